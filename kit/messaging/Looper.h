@@ -1,0 +1,72 @@
+// A looper handles its messages one at a time, in the order posted.
+// Engine loopers run on a thread of their own (Run); window and application
+// loopers are driven by the GUI's event loop through DispatchQueued.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "kit/messaging/Message.h"
+#include "kit/messaging/MessagePort.h"
+
+class BMessenger;
+
+// Codes the platform itself sends.
+enum : uint32 {
+  B_QUIT_REQUESTED = FourCC("_QRQ"),
+  B_ABOUT_REQUESTED = FourCC("_ABR"),
+};
+
+class BLooper {
+ public:
+  explicit BLooper(const char* name = nullptr);
+  virtual ~BLooper();
+  BLooper(const BLooper&) = delete;
+  BLooper& operator=(const BLooper&) = delete;
+
+  // Copies the message into the queue; never blocks, never drops.
+  status_t PostMessage(const BMessage& message);
+  status_t PostMessage(uint32 what);
+
+  // The message being handled; valid during MessageReceived only.
+  BMessage* CurrentMessage() const { return current_; }
+
+  // Starts the looper's own thread. Everything the thread reads (an owner,
+  // for example) must be set before.
+  virtual void Run();
+  // Ends the thread after the message being handled. The object stays.
+  virtual void Quit();
+  virtual bool QuitRequested() { return true; }
+  virtual void MessageReceived(BMessage* message);
+
+  bool IsRunning() const { return thread_.joinable(); }
+  const std::string& Name() const { return name_; }
+  BMessenger Messenger() const;
+  std::shared_ptr<MessagePort> Port() const { return port_; }
+
+ protected:
+  // Handles every queued message, one at a time. A call made while a
+  // handler of this looper is still running (a nested event loop under an
+  // alert) returns at once: the outer call picks the messages up when the
+  // handler is done, so no looper ever runs two handlers at once.
+  void DispatchQueued();
+
+  // Ends the thread and waits for it, without Quit()'s side effects.
+  // Derived destructors call this first, so that the thread never runs a
+  // handler of a half-destroyed object.
+  void StopThread();
+
+ private:
+  void Loop();
+  void RequestStop();
+  void Dispatch(BMessage& message);
+
+  std::string name_;
+  std::shared_ptr<MessagePort> port_;
+  std::thread thread_;
+  std::atomic<bool> quitting_{false};
+  BMessage* current_ = nullptr;
+  bool dispatching_ = false;
+};
