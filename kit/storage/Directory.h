@@ -1,0 +1,63 @@
+// An open folder: create files and folders in it, list its entries.
+// Names given to it are relative to the folder's own descriptor, so a
+// folder that is renamed while open keeps working.
+#pragma once
+
+#include <dirent.h>
+
+#include <string>
+
+#include "kit/storage/Node.h"
+
+class BFile;
+
+class BDirectory : public BNode {
+ public:
+  BDirectory();
+  explicit BDirectory(const char* path);
+  BDirectory(const BDirectory* dir, const char* path);
+  explicit BDirectory(const BEntry* entry);
+  // A copy opens the same folder afresh: it lists entries on its own, so
+  // copies used on different threads never disturb each other.
+  BDirectory(const BDirectory& other);
+  BDirectory& operator=(const BDirectory& other);
+  ~BDirectory() override;
+
+  status_t SetTo(const char* path);
+  status_t SetTo(const BDirectory* dir, const char* path);
+  status_t SetTo(const BEntry* entry);
+  void Unset();
+
+  // The folder's absolute path as it was opened, or "" when not open.
+  std::string Path() const;
+  status_t GetEntry(BEntry* entry) const;
+
+  // Creates the last folder of a relative path ("Parchlet/server"); an
+  // existing one gives B_FILE_EXISTS and is left alone. `permissions` are
+  // narrowed by the umask. `out`, when given, is opened on the new folder.
+  status_t CreateDirectory(const char* path, BDirectory* out,
+                           uint32 permissions = 0777);
+  // Creates a file opened read-write. A taken name fails with
+  // B_FILE_EXISTS when `failIfExists`; otherwise the existing file is opened
+  // with its content kept.
+  status_t CreateFile(const char* path, BFile* out, bool failIfExists = false);
+
+  // Listing: Rewind() and then GetNextEntry() until it returns anything but
+  // B_OK (B_ENTRY_NOT_FOUND at the end). "." and ".." never come; the order
+  // is the file system's.
+  status_t Rewind();
+  status_t GetNextEntry(BEntry* entry, bool traverse = false);
+
+  // Whether an entry of that name (or relative path) exists; links are not
+  // followed.
+  bool Contains(const char* path) const;
+
+ private:
+  // Becomes the folder open on `fdOrStatus`, or unusable with that status
+  // when it is negative.
+  status_t Take(int fdOrStatus, std::string path);
+  void CloseListing();
+
+  std::string path_;
+  DIR* listing_ = nullptr;
+};

@@ -1,0 +1,45 @@
+#include "store/NewsDirs.h"
+
+#include <string>
+
+#include "kit/storage/FindDirectory.h"
+#include "kit/storage/Path.h"
+
+NewsDirs* alldirs = nullptr;
+
+namespace {
+
+// The settings and server folders hold logins and passwords, so only the
+// user may look into them.
+constexpr uint32 kPrivate = 0700;
+constexpr uint32 kShared = 0777;
+
+// Opens `base`, creates `name` and then `name/inner` in it (results ignored:
+// an existing folder stays as it is) and opens both.
+void MakePair(const BPath& base, const char* name, const char* inner,
+              uint32 permissions, BDirectory* outer, BDirectory* innermost) {
+  if (base.InitCheck() != B_OK) return;
+  std::string outerName = name;
+  std::string innerName = outerName + "/" + inner;
+  BDirectory folder(base.Path());
+  folder.CreateDirectory(outerName.c_str(), nullptr, permissions);
+  folder.CreateDirectory(innerName.c_str(), nullptr, permissions);
+  BPath outerPath(base.Path(), outerName.c_str());
+  BPath innerPath(base.Path(), innerName.c_str());
+  outer->SetTo(outerPath.Path());
+  innermost->SetTo(innerPath.Path());
+}
+
+}  // namespace
+
+// A fresh account may not have a settings folder yet; it is made (private)
+// so that the program's own folders can go into it. The home folder is
+// never made.
+NewsDirs::NewsDirs() {
+  BPath settings;
+  find_directory(B_USER_SETTINGS_DIRECTORY, &settings, true);
+  MakePair(settings, "Parchlet", "server", kPrivate, &settings_, &servers_);
+  BPath home;
+  find_directory(B_USER_DIRECTORY, &home, false);
+  MakePair(home, "News", "out", kShared, &news_, &outbox_);
+}

@@ -1,0 +1,31 @@
+// The four folders the program keeps everything in: the settings folder
+// ("Parchlet" in the user's settings folder), the server folder inside it,
+// the news folder ("News" in the home folder) and the outbox inside that.
+// Built once at start-up and only read afterwards, from every thread.
+#pragma once
+
+#include "kit/storage/Directory.h"
+
+class NewsDirs {
+ public:
+  // Creates whichever folder is missing; existing ones are left as they
+  // are. A folder that can be neither found nor made leaves its member
+  // unusable (InitCheck() != B_OK). Reports nothing.
+  NewsDirs();
+
+  // Each returns a copy, opened afresh, that the caller works on alone;
+  // the shared object is never changed.
+  BDirectory Settings() const { return settings_; }
+  BDirectory Servers() const { return servers_; }
+  BDirectory News() const { return news_; }
+  BDirectory Outbox() const { return outbox_; }
+
+ private:
+  BDirectory settings_;
+  BDirectory servers_;
+  BDirectory news_;
+  BDirectory outbox_;
+};
+
+// The program's one NewsDirs; null until main() creates it.
+extern NewsDirs* alldirs;

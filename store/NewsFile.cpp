@@ -1,0 +1,112 @@
+#include "store/NewsFile.h"
+
+#include <cstring>
+
+#include "kit/storage/NodeInfo.h"
+
+NewsFile::NewsFile() = default;
+
+NewsFile::NewsFile(BDirectory* folder, const char* name, uint32 mode)
+    : TextFile(folder, name, mode) {}
+
+NewsFile::NewsFile(const char* path, uint32 mode) : TextFile(path, mode) {}
+
+NewsFile::NewsFile(const BEntry* entry, uint32 mode) : TextFile(entry, mode) {}
+
+NewsFile::NewsFile(const entry_ref* ref, uint32 mode) : TextFile(ref, mode) {}
+
+NewsFile::NewsFile(const TextFile& file) : TextFile(file) {}
+
+status_t NewsFile::SetNewsType() {
+  BNodeInfo info(this);
+  return info.SetType(kMimeType);
+}
+
+ssize_t NewsFile::SetSubject(const char* subject) {
+  return WriteText(kAttrSubject, subject);
+}
+ssize_t NewsFile::GetSubject(char* buffer, int32 size) const {
+  return ReadText(kAttrSubject, buffer, size);
+}
+ssize_t NewsFile::SetAuthor(const char* author) {
+  return WriteText(kAttrFrom, author);
+}
+ssize_t NewsFile::GetAuthor(char* buffer, int32 size) const {
+  return ReadText(kAttrFrom, buffer, size);
+}
+ssize_t NewsFile::SetDate(const char* date) { return WriteText(kAttrDate, date); }
+ssize_t NewsFile::GetDate(char* buffer, int32 size) const {
+  return ReadText(kAttrDate, buffer, size);
+}
+ssize_t NewsFile::SetLines(const int32* lines) {
+  return WriteInt32(kAttrLines, lines);
+}
+ssize_t NewsFile::GetLines(int32* lines) const {
+  return ReadInt32(kAttrLines, lines);
+}
+ssize_t NewsFile::SetStatus(const char* state) {
+  return WriteText(kAttrState, state);
+}
+ssize_t NewsFile::GetStatus(char* buffer, int32 size) const {
+  return ReadText(kAttrState, buffer, size);
+}
+ssize_t NewsFile::SetGroup(const char* group) {
+  return WriteText(kAttrNewsgroup, group);
+}
+ssize_t NewsFile::GetGroup(char* buffer, int32 size) const {
+  return ReadText(kAttrNewsgroup, buffer, size);
+}
+ssize_t NewsFile::SetMsgNumber(const int32* number) {
+  return WriteInt32(kAttrMsgNumber, number);
+}
+ssize_t NewsFile::GetMsgNumber(int32* number) const {
+  return ReadInt32(kAttrMsgNumber, number);
+}
+ssize_t NewsFile::SetMsgID(const char* id) { return WriteText(kAttrMsgID, id); }
+ssize_t NewsFile::GetMsgID(char* buffer, int32 size) const {
+  return ReadText(kAttrMsgID, buffer, size);
+}
+ssize_t NewsFile::SetLocation(const char* location) {
+  return WriteText(kAttrLocation, location);
+}
+ssize_t NewsFile::GetLocation(char* buffer, int32 size) const {
+  return ReadText(kAttrLocation, buffer, size);
+}
+ssize_t NewsFile::SetPostServer(const char* server) {
+  return WriteText(kAttrPostServer, server);
+}
+ssize_t NewsFile::GetPostServer(char* buffer, int32 size) const {
+  return ReadText(kAttrPostServer, buffer, size);
+}
+
+ssize_t NewsFile::WriteText(const char* attr, const char* text) {
+  if (text == nullptr) return B_BAD_VALUE;
+  return WriteAttr(attr, B_STRING_TYPE, 0, text, std::strlen(text) + 1);
+}
+
+ssize_t NewsFile::ReadText(const char* attr, char* buffer, int32 size) const {
+  if (buffer == nullptr || size < 1) return B_BAD_VALUE;
+  ssize_t got = ReadAttr(attr, B_STRING_TYPE, 0, buffer, size_t(size));
+  if (got < 0) return got;
+  // A value that fills the buffer loses its last byte to the NUL; one
+  // stored without a NUL (by another tool) still gets one.
+  buffer[got < size ? got : size - 1] = '\0';
+  return got;
+}
+
+ssize_t NewsFile::WriteInt32(const char* attr, const int32* value) {
+  if (value == nullptr) return B_BAD_VALUE;
+  return WriteAttr(attr, B_INT32_TYPE, 0, value, sizeof *value);
+}
+
+ssize_t NewsFile::ReadInt32(const char* attr, int32* value) const {
+  if (value == nullptr) return B_BAD_VALUE;
+  // Read one byte more than needed, so that a value of the wrong size is
+  // seen and never taken for a number.
+  char raw[sizeof(int32) + 1];
+  ssize_t got = ReadAttr(attr, B_INT32_TYPE, 0, raw, sizeof raw);
+  if (got < 0) return got;
+  if (got != ssize_t(sizeof(int32))) return B_BAD_TYPE;
+  std::memcpy(value, raw, sizeof(int32));
+  return got;
+}

@@ -1,0 +1,79 @@
+// An article file: the article text as content, and typed attributes that
+// describe it so that lists are built from attributes alone. Every reader
+// and writer of these attributes goes through this class.
+#pragma once
+
+#include "store/TextFile.h"
+
+class NewsFile : public TextFile {
+ public:
+  static constexpr const char* kMimeType = "message/news";
+
+  // "NEWS:state" values.
+  static constexpr const char* kStateUnread = "unread";
+  static constexpr const char* kStateRead = "read";
+  static constexpr const char* kStatePending = "pending";
+  static constexpr const char* kStateSent = "sent";
+  // "PARCH:location" values.
+  static constexpr const char* kLocationRemote = "remote";
+  static constexpr const char* kLocationLocal = "local";
+
+  static constexpr const char* kAttrSubject = "NEWS:subject";
+  static constexpr const char* kAttrFrom = "NEWS:from";
+  static constexpr const char* kAttrDate = "NEWS:date";
+  static constexpr const char* kAttrLines = "NEWS:lines";
+  static constexpr const char* kAttrState = "NEWS:state";
+  static constexpr const char* kAttrNewsgroup = "NEWS:newsgroup";
+  static constexpr const char* kAttrMsgNumber = "NEWS:msgnumber";
+  static constexpr const char* kAttrMsgID = "PARCH:msgid";
+  static constexpr const char* kAttrLocation = "PARCH:location";
+  static constexpr const char* kAttrPostServer = "PARCH:PostServer";
+
+  // The buffer sizes readers use: states and locations; group and server
+  // names; subjects, authors, dates and message-ids.
+  static constexpr int32 kStateSize = 20;
+  static constexpr int32 kNameSize = 200;
+  static constexpr int32 kTextSize = 1000;
+
+  NewsFile();
+  NewsFile(BDirectory* folder, const char* name, uint32 mode);
+  NewsFile(const char* path, uint32 mode);
+  NewsFile(const BEntry* entry, uint32 mode);
+  NewsFile(const entry_ref* ref, uint32 mode);
+  NewsFile(const TextFile& file);
+
+  // Sets the file's MIME type to kMimeType.
+  status_t SetNewsType();
+
+  // Setters return the bytes written or a negative status. String getters
+  // always end the text with a NUL inside the buffer, cutting a longer
+  // value to size - 1 bytes, and return the bytes read or a negative
+  // status (missing attribute). Integer getters return 4 or a negative
+  // status and leave *value alone on failure.
+  ssize_t SetSubject(const char* subject);
+  ssize_t GetSubject(char* buffer, int32 size) const;
+  ssize_t SetAuthor(const char* author);
+  ssize_t GetAuthor(char* buffer, int32 size) const;
+  ssize_t SetDate(const char* date);
+  ssize_t GetDate(char* buffer, int32 size) const;
+  ssize_t SetLines(const int32* lines);
+  ssize_t GetLines(int32* lines) const;
+  ssize_t SetStatus(const char* state);
+  ssize_t GetStatus(char* buffer, int32 size) const;
+  ssize_t SetGroup(const char* group);
+  ssize_t GetGroup(char* buffer, int32 size) const;
+  ssize_t SetMsgNumber(const int32* number);
+  ssize_t GetMsgNumber(int32* number) const;
+  ssize_t SetMsgID(const char* id);
+  ssize_t GetMsgID(char* buffer, int32 size) const;
+  ssize_t SetLocation(const char* location);
+  ssize_t GetLocation(char* buffer, int32 size) const;
+  ssize_t SetPostServer(const char* server);
+  ssize_t GetPostServer(char* buffer, int32 size) const;
+
+ private:
+  ssize_t WriteText(const char* attr, const char* text);
+  ssize_t ReadText(const char* attr, char* buffer, int32 size) const;
+  ssize_t WriteInt32(const char* attr, const int32* value);
+  ssize_t ReadInt32(const char* attr, int32* value) const;
+};

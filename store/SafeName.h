@@ -1,0 +1,11 @@
+// Names that come from outside (a server's group names and message-ids, a
+// typed server name, an e-mail address in a file name) must name an entry
+// directly inside the folder they are meant for, and nothing else.
+#pragma once
+
+#include <string_view>
+
+// True when `name` can be used as is: not empty, not "." or "..", without
+// "/" or NUL bytes, and at most 255 bytes long.
+bool IsSafeName(std::string_view name);
+bool IsSafeName(const char* name);

@@ -1,0 +1,115 @@
+#include "store/NewsDirs.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "kit/storage/Entry.h"
+#include "kit/storage/File.h"
+#include "tests/store/StoreDisk.h"
+#include "tests/support/TempHome.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class NewsDirsTest : public TempHomeTest {
+ protected:
+  std::string Settings() const { return ConfigHome() + "/Parchlet"; }
+  std::string Servers() const { return Settings() + "/server"; }
+  std::string News() const { return Home() + "/News"; }
+  std::string Outbox() const { return News() + "/out"; }
+};
+
+TEST_F(NewsDirsTest, FirstStartMakesFourEmptyFolders) {
+  NewsDirs dirs;
+  struct Member { BDirectory dir; std::string path; };
+  for (const Member& m : {Member{dirs.Settings(), Settings()},
+                          Member{dirs.Servers(), Servers()},
+                          Member{dirs.News(), News()},
+                          Member{dirs.Outbox(), Outbox()}}) {
+    ASSERT_EQ(m.dir.InitCheck(), B_OK) << m.path;
+    EXPECT_EQ(m.dir.Path(), m.path);
+    EXPECT_TRUE(fs::is_directory(m.path)) << m.path;
+  }
+  EXPECT_TRUE(fs::is_empty(Settings() + "/server"));
+  EXPECT_TRUE(fs::is_empty(Outbox()));
+  // The outbox lies in the news folder and is its only entry.
+  EXPECT_EQ(std::distance(fs::directory_iterator(News()), {}), 1);
+}
+
+TEST_F(NewsDirsTest, SettingsFoldersArePrivate) {
+  NewsDirs dirs;
+  for (const std::string& path : {Settings(), Servers()}) {
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 077, 0u) << path;
+  }
+}
+
+TEST_F(NewsDirsTest, FilledFoldersStayAsTheyAre) {
+  fs::create_directories(Servers());
+  fs::create_directories(Outbox());
+  fs::create_directories(News() + "/comp.lang.c");
+  disk::Write(Settings() + "/user", "Username\n");
+  disk::Write(Servers() + "/news.example.net", "comp.lang.c 10 1 y\n");
+  disk::SetXattr(Servers() + "/news.example.net", "PARCH:Login", "me");
+  disk::SetXattr(News() + "/comp.lang.c", "PARCH:Server", "news.example.net");
+  disk::Write(Outbox() + "/20240101.120000.me@example.net", "article");
+  fs::permissions(Servers(), fs::perms(0750));
+
+  NewsDirs dirs;
+
+  EXPECT_EQ(disk::Read(Settings() + "/user"), "Username\n");
+  EXPECT_EQ(disk::Read(Servers() + "/news.example.net"), "comp.lang.c 10 1 y\n");
+  EXPECT_EQ(disk::Xattr(Servers() + "/news.example.net", "PARCH:Login"), "me");
+  EXPECT_EQ(disk::Xattr(News() + "/comp.lang.c", "PARCH:Server"), "news.example.net");
+  EXPECT_EQ(disk::Read(Outbox() + "/20240101.120000.me@example.net"), "article");
+  EXPECT_EQ(fs::status(Servers()).permissions(), fs::perms(0750));
+  EXPECT_TRUE(dirs.Servers().Contains("news.example.net"));
+}
+
+TEST_F(NewsDirsTest, AFileNamedNewsLeavesNewsAndOutboxUnusable) {
+  disk::Write(News(), "not a folder");
+  NewsDirs dirs;
+  EXPECT_LT(dirs.News().InitCheck(), 0);
+  EXPECT_LT(dirs.Outbox().InitCheck(), 0);
+  EXPECT_EQ(dirs.Settings().InitCheck(), B_OK);
+  EXPECT_EQ(dirs.Servers().InitCheck(), B_OK);
+  EXPECT_EQ(disk::Read(News()), "not a folder");
+}
+
+TEST_F(NewsDirsTest, MissingSettingsFolderOfAFreshAccountIsMade) {
+  fs::remove_all(ConfigHome());
+  NewsDirs dirs;
+  EXPECT_EQ(dirs.Servers().InitCheck(), B_OK);
+  EXPECT_TRUE(fs::is_directory(Servers()));
+}
+
+TEST_F(NewsDirsTest, AMissingHomeIsNotMade) {
+  std::string config = home_.Root() + "/config";
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  fs::remove_all(Home());
+  NewsDirs dirs;
+  EXPECT_LT(dirs.News().InitCheck(), 0);
+  EXPECT_LT(dirs.Outbox().InitCheck(), 0);
+  EXPECT_FALSE(fs::exists(Home()));
+}
+
+TEST_F(NewsDirsTest, CopiesWorkOnTheirOwn) {
+  NewsDirs dirs;
+  BDirectory outbox = dirs.Outbox();
+  BFile file;
+  ASSERT_EQ(outbox.CreateFile("pending", &file, true), B_OK);
+  // The shared member lists from the start whatever a copy did.
+  BDirectory again = dirs.Outbox();
+  BEntry entry;
+  EXPECT_EQ(again.GetNextEntry(&entry), B_OK);
+  EXPECT_EQ(again.GetNextEntry(&entry), B_ENTRY_NOT_FOUND);
+}
+
+TEST(NewsDirsGlobal, NullUntilTheProgramMakesIt) { EXPECT_EQ(alldirs, nullptr); }
+
+}  // namespace

@@ -1,0 +1,42 @@
+// Plain POSIX views of the disk for the store tests.
+#pragma once
+
+#include <sys/xattr.h>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace disk {
+
+inline void Write(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+}
+
+inline std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+inline std::optional<std::string> Xattr(const std::string& path,
+                                        const std::string& name) {
+  std::string full = "user." + name;
+  ssize_t size = getxattr(path.c_str(), full.c_str(), nullptr, 0);
+  if (size < 0) return std::nullopt;
+  std::string value(size_t(size), '\0');
+  size = getxattr(path.c_str(), full.c_str(), value.data(), value.size());
+  if (size < 0) return std::nullopt;
+  value.resize(size_t(size));
+  return value;
+}
+
+inline void SetXattr(const std::string& path, const std::string& name,
+                     const std::string& value) {
+  std::string full = "user." + name;
+  setxattr(path.c_str(), full.c_str(), value.data(), value.size(), 0);
+}
+
+}  // namespace disk

@@ -1,0 +1,41 @@
+// A fresh home folder per test: HOME and XDG_CONFIG_HOME point into a new
+// temporary folder while the object lives, and everything is put back (and
+// the folder removed) when it goes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+class TempHome {
+ public:
+  // Makes <tmp>/parchlet-XXXXXX/home and home/.config. The folder is put
+  // where user extended attributes work: the system's temporary folder
+  // ($TMPDIR) when it supports them, else the working folder.
+  TempHome();
+  ~TempHome();
+  TempHome(const TempHome&) = delete;
+  TempHome& operator=(const TempHome&) = delete;
+
+  // The temporary folder itself, HOME, and XDG_CONFIG_HOME.
+  const std::string& Root() const { return root_; }
+  const std::string& Home() const { return home_; }
+  const std::string& ConfigHome() const { return config_; }
+
+ private:
+  std::string root_;
+  std::string home_;
+  std::string config_;
+  std::optional<std::string> oldHome_;
+  std::optional<std::string> oldConfig_;
+};
+
+// A test base with its own home; each test gets a new one.
+class TempHomeTest : public ::testing::Test {
+ protected:
+  const std::string& Home() const { return home_.Home(); }
+  const std::string& ConfigHome() const { return home_.ConfigHome(); }
+
+  TempHome home_;
+};
