@@ -1,0 +1,253 @@
+#include "kit/net/NetEndpoint.h"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "kit/net/NetBuffer.h"
+
+namespace {
+
+bigtime_t Now() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bigtime_t DeadlineAfter(bigtime_t timeout) {
+  if (timeout == B_INFINITE_TIMEOUT)
+    return B_INFINITE_TIMEOUT;
+  return Now() + std::max<bigtime_t>(timeout, 0);
+}
+
+// Milliseconds for poll(), rounded up so that a short time-out still waits.
+int PollMilliseconds(bigtime_t deadline) {
+  if (deadline == B_INFINITE_TIMEOUT)
+    return -1;
+  bigtime_t left = deadline - Now();
+  if (left <= 0)
+    return 0;
+  return int(std::min<bigtime_t>((left + 999) / 1000, INT_MAX));
+}
+
+status_t LastError() {
+  return errno != 0 ? -errno : B_ERROR;
+}
+
+struct AddressListDeleter {
+  void operator()(addrinfo* list) const { freeaddrinfo(list); }
+};
+using AddressList = std::unique_ptr<addrinfo, AddressListDeleter>;
+
+status_t Resolve(const char* host, uint16 port, AddressList& list) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_NUMERICSERV;
+  char service[8];
+  std::snprintf(service, sizeof service, "%u", unsigned(port));
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host, service, &hints, &found) != 0 || found == nullptr)
+    return B_NAME_NOT_FOUND;
+  list.reset(found);
+  return B_OK;
+}
+
+status_t BindLocalPort(int socket, int family, uint16 port) {
+  if (port == 0)
+    return B_OK;
+  sockaddr_storage local{};
+  socklen_t length = 0;
+  if (family == AF_INET6) {
+    auto* address = reinterpret_cast<sockaddr_in6*>(&local);
+    address->sin6_family = AF_INET6;
+    address->sin6_port = htons(port);
+    address->sin6_addr = in6addr_any;
+    length = sizeof *address;
+  } else {
+    auto* address = reinterpret_cast<sockaddr_in*>(&local);
+    address->sin_family = AF_INET;
+    address->sin_port = htons(port);
+    address->sin_addr.s_addr = htonl(INADDR_ANY);
+    length = sizeof *address;
+  }
+  if (bind(socket, reinterpret_cast<sockaddr*>(&local), length) != 0)
+    return LastError();
+  return B_OK;
+}
+
+}  // namespace
+
+BNetEndpoint::BNetEndpoint(int type) {
+  if (type != SOCK_STREAM)
+    init_ = B_BAD_VALUE;
+}
+
+BNetEndpoint::~BNetEndpoint() {
+  Close();
+}
+
+status_t BNetEndpoint::Bind(uint16 port) {
+  if (init_ != B_OK)
+    return init_;
+  localPort_ = port;
+  return B_OK;
+}
+
+status_t BNetEndpoint::Connect(const char* host, uint16 port) {
+  if (init_ != B_OK)
+    return init_;
+  if (host == nullptr || *host == '\0' || port == 0)
+    return B_BAD_VALUE;
+  Close();
+  AddressList addresses;
+  status_t status = Resolve(host, port, addresses);
+  if (status != B_OK)
+    return status;
+  bigtime_t deadline = DeadlineAfter(connectTimeout_);
+  status = B_ERROR;
+  for (const addrinfo* address = addresses.get(); address; address = address->ai_next) {
+    status = ConnectTo(address, deadline);
+    if (status == B_OK || status == B_TIMED_OUT)
+      break;
+  }
+  if (status == B_OK)
+    TuneConnectedSocket();
+  return status;
+}
+
+status_t BNetEndpoint::ConnectTo(const addrinfo* address, bigtime_t deadline) {
+  int candidate = socket(address->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                         address->ai_protocol);
+  if (candidate < 0)
+    return LastError();
+  status_t status = BindLocalPort(candidate, address->ai_family, localPort_);
+  if (status == B_OK && connect(candidate, address->ai_addr, address->ai_addrlen) != 0)
+    status = errno == EINPROGRESS ? WaitForConnect(candidate, deadline) : LastError();
+  if (status != B_OK) {
+    close(candidate);
+    return status;
+  }
+  socket_ = candidate;
+  return B_OK;
+}
+
+status_t BNetEndpoint::WaitForConnect(int socket, bigtime_t deadline) {
+  pollfd entry{socket, POLLOUT, 0};
+  int ready;
+  do {
+    ready = poll(&entry, 1, PollMilliseconds(deadline));
+  } while (ready < 0 && errno == EINTR);
+  if (ready == 0)
+    return B_TIMED_OUT;
+  if (ready < 0)
+    return LastError();
+  int error = 0;
+  socklen_t length = sizeof error;
+  if (getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+    return LastError();
+  return error == 0 ? B_OK : -error;
+}
+
+void BNetEndpoint::TuneConnectedSocket() {
+  // Commands are single short lines; don't let Nagle hold them back.
+  int on = 1;
+  setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  RearmQuickAck();
+}
+
+// Linux drops TCP_QUICKACK after a while. A server that writes a reply in
+// pieces with Nagle on waits for our ACK, so a delayed ACK would cost about
+// 40 ms on every reply; so it is set again after every receive.
+void BNetEndpoint::RearmQuickAck() {
+  int on = 1;
+  setsockopt(socket_, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+}
+
+int BNetEndpoint::PollFor(short events, bigtime_t deadline) {
+  pollfd entry{socket_, events, 0};
+  int ready;
+  do {
+    ready = poll(&entry, 1, PollMilliseconds(deadline));
+  } while (ready < 0 && errno == EINTR);
+  return ready;
+}
+
+int32 BNetEndpoint::Send(const void* data, size_t size, int flags) {
+  if (socket_ < 0 || (data == nullptr && size > 0))
+    return -1;
+  const char* bytes = static_cast<const char*>(data);
+  size_t sent = 0;
+  bigtime_t deadline = DeadlineAfter(timeout_);
+  while (sent < size) {
+    ssize_t result = send(socket_, bytes + sent, size - sent, flags | MSG_NOSIGNAL);
+    if (result > 0) {
+      sent += size_t(result);
+      continue;
+    }
+    if (result < 0 && errno == EINTR)
+      continue;
+    if (result < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && PollFor(POLLOUT, deadline) > 0)
+      continue;
+    return -1;
+  }
+  return int32(std::min<size_t>(size, INT32_MAX));
+}
+
+int32 BNetEndpoint::Receive(void* buffer, size_t size, int flags) {
+  if (socket_ < 0)
+    return B_NO_INIT;
+  if (buffer == nullptr || size == 0)
+    return B_BAD_VALUE;
+  size = std::min<size_t>(size, INT32_MAX);
+  bigtime_t deadline = DeadlineAfter(timeout_);
+  for (;;) {
+    ssize_t result = recv(socket_, buffer, size, flags);
+    if (result >= 0) {
+      RearmQuickAck();
+      return int32(result);
+    }
+    if (errno == EINTR)
+      continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK)
+      return LastError();
+    int ready = PollFor(POLLIN, deadline);
+    if (ready == 0)
+      return B_TIMED_OUT;
+    if (ready < 0)
+      return LastError();
+  }
+}
+
+int32 BNetEndpoint::Receive(BNetBuffer& buffer, size_t size, int flags) {
+  std::vector<char> chunk;
+  try {
+    chunk.resize(std::min<size_t>(size, INT32_MAX));
+  } catch (const std::exception&) {
+    return B_NO_MEMORY;
+  }
+  int32 received = Receive(chunk.data(), chunk.size(), flags);
+  if (received > 0) {
+    status_t status = buffer.AppendData(chunk.data(), size_t(received));
+    if (status != B_OK)
+      return status;
+  }
+  return received;
+}
+
+void BNetEndpoint::Close() {
+  if (socket_ >= 0)
+    close(socket_);
+  socket_ = -1;
+}

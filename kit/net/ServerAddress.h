@@ -1,0 +1,21 @@
+// A server name as the user typed it, split into the host to resolve and the
+// port: "host", "host:port", "[v6addr]:port", "[v6addr]" or a bare IPv6
+// literal such as "::1" (a bare literal can't carry a port; use brackets).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "kit/messaging/SupportDefs.h"
+
+struct ServerAddress {
+  static constexpr uint16 kDefaultPort = 119;
+
+  std::string host;
+  uint16 port = kDefaultPort;
+
+  // B_OK and `address` filled in, or B_BAD_VALUE (and `address` untouched)
+  // for an empty host, an unclosed bracket, text after "]" that isn't
+  // ":port", or a port that isn't a decimal number from 1 to 65535.
+  static status_t Parse(std::string_view name, ServerAddress& address);
+};

@@ -1,0 +1,60 @@
+// What the scripted server answers to one command (or sends as greeting):
+// bytes, maybe cut into pieces with pauses between them, and what happens
+// after them (keep the connection, close it, read an article).
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class ScriptedReply {
+ public:
+  using Milliseconds = std::chrono::milliseconds;
+
+  // One line; "\r\n" is added.
+  static ScriptedReply Line(std::string_view line);
+  // Lines separated by "\n" (a multi-line reply with its "." line); each
+  // line end becomes "\r\n" and the last line gets one if it has none.
+  static ScriptedReply Text(std::string_view text);
+  // Exactly these bytes: bare LFs, a missing end marker, anything.
+  static ScriptedReply Raw(std::string bytes);
+  // No answer at all; the connection stays open.
+  static ScriptedReply Silence();
+  // Closes the connection without a byte.
+  static ScriptedReply Close();
+
+  // Cut the bytes before each offset (offsets into the whole reply), or
+  // into pieces of `size` bytes; each piece is written on its own, `gap`
+  // apart, so that a reader needs several receives.
+  ScriptedReply& SplitAt(std::vector<size_t> offsets, Milliseconds gap = kDefaultGap);
+  ScriptedReply& InPiecesOf(size_t size, Milliseconds gap = kDefaultGap);
+  // Waits before the first byte.
+  ScriptedReply& After(Milliseconds delay);
+  // Closes the connection after the last piece (with InPiecesOf/SplitAt
+  // and a cut-off Raw text: closing mid-reply).
+  ScriptedReply& ThenClose();
+  // For a "340" reply to POST: the server reads the article up to its end
+  // marker and then sends `reply`. Without this a 340 reply is followed by
+  // "240 article posted".
+  ScriptedReply& ThenAfterArticle(ScriptedReply reply);
+
+  const std::vector<std::string>& Pieces() const { return pieces_; }
+  std::string Bytes() const;
+  Milliseconds Gap() const { return gap_; }
+  Milliseconds Delay() const { return delay_; }
+  bool ClosesAfter() const { return close_; }
+  // True when the reply starts with the code 340: an article follows.
+  bool AsksForArticle() const;
+  ScriptedReply ArticleReply() const;
+
+  static constexpr Milliseconds kDefaultGap{50};
+
+ private:
+  std::vector<std::string> pieces_;
+  Milliseconds gap_{0};
+  Milliseconds delay_{0};
+  bool close_ = false;
+  std::shared_ptr<ScriptedReply> afterArticle_;
+};
