@@ -1,0 +1,46 @@
+// Every message code the program's loopers exchange, in one table.
+#pragma once
+
+#include "kit/messaging/SupportDefs.h"
+
+enum : uint32 {
+  CONNECT = 1,
+  DISCONNECT = 2,
+  GET_GROUPLIST = 3,
+  GET_HEADERS = 4,
+  GET_BODY = 5,
+  SELECT_GROUP = 6,
+  BODY_RETRIEVED = 7,
+  SAVE_PREFERENCES = 8,
+  READ_HEADERS = 9,
+  SET_STATUS = 10,
+  DISPLAY_MESSAGE = 11,
+  GET_SELECTED_NEWS = 12,
+  POST_NEW_ARTICLE = 13,
+  POST_FOLLOWUP = 14,
+  POST_ARTICLE = 15,
+  SEND_PENDING = 16,
+  PREFS_CLOSED = 17,
+  NEW_WINDOW = 18,
+  READ_SUBSCRIBED = 19,
+  MARK_GROUP_READ = 20,
+  SAVE_LOGIN = 21,
+  OPEN_PREFERENCES = FourCC("pref"),
+  ADD_SERVER = FourCC("adds"),
+  REMOVE_SERVER = FourCC("dsrv"),
+  GET_LIST = FourCC("getl"),
+  LIST_DONE = FourCC("ldon"),
+  SERVER_SELECTED = FourCC("srvs"),
+  SUBSCRIBE = FourCC("subs"),
+  UNSUBSCRIBE = FourCC("usub"),
+};
+
+// Field names of those messages.
+namespace field {
+inline constexpr const char* kServer = "server";
+inline constexpr const char* kGroup = "group";
+inline constexpr const char* kMsgNumber = "msgnumber";
+inline constexpr const char* kFilename = "filename";
+inline constexpr const char* kMessageId = "messageid";
+inline constexpr const char* kStatus = "status";
+}  // namespace field

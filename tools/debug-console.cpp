@@ -1,0 +1,29 @@
+// Listens for Parchlet's trace lines and prints each with its level and
+// the program that sent it. Runs until interrupted.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/DebugConsole.h"
+#include "kit/messaging/RemoteMessenger.h"
+
+int main(int argc, char** argv) {
+  if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::printf("usage: debug-console\nPrints the trace lines of running Parchlet programs.\n");
+    return 0;
+  }
+  BRemoteListener listener(kDebugConsoleSignature);
+  if (listener.InitCheck() != B_OK) {
+    std::fprintf(stderr, "debug-console: cannot listen (%s); is another console running?\n",
+                 std::strerror(-listener.InitCheck()));
+    return 1;
+  }
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  for (;;) {
+    BMessage line;
+    if (listener.Receive(&line) != B_OK) continue;
+    std::string text = line.GetString("DCMessage");
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    std::printf("[%u] %s: %s\n", line.what, line.GetString("DCProgram").c_str(), text.c_str());
+  }
+}
