@@ -1,0 +1,110 @@
+// LIST: the server's group names, sorted, as the content of its server file.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/MessageCodes.h"
+#include "app/PLException.h"
+#include "kit/storage/Directory.h"
+#include "kit/storage/File.h"
+#include "nntp/NNTPLooper.h"
+#include "nntp/ReplyText.h"
+#include "store/NewsDirs.h"
+#include "store/SafeName.h"
+
+namespace {
+constexpr size_t kStatusEvery = 10;
+// The list is written in pieces of about this size instead of one
+// allocation as large as the whole list.
+constexpr size_t kWriteChunk = 64 * 1024;
+
+bool LessByAlpha(const std::string& a, const std::string& b) {
+  const std::string* first = &a;
+  const std::string* second = &b;
+  return CompareGrouplistByAlpha(&first, &second) < 0;
+}
+
+// A short write would leave a cut list behind without a word.
+void WriteAll(BFile* file, const std::string& bytes) {
+  ssize_t written = file->Write(bytes.data(), bytes.size());
+  if (written >= 0 && size_t(written) == bytes.size()) return;
+  status_t status = written < 0 ? status_t(written) : B_ERROR;
+  throw PLFileError("Could not write the group list to the server file: " + std::to_string(status));
+}
+}  // namespace
+
+int CompareGrouplistByAlpha(const void* a, const void* b) {
+  static const std::string empty;
+  const std::string* first = *static_cast<const std::string* const*>(a);
+  const std::string* second = *static_cast<const std::string* const*>(b);
+  int order = (first ? *first : empty).compare(second ? *second : empty);
+  return order < 0 ? -1 : order > 0 ? 1 : 0;
+}
+
+void NNTPLooper::GetGrouplist() {
+  try {
+    BDirectory servers = alldirs->Servers();
+    if (servers.InitCheck() != B_OK)
+      throw PLDirectoryError("Could not find directory of servers: " + std::to_string(servers.InitCheck()));
+    std::string server;
+    if (CurrentMessage()->FindString(field::kServer, &server) != B_OK)
+      throw PLException("Internal: GetGrouplist(): no \"server\" string in message");
+    if (!IsSafeName(server)) throw PLMessageError("Not a usable server name: \"" + server + "\"");
+
+    PostStatus("Requesting grouplist");
+    std::vector<std::string> names = ReceiveGrouplist();
+    PostStatus("Sorting grouplist");
+    std::sort(names.begin(), names.end(), LessByAlpha);
+    PostStatus("Writing grouplist to file");
+    WriteGrouplist(servers, server, names);
+    PostStatus("Idle");
+    PostToOwner(BMessage(LIST_DONE));
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
+
+// Everything up to the end marker, or an error: a refusal or a connection
+// that ends early leaves the stored list as it was.
+std::vector<std::string> NNTPLooper::ReceiveGrouplist() {
+  char status[kLineBufferSize];
+  if (!Request("LIST\r\n", false, status, sizeof status)) throw PLConnectionError("Server didn't respond");
+  if (ReplyCode(status, 0) >= reply::kFirstErrorCode)
+    throw PLConnectionError(reply::WithoutLineEnd(status));
+
+  std::vector<std::string> names;
+  std::string line;
+  for (;;) {
+    BlockLine kind = NextBlockLine(&line);
+    if (kind == BlockLine::kEnd) return names;
+    if (kind == BlockLine::kLost)
+      throw PLConnectionError("The connection was lost while the group list came in; the stored list was kept");
+    AddGroupName(line, &names);
+  }
+}
+
+// A LIST line is "name last first flag"; only the name is kept. A line
+// that starts with a blank names no group and is left out.
+void NNTPLooper::AddGroupName(const std::string& line, std::vector<std::string>* names) {
+  size_t end = line.find_first_of(" \t\r\n");
+  if (end == 0) return;
+  names->push_back(line.substr(0, end));
+  if (names->size() % kStatusEvery == 0)
+    PostStatus("Received " + std::to_string(names->size()) + " newsgroups");
+}
+
+// B_ERASE_FILE empties the content and keeps the login attributes.
+void NNTPLooper::WriteGrouplist(const BDirectory& servers, const std::string& server,
+                                const std::vector<std::string>& names) {
+  BFile file(&servers, server.c_str(), B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE);
+  if (file.InitCheck() != B_OK)
+    throw PLFileError("Can not open file to write newsgroups" + std::to_string(file.InitCheck()));
+  std::string chunk;
+  for (const std::string& name : names) {
+    chunk.append(name).push_back('\n');
+    if (chunk.size() < kWriteChunk) continue;
+    WriteAll(&file, chunk);
+    chunk.clear();
+  }
+  WriteAll(&file, chunk);
+}

@@ -1,0 +1,34 @@
+#include "nntp/HeadPipeline.h"
+
+HeadPipeline::HeadPipeline(int64 first, int64 last, uint32 window)
+    : next_(first), last_(last), window_(window > 0 ? window : 1) {}
+
+std::vector<int32> HeadPipeline::TakeToSend() {
+  std::vector<int32> numbers;
+  if (paused_ || outstanding_.size() > window_ / 2) return numbers;
+  while (outstanding_.size() < window_ && !again_.empty()) {
+    numbers.push_back(again_.front());
+    outstanding_.push_back(again_.front());
+    again_.pop_front();
+  }
+  while (outstanding_.size() < window_ && next_ <= last_) {
+    numbers.push_back(int32(next_));
+    outstanding_.push_back(int32(next_));
+    ++next_;
+  }
+  return numbers;
+}
+
+bool HeadPipeline::Done() const {
+  return outstanding_.empty() && again_.empty() && next_ > last_;
+}
+
+void HeadPipeline::Completed() { outstanding_.pop_front(); }
+
+void HeadPipeline::Retry() {
+  int32 number = outstanding_.front();
+  outstanding_.pop_front();
+  again_.push_back(number);
+  retried_.insert(number);
+  paused_ = true;
+}

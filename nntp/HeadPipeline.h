@@ -1,0 +1,46 @@
+// The article numbers of one header fetch and where each one stands: not
+// sent yet, sent and waiting for its reply, or to be sent again after a
+// login. Replies come in the order the commands went out, so the oldest
+// number in flight is always the one whose reply is read next.
+#pragma once
+
+#include <deque>
+#include <set>
+#include <vector>
+
+#include "kit/messaging/SupportDefs.h"
+
+class HeadPipeline {
+ public:
+  // Numbers from `first` to `last`, both included (none when last < first);
+  // at most `window` of them in flight.
+  HeadPipeline(int64 first, int64 last, uint32 window);
+
+  // The numbers to send now. Nothing while a login is pending, and nothing
+  // until half the window has drained, so that commands go out in batches.
+  std::vector<int32> TakeToSend();
+
+  bool Done() const;
+  bool HasOutstanding() const { return !outstanding_.empty(); }
+  // The number whose reply comes next; only while HasOutstanding().
+  int32 Oldest() const { return outstanding_.front(); }
+
+  // The oldest reply was read whole.
+  void Completed();
+  // The oldest reply asked for a login: that number goes out once more
+  // after it, and nothing new is sent until Resume().
+  void Retry();
+  bool MayRetry(int32 number) const { return retried_.count(number) == 0; }
+  // Every reply before the login has been read; time to log in.
+  bool NeedsLogin() const { return paused_ && outstanding_.empty(); }
+  void Resume() { paused_ = false; }
+
+ private:
+  int64 next_;
+  int64 last_;
+  uint32 window_;
+  bool paused_ = false;
+  std::deque<int32> outstanding_;
+  std::deque<int32> again_;
+  std::set<int32> retried_;
+};

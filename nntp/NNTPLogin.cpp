@@ -1,0 +1,131 @@
+// Connecting, logging in and the login a server asks for later.
+#include <string>
+#include <vector>
+
+#include "app/Globals.h"
+#include "app/MessageCodes.h"
+#include "app/PLException.h"
+#include "kit/net/ServerAddress.h"
+#include "kit/storage/Directory.h"
+#include "kit/storage/File.h"
+#include "nntp/NNTPLooper.h"
+#include "store/NewsDirs.h"
+#include "store/SafeName.h"
+
+namespace {
+// Reply codes of the login exchange: the old ones and those of RFC 4643.
+constexpr int32 kGreetingWantsLogin = 205;
+constexpr int32 kLoginRequired = 480;
+bool SendPassword(int32 code) { return code == 350 || code == 381; }
+bool LoggedIn(int32 code) { return code == 250 || code == 281; }
+bool Rejected(int32 code) { return code == 452 || code == 481; }
+
+// Logins and passwords are read whole up to this size; anything longer was
+// not typed into the program and is cut rather than read unbounded.
+constexpr size_t kCredentialBufferSize = 1024;
+
+std::string ReadCredential(const BFile& file, const char* attribute) {
+  std::vector<char> buffer(kCredentialBufferSize, '\0');
+  ssize_t read = file.ReadAttr(attribute, B_STRING_TYPE, 0, buffer.data(), buffer.size() - 1);
+  if (read <= 0) return "";
+  buffer[size_t(read)] = '\0';
+  return std::string(buffer.data());
+}
+}  // namespace
+
+int32 NNTPLooper::ReadReplyCode(int32 previous) {
+  char line[kLineBufferSize];
+  return ReadString(line, sizeof line) ? ReplyCode(line, previous) : previous;
+}
+
+void NNTPLooper::ConnectTo() {
+  try {
+    std::string server;
+    if (CurrentMessage()->FindString(field::kServer, &server) != B_OK)
+      throw PLMessageError("Internal: ConnectTo(): Didn't find server name in message CONNECT");
+    if (!IsSafeName(server))
+      throw PLMessageError("Not a usable server name: \"" + server + "\"");
+    server_ = server;
+
+    PostStatus("Connecting to server " + server);
+    ServerAddress address;
+    if (ServerAddress::Parse(server, address) != B_OK || Connect(address.host.c_str(), address.port) != B_OK)
+      throw PLConnectionError("Can not connect to server");
+
+    char line[kLineBufferSize];
+    if (!ReadString(line, sizeof line)) throw PLConnectionError("Didn't find welcome message");
+    bool passwordSent = true;
+    if (ReplyCode(line, 0) == kGreetingWantsLogin) {
+      Login login;
+      ReadStoredLogin(&login, true);
+      passwordSent = LogIn(login);
+    }
+    SwitchToReaderMode();
+    if (!passwordSent) throw PLException("Authorisation was already ok with login only, no password sent");
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
+
+// Servers that serve feeds and readers on one port hand a connection to the
+// reader side only on MODE READER. Servers without modes refuse it (5xx),
+// which changes nothing.
+void NNTPLooper::SwitchToReaderMode() {
+  char line[kLineBufferSize];
+  SendCommand("MODE READER\r\n", true, line, sizeof line);
+}
+
+// Reads the login stored for the current server. With `required`, a missing
+// folder or file is an error; otherwise it only means "no login".
+bool NNTPLooper::ReadStoredLogin(Login* login, bool required) {
+  BDirectory servers = alldirs->Servers();
+  if (servers.InitCheck() != B_OK) {
+    if (!required) return false;
+    throw PLDirectoryError("Can not find server settings: " + std::to_string(servers.InitCheck()));
+  }
+  BFile file(&servers, server_.c_str(), B_READ_WRITE);
+  if (file.InitCheck() != B_OK) {
+    if (!required) return false;
+    throw PLFileError("Can not open server settings file for reading password: " +
+                      std::to_string(file.InitCheck()));
+  }
+  char probe[1];
+  if (!required && file.ReadAttr("PARCH:Login", B_STRING_TYPE, 0, probe, 1) <= 0) return false;
+  login->name = ReadCredential(file, "PARCH:Login");
+  login->password = ReadCredential(file, "PARCH:Password");
+  return true;
+}
+
+// AUTHINFO USER / PASS. The name and password go to the server only; the
+// log and the status line show fixed placeholders. False when the server
+// took the name alone and no password was sent.
+bool NNTPLooper::LogIn(const Login& login) {
+  int32 code = kGreetingWantsLogin;
+  PostStatus("Sending USER <login>");
+  Send("AUTHINFO USER " + login.name + "\r\n", false);
+  logfile.WriteString("AUTHINFO USER <login>", true);
+  code = ReadReplyCode(code);
+  if (LoggedIn(code)) return false;
+  if (Rejected(code)) throw PLConnectionError("Authorisation rejected");
+  if (!SendPassword(code)) throw PLConnectionError("Seems to be an error, code: " + std::to_string(code));
+
+  PostStatus("Sending PASS <password>");
+  Send("AUTHINFO PASS " + login.password + "\r\n", false);
+  logfile.WriteString("AUTHINFO PASS <password>", true);
+  code = ReadReplyCode(code);
+  if (Rejected(code)) throw PLConnectionError("Authorisation rejected");
+  if (!LoggedIn(code)) throw PLConnectionError("Error after password: " + std::to_string(code));
+  return true;
+}
+
+bool NNTPLooper::SendCommand(const std::string& command, bool log, char* line, uint32 size) {
+  Send(command, log);
+  if (!ReadString(line, size)) return false;
+  if (ReplyCode(line, 0) != kLoginRequired) return true;
+
+  Login login;
+  if (!ReadStoredLogin(&login, false)) return true;
+  LogIn(login);
+  Send(command, log);
+  return ReadString(line, size);
+}

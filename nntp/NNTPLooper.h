@@ -1,0 +1,134 @@
+// The NNTP engine: a looper thread with one connection to a news server.
+// Windows and the application post it batches (CONNECT, the work,
+// DISCONNECT); it works through them in order, writes what it receives into
+// the store and reports progress and completion to its owner by posting.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/messaging/Looper.h"
+#include "kit/messaging/Messenger.h"
+
+class BDirectory;
+class BNetBuffer;
+class BNetEndpoint;
+class HeadPipeline;
+class NewsFile;
+
+class NNTPLooper : public BLooper {
+ public:
+  static constexpr uint32 kReceiveChunk = 1000;
+  static constexpr uint32 kCompactionThreshold = 100000;
+  static constexpr bigtime_t kReceiveTimeout = 10 * 1000 * 1000;
+  static constexpr uint32 kLineBufferSize = 1000;
+  // Header and body lines are read through a larger buffer, so that an
+  // over-long line of an article is stored whole instead of cut.
+  static constexpr uint32 kDataLineSize = 64 * 1024;
+  // How many HEAD commands wait for their replies at once.
+  static constexpr uint32 kDefaultHeadWindow = 64;
+
+  NNTPLooper();
+  ~NNTPLooper() override;
+
+  // Set once by the creator, before Run(). Reports to an owner that has
+  // gone are dropped.
+  void SetOwner(const BLooper* owner) { owner_ = BMessenger(owner); }
+  // Set before Run(), like the owner; 1 sends one HEAD at a time.
+  void SetHeadWindow(uint32 window) { headWindow_ = window > 0 ? window : 1; }
+
+  void MessageReceived(BMessage* message) override;
+  void Quit() override;
+
+  // The connection and the line reader.
+  status_t Connect(const char* host, uint16 port);
+  int32 Send(const void* data, uint32 size, bool log);
+  int32 Send(const std::string& text, bool log) { return Send(text.data(), uint32(text.size()), log); }
+  int32 ReceiveData(uint32 maxBytes);
+  bool ReadString(char* line, uint32 size);
+  void ChangeBuffer();
+  void Disconnect();
+  bool IsConnected() const { return connected_; }
+
+  // Sends a reader command and reads its status line. A server that answers
+  // 480 gets the stored login and then the command once more.
+  bool SendCommand(const std::string& command, bool log, char* line, uint32 size);
+
+ protected:
+  // The request handlers; each reads its request through CurrentMessage()
+  // and reports its own errors.
+  void ConnectTo();
+  void GetGrouplist();
+  void SelectGroup();
+  void GetHeaders();
+  void GetBody();
+  void SendArticle();
+
+  void PostStatus(const std::string& text);
+  void PostToOwner(const BMessage& message);
+
+ private:
+  struct Login {
+    std::string name;
+    std::string password;
+  };
+
+  bool FindLineEnd(size_t* crOffset) const;
+  void HandOutLine(size_t crOffset, char* line, uint32 size);
+  void SwitchToReaderMode();
+  bool ReadStoredLogin(Login* login, bool required);
+  bool LogIn(const Login& login);
+  int32 ReadReplyCode(int32 previous);
+
+  // Reply lines (ReplyLines.cpp).
+  enum class BlockLine { kData, kEnd, kLost };
+  bool NextLine(char* line, uint32 size);
+  BlockLine NextBlockLine(std::string* line);
+  bool Request(const std::string& command, bool log, char* line, uint32 size);
+  std::string RequiredGroup(const char* missingText) const;
+  BDirectory OpenGroupFolder(const BDirectory& news, const std::string& group) const;
+  int32 SelectOnServer(const std::string& group);
+
+  // The group list (GroupList.cpp).
+  std::vector<std::string> ReceiveGrouplist();
+  void AddGroupName(const std::string& line, std::vector<std::string>* names);
+  void WriteGrouplist(const BDirectory& servers, const std::string& server,
+                      const std::vector<std::string>& names);
+
+  // Headers (Headers.cpp).
+  enum class HeadReply { kHandled, kNeedsLogin, kLost };
+  void FetchHeaders(const std::string& group, BDirectory* folder, int64 first, int64 last);
+  void SendHeads(const std::vector<int32>& numbers);
+  bool MayRetryAfterLogin(const HeadPipeline& pipeline, int32 number, Login* login, int* known);
+  HeadReply ReadHeadReply(int32 number, const std::string& group, BDirectory* folder, bool mayRetry);
+  void StoreArticle(int32 number, const std::string& group, BDirectory* folder,
+                    const std::string& statusLine, const std::string& content);
+
+  // Bodies (Body.cpp).
+  void ReceiveBody(BDirectory* folder, int32 number, const std::string& filename);
+  bool OpenForBody(BDirectory* folder, const std::string& filename, const char* statusLine,
+                   NewsFile* file);
+
+  // Posting (Post.cpp).
+  std::string ArticleOnTheWire(NewsFile* file);
+  int32 PostReplyCode(const std::string& command, int32 previous);
+
+  BMessenger owner_;
+  std::unique_ptr<BNetBuffer> buffer_;
+  std::unique_ptr<BNetEndpoint> endpoint_;
+  bool connected_ = false;
+  // The server of the current connection, for a login the server asks for later.
+  std::string server_;
+  uint32 headWindow_ = kDefaultHeadWindow;
+  std::vector<char> dataLine_ = std::vector<char>(kDataLineSize);
+};
+
+// The leading decimal number of a reply line, as "%ld" reads it; `fallback`
+// when the line has none.
+int32 ReplyCode(const char* line, int32 fallback);
+
+// The sort order of the stored group list: the bytes of the names compared
+// as unsigned characters. `a` and `b` point to entries that each point to a
+// std::string (null counts as empty). Returns -1, 0 or 1.
+int CompareGrouplistByAlpha(const void* a, const void* b);

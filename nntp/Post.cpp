@@ -1,0 +1,84 @@
+// POST: one outgoing article of the outbox, sent and then marked "sent".
+#include <cstring>
+#include <string>
+
+#include "app/MessageCodes.h"
+#include "app/PLException.h"
+#include "kit/storage/Directory.h"
+#include "nntp/NNTPLooper.h"
+#include "store/NewsDirs.h"
+#include "store/NewsFile.h"
+#include "store/SafeName.h"
+
+namespace {
+constexpr int32 kSendArticle = 340;
+constexpr int32 kPosted = 240;
+// The article's lines are read in pieces of at most this size minus one;
+// a longer line goes out as several lines.
+constexpr uint32 kPieceBuffer = 1000;
+// Every line already ends in CR LF, so the server sees one empty line
+// before the end marker.
+constexpr char kTerminator[] = "\r\n.\r\n";
+
+void RequirePending(const NewsFile& file) {
+  char state[NewsFile::kStateSize];
+  ssize_t read = file.GetStatus(state, sizeof state);
+  if (read < 0) throw PLAttributeError("state attribute not found: " + std::to_string(read));
+  if (std::strcmp(state, NewsFile::kStatePending) != 0)
+    throw PLException("Tried to post an already posted message");
+}
+}  // namespace
+
+void NNTPLooper::SendArticle() {
+  try {
+    BDirectory outbox = alldirs->Outbox();
+    if (outbox.InitCheck() != B_OK)
+      throw PLDirectoryError("Outbox directory not found: " + std::to_string(outbox.InitCheck()));
+    std::string name;
+    if (CurrentMessage()->FindString(field::kMessageId, &name) != B_OK)
+      throw PLException("Internal: NNTPLooper::SendArticle() no messageid found");
+    NewsFile file;
+    status_t status = IsSafeName(name) ? file.SetTo(&outbox, name.c_str(), B_READ_WRITE) : B_BAD_VALUE;
+    if (status != B_OK) throw PLFileError("Message to post not found: " + std::to_string(status));
+    RequirePending(file);
+    // Read whole before POST, so that a file that can't be read is never
+    // posted cut short.
+    std::string article = ArticleOnTheWire(&file);
+
+    int32 code = PostReplyCode("POST\r\n", 0);
+    if (code != kSendArticle) throw PLException("Posterror: return code: " + std::to_string(code));
+    Send(article, false);
+    Send(kTerminator, sizeof kTerminator - 1, false);
+    char line[kLineBufferSize];
+    if (!NextLine(line, sizeof line)) throw PLConnectionError("Server didn't respond");
+    code = ReplyCode(line, code);
+    if (code != kPosted) throw PLException("Posterror: return code: " + std::to_string(code));
+    file.SetStatus(NewsFile::kStateSent);
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
+
+// The reply code to POST; no reply at all leaves the article pending.
+int32 NNTPLooper::PostReplyCode(const std::string& command, int32 previous) {
+  char line[kLineBufferSize];
+  if (!Request(command, true, line, sizeof line)) throw PLConnectionError("Server didn't respond");
+  return ReplyCode(line, previous);
+}
+
+// Each piece without its LF, ended by CR LF, with a dot in front of a
+// leading dot so that no line reads as the end marker.
+std::string NNTPLooper::ArticleOnTheWire(NewsFile* file) {
+  std::string wire;
+  char piece[kPieceBuffer];
+  file->Seek(0, SEEK_SET);
+  int32 read;
+  while ((read = file->ReadString(piece, sizeof piece)) > 0) {
+    size_t length = size_t(read);
+    if (piece[length - 1] == '\n') --length;
+    if (piece[0] == '.') wire.push_back('.');
+    wire.append(piece, length).append("\r\n");
+  }
+  if (read < 0) throw PLFileError("Can not read the message to post: " + std::to_string(read));
+  return wire;
+}

@@ -1,0 +1,92 @@
+// Reading replies: single lines, the lines of a multi-line block, and the
+// command exchange every handler sends its reader commands through.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/MessageCodes.h"
+#include "app/PLException.h"
+#include "kit/storage/Directory.h"
+#include "nntp/NNTPLooper.h"
+#include "nntp/ReplyText.h"
+#include "store/SafeName.h"
+
+namespace {
+// The fourth number of a GROUP reply ("211 count low high group"); a
+// number the line doesn't hold counts as 0.
+int32 HighestArticle(const char* line) {
+  long number = 0;
+  const char* at = line;
+  for (int i = 0; i < 4; ++i) {
+    char* end = nullptr;
+    number = std::strtol(at, &end, 10);
+    if (end == at) return 0;
+    at = end;
+  }
+  return number > INT32_MAX ? INT32_MAX : number < 0 ? 0 : int32(number);
+}
+}  // namespace
+
+// ReadString gives up after two receives even while the connection stands
+// (a line in many small pieces); the rest of the line is still coming.
+bool NNTPLooper::NextLine(char* line, uint32 size) {
+  while (!ReadString(line, size))
+    if (!IsConnected()) return false;
+  return true;
+}
+
+// One line of a multi-line reply: without its dot-stuffing (a line that
+// starts with "." came with one more dot in front), always ending in "\n".
+NNTPLooper::BlockLine NNTPLooper::NextBlockLine(std::string* line) {
+  char* buffer = dataLine_.data();
+  if (!NextLine(buffer, uint32(dataLine_.size()))) return BlockLine::kLost;
+  if (std::strcmp(buffer, ".\n") == 0) return BlockLine::kEnd;
+  line->assign(buffer[0] == '.' ? buffer + 1 : buffer);
+  // A line longer than the buffer arrives cut, without its line end.
+  if (line->empty() || line->back() != '\n') line->push_back('\n');
+  return BlockLine::kData;
+}
+
+// As SendCommand: a 480 reply logs in with the stored login and sends the
+// command once more. Unlike it, a status line that is slow to arrive is
+// waited for as long as the connection stands.
+bool NNTPLooper::Request(const std::string& command, bool log, char* line, uint32 size) {
+  Send(command, log);
+  if (!NextLine(line, size)) return false;
+  if (ReplyCode(line, 0) != reply::kLoginRequired) return true;
+  Login login;
+  if (!ReadStoredLogin(&login, false)) return true;
+  LogIn(login);
+  Send(command, log);
+  return NextLine(line, size);
+}
+
+// The "group" field, usable as a command argument: a name with a line
+// break in it would let a stored name send commands of its own.
+std::string NNTPLooper::RequiredGroup(const char* missingText) const {
+  std::string group;
+  if (CurrentMessage()->FindString(field::kGroup, &group) != B_OK) throw PLMessageError(missingText);
+  if (group.empty() || group.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
+    throw PLMessageError("Not a usable newsgroup name: \"" + reply::WithoutLineEnd(group.c_str()) + "\"");
+  return group;
+}
+
+BDirectory NNTPLooper::OpenGroupFolder(const BDirectory& news, const std::string& group) const {
+  BDirectory folder;
+  status_t status = IsSafeName(group) ? folder.SetTo(&news, group.c_str()) : B_BAD_VALUE;
+  if (status != B_OK)
+    throw PLDirectoryError("Can not find directory for newsgroup: " + std::to_string(status));
+  return folder;
+}
+
+// GROUP, and the highest article number of its reply. A refusal is shown
+// with the server's own words.
+int32 NNTPLooper::SelectOnServer(const std::string& group) {
+  PostStatus("Selecting group " + group);
+  char line[kLineBufferSize];
+  if (!Request("GROUP " + group + "\r\n", true, line, sizeof line))
+    throw PLConnectionError("Server didnt respond");
+  if (ReplyCode(line, 0) >= reply::kFirstErrorCode) throw PLConnectionError(reply::WithoutLineEnd(line));
+  return HighestArticle(line);
+}

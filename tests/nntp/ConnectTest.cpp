@@ -1,0 +1,214 @@
+// Connecting and logging in, against the scripted server: the login codes
+// of the old exchange and of RFC 4643, MODE READER, and a login the server
+// asks for later with 480.
+#include <gtest/gtest.h>
+
+#include "tests/nntp/EngineHarness.h"
+#include "tests/support/ScriptedServer.h"
+
+using Reply = ScriptedReply;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+struct LoginCase {
+  const char* name;
+  const char* greeting;
+  const char* afterUser;  // nullptr: the rule is left out
+  const char* afterPass;
+  Lines commands;         // what the server must have received
+  const char* alert;      // nullptr: none
+};
+
+class LoginTest : public EngineTest, public ::testing::WithParamInterface<LoginCase> {};
+
+}  // namespace
+
+TEST_P(LoginTest, FollowsTheServersCodes) {
+  const LoginCase& c = GetParam();
+  ScriptedServer server;
+  server.SetGreeting(Reply::Line(c.greeting));
+  if (c.afterUser) server.On("AUTHINFO USER *", Reply::Line(c.afterUser));
+  if (c.afterPass) server.On("AUTHINFO PASS *", Reply::Line(c.afterPass));
+  server.On("MODE READER", Reply::Line("200 reader mode"));
+  StoreLogin(server.ServerName(), "reader", "s3cret");
+
+  ASSERT_TRUE(RunBatch({Connect(server.ServerName())}));
+  ASSERT_TRUE(server.WaitForCommands(c.commands.size()));
+  EXPECT_EQ(server.Commands(), c.commands);
+  if (c.alert)
+    EXPECT_EQ(alerts_.Texts(), Lines{c.alert});
+  else
+    EXPECT_TRUE(alerts_.Texts().empty()) << alerts_.Texts().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, LoginTest,
+    ::testing::Values(
+        LoginCase{"PlainGreetingSendsNoLogin", "200 news ready", nullptr, nullptr, {"MODE READER"}, nullptr},
+        LoginCase{"NoPostingGreetingSendsNoLogin", "201 news ready, no posting", nullptr, nullptr,
+                  {"MODE READER"}, nullptr},
+        LoginCase{"OldCodesLogIn", "205 login please", "350 more", "250 ok",
+                  {"AUTHINFO USER reader", "AUTHINFO PASS s3cret", "MODE READER"}, nullptr},
+        LoginCase{"RfcCodesLogIn", "205 login please", "381 password required", "281 welcome",
+                  {"AUTHINFO USER reader", "AUTHINFO PASS s3cret", "MODE READER"}, nullptr},
+        LoginCase{"NameAloneAccepted", "205 login please", "250 ok", nullptr,
+                  {"AUTHINFO USER reader", "MODE READER"},
+                  "Authorisation was already ok with login only, no password sent"},
+        LoginCase{"RfcNameAloneAccepted", "205 login please", "281 ok", nullptr,
+                  {"AUTHINFO USER reader", "MODE READER"},
+                  "Authorisation was already ok with login only, no password sent"},
+        LoginCase{"OldRejection", "205 login please", "350 more", "452 no",
+                  {"AUTHINFO USER reader", "AUTHINFO PASS s3cret"}, "Authorisation rejected"},
+        LoginCase{"RfcRejection", "205 login please", "381 more", "481 no",
+                  {"AUTHINFO USER reader", "AUTHINFO PASS s3cret"}, "Authorisation rejected"},
+        LoginCase{"RfcRejectionOfTheName", "205 login please", "481 no", nullptr,
+                  {"AUTHINFO USER reader"}, "Authorisation rejected"},
+        LoginCase{"OutOfSequenceAfterUser", "205 login please", "482 out of sequence", nullptr,
+                  {"AUTHINFO USER reader"}, "Seems to be an error, code: 482"},
+        LoginCase{"UnsupportedAfterUser", "205 login please", "502 no such thing", nullptr,
+                  {"AUTHINFO USER reader"}, "Seems to be an error, code: 502"},
+        LoginCase{"ErrorAfterPassword", "205 login please", "350 more", "502 go away",
+                  {"AUTHINFO USER reader", "AUTHINFO PASS s3cret"}, "Error after password: 502"},
+        LoginCase{"NoAnswerToUser", "205 login please", "", nullptr, {"AUTHINFO USER reader"},
+                  "Seems to be an error, code: 205"}),
+    [](const ::testing::TestParamInfo<LoginCase>& info) { return std::string(info.param.name); });
+
+TEST_F(EngineTest, AGreetingThatAsksForALoginNeedsTheServerFile) {
+  ScriptedServer server;
+  server.SetGreeting(Reply::Line("205 login please"));
+  ASSERT_TRUE(RunBatch({Connect(server.ServerName())}));
+  EXPECT_EQ(alerts_.Texts(), Lines{"Can not open server settings file for reading password: " +
+                                   std::to_string(B_ENTRY_NOT_FOUND)});
+  EXPECT_TRUE(server.Commands().empty());
+}
+
+TEST_F(EngineTest, ANoAnswerToTheUserNameIsReportedWithTheGreetingsCode) {
+  ScriptedServer server;
+  server.SetGreeting(Reply::Line("205 login please"));
+  server.On("AUTHINFO USER *", Reply::Close());
+  StoreLogin(server.ServerName(), "reader", "pw");
+  ASSERT_TRUE(RunBatch({Connect(server.ServerName())}));
+  EXPECT_EQ(alerts_.Texts(), Lines{"Seems to be an error, code: 205"});
+}
+
+TEST_F(EngineTest, AServerFileWithoutALoginSendsAnEmptyName) {
+  ScriptedServer server;
+  server.SetGreeting(Reply::Line("205 login please"));
+  server.On("AUTHINFO USER *", Reply::Line("481 who?"));
+  BDirectory servers = alldirs->Servers();
+  BFile file(&servers, server.ServerName().c_str(), B_READ_WRITE | B_CREATE_FILE);
+  ASSERT_TRUE(RunBatch({Connect(server.ServerName())}));
+  EXPECT_EQ(server.Received(0), "AUTHINFO USER \r\n");
+}
+
+TEST_F(EngineTest, LongLoginsReachTheServerWhole) {
+  const std::string login(40, 'l'), password = "a-password-of-25-chars!!!";
+  ScriptedServer server;
+  server.SetGreeting(Reply::Line("205 login please"));
+  server.On("AUTHINFO USER *", Reply::Line("381 more"));
+  server.On("AUTHINFO PASS *", Reply::Line("281 ok"));
+  server.On("MODE READER", Reply::Line("200 reader"));
+  StoreLogin(server.ServerName(), login, password);
+  ASSERT_TRUE(RunBatch({Connect(server.ServerName())}));
+  EXPECT_EQ(server.Commands(), (Lines{"AUTHINFO USER " + login, "AUTHINFO PASS " + password, "MODE READER"}));
+}
+
+TEST_F(EngineTest, TheLoginAppearsNowhereButOnTheWire) {
+  ScriptedServer server;
+  server.SetGreeting(Reply::Line("205 login please"));
+  server.On("AUTHINFO USER *", Reply::Line("350 more"));
+  server.On("AUTHINFO PASS *", Reply::Line("250 ok"));
+  server.On("MODE READER", Reply::Line("200 reader"));
+  StoreLogin(server.ServerName(), "jdoe", "hunter2-secret");
+  ASSERT_TRUE(RunBatch({Connect(server.ServerName())}));
+
+  EXPECT_EQ(Log(),
+            "\n205 login please\n"
+            "AUTHINFO USER <login>\n"
+            "350 more\n"
+            "AUTHINFO PASS <password>\n"
+            "250 ok\n"
+            "MODE READER\r\n"
+            "\n200 reader\n");
+  EXPECT_EQ(Statuses(), (Lines{"Connecting to server " + server.ServerName(), "Sending USER <login>",
+                               "Sending PASS <password>"}));
+  EXPECT_TRUE(Completions().empty());
+}
+
+TEST_F(EngineTest, ReaderModeIsAskedForAndARefusalIsIgnored) {
+  ScriptedServer server;
+  server.On("MODE READER", Reply::Line("502 no modes here"));
+  server.On("GROUP *", Reply::Line("211 0 0 0 a"));
+  ASSERT_TRUE(RunBatch({Connect(server.ServerName())}));
+  char line[NNTPLooper::kLineBufferSize];
+  // The connection is still there to use.
+  engine_.Stop();
+  ASSERT_TRUE(engine_.SendCommand("GROUP a\r\n", true, line, sizeof line));
+  EXPECT_STREQ(line, "211 0 0 0 a\n");
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+TEST_F(EngineTest, A480LogsInWithTheStoredLoginAndSendsTheCommandAgain) {
+  ScriptedServer server;
+  server.On("MODE READER", Reply::Line("480 authentication required"), 1);
+  server.On("MODE READER", Reply::Line("200 reader"));
+  server.On("AUTHINFO USER *", Reply::Line("381 more"));
+  server.On("AUTHINFO PASS *", Reply::Line("281 ok"));
+  server.On("GROUP a", Reply::Line("480 authentication required"), 1);
+  server.On("GROUP a", Reply::Line("211 3 1 3 a"));
+  StoreLogin(server.ServerName(), "reader", "pw");
+  ASSERT_TRUE(RunBatch({Connect(server.ServerName())}));
+  EXPECT_EQ(server.Commands(),
+            (Lines{"MODE READER", "AUTHINFO USER reader", "AUTHINFO PASS pw", "MODE READER"}));
+
+  engine_.Stop();
+  char line[NNTPLooper::kLineBufferSize];
+  ASSERT_TRUE(engine_.SendCommand("GROUP a\r\n", true, line, sizeof line));
+  EXPECT_STREQ(line, "211 3 1 3 a\n");
+  EXPECT_EQ(server.Commands().size(), 8u);
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+TEST_F(EngineTest, A480WithoutAStoredLoginIsHandedToTheCaller) {
+  ScriptedServer server;
+  server.On("MODE READER", Reply::Line("200 reader"));
+  server.On("GROUP a", Reply::Line("480 authentication required"));
+  ASSERT_TRUE(RunBatch({Connect(server.ServerName())}));
+  engine_.Stop();
+  char line[NNTPLooper::kLineBufferSize];
+  ASSERT_TRUE(engine_.SendCommand("GROUP a\r\n", true, line, sizeof line));
+  EXPECT_STREQ(line, "480 authentication required\n");
+  EXPECT_EQ(server.Commands(), (Lines{"MODE READER", "GROUP a"}));
+}
+
+TEST_F(EngineTest, ConnectFailuresAreAlertedAndTheBatchGoesOn) {
+  ScriptedServer closing;
+  closing.SetGreeting(Reply::Close());
+  BMessage noServer(CONNECT);
+  const std::string refused = "127.0.0.1:1";  // nothing listens on port 1
+
+  ASSERT_TRUE(RunBatch({noServer, Connect(refused), Connect(closing.ServerName()), Connect("a/b"),
+                        Connect(".."), Connect(""), BMessage(DISCONNECT)}));
+  EXPECT_EQ(alerts_.Texts(), (Lines{"Internal: ConnectTo(): Didn't find server name in message CONNECT",
+                                    "Can not connect to server", "Didn't find welcome message",
+                                    "Not a usable server name: \"a/b\"",
+                                    "Not a usable server name: \"..\"", "Not a usable server name: \"\""}));
+  EXPECT_FALSE(engine_.IsConnected());
+}
+
+TEST_F(EngineTest, ANewConnectDropsTheOldConnection) {
+  ScriptedServer first, second;
+  ASSERT_TRUE(RunBatch({Connect(first.ServerName()), Connect(second.ServerName())}));
+  EXPECT_TRUE(first.WaitForClosed(1));
+  EXPECT_EQ(second.ClosedConnections(), 0u);
+  ASSERT_TRUE(RunBatch({BMessage(DISCONNECT)}));
+  EXPECT_TRUE(second.WaitForClosed(1));
+  EXPECT_EQ(second.Commands(), Lines{"MODE READER"});  // and no QUIT
+}
+
+TEST_F(EngineTest, UnknownCodesAndADisconnectWithoutConnectionChangeNothing) {
+  ASSERT_TRUE(RunBatch({BMessage(9999), BMessage(DISCONNECT), BMessage(SET_STATUS)}));
+  EXPECT_TRUE(alerts_.Texts().empty());
+  EXPECT_TRUE(reports_.empty());
+}
