@@ -1,0 +1,132 @@
+#include "compose/OutboxQueue.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/MessageCodes.h"
+#include "app/PLException.h"
+#include "kit/interface/Alert.h"
+#include "kit/storage/Entry.h"
+#include "store/NewsDirs.h"
+#include "store/NewsFile.h"
+#include "store/SafeName.h"
+
+namespace {
+
+// The application's own notes: no title, "Resume", information only.
+void ShowInfo(const char* text) {
+  BAlert alert(nullptr, text, "Resume", nullptr, nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT);
+  alert.Go();
+}
+
+BDirectory OpenOutbox() {
+  BDirectory outbox = alldirs->Outbox();
+  if (outbox.InitCheck() != B_OK) throw PLDirectoryError("Can't find outbox directory");
+  return outbox;
+}
+
+bool IsPending(const NewsFile& file) {
+  char state[NewsFile::kStateSize];
+  return file.GetStatus(state, sizeof state) > 0 && std::strcmp(state, NewsFile::kStatePending) == 0;
+}
+
+std::string PostServerOf(const NewsFile& file) {
+  char server[NewsFile::kNameSize];
+  return file.GetPostServer(server, sizeof server) > 0 ? std::string(server) : std::string();
+}
+
+BMessage Connect(const std::string& server) {
+  BMessage connect(CONNECT);
+  connect.AddString(field::kServer, server);
+  return connect;
+}
+
+BMessage PostArticleMessage(const std::string& name) {
+  BMessage post(POST_ARTICLE);
+  post.AddString(field::kMessageId, name);
+  return post;
+}
+
+bool ByServerThenName(const PendingEntry& a, const PendingEntry& b) {
+  const PendingEntry* pa = &a;
+  const PendingEntry* pb = &b;
+  int order = SortPending(&pa, &pb);
+  return order != 0 ? order < 0 : a.name < b.name;
+}
+
+}  // namespace
+
+int SortPending(const void* a, const void* b) {
+  const PendingEntry* first = *static_cast<const PendingEntry* const*>(a);
+  const PendingEntry* second = *static_cast<const PendingEntry* const*>(b);
+  // std::string compares its chars as unsigned, as strcmp does.
+  return first->server.compare(second->server);
+}
+
+OutboxQueue::OutboxQueue(BLooper* engine) : engine_(engine) {}
+
+void OutboxQueue::PostArticle(const BMessage& message) {
+  try {
+    std::string name;
+    if (message.FindString(field::kMessageId, &name) != B_OK)
+      return ShowInfo("Internal: messageid in app:PostArticle() not found");
+    BDirectory outbox = OpenOutbox();
+    NewsFile file;
+    if (IsSafeName(name)) file.SetTo(&outbox, name.c_str(), B_READ_WRITE);
+    char server[NewsFile::kNameSize];
+    if (file.InitCheck() != B_OK || file.GetPostServer(server, sizeof server) < 1)
+      return ShowInfo("Can not find server attribute for file to post");
+    Post(Connect(server));
+    Post(message);
+    Post(BMessage(DISCONNECT));
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
+
+size_t OutboxQueue::SendPending() {
+  try {
+    std::vector<PendingEntry> queue = ScanPending(OpenOutbox());
+    PostBatch(queue);
+    return queue.size();
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+    return 0;
+  }
+}
+
+std::vector<PendingEntry> OutboxQueue::ScanPending(BDirectory outbox) {
+  std::vector<PendingEntry> queue;
+  outbox.Rewind();
+  BEntry entry;
+  char name[B_FILE_NAME_LENGTH];
+  while (outbox.GetNextEntry(&entry, false) == B_OK) {
+    NewsFile file;
+    // A link is not followed: what is posted is what lies in the outbox.
+    if (entry.IsFile()) file.SetTo(&entry, B_READ_WRITE);
+    if (file.InitCheck() != B_OK || entry.GetName(name) != B_OK) {
+      ShowInfo("Can't convert entry to file");
+      continue;
+    }
+    if (IsPending(file)) queue.push_back({name, PostServerOf(file)});
+  }
+  std::sort(queue.begin(), queue.end(), ByServerThenName);
+  return queue;
+}
+
+void OutboxQueue::PostBatch(const std::vector<PendingEntry>& queue) {
+  std::string current;
+  bool connected = false;
+  for (const PendingEntry& entry : queue) {
+    if (entry.server != current) {
+      current = entry.server;
+      if (connected) Post(BMessage(DISCONNECT));
+      Post(Connect(entry.server));
+      connected = true;
+    }
+    Post(PostArticleMessage(entry.name));
+  }
+  Post(BMessage(DISCONNECT));
+}
+
+void OutboxQueue::Post(const BMessage& message) { engine_->PostMessage(message); }

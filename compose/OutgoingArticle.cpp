@@ -1,0 +1,127 @@
+#include "compose/OutgoingArticle.h"
+
+#include <cstdio>
+
+#include "app/MessageCodes.h"
+#include "app/PLException.h"
+#include "compose/OutboxWriter.h"
+#include "datetime/Rfc5322Date.h"
+#include "store/GroupFolder.h"
+#include "store/NewsDirs.h"
+#include "store/UserFile.h"
+
+namespace {
+
+bool IsOneLine(const std::string& text) { return text.find_first_of("\r\n") == std::string::npos; }
+
+// Cuts at a character boundary, so that a cut address stays valid UTF-8.
+std::string CutTo(const std::string& text, size_t length) {
+  if (text.size() <= length) return text;
+  while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+  return text.substr(0, length);
+}
+
+}  // namespace
+
+OutgoingArticle::OutgoingArticle(const ArticleDraft& draft) : draft_(draft) {}
+
+std::string OutgoingArticle::Save(time_t now) const {
+  CheckDraft();
+  Sender sender = ReadSender();
+  std::string server = ReadPostServer();
+  BDirectory outbox = alldirs->Outbox();
+  if (outbox.InitCheck() != B_OK) throw PLDirectoryError("Can not find outgoing directory");
+  std::string date = Rfc5322Date(now);
+  if (date.empty()) throw PLError("Can not read the local time");
+
+  OutboxWriter writer(outbox);
+  writer.Create(FileName(now, sender.email));
+  writer.WriteAttributes({writer.Name(), sender.name + " <" + sender.email + ">", draft_.subject,
+                          draft_.newsgroups, date, draft_.bodyLines, server});
+  writer.WriteContent(HeaderBlock(sender, date), draft_.body);
+  return writer.Name();
+}
+
+void OutgoingArticle::CheckDraft() const {
+  if (!IsOneLine(draft_.subject)) throw PLException("The subject must be one line");
+  if (!IsOneLine(draft_.newsgroups)) throw PLDirectoryError("Directory for newsgroup not found");
+  if (!IsOneLine(draft_.answeredId)) throw PLException("The answered article's message-id is not usable");
+}
+
+OutgoingArticle::Sender OutgoingArticle::ReadSender() const {
+  BDirectory settings = alldirs->Settings();
+  if (settings.InitCheck() != B_OK) throw PLDirectoryError("Can not find settings directory");
+  UserFile user(settings);
+  if (user.Open(false) != B_OK) throw PLFileError("Can not find settings file");
+  Sender sender;
+  if (user.Read(UserFile::kAttrEmail, &sender.email) < 1)
+    throw PLAttributeError("Can not read users email address");
+  if (user.Read(UserFile::kAttrName, &sender.name) < 1)
+    throw PLAttributeError("Can not read users name");
+  // Another program may have written these; a line break would end the header.
+  if (!IsOneLine(sender.email) || !IsOneLine(sender.name))
+    throw PLAttributeError("The user name and e-mail address must be one line each");
+  return sender;
+}
+
+std::string OutgoingArticle::ReadPostServer() const {
+  BDirectory news = alldirs->News();
+  if (news.InitCheck() != B_OK) throw PLDirectoryError("News directory not found");
+  GroupFolder group(news, draft_.newsgroups);
+  if (!group.Exists()) throw PLDirectoryError("Directory for newsgroup not found");
+  std::string server;
+  if (group.ReadServer(&server) < 1) throw PLAttributeError("Can not read server attribute for newsgroup");
+  return server;
+}
+
+std::string OutgoingArticle::HeaderBlock(const Sender& sender, const std::string& date) const {
+  std::string header;
+  header += "From: " + sender.name + " <" + sender.email + ">\n";
+  header += "Reply-To: " + sender.email + "\n";
+  header += "Subject: " + draft_.subject + "\n";
+  header += std::string("X-Newsreader: ") + kNewsreader + "\n";
+  header += "Newsgroups: " + draft_.newsgroups + "\n";
+  header += "Date: " + date + "\n";
+  if (draft_.IsFollowup()) header += ReferencesText(draft_.references, draft_.answeredId);
+  header += "\n";
+  return header;
+}
+
+std::string OutgoingArticle::FileName(time_t now, const std::string& email) {
+  struct tm local {};
+  localtime_r(&now, &local);
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d.%02d%02d%02d.", local.tm_year + 1900,
+                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+  std::string address = email;
+  for (char& c : address)
+    if (c == '/') c = '_';
+  size_t room = kMaxNameLength - OutboxWriter::kSuffixRoom - std::string(stamp).size();
+  return stamp + CutTo(address, room);
+}
+
+std::string OutgoingArticle::ReferencesText(const std::string& references,
+                                            const std::string& answeredId) {
+  std::string text = references.empty() ? std::string("References: ") : references;
+  if (text.back() != '\n' && !references.empty()) text += "\n";
+  return text + " <" + answeredId + ">\n";
+}
+
+int32 OutgoingArticle::CountLines(const std::string& text) {
+  int32 lines = 0;
+  for (char c : text)
+    if (c == '\n') ++lines;
+  if (!text.empty() && text.back() != '\n') ++lines;
+  return lines;
+}
+
+bool SaveArticleToOut(const ArticleDraft& draft, BMessage* message) {
+  try {
+    std::string name = OutgoingArticle(draft).Save();
+    message->AddString(field::kMessageId, name);
+    return true;
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+    return false;
+  }
+}

@@ -1,0 +1,66 @@
+// The outgoing article writer: turns what a compose window holds into an
+// article file in the outbox, state "pending", with the header block the
+// server will receive and the server to post it to.
+#pragma once
+
+#include <ctime>
+#include <string>
+
+#include "kit/messaging/Message.h"
+
+// What the compose window holds when the user sends or saves.
+struct ArticleDraft {
+  std::string newsgroups;  // one group: the name of a subscribed group folder
+  std::string subject;
+  std::string body;        // written byte for byte
+  int32 bodyLines = 0;     // as the body's view counts them
+  // For a follow-up: the answered article's whole "References: " line with
+  // its line end (or ""), and its "PARCH:msgid". Empty id: a new article.
+  std::string references;
+  std::string answeredId;
+
+  bool IsFollowup() const { return !answeredId.empty(); }
+};
+
+class OutgoingArticle {
+ public:
+  static constexpr const char* kNewsreader = "Parchlet 0.01 (Linux)";
+  // Names stay below NAME_MAX with room for a "-NNNN" suffix.
+  static constexpr size_t kMaxNameLength = 255;
+
+  explicit OutgoingArticle(const ArticleDraft& draft);
+
+  // Writes the file and returns its name, which is also its "PARCH:msgid"
+  // and the "messageid" of the POST_ARTICLE that sends it. Every check runs
+  // before the file is made; a failure raises the PLException family and
+  // leaves no file behind.
+  std::string Save(time_t now) const;
+  std::string Save() const { return Save(std::time(nullptr)); }
+
+  // "YYYYMMDD.hhmmss.address" in local time; a "/" in the address becomes
+  // "_" and a long address is cut so that the name fits the file system.
+  static std::string FileName(time_t now, const std::string& email);
+  // The References header of a follow-up, with its line end.
+  static std::string ReferencesText(const std::string& references, const std::string& answeredId);
+  // Lines of a text as a reader counts them: a last line without a line
+  // end counts, an empty text has none.
+  static int32 CountLines(const std::string& text);
+
+ private:
+  struct Sender {
+    std::string name;
+    std::string email;
+  };
+
+  void CheckDraft() const;
+  Sender ReadSender() const;
+  std::string ReadPostServer() const;
+  std::string HeaderBlock(const Sender& sender, const std::string& date) const;
+
+  ArticleDraft draft_;
+};
+
+// SaveArticleToOut for a compose window: saves, adds "messageid" to the
+// triggering message and returns true; on failure shows the alert and
+// returns false.
+bool SaveArticleToOut(const ArticleDraft& draft, BMessage* message);

@@ -1,0 +1,16 @@
+// The group list of one server as the preferences window shows it: the
+// lines of the server file that hold the filter text.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace prefs {
+
+// One pass over the server file. `filter` is a case-sensitive substring;
+// the empty filter matches every line. Lines come in the file's order,
+// without their line end. A server whose list was never fetched gives an
+// empty list; an empty server name means "nothing selected" (empty list).
+std::vector<std::string> ReadGroups(const std::string& server, const std::string& filter);
+
+}  // namespace prefs

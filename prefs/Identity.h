@@ -1,0 +1,23 @@
+// The user's identity without a window: the "User" page of the preferences
+// window loads and saves it through these.
+#pragma once
+
+#include <string>
+
+namespace prefs {
+
+struct Identity {
+  std::string name;
+  std::string organization;
+  std::string email;
+};
+
+// Reads the three values; a value never saved reads as "". Creates the
+// empty user file when it is missing.
+Identity LoadPreferences();
+
+// Writes the three values (an empty one as the NUL alone). A value that
+// holds a line break is refused: it would end up inside a header line.
+void SavePreferences(const Identity& identity);
+
+}  // namespace prefs

@@ -1,0 +1,75 @@
+#include "prefs/ServerList.h"
+
+#include "app/PLException.h"
+#include "kit/storage/Directory.h"
+#include "store/NewsDirs.h"
+#include "store/ServerFile.h"
+
+namespace prefs {
+namespace {
+
+BDirectory ServerFolder(const char* missingText) {
+  BDirectory servers = alldirs->Servers();
+  if (servers.InitCheck() != B_OK) throw PLDirectoryError(missingText);
+  return servers;
+}
+
+void CheckUsable(const ServerFile& file) {
+  if (!file.HasUsableName())
+    throw PLFileError("Not a usable server name: \"" + file.Name() + "\"");
+}
+
+// Steps shared by saving and reading a login: a selection, the folder,
+// and a server file that opens read-write.
+ServerFile SelectedServerFile(const std::string& server) {
+  if (server.empty()) throw PLException("");
+  ServerFile file(ServerFolder("Server directory not found"), server);
+  BFile probe;
+  if (file.Open(&probe) != B_OK) throw PLFileError("Can not find server file");
+  return file;
+}
+
+}  // namespace
+
+std::vector<std::string> ReadServers() {
+  return ServerFile::List(ServerFolder("Could'nt find server-settings directory"));
+}
+
+bool AddServer(const std::string& name) {
+  if (name.empty()) throw PLException("");
+  ServerFile file(ServerFolder("Could'nt find server-settings directory"), name);
+  CheckUsable(file);
+  status_t status = file.Create();
+  if (status == B_FILE_EXISTS) return false;
+  if (status != B_OK)
+    throw PLFileError("Can not create server file: " + std::to_string(status));
+  return true;
+}
+
+bool RemoveServer(const std::string& name) {
+  if (name.empty()) throw PLException("");
+  ServerFile file(ServerFolder("Could'nt find server-settings directory"), name);
+  CheckUsable(file);
+  if (!file.Exists()) return false;
+  status_t status = file.Remove();
+  if (status != B_OK)
+    throw PLFileError("Can not remove server file: " + std::to_string(status));
+  return true;
+}
+
+void SaveLoginPassword(const std::string& server, const std::string& login,
+                       const std::string& password) {
+  // The Part ignores the writes; a login that silently did not stay would
+  // only show later as a refused connection.
+  status_t status = SelectedServerFile(server).WriteLogin(login, password);
+  if (status != B_OK)
+    throw PLAttributeError("Can not write login attributes: " + std::to_string(status));
+}
+
+Login ReadLoginPassword(const std::string& server) {
+  Login login;
+  SelectedServerFile(server).ReadLogin(&login.login, &login.password);
+  return login;
+}
+
+}  // namespace prefs

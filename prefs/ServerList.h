@@ -1,0 +1,36 @@
+// The server list and its logins, without a window: what the preferences
+// window's server box does. Each operation raises the PLException family
+// with the text the user is to see; the caller catches and alerts.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace prefs {
+
+struct Login {
+  std::string login;
+  std::string password;
+};
+
+// Every entry of the server folder, in the folder's order.
+std::vector<std::string> ReadServers();
+
+// Creates the server's file (owner-only). False when the name is taken:
+// the existing file, its group list and login stay untouched. An empty
+// name is a silent no-op (empty PLException); a name that would reach
+// outside the server folder is refused with an error.
+bool AddServer(const std::string& name);
+
+// Removes the server file with its group list and login. False when there
+// was no such server. Group folders subscribed from it stay.
+bool RemoveServer(const std::string& name);
+
+// Stores both attributes. An empty server name means "nothing selected"
+// and ends silently.
+void SaveLoginPassword(const std::string& server, const std::string& login,
+                       const std::string& password);
+// Reads both; a missing attribute reads as "". Values are cut at 99 bytes.
+Login ReadLoginPassword(const std::string& server);
+
+}  // namespace prefs

@@ -1,0 +1,65 @@
+#include "prefs/Subscriptions.h"
+
+#include "app/PLException.h"
+#include "kit/storage/Entry.h"
+#include "store/GroupFolder.h"
+#include "store/NewsDirs.h"
+#include "store/SafeName.h"
+
+namespace prefs {
+namespace {
+
+void CheckSelection(const std::string& server, const std::string& group) {
+  if (server.empty()) throw PLException("Nothing selected in serverlist");
+  if (group.empty()) throw PLException("Nothing selected in grouplist");
+  if (!IsSafeName(server)) throw PLException("Not a usable server name: \"" + server + "\"");
+}
+
+// A folder whose attributes could not be written is no group; it would
+// only block the next try, so it goes again.
+void WriteAttributes(GroupFolder& folder, const std::string& server) {
+  if (folder.WriteServer(server) != B_OK) {
+    folder.RemoveEmpty();
+    throw PLAttributeError("Cant write attribute PARCH:Server");
+  }
+  if (folder.WriteLastArticle(GroupFolder::kNoArticle) != B_OK) {
+    folder.RemoveEmpty();
+    throw PLAttributeError("Cant write attribute PARCH:LastArticle");
+  }
+}
+
+}  // namespace
+
+void Subscribe(const std::string& server, const std::string& group) {
+  CheckSelection(server, group);
+  BDirectory news = alldirs->News();
+  if (news.InitCheck() != B_OK) throw PLDirectoryError("Can't find \"News\" directory");
+  GroupFolder folder(news, group);
+  if (folder.Create() != B_OK) throw PLDirectoryError("Could not create directory for newsgroup");
+  WriteAttributes(folder, server);
+}
+
+std::vector<std::string> ReadSubscriptions() {
+  std::vector<std::string> groups;
+  BDirectory news = alldirs->News();
+  if (news.Rewind() != B_OK) return groups;
+  BEntry entry;
+  char name[B_FILE_NAME_LENGTH];
+  while (news.GetNextEntry(&entry, false) == B_OK) {
+    if (entry.GetName(name) != B_OK) continue;
+    if (GroupFolder(news, name).IsGroup()) groups.emplace_back(name);
+  }
+  return groups;
+}
+
+void Unsubscribe(const std::string& group) {
+  BDirectory news = alldirs->News();
+  if (news.InitCheck() != B_OK) throw PLDirectoryError("News directory not found");
+  if (group.empty()) return;
+  GroupFolder folder(news, group);
+  if (!folder.IsGroup()) throw PLError("Entry for subscribed group not found");
+  if (folder.RemoveWithArticles() != B_OK)
+    throw PLDirectoryError("Could not delete directory of newsgroup");
+}
+
+}  // namespace prefs

@@ -1,0 +1,26 @@
+// Subscribing and unsubscribing without a window. A subscription is a group
+// folder in the news folder; the caller tells the other windows
+// (READ_SUBSCRIBED) after a change.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace prefs {
+
+// Creates the group folder with "PARCH:Server" = server and
+// "PARCH:LastArticle" = -1. A group that is subscribed already (from any
+// server), or a name that is not one plain entry ("", ".", "..", a "/"),
+// is refused with "Could not create directory for newsgroup".
+void Subscribe(const std::string& server, const std::string& group);
+
+// The names of the subscribed groups, in the news folder's order. A
+// missing news folder gives an empty list.
+std::vector<std::string> ReadSubscriptions();
+
+// Removes the group folder together with the article files fetched into
+// it. Only a subscribed group is removed; the outbox or any other folder
+// is refused. An empty name means "nothing selected" and does nothing.
+void Unsubscribe(const std::string& group);
+
+}  // namespace prefs

@@ -1,0 +1,118 @@
+#include "store/GroupFolder.h"
+
+#include <cstring>
+#include <vector>
+
+#include "kit/storage/Entry.h"
+#include "store/SafeName.h"
+
+GroupFolder::GroupFolder(const BDirectory& news, const std::string& group)
+    : news_(news), group_(group) {}
+
+bool GroupFolder::HasUsableName() const { return IsSafeName(group_); }
+
+status_t GroupFolder::Create() {
+  if (news_.InitCheck() != B_OK) return news_.InitCheck();
+  if (!HasUsableName()) return B_BAD_VALUE;
+  return news_.CreateDirectory(group_.c_str(), nullptr);
+}
+
+status_t GroupFolder::WriteServer(const std::string& server) {
+  BDirectory folder;
+  if (status_t status = OpenFolder(&folder); status != B_OK) return status;
+  ssize_t wrote = folder.WriteAttr(kAttrServer, B_STRING_TYPE, 0, server.c_str(), server.size() + 1);
+  return wrote < 0 ? status_t(wrote) : B_OK;
+}
+
+status_t GroupFolder::WriteLastArticle(int32 number) {
+  BDirectory folder;
+  if (status_t status = OpenFolder(&folder); status != B_OK) return status;
+  ssize_t wrote = folder.WriteAttr(kAttrLastArticle, B_INT32_TYPE, 0, &number, sizeof number);
+  return wrote < 0 ? status_t(wrote) : B_OK;
+}
+
+status_t GroupFolder::RemoveEmpty() {
+  if (!HasUsableName()) return B_BAD_VALUE;
+  BEntry entry(&news_, group_.c_str(), false);
+  if (!entry.IsDirectory()) return B_NOT_A_DIRECTORY;
+  return entry.Remove();
+}
+
+bool GroupFolder::Exists() const {
+  BDirectory folder;
+  return OpenFolder(&folder) == B_OK;
+}
+
+bool GroupFolder::IsGroup() const {
+  std::string server;
+  return ReadServer(&server) > 0;
+}
+
+ssize_t GroupFolder::ReadServer(std::string* server) const {
+  BDirectory folder;
+  if (status_t status = OpenFolder(&folder); status != B_OK) return status;
+  char buffer[kServerSize];
+  ssize_t got = folder.ReadAttr(kAttrServer, B_STRING_TYPE, 0, buffer, sizeof buffer);
+  if (got < 0) return got;
+  buffer[got < kServerSize ? got : kServerSize - 1] = '\0';
+  *server = buffer;
+  return got;
+}
+
+ssize_t GroupFolder::ReadLastArticle(int32* number) const {
+  BDirectory folder;
+  if (status_t status = OpenFolder(&folder); status != B_OK) return status;
+  // One byte more than needed, so that a value of another size is seen.
+  char raw[sizeof(int32) + 1];
+  ssize_t got = folder.ReadAttr(kAttrLastArticle, B_INT32_TYPE, 0, raw, sizeof raw);
+  if (got < 0) return got;
+  if (got != ssize_t(sizeof(int32))) return B_BAD_TYPE;
+  std::memcpy(number, raw, sizeof(int32));
+  return got;
+}
+
+status_t GroupFolder::RemoveWithArticles() {
+  if (!IsGroup()) return B_BAD_VALUE;
+  BDirectory folder;
+  if (status_t status = OpenFolder(&folder); status != B_OK) return status;
+  // Checked first, so that a refusal leaves every article in place.
+  if (status_t status = CheckOnlyFiles(&folder); status != B_OK) return status;
+  if (status_t status = RemoveFiles(&folder); status != B_OK) return status;
+  BEntry entry(&news_, group_.c_str(), false);
+  return entry.Remove();
+}
+
+// Only a real folder directly in the news folder: a link named like a
+// group could otherwise lead anywhere.
+status_t GroupFolder::OpenFolder(BDirectory* folder) const {
+  if (news_.InitCheck() != B_OK) return news_.InitCheck();
+  if (!HasUsableName()) return B_BAD_VALUE;
+  BEntry entry(&news_, group_.c_str(), false);
+  if (entry.InitCheck() != B_OK) return entry.InitCheck();
+  if (!entry.Exists()) return B_ENTRY_NOT_FOUND;
+  if (!entry.IsDirectory()) return B_NOT_A_DIRECTORY;
+  return folder->SetTo(&news_, group_.c_str());
+}
+
+status_t GroupFolder::CheckOnlyFiles(BDirectory* folder) const {
+  if (status_t status = folder->Rewind(); status != B_OK) return status;
+  BEntry entry;
+  while (folder->GetNextEntry(&entry, false) == B_OK)
+    if (!entry.IsFile()) return B_DIRECTORY_NOT_EMPTY;
+  return B_OK;
+}
+
+status_t GroupFolder::RemoveFiles(BDirectory* folder) const {
+  // Names first, removal after: removing while listing may skip entries.
+  std::vector<std::string> names;
+  folder->Rewind();
+  BEntry entry;
+  char name[B_FILE_NAME_LENGTH];
+  while (folder->GetNextEntry(&entry, false) == B_OK)
+    if (entry.IsFile() && entry.GetName(name) == B_OK) names.emplace_back(name);
+  for (const std::string& file : names) {
+    BEntry article(folder, file.c_str(), false);
+    if (status_t status = article.Remove(); status != B_OK) return status;
+  }
+  return B_OK;
+}

@@ -1,0 +1,59 @@
+// The group folder: one per subscribed newsgroup, directly inside the news
+// folder and named after the group. "PARCH:Server" names the server the
+// group was subscribed from and marks the folder as a group;
+// "PARCH:LastArticle" is the number of the last header fetched (-1: none).
+#pragma once
+
+#include <string>
+
+#include "kit/storage/Directory.h"
+
+class GroupFolder {
+ public:
+  static constexpr const char* kAttrServer = "PARCH:Server";
+  static constexpr const char* kAttrLastArticle = "PARCH:LastArticle";
+  static constexpr int32 kNoArticle = -1;
+  // Server names are read through a buffer this size.
+  static constexpr int32 kServerSize = 200;
+
+  // `news` is the news folder; the object keeps a copy of its own.
+  GroupFolder(const BDirectory& news, const std::string& group);
+
+  const std::string& Name() const { return group_; }
+  // False for a name that would reach outside the news folder.
+  bool HasUsableName() const;
+
+  // Makes the folder. B_FILE_EXISTS when the name is taken (by a group of
+  // any server, or anything else); B_BAD_VALUE for an unusable name.
+  status_t Create();
+  // Writes "PARCH:Server" and then "PARCH:LastArticle" = -1 on the folder
+  // made by Create. The first failing write's status, or B_OK.
+  status_t WriteServer(const std::string& server);
+  status_t WriteLastArticle(int32 number);
+  // Removes the folder while it is still empty (a failed subscription).
+  status_t RemoveEmpty();
+
+  // A real folder (not a link) of that name in the news folder.
+  bool Exists() const;
+  // A real folder (not a link) whose "PARCH:Server" reads with one byte
+  // or more: what every listing of subscribed groups counts.
+  bool IsGroup() const;
+  // Bytes read (<= 0: missing); the text is cut to kServerSize - 1 bytes.
+  ssize_t ReadServer(std::string* server) const;
+  // 4, or a negative status when missing or not four bytes.
+  ssize_t ReadLastArticle(int32* number) const;
+
+  // Removes the group's article files and then the folder. Only a group
+  // folder is touched, and only when it holds nothing but plain files;
+  // otherwise nothing is removed. B_OK, B_BAD_VALUE (not a group),
+  // B_DIRECTORY_NOT_EMPTY (it holds something else) or the failing status.
+  status_t RemoveWithArticles();
+
+ private:
+  status_t OpenFolder(BDirectory* folder) const;
+  status_t CheckOnlyFiles(BDirectory* folder) const;
+  status_t RemoveFiles(BDirectory* folder) const;
+
+  BDirectory news_;
+  std::string group_;
+};

@@ -1,0 +1,48 @@
+// The server file: one per news server in the server folder, named after
+// the server as typed ("host" or "host:port"). Its content is the server's
+// group list; two attributes hold the login the engine sends.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "kit/storage/Directory.h"
+#include "kit/storage/File.h"
+
+class ServerFile {
+ public:
+  static constexpr const char* kAttrLogin = "PARCH:Login";
+  static constexpr const char* kAttrPassword = "PARCH:Password";
+  // What a login field shows: values are read through buffers this size.
+  static constexpr int32 kCredentialSize = 100;
+
+  // `servers` is the server folder; the object keeps a copy of its own.
+  ServerFile(const BDirectory& servers, const std::string& name);
+
+  const std::string& Name() const { return name_; }
+  // False for a name that would reach outside the server folder.
+  bool HasUsableName() const;
+
+  // Creates the empty file, readable and writable by its owner only.
+  // A taken name gives B_FILE_EXISTS and the file is left as it was.
+  status_t Create();
+  status_t Remove();
+  bool Exists() const;
+
+  // Opens the file read-write without creating it.
+  status_t Open(BFile* file) const;
+
+  // Writes both attributes, the login first; B_OK when both were written.
+  status_t WriteLogin(const std::string& login, const std::string& password);
+  // Reads both; a missing or empty attribute reads as "". A value longer
+  // than kCredentialSize - 1 bytes is cut there. B_OK, or why the file
+  // could not be opened.
+  status_t ReadLogin(std::string* login, std::string* password) const;
+
+  // The names of all entries of the server folder, in folder order.
+  static std::vector<std::string> List(const BDirectory& servers);
+
+ private:
+  BDirectory servers_;
+  std::string name_;
+};

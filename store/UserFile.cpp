@@ -1,0 +1,31 @@
+#include "store/UserFile.h"
+
+UserFile::UserFile(const BDirectory& settings) : settings_(settings) {}
+
+status_t UserFile::Open(bool create) {
+  if (settings_.InitCheck() != B_OK) return settings_.InitCheck();
+  uint32 mode = B_READ_WRITE | (create ? B_CREATE_FILE : 0);
+  return file_.SetTo(&settings_, kFileName, mode);
+}
+
+ssize_t UserFile::Read(const char* attribute, std::string* value) const {
+  value->clear();
+  char buffer[kValueSize];
+  ssize_t got = file_.ReadAttr(attribute, B_STRING_TYPE, 0, buffer, sizeof buffer);
+  if (got <= 0) return got;
+  buffer[got < kValueSize ? got : kValueSize - 1] = '\0';
+  *value = buffer;
+  return got;
+}
+
+status_t UserFile::Write(const std::string& name, const std::string& organization,
+                         const std::string& email) {
+  status_t first = B_OK;
+  for (auto [attribute, value] : {std::pair{kAttrName, &name},
+                                  std::pair{kAttrOrganization, &organization},
+                                  std::pair{kAttrEmail, &email}}) {
+    ssize_t wrote = file_.WriteAttr(attribute, B_STRING_TYPE, 0, value->c_str(), value->size() + 1);
+    if (wrote < 0 && first == B_OK) first = status_t(wrote);
+  }
+  return first;
+}

@@ -1,0 +1,245 @@
+#include "compose/OutgoingArticle.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+
+#include "app/MessageCodes.h"
+#include "prefs/Identity.h"
+#include "prefs/Subscriptions.h"
+#include "tests/prefs/NewsHome.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Monday 18 December 2023, 09:05:07 in Central European Time.
+constexpr time_t kMonday = 1702886707;
+constexpr const char* kCentralEurope = "CET-1CEST,M3.5.0,M10.5.0/3";
+
+class OutgoingArticleTest : public NewsHomeTest {
+ protected:
+  void SetUp() override {
+    NewsHomeTest::SetUp();
+    const char* zone = std::getenv("TZ");
+    if (zone) savedZone_ = zone;
+    hadZone_ = zone != nullptr;
+    setenv("TZ", kCentralEurope, 1);
+    tzset();
+    prefs::SavePreferences({"Ann Example", "Example Org", "ann@example.net"});
+    prefs::Subscribe("news.example.net", "comp.lang.c");
+  }
+  void TearDown() override {
+    if (hadZone_) setenv("TZ", savedZone_.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
+    NewsHomeTest::TearDown();
+  }
+
+  static ArticleDraft Draft() {
+    ArticleDraft draft;
+    draft.newsgroups = "comp.lang.c";
+    draft.subject = "Hello";
+    draft.body = "First line\nsecond line\n";
+    draft.bodyLines = 2;
+    return draft;
+  }
+  std::vector<std::string> OutboxNames() const {
+    std::vector<std::string> names;
+    if (!fs::is_directory(OutboxPath())) return names;
+    for (const auto& entry : fs::directory_iterator(OutboxPath())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  std::string savedZone_;
+  bool hadZone_ = false;
+};
+
+std::string WithNul(const std::string& text) { return text + '\0'; }
+
+TEST_F(OutgoingArticleTest, ANewArticleHasTheHeaderBlockAndTheBody) {
+  std::string name = OutgoingArticle(Draft()).Save(kMonday);
+  EXPECT_EQ(name, "20231218.090507.ann@example.net");
+  EXPECT_EQ(disk::Read(OutboxPath(name)),
+            "From: Ann Example <ann@example.net>\n"
+            "Reply-To: ann@example.net\n"
+            "Subject: Hello\n"
+            "X-Newsreader: Parchlet 0.01 (Linux)\n"
+            "Newsgroups: comp.lang.c\n"
+            "Date: Mon, 18 Dec 2023 09:05:07 +0100\n"
+            "\n"
+            "First line\nsecond line\n");
+}
+
+TEST_F(OutgoingArticleTest, TheAttributesDescribeAPendingArticle) {
+  std::string path = OutboxPath(OutgoingArticle(Draft()).Save(kMonday));
+  int32 two = 2;
+  const std::pair<const char*, std::string> expected[] = {
+      {"PARCH:msgid", WithNul("20231218.090507.ann@example.net")},
+      {"NEWS:state", WithNul("pending")},
+      {"NEWS:from", WithNul("Ann Example <ann@example.net>")},
+      {"NEWS:subject", WithNul("Hello")},
+      {"NEWS:newsgroup", WithNul("comp.lang.c")},
+      {"NEWS:date", WithNul("Mon, 18 Dec 2023 09:05:07 +0100")},
+      {"NEWS:lines", std::string(reinterpret_cast<const char*>(&two), 4)},
+      {"PARCH:PostServer", WithNul("news.example.net")},
+      {"mime_type", "message/news"},
+  };
+  for (const auto& [attribute, value] : expected) EXPECT_EQ(disk::Xattr(path, attribute), value) << attribute;
+  EXPECT_FALSE(disk::Xattr(path, "NEWS:msgnumber"));
+  EXPECT_FALSE(disk::Xattr(path, "PARCH:location"));
+}
+
+TEST_F(OutgoingArticleTest, AFollowUpNamesTheAnsweredMessageId) {
+  struct Row {
+    std::string references;
+    std::string answeredId;
+    std::string header;
+  };
+  const Row rows[] = {
+      {"", "first@example.net", "References:  <first@example.net>\n"},
+      {"References: <a@x> <b@x>\n", "c/d@example.net", "References: <a@x> <b@x>\n <c/d@example.net>\n"},
+  };
+  for (const Row& row : rows) {
+    ArticleDraft draft = Draft();
+    draft.references = row.references;
+    draft.answeredId = row.answeredId;
+    std::string content = disk::Read(OutboxPath(OutgoingArticle(draft).Save(kMonday)));
+    EXPECT_NE(content.find("Date: Mon, 18 Dec 2023 09:05:07 +0100\n" + row.header + "\nFirst line"),
+              std::string::npos)
+        << content;
+  }
+}
+
+TEST_F(OutgoingArticleTest, EveryCheckRunsBeforeTheFileIsMade) {
+  struct Row {
+    const char* what;
+    std::function<void(OutgoingArticleTest&, ArticleDraft&)> prepare;
+    std::string text;
+  };
+  const Row rows[] = {
+      {"no user file", [](auto& t, auto&) { fs::remove(t.SettingsPath("user")); }, "Can not find settings file"},
+      {"no address",
+       [](auto& t, auto&) {
+         fs::remove(t.SettingsPath("user"));
+         disk::Write(t.SettingsPath("user"), "");
+       },
+       "Can not read users email address"},
+      {"no name",
+       [](auto& t, auto&) {
+         fs::remove(t.SettingsPath("user"));
+         disk::Write(t.SettingsPath("user"), "");
+         disk::SetXattr(t.SettingsPath("user"), "Email", WithNul("a@b"));
+       },
+       "Can not read users name"},
+      {"two groups", [](auto&, auto& d) { d.newsgroups = "comp.lang.c,alt.test"; }, "Directory for newsgroup not found"},
+      {"outside", [](auto&, auto& d) { d.newsgroups = "../News"; }, "Directory for newsgroup not found"},
+      {"not subscribed", [](auto&, auto& d) { d.newsgroups = "alt.test"; }, "Directory for newsgroup not found"},
+      {"no server",
+       [](auto& t, auto& d) {
+         fs::create_directory(t.NewsPath("alt.test"));
+         d.newsgroups = "alt.test";
+       },
+       "Can not read server attribute for newsgroup"},
+      {"subject of two lines", [](auto&, auto& d) { d.subject = "Hi\nX-Evil: 1"; }, "The subject must be one line"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ArticleDraft draft = Draft();
+    row.prepare(*this, draft);
+    ExpectRaised<PLException>([&] { OutgoingArticle(draft).Save(kMonday); }, row.text);
+    EXPECT_TRUE(OutboxNames().empty());
+    prefs::SavePreferences({"Ann Example", "Example Org", "ann@example.net"});
+  }
+}
+
+struct MissingFolder {
+  std::string (NewsHomeTest::*path)(const std::string&) const;
+  const char* text;
+};
+
+class OutgoingArticleFolderTest : public OutgoingArticleTest,
+                                  public ::testing::WithParamInterface<MissingFolder> {};
+
+TEST_P(OutgoingArticleFolderTest, AMissingFolderIsReported) {
+  Block((this->*GetParam().path)(""));
+  ExpectRaised<PLDirectoryError>([] { OutgoingArticle(Draft()).Save(kMonday); }, GetParam().text);
+  EXPECT_TRUE(OutboxNames().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, OutgoingArticleFolderTest,
+                         ::testing::Values(MissingFolder{&NewsHomeTest::SettingsPath, "Can not find settings directory"},
+                                           MissingFolder{&NewsHomeTest::NewsPath, "News directory not found"},
+                                           MissingFolder{&NewsHomeTest::OutboxPath, "Can not find outgoing directory"}));
+
+TEST_F(OutgoingArticleTest, AnEmptyAddressPasses) {
+  prefs::SavePreferences({"Ann", "", ""});
+  std::string name = OutgoingArticle(Draft()).Save(kMonday);
+  EXPECT_EQ(name, "20231218.090507.");
+  EXPECT_NE(disk::Read(OutboxPath(name)).find("From: Ann <>\nReply-To: \n"), std::string::npos);
+}
+
+TEST_F(OutgoingArticleTest, AnAddressNeverLeadsOutOfTheOutbox) {
+  prefs::SavePreferences({"Ann", "", "../../x/y@example"});
+  std::string name = OutgoingArticle(Draft()).Save(kMonday);
+  EXPECT_EQ(name, "20231218.090507..._.._x_y@example");
+  EXPECT_EQ(OutboxNames(), std::vector<std::string>{name});
+  EXPECT_NE(disk::Read(OutboxPath(name)).find("Reply-To: ../../x/y@example\n"), std::string::npos);
+}
+
+TEST_F(OutgoingArticleTest, ALongAddressStillGivesAUsableName) {
+  prefs::SavePreferences({"Ann", "", std::string(190, 'a') + "@example.net"});
+  std::string first = OutgoingArticle(Draft()).Save(kMonday);
+  std::string second = OutgoingArticle(Draft()).Save(kMonday);
+  EXPECT_LE(second.size(), 255u);
+  EXPECT_EQ(second, first + "-2");
+  EXPECT_EQ(OutboxNames().size(), 2u);
+}
+
+TEST_F(OutgoingArticleTest, ANameTakenInTheSameSecondGetsASuffix) {
+  ArticleDraft draft = Draft();
+  std::string first = OutgoingArticle(draft).Save(kMonday);
+  draft.subject = "Another";
+  std::string second = OutgoingArticle(draft).Save(kMonday);
+  std::string third = OutgoingArticle(draft).Save(kMonday);
+  EXPECT_EQ(second, first + "-2");
+  EXPECT_EQ(third, first + "-3");
+  EXPECT_NE(disk::Read(OutboxPath(first)).find("Subject: Hello\n"), std::string::npos);
+  EXPECT_EQ(disk::Xattr(OutboxPath(second), "PARCH:msgid"), WithNul(second));
+}
+
+TEST_F(OutgoingArticleTest, TheBodyIsWrittenByteForByte) {
+  ArticleDraft draft = Draft();
+  draft.body = "one\n.two\n\n  three\twithout end";
+  std::string content = disk::Read(OutboxPath(OutgoingArticle(draft).Save(kMonday)));
+  EXPECT_EQ(content.substr(content.find("\n\n") + 2), draft.body);
+}
+
+TEST_F(OutgoingArticleTest, LinesAreCountedAsAReaderCountsThem) {
+  struct Row {
+    const char* text;
+    int32 lines;
+  };
+  for (Row row : {Row{"", 0}, Row{"a", 1}, Row{"a\n", 1}, Row{"a\nb\nc", 3}, Row{"a\nb\nc\n", 3}, Row{"\n\n", 2}})
+    EXPECT_EQ(OutgoingArticle::CountLines(row.text), row.lines) << row.text;
+}
+
+TEST_F(OutgoingArticleTest, SaveArticleToOutAddsTheMessageIdOrAlerts) {
+  BMessage send(POST_ARTICLE);
+  EXPECT_TRUE(SaveArticleToOut(Draft(), &send));
+  EXPECT_EQ(send.GetString(field::kMessageId), OutboxNames().at(0));
+
+  ArticleDraft bad = Draft();
+  bad.newsgroups = "alt.none";
+  BMessage later(SEND_PENDING);
+  EXPECT_FALSE(SaveArticleToOut(bad, &later));
+  EXPECT_FALSE(later.HasField(field::kMessageId));
+  EXPECT_EQ(alerts_.Texts(), std::vector<std::string>{"Directory for newsgroup not found"});
+}
+
+}  // namespace

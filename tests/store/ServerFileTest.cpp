@@ -1,0 +1,112 @@
+#include "store/ServerFile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "tests/store/StoreDisk.h"
+#include "tests/support/TempHome.h"
+
+namespace {
+
+class ServerFileTest : public TempHomeTest {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(folderPath_);
+    folder_.SetTo(folderPath_.c_str());
+    ASSERT_EQ(folder_.InitCheck(), B_OK);
+  }
+  std::string PathOf(const std::string& name) const { return folderPath_ + "/" + name; }
+
+  std::string folderPath_ = Home() + "/servers";
+  BDirectory folder_;
+};
+
+TEST_F(ServerFileTest, CreateMakesAnEmptyFileOnlyTheOwnerCanRead) {
+  ServerFile file(folder_, "news.example.net:1119");
+  ASSERT_EQ(file.Create(), B_OK);
+  struct stat info {};
+  ASSERT_EQ(stat(PathOf("news.example.net:1119").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(info.st_size, 0);
+}
+
+TEST_F(ServerFileTest, CreateOnATakenNameKeepsListAndLogin) {
+  disk::Write(PathOf("news"), "comp.lang.c\n");
+  disk::SetXattr(PathOf("news"), "PARCH:Login", std::string("bob\0", 4));
+  ServerFile file(folder_, "news");
+  EXPECT_EQ(file.Create(), B_FILE_EXISTS);
+  EXPECT_EQ(disk::Read(PathOf("news")), "comp.lang.c\n");
+  EXPECT_EQ(disk::Xattr(PathOf("news"), "PARCH:Login"), std::string("bob\0", 4));
+}
+
+TEST_F(ServerFileTest, NamesThatLeaveTheFolderAreRefused) {
+  for (const std::string& name : {std::string(), std::string("."), std::string(".."),
+                                  std::string("../escape"), std::string("a/b"),
+                                  std::string("nul\0byte", 8), std::string(256, 'x')}) {
+    SCOPED_TRACE(name);
+    ServerFile file(folder_, name);
+    EXPECT_FALSE(file.HasUsableName());
+    EXPECT_EQ(file.Create(), B_BAD_VALUE);
+    EXPECT_EQ(file.WriteLogin("u", "p"), B_BAD_VALUE);
+    EXPECT_FALSE(file.Exists());
+  }
+  EXPECT_FALSE(std::filesystem::exists(Home() + "/escape"));
+  EXPECT_TRUE(ServerFile::List(folder_).empty());
+}
+
+TEST_F(ServerFileTest, LoginIsStoredAsTwoStringsWithTheirNul) {
+  ServerFile file(folder_, "news");
+  ASSERT_EQ(file.Create(), B_OK);
+  ASSERT_EQ(file.WriteLogin("bob", ""), B_OK);
+  EXPECT_EQ(disk::Xattr(PathOf("news"), "PARCH:Login"), std::string("bob\0", 4));
+  EXPECT_EQ(disk::Xattr(PathOf("news"), "PARCH:Password"), std::string("\0", 1));
+  std::string login = "x", password = "x";
+  ASSERT_EQ(file.ReadLogin(&login, &password), B_OK);
+  EXPECT_EQ(login, "bob");
+  EXPECT_EQ(password, "");
+}
+
+TEST_F(ServerFileTest, ReadingALoginNeverPassesItsBuffer) {
+  struct Row {
+    std::string stored;
+    std::string shown;
+  };
+  const Row rows[] = {
+      {std::string(19, 'a') + '\0', std::string(19, 'a')},
+      {std::string(99, 'b') + '\0', std::string(99, 'b')},
+      {std::string(150, 'c') + '\0', std::string(99, 'c')},
+      {std::string(120, 'd'), std::string(99, 'd')},  // written by another tool, no NUL
+  };
+  disk::Write(PathOf("news"), "");
+  for (const Row& row : rows) {
+    disk::SetXattr(PathOf("news"), "PARCH:Login", row.stored);
+    std::string login, password;
+    ASSERT_EQ(ServerFile(folder_, "news").ReadLogin(&login, &password), B_OK);
+    EXPECT_EQ(login, row.shown);
+    EXPECT_EQ(password, "");
+  }
+}
+
+TEST_F(ServerFileTest, ListShowsEveryEntryOfTheFolder) {
+  ServerFile(folder_, "a.example").Create();
+  ServerFile(folder_, "b.example:1119").Create();
+  std::filesystem::create_directory(PathOf("subfolder"));
+  std::vector<std::string> names = ServerFile::List(folder_);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.example", "b.example:1119", "subfolder"}));
+}
+
+TEST_F(ServerFileTest, RemoveDeletesFileWithLogin) {
+  ServerFile file(folder_, "news");
+  ASSERT_EQ(file.Create(), B_OK);
+  file.WriteLogin("bob", "secret");
+  EXPECT_EQ(file.Remove(), B_OK);
+  EXPECT_FALSE(std::filesystem::exists(PathOf("news")));
+  EXPECT_NE(file.Remove(), B_OK);
+}
+
+}  // namespace

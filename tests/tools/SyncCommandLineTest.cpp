@@ -1,0 +1,170 @@
+// parchlet-sync's command line and the subcommands that need no server.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "tests/tools/ToolHome.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+class SyncCommandLineTest : public ToolHomeTest {};
+
+const char* const kCommands[] = {"servers",     "add-server", "remove-server", "login",         "get-list",
+                                 "groups",      "subscribe",  "unsubscribe",   "subscriptions", "headers",
+                                 "body",        "identity",   "post",          "send"};
+
+TEST_F(SyncCommandLineTest, HelpListsEveryCommandAndEachHasItsOwn) {
+  std::string overview = SyncOk({"--help"});
+  for (const char* command : kCommands) {
+    SCOPED_TRACE(command);
+    EXPECT_NE(overview.find(std::string("  ") + command + " "), std::string::npos);
+    std::string help = SyncOk({command, "--help"});
+    EXPECT_EQ(help.rfind(std::string("usage: parchlet-sync ") + command, 0), 0u) << help;
+  }
+}
+
+TEST_F(SyncCommandLineTest, CommandLinesThatMakeNoSenseExitWithTwo) {
+  for (const Words& words : {Words{}, Words{"frob"}, Words{"add-server"}, Words{"groups", "a", "b", "c"},
+                             Words{"--log"}, Words{"--bogus", "servers"}, Words{"servers", "extra"},
+                             Words{"identity", "only-a-name"}, Words{"add-server", ""}}) {
+    ToolResult result = Sync(words);
+    EXPECT_EQ(result.exitCode, 2) << testing::PrintToString(words);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err, "");
+  }
+}
+
+TEST_F(SyncCommandLineTest, ServersAreAddedListedAndRemoved) {
+  SyncOk({"add-server", "news.example.net"});
+  SyncOk({"add-server", "[::1]:1119"});
+  std::string listed = SyncOk({"servers"});
+  EXPECT_NE(listed.find("news.example.net\n"), std::string::npos);
+  EXPECT_NE(listed.find("[::1]:1119\n"), std::string::npos);
+  struct stat info {};
+  ASSERT_EQ(stat(ServerPath("news.example.net").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  SyncOk({"remove-server", "[::1]:1119"});
+  EXPECT_EQ(SyncOk({"servers"}), "news.example.net\n");
+}
+
+TEST_F(SyncCommandLineTest, AddingAListedServerKeepsItAndSaysSo) {
+  SyncOk({"add-server", "news"});
+  disk::Write(ServerPath("news"), "comp.lang.c\n");
+  ToolResult again = Sync({"add-server", "news"});
+  EXPECT_EQ(again.exitCode, 0);
+  EXPECT_NE(again.err.find("listed already"), std::string::npos);
+  EXPECT_EQ(disk::Read(ServerPath("news")), "comp.lang.c\n");
+}
+
+TEST_F(SyncCommandLineTest, ProblemsGoToStderrAndExitWithOne) {
+  struct Row {
+    Words words;
+    const char* text;
+  };
+  const Row rows[] = {
+      {{"add-server", "../escape"}, "Not a usable server name: \"../escape\""},
+      {{"remove-server", "unknown"}, "Unknown server \"unknown\""},
+      {{"subscribe", "unknown", "comp.lang.c"}, "Unknown server \"unknown\" (add it with add-server)"},
+      {{"get-list", "unknown"}, "Unknown server \"unknown\" (add it with add-server)"},
+      {{"unsubscribe", "out"}, "Entry for subscribed group not found"},
+      {{"body", "alt.none", "x"}, "Can not find directory for newsgroup"},
+      {{"post", "alt.none", "Subject"}, "Can not find settings file"},
+  };
+  for (const Row& row : rows) {
+    ToolResult result = Sync(row.words);
+    EXPECT_EQ(result.exitCode, 1) << row.text;
+    EXPECT_EQ(result.err, std::string("parchlet-sync: ") + row.text + "\n");
+  }
+  EXPECT_FALSE(fs::exists(ConfigHome() + "/Parchlet/escape"));
+}
+
+TEST_F(SyncCommandLineTest, TheLoginPasswordComesFromStdinAndIsNeverShown) {
+  SyncOk({"add-server", "news"});
+  ToolResult result = Sync({"login", "news", "bob"}, "s3cret-word\n");
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out.find("s3cret"), std::string::npos);
+  EXPECT_EQ(result.err.find("s3cret"), std::string::npos);
+  EXPECT_EQ(disk::Xattr(ServerPath("news"), "PARCH:Login"), std::string("bob\0", 4));
+  EXPECT_EQ(disk::Xattr(ServerPath("news"), "PARCH:Password"), std::string("s3cret-word\0", 12));
+  EXPECT_EQ(Sync({"login", "news", "bob"}).exitCode, 1);  // no password at all
+}
+
+TEST_F(SyncCommandLineTest, IdentityIsStoredAndShown) {
+  SyncOk({"identity", "Ann Example", "ann@example.net", "Example Org"});
+  EXPECT_EQ(SyncOk({"identity"}), "Name: Ann Example\nOrganization: Example Org\nEmail: ann@example.net\n");
+  EXPECT_EQ(disk::Xattr(SettingsPath("user"), "Email"), std::string("ann@example.net\0", 16));
+}
+
+TEST_F(SyncCommandLineTest, SubscriptionsFollowSubscribeAndUnsubscribe) {
+  SyncOk({"add-server", "news"});
+  SyncOk({"subscribe", "news", "comp.lang.c"});
+  SyncOk({"subscribe", "news", "alt.test"});
+  disk::Write(NewsPath("comp.lang.c/1@example"), "Subject: x\n");
+  std::string listed = SyncOk({"subscriptions"});
+  EXPECT_NE(listed.find("comp.lang.c\n"), std::string::npos);
+  EXPECT_NE(listed.find("alt.test\n"), std::string::npos);
+  SyncOk({"unsubscribe", "comp.lang.c"});
+  EXPECT_EQ(SyncOk({"subscriptions"}), "alt.test\n");
+  EXPECT_TRUE(fs::exists(OutboxPath()));
+}
+
+TEST_F(SyncCommandLineTest, GroupsFiltersTheStoredList) {
+  SyncOk({"add-server", "news"});
+  disk::Write(ServerPath("news"), "alt.comp.misc\nalt.test\ncomp.lang.c\n");
+  EXPECT_EQ(SyncOk({"groups", "news", "comp"}), "alt.comp.misc\ncomp.lang.c\n");
+  EXPECT_EQ(SyncOk({"groups", "news", "Comp"}), "");
+  EXPECT_EQ(SyncOk({"groups", "news"}), "alt.comp.misc\nalt.test\ncomp.lang.c\n");
+}
+
+TEST_F(SyncCommandLineTest, PostWritesAPendingArticleFromStdin) {
+  SyncOk({"add-server", "news"});
+  SyncOk({"subscribe", "news", "comp.lang.c"});
+  SyncOk({"identity", "Ann", "ann@example.net"});
+  std::string name = SyncOk({"post", "comp.lang.c", "Hello there"}, "line one\n.dot line\n");
+  ASSERT_FALSE(name.empty());
+  name.pop_back();
+  std::string content = disk::Read(OutboxPath(name));
+  EXPECT_EQ(content.rfind("From: Ann <ann@example.net>\n", 0), 0u) << content;
+  EXPECT_NE(content.find("\nSubject: Hello there\n"), std::string::npos);
+  EXPECT_EQ(content.substr(content.find("\n\n") + 2), "line one\n.dot line\n");
+  EXPECT_EQ(disk::Xattr(OutboxPath(name), "NEWS:state"), std::string("pending\0", 8));
+  EXPECT_EQ(disk::Xattr(OutboxPath(name), "PARCH:PostServer"), std::string("news\0", 5));
+}
+
+TEST_F(SyncCommandLineTest, AFollowUpCarriesTheReferences) {
+  SyncOk({"add-server", "news"});
+  SyncOk({"subscribe", "news", "comp.lang.c"});
+  SyncOk({"identity", "Ann", "ann@example.net"});
+  disk::Write(NewsPath("comp.lang.c/a_b@example"), "Subject: Hi\nReferences: <root@example>\n\nbody\n");
+  disk::SetXattr(NewsPath("comp.lang.c/a_b@example"), "PARCH:msgid", std::string("a/b@example\0", 12));
+  std::string name = SyncOk({"post", "--followup", "a_b@example", "comp.lang.c", "Re: Hi"}, "answer\n");
+  name.pop_back();
+  EXPECT_NE(disk::Read(OutboxPath(name)).find("References: <root@example>\n <a/b@example>\n\nanswer\n"),
+            std::string::npos);
+}
+
+TEST_F(SyncCommandLineTest, ALocalBodyIsPrintedWithoutAServer) {
+  SyncOk({"add-server", "127.0.0.1:1"});
+  SyncOk({"subscribe", "127.0.0.1:1", "comp.lang.c"});
+  std::string path = NewsPath("comp.lang.c/1@example");
+  disk::Write(path, "Subject: x\nFrom: y\n\nThe body\n..\n");
+  disk::SetXattr(path, "PARCH:location", std::string("local\0", 6));
+  int32_t one = 1;
+  disk::SetXattr(path, "NEWS:msgnumber", std::string(reinterpret_cast<const char*>(&one), 4));
+  EXPECT_EQ(SyncOk({"body", "comp.lang.c", "1@example"}), "The body\n..\n");
+}
+
+TEST_F(SyncCommandLineTest, ALogIsWrittenOnlyWhenAskedFor) {
+  Sync({"add-server", "../bad"});
+  EXPECT_FALSE(fs::exists(Home() + "/Parchlet.log"));
+  ToolResult result = Sync({"--log", Home() + "/sync.log", "add-server", "../bad"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(disk::Read(Home() + "/sync.log"), "ALERT: Not a usable server name: \"../bad\"\n");
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+// Runs parchlet-sync as a child process with the test's environment (its
+// temporary HOME and XDG_CONFIG_HOME), feeding `input` to its stdin and
+// collecting what it prints. A child that takes longer than the watchdog
+// is killed, so a hanging tool fails its test instead of stalling it.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+struct ToolResult {
+  int exitCode = -1;  // -1 when it did not end by itself
+  std::string out;
+  std::string err;
+};
+
+ToolResult RunTool(const std::vector<std::string>& arguments, const std::string& input = "",
+                   const std::string& workingFolder = "",
+                   std::chrono::seconds watchdog = std::chrono::seconds(120));

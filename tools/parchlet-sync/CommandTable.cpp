@@ -1,0 +1,55 @@
+#include "tools/parchlet-sync/Commands.h"
+
+namespace {
+
+const std::vector<Command> kCommands = {
+    {"servers", "", "list the servers", "Lists the servers in the order the server folder gives them.",
+     0, 0, ListServers},
+    {"add-server", "HOST", "add a server",
+     "HOST is the name to connect to, as host, host:port or [v6address]:port (port 119 by default).\n"
+     "A server that is listed already stays as it is, with its group list and login.",
+     1, 1, AddServerCommand},
+    {"remove-server", "HOST", "remove a server with its group list and login",
+     "Groups subscribed from the server stay subscribed.", 1, 1, RemoveServerCommand},
+    {"login", "HOST USER", "store the login for a server",
+     "The password is read from the terminal without echo, or as one line from standard input\n"
+     "when that is not a terminal. It is never taken from the command line.",
+     2, 2, LoginCommand},
+    {"get-list", "HOST", "fetch the server's list of groups",
+     "Replaces the stored group list of HOST with the one the server sends.", 1, 1, GetListCommand},
+    {"groups", "HOST [FILTER]", "show the stored group list of a server",
+     "Shows the groups of HOST's stored list whose line holds FILTER (case-sensitive).", 1, 2,
+     GroupsCommand},
+    {"subscribe", "HOST GROUP", "subscribe to a group of a server", "", 2, 2, SubscribeCommand},
+    {"unsubscribe", "GROUP", "unsubscribe from a group",
+     "Removes the group's folder together with the articles fetched into it.", 1, 1,
+     UnsubscribeCommand},
+    {"subscriptions", "", "list the subscribed groups", "", 0, 0, SubscriptionsCommand},
+    {"headers", "", "fetch new headers for every subscribed group",
+     "One connection per server; the groups are fetched by server, then by group.", 0, 0,
+     HeadersCommand},
+    {"body", "GROUP FILE", "fetch an article's body and print it",
+     "FILE is the article's file name in GROUP's folder. A body fetched before is printed\n"
+     "without connecting.",
+     2, 2, BodyCommand},
+    {"identity", "[NAME EMAIL [ORGANIZATION]]", "show or set your name and address",
+     "Without arguments, shows what is stored.", 0, 3, IdentityCommand},
+    {"post", "[--followup FILE] GROUP SUBJECT", "write an article to the outbox",
+     "The body is read from standard input. The article waits in the outbox as pending until\n"
+     "\"send\"; its file name is printed. With --followup, FILE names the answered article in\n"
+     "GROUP's folder.",
+     2, 2, PostCommand},
+    {"send", "", "post every pending article of the outbox",
+     "One connection per server. Articles the server accepted are marked sent.", 0, 0,
+     SendCommand},
+};
+
+}  // namespace
+
+const std::vector<Command>& AllCommands() { return kCommands; }
+
+const Command* FindCommand(const std::string& name) {
+  for (const Command& command : kCommands)
+    if (name == command.name) return &command;
+  return nullptr;
+}

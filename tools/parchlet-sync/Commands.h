@@ -1,0 +1,49 @@
+// The subcommands of parchlet-sync, one function each. Each raises the
+// PLException family for what the user is to hear, or UsageError for a
+// command line that makes no sense.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class SyncSession;
+
+struct Arguments {
+  std::vector<std::string> words;  // after the subcommand's name
+  std::string followup;            // post --followup FILE
+};
+
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+using CommandFunction = void (*)(SyncSession& session, const Arguments& arguments);
+
+struct Command {
+  const char* name;
+  const char* usage;    // the words after the name
+  const char* summary;  // one line for the overview
+  const char* details;  // the rest of the subcommand's --help
+  size_t minWords;
+  size_t maxWords;
+  CommandFunction run;
+};
+
+const std::vector<Command>& AllCommands();
+const Command* FindCommand(const std::string& name);
+
+void ListServers(SyncSession& session, const Arguments& arguments);
+void AddServerCommand(SyncSession& session, const Arguments& arguments);
+void RemoveServerCommand(SyncSession& session, const Arguments& arguments);
+void LoginCommand(SyncSession& session, const Arguments& arguments);
+void GetListCommand(SyncSession& session, const Arguments& arguments);
+void GroupsCommand(SyncSession& session, const Arguments& arguments);
+void SubscribeCommand(SyncSession& session, const Arguments& arguments);
+void UnsubscribeCommand(SyncSession& session, const Arguments& arguments);
+void SubscriptionsCommand(SyncSession& session, const Arguments& arguments);
+void HeadersCommand(SyncSession& session, const Arguments& arguments);
+void BodyCommand(SyncSession& session, const Arguments& arguments);
+void IdentityCommand(SyncSession& session, const Arguments& arguments);
+void PostCommand(SyncSession& session, const Arguments& arguments);
+void SendCommand(SyncSession& session, const Arguments& arguments);
