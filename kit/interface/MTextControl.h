@@ -1,0 +1,43 @@
+// A labelled one-line text field. It commits (sends its message) when the
+// user presses Enter in it, or moves the focus away after changing the text.
+#pragma once
+
+#include <QWidget>
+#include <string>
+
+#include "kit/interface/Invoker.h"
+
+class QLabel;
+class QLineEdit;
+
+class MTextControl : public QWidget, public BInvoker {
+ public:
+  explicit MTextControl(const char* label, const char* text = nullptr, BMessage* message = nullptr);
+
+  std::string Text() const;
+  // Sets the text without committing it.
+  void SetText(const char* text);
+  void SetText(const std::string& text) { SetText(text.c_str()); }
+  std::string Label() const;
+  void SetLabel(const char* label);
+
+  // Password mode: what is typed shows as dots.
+  void HideTyping(bool hide);
+  bool IsTypingHidden() const;
+
+  void SetEnabled(bool enabled) { setEnabled(enabled); }
+  bool IsEnabled() const { return isEnabled(); }
+
+  QLineEdit* LineEdit() const { return edit_; }
+
+ protected:
+  BMessenger DefaultTarget() const override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Commit();
+
+  QLabel* label_;
+  QLineEdit* edit_;
+  bool changed_ = false;
+};

@@ -1,0 +1,33 @@
+// Multi-line plain text: the article view and the compose body. Offsets are
+// byte offsets into the UTF-8 text, as Text() returns it.
+#pragma once
+
+#include <QPlainTextEdit>
+#include <string>
+
+#include "kit/interface/InterfaceDefs.h"
+
+class MTextView : public QPlainTextEdit {
+ public:
+  MTextView();
+
+  void SetText(const char* text);
+  void SetText(const std::string& text) { SetText(text.c_str()); }
+  std::string Text() const;
+  int32 TextLength() const { return int32(Text().size()); }
+
+  // Inserts at the insertion point and moves it behind the new text.
+  void Insert(const char* text);
+  void Insert(const char* text, int32 length);
+  // Inserts at a byte offset (clamped to the text) and moves the
+  // insertion point behind the new text.
+  void Insert(int32 offset, const char* text, int32 length);
+
+  void MakeEditable(bool editable);
+  bool IsEditable() const { return !isReadOnly(); }
+  void SetViewColor(rgb_color color);
+  void SetViewColor(uint8 r, uint8 g, uint8 b, uint8 a = 255) { SetViewColor(make_color(r, g, b, a)); }
+
+ private:
+  int CharacterPosition(int32 byteOffset) const;
+};

@@ -1,0 +1,107 @@
+#include "kit/interface/MWindow.h"
+
+#include <QObject>
+
+#include "kit/interface/GuiLooperPump.h"
+#include "kit/interface/MApplication.h"
+#include "kit/interface/MWindowWidget.h"
+#include "kit/interface/MenuBar.h"
+#include "kit/interface/QtConvert.h"
+
+namespace {
+Qt::WindowFlags QtFlags(window_type type, uint32 flags) {
+  Qt::WindowFlags result = type == B_FLOATING_WINDOW ? Qt::Tool : Qt::Window;
+  if (type == B_MODAL_WINDOW) result |= Qt::Dialog;
+  result |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+  if (!(flags & B_NOT_CLOSABLE)) result |= Qt::WindowCloseButtonHint;
+  if (!(flags & B_NOT_MINIMIZABLE)) result |= Qt::WindowMinimizeButtonHint;
+  if (!(flags & B_NOT_ZOOMABLE)) result |= Qt::WindowMaximizeButtonHint;
+  return result;
+}
+}  // namespace
+
+MWindow::MWindow(BRect frame, const char* title, window_type type, uint32 flags, uint32)
+    : BLooper(title), widget_(new MWindowWidget(this)),
+      pump_(std::make_unique<GuiLooperPump>([this] { DispatchQueued(); })) {
+  widget_->setWindowFlags(QtFlags(type, flags));
+  if (type == B_MODAL_WINDOW) widget_->setWindowModality(Qt::ApplicationModal);
+  widget_->setWindowTitle(ToQString(title));
+  widget_->setGeometry(ToQRect(frame));
+  pump_->SetIdleHook([this] {
+    if (deleteWhenIdle_) ScheduleDelete();
+  });
+  pump_->Attach(this);
+  if (be_app) be_app->AddWindow(this);
+}
+
+MWindow::~MWindow() {
+  Port()->Close();
+  if (be_app) be_app->RemoveWindow(this);
+  widget_->Detach();
+  delete widget_;
+}
+
+void MWindow::MessageReceived(BMessage*) {}
+
+void MWindow::Quit() {
+  if (!IsGuiThread()) {
+    QMetaObject::invokeMethod(pump_.get(), [this] { Quit(); }, Qt::QueuedConnection);
+    return;
+  }
+  if (quitting_) return;
+  quitting_ = true;
+  Port()->Close();  // later posts fail, queued ones are dropped
+  if (be_app) be_app->RemoveWindow(this);
+  widget_->hide();
+  // Never delete under a running handler of this window: its caller
+  // (perhaps an outer handler waiting on an alert) still uses the object.
+  if (pump_->IsDispatching())
+    deleteWhenIdle_ = true;
+  else
+    ScheduleDelete();
+}
+
+void MWindow::ScheduleDelete() {
+  deleteWhenIdle_ = false;
+  // Deferred deletion runs once control is back in the event loop that
+  // scheduled it, not inside a nested one.
+  auto* reaper = new QObject;
+  QObject::connect(reaper, &QObject::destroyed, [this] { delete this; });
+  reaper->deleteLater();
+}
+
+void MWindow::Show() {
+  widget_->show();
+  widget_->raise();
+}
+
+void MWindow::Hide() { widget_->hide(); }
+
+bool MWindow::IsHidden() const { return widget_->isHidden(); }
+
+void MWindow::Activate(bool active) {
+  if (!active) return;
+  widget_->raise();
+  widget_->activateWindow();
+}
+
+void MWindow::SetTitle(const char* title) { widget_->setWindowTitle(ToQString(title)); }
+
+std::string MWindow::Title() const { return FromQString(widget_->windowTitle()); }
+
+BRect MWindow::Frame() const { return ToBRect(widget_->geometry()); }
+
+void MWindow::MoveTo(float left, float top) { widget_->move(int(left), int(top)); }
+
+void MWindow::ResizeTo(float width, float height) { widget_->resize(int(width) + 1, int(height) + 1); }
+
+void MWindow::SetContent(QWidget* content) { widget_->setCentralWidget(content); }
+
+void MWindow::SetMenuBar(BMenuBar* menuBar) {
+  menuBar_ = menuBar;
+  widget_->setMenuBar(menuBar);
+}
+
+bool MWindow::Lock() { return IsGuiThread() && !quitting_; }
+
+QMainWindow* MWindow::Widget() const { return widget_; }

@@ -1,0 +1,69 @@
+// A window: a looper whose messages are handled on the GUI thread, one at a
+// time, and the Qt main window it shows. Closing it (close box or
+// B_QUIT_REQUESTED) asks QuitRequested; Quit hides the window, refuses
+// further messages and deletes the object once its handler has returned.
+// Hold a BMessenger, not the pointer, to post to a window that may close.
+// Create, show and change windows on the GUI thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "kit/interface/InterfaceDefs.h"
+#include "kit/interface/Rect.h"
+#include "kit/messaging/Looper.h"
+
+class BMenuBar;
+class GuiLooperPump;
+class MWindowWidget;
+class QMainWindow;
+class QWidget;
+
+class MWindow : public BLooper {
+ public:
+  // `frame` is the content area in screen coordinates, edges included.
+  MWindow(BRect frame, const char* title, window_type type = B_TITLED_WINDOW, uint32 flags = 0,
+          uint32 workspace = B_CURRENT_WORKSPACE);
+  ~MWindow() override;
+
+  // Windows have no thread of their own: the GUI thread dispatches.
+  void Run() override {}
+  void Quit() override;
+  bool QuitRequested() override { return true; }
+  // Drops what the window does not handle.
+  void MessageReceived(BMessage* message) override;
+
+  void Show();
+  void Hide();
+  bool IsHidden() const;
+  void Activate(bool active = true);
+  void SetTitle(const char* title);
+  std::string Title() const;
+  BRect Frame() const;
+  void MoveTo(float left, float top);
+  void ResizeTo(float width, float height);
+
+  // The window's content (a layout group); the window takes ownership and
+  // deletes any content set before.
+  void SetContent(QWidget* content);
+  void AddChild(QWidget* content) { SetContent(content); }
+  void SetMenuBar(BMenuBar* menuBar);
+  BMenuBar* KeyMenuBar() const { return menuBar_; }
+
+  // Everything runs on the GUI thread, so a window is locked exactly when
+  // the caller is on it.
+  bool Lock();
+  void Unlock() {}
+
+  bool IsQuitting() const { return quitting_; }
+  QMainWindow* Widget() const;
+
+ private:
+  void ScheduleDelete();
+
+  MWindowWidget* widget_;
+  std::unique_ptr<GuiLooperPump> pump_;
+  BMenuBar* menuBar_ = nullptr;
+  bool quitting_ = false;
+  bool deleteWhenIdle_ = false;
+};

@@ -1,0 +1,23 @@
+#include "kit/interface/MWindowWidget.h"
+
+#include <QCloseEvent>
+
+#include "kit/interface/MWindow.h"
+
+void MWindowWidget::closeEvent(QCloseEvent* event) {
+  // The looper decides: QuitRequested, then Quit, which hides and deletes.
+  event->ignore();
+  if (window_) window_->PostMessage(B_QUIT_REQUESTED);
+}
+
+MWindow* WindowOf(const QWidget* widget) {
+  // Walk parents rather than window(): a menu is a top-level popup of its own.
+  for (const QWidget* w = widget; w; w = w->parentWidget())
+    if (auto* host = dynamic_cast<const MWindowWidget*>(w)) return host->Window();
+  return nullptr;
+}
+
+BMessenger WindowMessengerOf(const QWidget* widget) {
+  MWindow* window = WindowOf(widget);
+  return window ? window->Messenger() : BMessenger();
+}

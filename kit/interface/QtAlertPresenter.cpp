@@ -1,0 +1,64 @@
+#include "kit/interface/QtAlertPresenter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <string>
+#include <vector>
+
+#include "kit/interface/GuiLooperPump.h"
+#include "kit/interface/QtConvert.h"
+
+namespace {
+QMessageBox::Icon IconFor(alert_type type) {
+  switch (type) {
+    case B_EMPTY_ALERT: return QMessageBox::NoIcon;
+    case B_INFO_ALERT:
+    case B_IDEA_ALERT: return QMessageBox::Information;
+    case B_WARNING_ALERT: return QMessageBox::Warning;
+    case B_STOP_ALERT: return QMessageBox::Critical;
+  }
+  return QMessageBox::NoIcon;
+}
+}  // namespace
+
+const char* QtAlertPresenter::ButtonName(int32 index) {
+  static const char* const names[] = {"alert-button-0", "alert-button-1", "alert-button-2"};
+  return index >= 0 && index < 3 ? names[index] : "";
+}
+
+int32 QtAlertPresenter::Present(const AlertRequest& request) {
+  if (IsGuiThread()) return ShowModal(request);
+  QCoreApplication* app = QCoreApplication::instance();
+  // Without a GUI there is nobody to ask; answer as the stderr presenter would.
+  if (!app) return 0;
+  int32 answer = 0;
+  // Blocks this thread until the GUI thread has run the box. Should the
+  // application go away first, Qt releases the wait and the first button
+  // stands as the answer.
+  QMetaObject::invokeMethod(
+      app, [&] { answer = ShowModal(request); }, Qt::BlockingQueuedConnection);
+  return answer;
+}
+
+int32 QtAlertPresenter::ShowModal(const AlertRequest& request) {
+  QMessageBox box(IconFor(request.type), ToQString(request.title), ToQString(request.text));
+  // Server replies and file names go into alerts: never read them as markup.
+  box.setTextFormat(Qt::PlainText);
+  box.setWindowModality(Qt::ApplicationModal);
+  std::vector<QAbstractButton*> buttons;
+  for (size_t i = 0; i < request.buttons.size() && i < 3; ++i) {
+    // One role for all keeps them in the order given, left to right.
+    QPushButton* button = box.addButton(ToQString(request.buttons[i]), QMessageBox::ActionRole);
+    button->setObjectName(ButtonName(int32(i)));
+    buttons.push_back(button);
+  }
+  if (buttons.empty()) buttons.push_back(box.addButton(QMessageBox::Ok));
+  // The last button is the one Enter presses.
+  box.setDefaultButton(static_cast<QPushButton*>(buttons.back()));
+  box.exec();
+  for (size_t i = 0; i < buttons.size(); ++i)
+    if (box.clickedButton() == buttons[i]) return int32(i);
+  return 0;
+}

@@ -1,0 +1,19 @@
+// Shows alerts as Qt message boxes. On the GUI thread the box runs modally
+// in a nested event loop (a looper whose handler raised it takes no other
+// message meanwhile; every other looper goes on). From any other thread
+// (an engine) the box is handed to the GUI thread, and the calling thread
+// waits until a button is pressed.
+#pragma once
+
+#include "kit/interface/AlertPresenter.h"
+
+class QtAlertPresenter : public AlertPresenter {
+ public:
+  int32 Present(const AlertRequest& request) override;
+
+  // Object name of the button with the given index, for tests that press it.
+  static const char* ButtonName(int32 index);
+
+ private:
+  static int32 ShowModal(const AlertRequest& request);
+};

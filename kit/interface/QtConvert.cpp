@@ -1,0 +1,24 @@
+#include "kit/interface/QtConvert.h"
+
+#include <QStringDecoder>
+#include <cmath>
+
+QString ToQString(std::string_view bytes) {
+  QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  QString text = utf8(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+  if (!utf8.hasError()) return text;
+  return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+}
+
+QString ToQString(const char* text) { return text ? ToQString(std::string_view(text)) : QString(); }
+
+std::string FromQString(const QString& text) { return text.toStdString(); }
+
+QRect ToQRect(const BRect& r) {
+  // Round outwards so that a fractional rectangle is covered whole.
+  int left = int(std::floor(r.left));
+  int top = int(std::floor(r.top));
+  int right = int(std::ceil(r.right));
+  int bottom = int(std::ceil(r.bottom));
+  return QRect(QPoint(left, top), QPoint(right, bottom));
+}

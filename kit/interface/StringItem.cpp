@@ -1,0 +1,4 @@
+#include "kit/interface/StringItem.h"
+
+BStringItem::BStringItem(const char* text, uint32 outlineLevel, bool expanded)
+    : BListItem(outlineLevel, expanded), text_(text ? text : "") {}
