@@ -20,6 +20,8 @@ struct LoginCase {
   const char* alert;      // nullptr: none
 };
 
+void PrintTo(const LoginCase& c, std::ostream* out) { *out << c.name; }
+
 class LoginTest : public EngineTest, public ::testing::WithParamInterface<LoginCase> {};
 
 }  // namespace
