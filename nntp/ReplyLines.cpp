@@ -67,9 +67,11 @@ bool NNTPLooper::Request(const std::string& command, bool log, char* line, uint3
 std::string NNTPLooper::RequiredGroup(const char* missingText) const {
   std::string group;
   if (CurrentMessage()->FindString(field::kGroup, &group) != B_OK) throw PLMessageError(missingText);
-  if (group.empty() || group.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
-    throw PLMessageError("Not a usable newsgroup name: \"" + reply::WithoutLineEnd(group.c_str()) + "\"");
-  return group;
+  const std::string breaks("\r\n\0", 3);
+  if (!group.empty() && group.find_first_of(breaks) == std::string::npos) return group;
+  for (char& c : group)
+    if (breaks.find(c) != std::string::npos) c = '?';
+  throw PLMessageError("Not a usable newsgroup name: \"" + group + "\"");
 }
 
 BDirectory NNTPLooper::OpenGroupFolder(const BDirectory& news, const std::string& group) const {

@@ -1,5 +1,3 @@
-#include "compose/OutgoingArticle.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +6,7 @@
 #include <functional>
 
 #include "app/MessageCodes.h"
+#include "compose/OutgoingArticle.h"
 #include "prefs/Identity.h"
 #include "prefs/Subscriptions.h"
 #include "tests/prefs/NewsHome.h"
@@ -33,8 +32,10 @@ class OutgoingArticleTest : public NewsHomeTest {
     prefs::Subscribe("news.example.net", "comp.lang.c");
   }
   void TearDown() override {
-    if (hadZone_) setenv("TZ", savedZone_.c_str(), 1);
-    else unsetenv("TZ");
+    if (hadZone_)
+      setenv("TZ", savedZone_.c_str(), 1);
+    else
+      unsetenv("TZ");
     tzset();
     NewsHomeTest::TearDown();
   }
@@ -123,7 +124,8 @@ TEST_F(OutgoingArticleTest, EveryCheckRunsBeforeTheFileIsMade) {
     std::string text;
   };
   const Row rows[] = {
-      {"no user file", [](auto& t, auto&) { fs::remove(t.SettingsPath("user")); }, "Can not find settings file"},
+      {"no user file", [](auto& t, auto&) { fs::remove(t.SettingsPath("user")); },
+       "Can not find settings file"},
       {"no address",
        [](auto& t, auto&) {
          fs::remove(t.SettingsPath("user"));
@@ -137,16 +139,19 @@ TEST_F(OutgoingArticleTest, EveryCheckRunsBeforeTheFileIsMade) {
          disk::SetXattr(t.SettingsPath("user"), "Email", WithNul("a@b"));
        },
        "Can not read users name"},
-      {"two groups", [](auto&, auto& d) { d.newsgroups = "comp.lang.c,alt.test"; }, "Directory for newsgroup not found"},
+      {"two groups", [](auto&, auto& d) { d.newsgroups = "comp.lang.c,alt.test"; },
+       "Directory for newsgroup not found"},
       {"outside", [](auto&, auto& d) { d.newsgroups = "../News"; }, "Directory for newsgroup not found"},
-      {"not subscribed", [](auto&, auto& d) { d.newsgroups = "alt.test"; }, "Directory for newsgroup not found"},
+      {"not subscribed", [](auto&, auto& d) { d.newsgroups = "alt.test"; },
+       "Directory for newsgroup not found"},
       {"no server",
        [](auto& t, auto& d) {
          fs::create_directory(t.NewsPath("alt.test"));
          d.newsgroups = "alt.test";
        },
        "Can not read server attribute for newsgroup"},
-      {"subject of two lines", [](auto&, auto& d) { d.subject = "Hi\nX-Evil: 1"; }, "The subject must be one line"},
+      {"subject of two lines", [](auto&, auto& d) { d.subject = "Hi\nX-Evil: 1"; },
+       "The subject must be one line"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -172,10 +177,11 @@ TEST_P(OutgoingArticleFolderTest, AMissingFolderIsReported) {
   EXPECT_TRUE(OutboxNames().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, OutgoingArticleFolderTest,
-                         ::testing::Values(MissingFolder{&NewsHomeTest::SettingsPath, "Can not find settings directory"},
-                                           MissingFolder{&NewsHomeTest::NewsPath, "News directory not found"},
-                                           MissingFolder{&NewsHomeTest::OutboxPath, "Can not find outgoing directory"}));
+INSTANTIATE_TEST_SUITE_P(
+    Folders, OutgoingArticleFolderTest,
+    ::testing::Values(MissingFolder{&NewsHomeTest::SettingsPath, "Can not find settings directory"},
+                      MissingFolder{&NewsHomeTest::NewsPath, "News directory not found"},
+                      MissingFolder{&NewsHomeTest::OutboxPath, "Can not find outgoing directory"}));
 
 TEST_F(OutgoingArticleTest, AnEmptyAddressPasses) {
   prefs::SavePreferences({"Ann", "", ""});
@@ -225,7 +231,8 @@ TEST_F(OutgoingArticleTest, LinesAreCountedAsAReaderCountsThem) {
     const char* text;
     int32 lines;
   };
-  for (Row row : {Row{"", 0}, Row{"a", 1}, Row{"a\n", 1}, Row{"a\nb\nc", 3}, Row{"a\nb\nc\n", 3}, Row{"\n\n", 2}})
+  for (Row row :
+       {Row{"", 0}, Row{"a", 1}, Row{"a\n", 1}, Row{"a\nb\nc", 3}, Row{"a\nb\nc\n", 3}, Row{"\n\n", 2}})
     EXPECT_EQ(OutgoingArticle::CountLines(row.text), row.lines) << row.text;
 }
 

@@ -17,7 +17,9 @@
 
 class NewsHomeTest : public TempHomeTest {
  public:
-  std::string SettingsPath(const std::string& leaf = "") const { return Join(ConfigHome() + "/Parchlet", leaf); }
+  std::string SettingsPath(const std::string& leaf = "") const {
+    return Join(ConfigHome() + "/Parchlet", leaf);
+  }
   std::string ServerPath(const std::string& leaf = "") const { return Join(SettingsPath("server"), leaf); }
   std::string NewsPath(const std::string& leaf = "") const { return Join(Home() + "/News", leaf); }
   std::string OutboxPath(const std::string& leaf = "") const { return Join(NewsPath("out"), leaf); }

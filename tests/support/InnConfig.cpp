@@ -12,6 +12,9 @@
 
 namespace {
 
+// Readers see only the test's own groups: LIST shows exactly those.
+const char* const kReaderGroups = "*,!control,!control.*,!junk";
+
 const char* const kFolders[] = {
     "etc", "db", "run", "log", "tmp", "http", "filter", "spool", "spool/articles",
     "spool/overview", "spool/incoming", "spool/incoming/tmp", "spool/outgoing",
@@ -124,13 +127,14 @@ std::string InnConfig::InnConf(const Site& site) {
 }
 
 std::string InnConfig::ReadersConf(const Site& site, const InnOptions& options) {
+  std::string access = std::string("  newsgroups: \"") + kReaderGroups + "\"\n  access: RPA\n}\n";
   if (!options.requireLogin)
     return "auth \"open\" {\n  hosts: \"*\"\n  default: \"<open>\"\n}\n"
-           "access \"open\" {\n  users: \"<open>\"\n  newsgroups: \"*\"\n  access: RPA\n}\n";
+           "access \"open\" {\n  users: \"<open>\"\n" + access;
   // No default identity: nothing but AUTHINFO until ckpasswd accepts.
   return "auth \"login\" {\n  hosts: \"*\"\n  auth: \"ckpasswd -f " + site.root +
          "/etc/passwd\"\n}\n"
-         "access \"login\" {\n  users: \"*\"\n  newsgroups: \"*\"\n  access: RPA\n}\n";
+         "access \"login\" {\n  users: \"*\"\n" + access;
 }
 
 std::string InnConfig::Active(const InnOptions& options) {

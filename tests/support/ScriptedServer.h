@@ -63,9 +63,10 @@ class ScriptedServer {
   // (0: right after the greeting). Off by default.
   void CloseAfterCommands(size_t count);
 
-  // What arrived. Command lines are kept without their CR LF, in the order
-  // received over all connections; an article is kept as the raw bytes that
-  // followed a 340 reply, up to and including the ".\r\n" end line.
+  // What arrived. A command line ends at CR LF only (a bare LF doesn't end
+  // it; Received() shows such bytes). Lines are kept without their CR LF, in
+  // the order received over all connections; an article is kept as the raw
+  // bytes that followed a 340 reply, up to and including the ".\r\n" line.
   std::vector<std::string> Commands() const;
   std::vector<std::string> Commands(size_t connection) const;
   std::vector<std::string> Articles() const;

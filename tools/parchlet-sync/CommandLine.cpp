@@ -1,5 +1,6 @@
 #include "tools/parchlet-sync/CommandLine.h"
 
+#include <cctype>
 #include <cstdio>
 
 #include "app/Globals.h"
@@ -36,7 +37,9 @@ void PrintOverview(FILE* out) {
 }
 
 void PrintCommandHelp(const Command& command) {
-  std::printf("usage: parchlet-sync %s %s\n\n%s.\n", command.name, command.usage, command.summary);
+  std::string summary = command.summary;
+  summary[0] = char(std::toupper(static_cast<unsigned char>(summary[0])));
+  std::printf("usage: parchlet-sync %s %s\n\n%s.\n", command.name, command.usage, summary.c_str());
   if (command.details[0] != '\0') std::printf("%s\n", command.details);
 }
 

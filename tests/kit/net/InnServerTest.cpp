@@ -39,6 +39,10 @@ TEST(InnServer, CreatesGroupsTakesPostsAndServesThemBack) {
   ASSERT_TRUE(client.Connect("127.0.0.1", inn.Port()));
   EXPECT_THAT(client.Greeting(), StartsWith("200 "));
   EXPECT_THAT(client.Command("MODE READER"), StartsWith("200 "));
+  EXPECT_THAT(client.Command("LIST"), StartsWith("215 "));
+  EXPECT_EQ((std::vector<std::string>{"test.a 0000000000 0000000001 y",
+                                      "test.b 0000000001 0000000001 y"}),
+            client.ReadBlock().value_or(std::vector<std::string>{}));
   EXPECT_THAT(client.Command("GROUP test.a"), StartsWith("211 0 "));
   EXPECT_EQ("211 1 1 1 test.b", client.Command("GROUP test.b"));
   EXPECT_EQ("221 1 <first@parchlet.test> head", client.Command("HEAD 1"));

@@ -1,0 +1,57 @@
+// The bookkeeping of pipelined HEAD commands.
+#include "nntp/HeadPipeline.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Numbers = std::vector<int32>;
+
+TEST(HeadPipeline, SendsInBatchesOfHalfTheWindow) {
+  HeadPipeline pipeline(1, 10, 4);
+  EXPECT_EQ(pipeline.TakeToSend(), (Numbers{1, 2, 3, 4}));
+  pipeline.Completed();
+  EXPECT_EQ(pipeline.TakeToSend(), Numbers{});  // three still in flight
+  pipeline.Completed();
+  EXPECT_EQ(pipeline.TakeToSend(), (Numbers{5, 6}));
+  EXPECT_EQ(pipeline.Oldest(), 3);
+}
+
+TEST(HeadPipeline, WindowOneIsLockStep) {
+  HeadPipeline pipeline(7, 9, 1);
+  Numbers sent;
+  while (!pipeline.Done()) {
+    Numbers now = pipeline.TakeToSend();
+    ASSERT_EQ(now.size(), 1u);
+    sent.push_back(now[0]);
+    EXPECT_EQ(pipeline.TakeToSend(), Numbers{});
+    pipeline.Completed();
+  }
+  EXPECT_EQ(sent, (Numbers{7, 8, 9}));
+}
+
+TEST(HeadPipeline, AnEmptyRangeIsDoneAtOnce) {
+  HeadPipeline pipeline(11, 10, 64);
+  EXPECT_TRUE(pipeline.Done());
+  EXPECT_EQ(pipeline.TakeToSend(), Numbers{});
+}
+
+TEST(HeadPipeline, ARetryWaitsForTheLoginAndGoesOutOnce) {
+  HeadPipeline pipeline(1, 3, 64);
+  EXPECT_EQ(pipeline.TakeToSend(), (Numbers{1, 2, 3}));
+  pipeline.Completed();          // 1
+  EXPECT_TRUE(pipeline.MayRetry(2));
+  pipeline.Retry();              // 2 asked for a login
+  EXPECT_FALSE(pipeline.NeedsLogin());  // 3 is still in flight
+  EXPECT_EQ(pipeline.TakeToSend(), Numbers{});
+  pipeline.Completed();          // 3
+  EXPECT_TRUE(pipeline.NeedsLogin());
+  EXPECT_FALSE(pipeline.Done());
+  pipeline.Resume();
+  EXPECT_EQ(pipeline.TakeToSend(), Numbers{2});
+  EXPECT_FALSE(pipeline.MayRetry(2));
+  pipeline.Completed();
+  EXPECT_TRUE(pipeline.Done());
+}
+
+}  // namespace

@@ -1,0 +1,342 @@
+// GROUP and HEAD into article files, against the scripted server.
+#include <gtest/gtest.h>
+
+#include "tests/nntp/HandlerFixture.h"
+
+namespace {
+
+const char kGroup[] = "misc.test";
+
+class HeadersTest : public HandlerTest {
+ protected:
+  // A server with the group's GROUP reply; the test adds its HEAD rules.
+  void Serve(ScriptedServer& server, int32 low, int32 high) {
+    server.On(std::string("GROUP ") + kGroup, Reply::Line("211 " + std::to_string(high - low + 1) + " " +
+                                                          std::to_string(low) + " " + std::to_string(high) +
+                                                          " " + kGroup));
+  }
+  bool Fetch(const ScriptedServer& server) {
+    return RunBatch({Connect(server.ServerName()), WithGroup(GET_HEADERS, kGroup), BMessage(DISCONNECT)});
+  }
+  static Lines HeadCommands(int32 first, int32 last) {
+    Lines commands{std::string("GROUP ") + kGroup};
+    for (int32 n = first; n <= last; ++n) commands.push_back("HEAD " + std::to_string(n));
+    return commands;
+  }
+  static Lines FilesFor(std::vector<int32> numbers) {
+    Lines names;
+    for (int32 n : numbers) names.push_back(IdOf(n));
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(HeadersTest, AFirstFetchTakesTheNewestTwentyFive) {
+  ScriptedServer server;
+  Serve(server, 1, 1000);
+  ServeHeads(server, 976, 1000);
+  Subscribe(kGroup, server.ServerName());
+  ASSERT_TRUE(Fetch(server));
+
+  EXPECT_EQ(ReaderCommands(server), HeadCommands(976, 1000));
+  EXPECT_EQ(Files(kGroup).size(), 25u);
+  EXPECT_EQ(LastArticle(kGroup), 1000);
+  EXPECT_EQ(Completions(), std::vector<uint32>{READ_HEADERS});
+  EXPECT_EQ(Statuses().back(), "Idle");
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+TEST_F(HeadersTest, NothingNewSendsNoHead) {
+  ScriptedServer server;
+  Serve(server, 1, 1000);
+  Subscribe(kGroup, server.ServerName(), 1000);
+  ASSERT_TRUE(Fetch(server));
+  EXPECT_EQ(ReaderCommands(server), HeadCommands(1, 0));
+  EXPECT_EQ(LastArticle(kGroup), 1000);
+  EXPECT_EQ(Statuses().back(), "Idle");
+  EXPECT_EQ(Completions(), std::vector<uint32>{READ_HEADERS});
+}
+
+TEST_F(HeadersTest, WritesTheArticleFileAndItsAttributes) {
+  ScriptedServer server;
+  Serve(server, 1, 7);
+  server.On("HEAD 7", Head(7, "abc@example.net",
+                           "Path: news!poster\nFrom: Jo <jo@example.net>\nSubject: Hello there\n"
+                           "Date: Mon, 18 Dec 2023 09:05:07 +0100\nLines: 12\nMessage-ID: <abc@example.net>\n"));
+  Subscribe(kGroup, server.ServerName(), 6);
+  ASSERT_TRUE(Fetch(server));
+
+  const std::string path = ArticlePath(kGroup, "abc@example.net");
+  EXPECT_EQ(disk::Read(path),
+            "Path: news!poster\nFrom: Jo <jo@example.net>\nSubject: Hello there\n"
+            "Date: Mon, 18 Dec 2023 09:05:07 +0100\nLines: 12\nMessage-ID: <abc@example.net>\n");
+  EXPECT_EQ(Attr(path, "mime_type"), "message/news");
+  EXPECT_EQ(Text(path, "NEWS:newsgroup"), kGroup);
+  EXPECT_EQ(Text(path, "NEWS:state"), "unread");
+  EXPECT_EQ(Int32(path, "NEWS:msgnumber"), 7);
+  EXPECT_EQ(Text(path, "PARCH:msgid"), "abc@example.net");
+  EXPECT_EQ(Text(path, "PARCH:location"), "remote");
+  EXPECT_EQ(Text(path, "NEWS:subject"), "Hello there");
+  EXPECT_EQ(Text(path, "NEWS:from"), "Jo <jo@example.net>");
+  EXPECT_EQ(Text(path, "NEWS:date"), "Mon, 18 Dec 2023 09:05:07 +0100");
+  EXPECT_EQ(Int32(path, "NEWS:lines"), 12);
+  EXPECT_EQ(Statuses(), (Lines{"Connecting to server " + server.ServerName(), "Selecting group misc.test",
+                               "Receiving header 7 of group misc.test", "Idle"}));
+}
+
+struct HeaderCase {
+  const char* name;
+  std::string headers;
+  const char* attribute;
+  std::optional<std::string> value;
+};
+
+class HeaderFields : public HeadersTest, public ::testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(HeaderFields, AreReadAsHeaderFields) {
+  const HeaderCase& c = GetParam();
+  ScriptedServer server;
+  Serve(server, 1, 1);
+  server.On("HEAD 1", Head(1, "x@y", c.headers));
+  Subscribe(kGroup, server.ServerName(), 0);
+  ASSERT_TRUE(Fetch(server));
+  const std::string path = ArticlePath(kGroup, "x@y");
+  EXPECT_EQ(Text(path, c.attribute), c.value);
+  // The file holds the lines as they came, folded ones too.
+  EXPECT_EQ(disk::Read(path), c.headers);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeaderFields,
+    ::testing::Values(
+        HeaderCase{"OneBlank", "Subject: Hello\n", "NEWS:subject", "Hello"},
+        HeaderCase{"NoBlank", "Subject:Hello\n", "NEWS:subject", "Hello"},
+        HeaderCase{"LowerCaseName", "subject: Hello\n", "NEWS:subject", "Hello"},
+        HeaderCase{"Folded", "Subject: Hello\n\tagain\nFrom: a@b\n", "NEWS:subject", "Hello\tagain"},
+        HeaderCase{"LaterWins", "From: first@a\nFrom: second@a\n", "NEWS:from", "second@a"},
+        HeaderCase{"UpperCaseDate", "DATE: Tue, 2 Jan 2024 10:00:00 +0000\n", "NEWS:date",
+                   "Tue, 2 Jan 2024 10:00:00 +0000"},
+        HeaderCase{"NoSubject", "From: a@b\n", "NEWS:subject", std::nullopt}),
+    [](const ::testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
+
+TEST_F(HeadersTest, LinesIsANumberAndAbsentWithoutItsField) {
+  ScriptedServer server;
+  Serve(server, 1, 2);
+  server.On("HEAD 1", Head(1, "one@x", "lines:   42\n"));
+  server.On("HEAD 2", Head(2, "two@x", "Subject: none\n"));
+  Subscribe(kGroup, server.ServerName(), 0);
+  ASSERT_TRUE(Fetch(server));
+  EXPECT_EQ(Int32(ArticlePath(kGroup, "one@x"), "NEWS:lines"), 42);
+  EXPECT_EQ(Attr(ArticlePath(kGroup, "two@x"), "NEWS:lines"), std::nullopt);
+}
+
+TEST_F(HeadersTest, AMissingArticleCostsOnlyItself) {
+  ScriptedServer server;
+  Serve(server, 1, 3);
+  server.On("HEAD 2", Reply::Line("423 no such article"));
+  ServeHeads(server, 1, 3);
+  Subscribe(kGroup, server.ServerName(), 0);
+  ASSERT_TRUE(Fetch(server));
+  EXPECT_EQ(Files(kGroup), FilesFor({1, 3}));
+  EXPECT_EQ(LastArticle(kGroup), 3);
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+TEST_F(HeadersTest, ALostConnectionKeepsTheRepliesThatArrivedWhole) {
+  ScriptedServer server;
+  Serve(server, 1, 10);
+  server.On("HEAD 4", Reply::Raw("221 4 <" + IdOf(4) + "> head\r\nSubject: cut off\r\n").ThenClose());
+  ServeHeads(server, 1, 10);
+  Subscribe(kGroup, server.ServerName());
+  ASSERT_TRUE(Fetch(server));
+  EXPECT_EQ(Files(kGroup), FilesFor({1, 2, 3}));
+  EXPECT_EQ(LastArticle(kGroup), 10);
+  EXPECT_EQ(Statuses().back(), "Idle");
+  EXPECT_EQ(Completions(), std::vector<uint32>{READ_HEADERS});
+}
+
+TEST_F(HeadersTest, AMessageIdWithASlashNamesAFileInTheGroup) {
+  ScriptedServer server;
+  Serve(server, 1, 1);
+  server.On("HEAD 1", Head(1, "a/b/../c@x", "Subject: s\n"));
+  Subscribe(kGroup, server.ServerName(), 0);
+  ASSERT_TRUE(Fetch(server));
+  EXPECT_EQ(Files(kGroup), Lines{"a_b_.._c@x"});
+  EXPECT_EQ(Text(ArticlePath(kGroup, "a_b_.._c@x"), "PARCH:msgid"), "a/b/../c@x");
+}
+
+struct BadIdCase {
+  const char* name;
+  std::string statusLine;
+  std::string shownName;
+};
+
+class UnusableMessageIds : public HeadersTest, public ::testing::WithParamInterface<BadIdCase> {};
+
+TEST_P(UnusableMessageIds, GoTheWayOfAFileError) {
+  const BadIdCase& c = GetParam();
+  ScriptedServer server;
+  Serve(server, 1, 2);
+  server.On("HEAD 1", Reply::Text(c.statusLine + "\nSubject: bad\n."));
+  ServeHeads(server, 2, 2);
+  Subscribe(kGroup, server.ServerName(), 0);
+  ASSERT_TRUE(Fetch(server));
+
+  const std::string text = "GetHeaders(): FileError '" + c.shownName + "'";
+  ASSERT_EQ(alerts_.Alerts().size(), 1u);
+  EXPECT_EQ(alerts_.Alerts()[0].title, "Error");
+  EXPECT_EQ(alerts_.Alerts()[0].text, text);
+  EXPECT_EQ(alerts_.Alerts()[0].buttons, Lines{"Ouch"});
+  EXPECT_EQ(alerts_.Alerts()[0].type, B_INFO_ALERT);
+  EXPECT_NE(Log().find(text + "\n"), std::string::npos);
+  EXPECT_EQ(Files(kGroup), FilesFor({2}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnusableMessageIds,
+    ::testing::Values(BadIdCase{"NoBrackets", "221 1 abc@x head", ""},
+                      BadIdCase{"NoClosingBracket", "221 1 <abc@x head", ""},
+                      BadIdCase{"Empty", "221 1 <> head", ""},
+                      BadIdCase{"Dot", "221 1 <.> head", "."},
+                      BadIdCase{"DotDot", "221 1 <..> head", ".."},
+                      BadIdCase{"TooLong", "221 1 <" + std::string(300, 'x') + "> head", std::string(300, 'x')}),
+    [](const ::testing::TestParamInfo<BadIdCase>& info) { return std::string(info.param.name); });
+
+TEST_F(HeadersTest, AStoredArticleIsNeverEmptied) {
+  ScriptedServer server;
+  Serve(server, 1, 2);
+  ServeHeads(server, 1, 2);
+  Subscribe(kGroup, server.ServerName(), 0);
+  const std::string path = ArticlePath(kGroup, IdOf(1));
+  WriteArticle(path, "Subject: kept\n\nthe body\n", "read", "local");
+  ASSERT_TRUE(Fetch(server));
+  EXPECT_EQ(disk::Read(path), "Subject: kept\n\nthe body\n");
+  EXPECT_EQ(Text(path, "NEWS:state"), "read");
+  EXPECT_EQ(Text(path, "PARCH:location"), "local");
+  EXPECT_EQ(Files(kGroup), FilesFor({1, 2}));
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+struct RangeCase {
+  const char* name;
+  int32 stored;
+  int32 low, high;
+  int32 first, last;  // the HEAD commands expected
+  int32 storedAfter;
+};
+
+class FetchRange : public HeadersTest, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(FetchRange, AsksOnlyForNewNumbersAboveZero) {
+  const RangeCase& c = GetParam();
+  ScriptedServer server;
+  Serve(server, c.low, c.high);
+  server.On("HEAD *", Reply::Line("423 gone"));
+  Subscribe(kGroup, server.ServerName(), c.stored);
+  ASSERT_TRUE(Fetch(server));
+  EXPECT_EQ(ReaderCommands(server), HeadCommands(c.first, c.last));
+  EXPECT_EQ(LastArticle(kGroup), c.storedAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FetchRange,
+                         ::testing::Values(RangeCase{"SmallNewGroup", -1, 1, 3, 1, 3, 3},
+                                           RangeCase{"EmptyNewGroup", -1, 0, -1, 1, 0, 0},
+                                           RangeCase{"SomeNew", 40, 1, 43, 41, 43, 43},
+                                           RangeCase{"RenumberedLower", 1000, 1, 10, 1, 0, 1000}),
+                         [](const ::testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(HeadersTest, ARefusedGroupKeepsTheStoredNumber) {
+  ScriptedServer server({{"GROUP *", Reply::Line("411 no such news group")}});
+  Subscribe(kGroup, server.ServerName(), 55);
+  ASSERT_TRUE(Fetch(server));
+  EXPECT_EQ(ReaderCommands(server), Lines{std::string("GROUP ") + kGroup});
+  EXPECT_EQ(alerts_.Texts(), Lines{"411 no such news group"});
+  EXPECT_EQ(LastArticle(kGroup), 55);
+  EXPECT_TRUE(Completions().empty());
+}
+
+TEST_F(HeadersTest, A480AmongThePipelinedHeadsLogsInAndSendsTheRestAgain) {
+  ScriptedServer server;
+  Serve(server, 1, 4);
+  server.On("HEAD 2", Reply::Line("480 authentication required"), 1);
+  server.On("HEAD 3", Reply::Line("480 authentication required"), 1);
+  server.On("AUTHINFO USER *", Reply::Line("381 more"));
+  server.On("AUTHINFO PASS *", Reply::Line("281 ok"));
+  ServeHeads(server, 1, 4);
+  StoreLogin(server.ServerName(), "reader", "pw");
+  Subscribe(kGroup, server.ServerName(), 0);
+  ASSERT_TRUE(Fetch(server));
+
+  EXPECT_EQ(ReaderCommands(server), (Lines{"GROUP misc.test", "HEAD 1", "HEAD 2", "HEAD 3", "HEAD 4",
+                                           "AUTHINFO USER reader", "AUTHINFO PASS pw", "HEAD 2", "HEAD 3"}));
+  EXPECT_EQ(Files(kGroup), FilesFor({1, 2, 3, 4}));
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+TEST_F(HeadersTest, A480WithoutAStoredLoginCostsTheArticle) {
+  ScriptedServer server;
+  Serve(server, 1, 2);
+  server.On("HEAD 1", Reply::Line("480 authentication required"));
+  ServeHeads(server, 2, 2);
+  Subscribe(kGroup, server.ServerName(), 0);
+  ASSERT_TRUE(Fetch(server));
+  EXPECT_EQ(ReaderCommands(server), HeadCommands(1, 2));
+  EXPECT_EQ(Files(kGroup), FilesFor({2}));
+}
+
+TEST_F(HeadersTest, BadRequestsAreAlerted) {
+  ScriptedServer server;
+  Serve(server, 1, 1);
+  Subscribe(kGroup, server.ServerName(), 0);
+  ASSERT_TRUE(RunBatch({BMessage(GET_HEADERS), WithGroup(GET_HEADERS, "not.subscribed"),
+                        WithGroup(GET_HEADERS, "../escape"), WithGroup(GET_HEADERS, "a\r\nQUIT"),
+                        WithGroup(GET_HEADERS, kGroup)}));
+  EXPECT_EQ(alerts_.Texts(), (Lines{"Internal: No groupname found in message GET_HEADERS",
+                                    "Can not find directory for newsgroup: " + std::to_string(B_ENTRY_NOT_FOUND),
+                                    "Can not find directory for newsgroup: " + std::to_string(B_BAD_VALUE),
+                                    "Not a usable newsgroup name: \"a??QUIT\"", "Server didnt respond"}));
+  EXPECT_EQ(LastArticle(kGroup), 0);
+}
+
+// The same replies give the same files, statuses and commands whatever the
+// number of HEAD commands in flight.
+class HeadWindow : public HeadersTest, public ::testing::WithParamInterface<uint32> {};
+
+TEST_P(HeadWindow, ChangesNothingButTheTiming) {
+  engine_.SetHeadWindow(GetParam());
+  ScriptedServer server;
+  Serve(server, 1, 30);
+  server.On("HEAD 5", Reply::Line("423 gone"));
+  server.On("HEAD 9", Head(9, IdOf(9), HeadersOf(9)).InPiecesOf(11, std::chrono::milliseconds(2)));
+  ServeHeads(server, 1, 30);
+  Subscribe(kGroup, server.ServerName(), 0);
+  ASSERT_TRUE(Fetch(server));
+
+  Lines expected{"Connecting to server " + server.ServerName(), "Selecting group misc.test"};
+  std::vector<int32> stored;
+  for (int32 n = 1; n <= 30; ++n) {
+    expected.push_back("Receiving header " + std::to_string(n) + " of group misc.test");
+    if (n != 5) stored.push_back(n);
+  }
+  expected.push_back("Idle");
+  EXPECT_EQ(Statuses(), expected);
+  EXPECT_EQ(ReaderCommands(server), HeadCommands(1, 30));
+  EXPECT_EQ(Files(kGroup), FilesFor(stored));
+  EXPECT_EQ(Text(ArticlePath(kGroup, IdOf(9)), "NEWS:subject"), "article 9");
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, HeadWindow, ::testing::Values(1u, 2u, 7u, 64u));
+
+TEST_F(HeadersTest, SelectGroupSendsGroupAndReportsARefusal) {
+  ScriptedServer server({{"GROUP a.b", Reply::Line("211 3 1 3 a.b")},
+                         {"GROUP gone", Reply::Line("411 no such group")}});
+  ASSERT_TRUE(RunBatch({Connect(server.ServerName()), WithGroup(SELECT_GROUP, "a.b"),
+                        WithGroup(SELECT_GROUP, "gone"), BMessage(SELECT_GROUP)}));
+  EXPECT_EQ(ReaderCommands(server), (Lines{"GROUP a.b", "GROUP gone"}));
+  EXPECT_EQ(Statuses(), (Lines{"Connecting to server " + server.ServerName(), "Selecting group a.b",
+                               "Selecting group gone"}));
+  EXPECT_EQ(alerts_.Texts(), (Lines{"411 no such group", "Internal: No groupname found in message SELECT_GROUP"}));
+  EXPECT_TRUE(Completions().empty());
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// POST of an outgoing article, against the scripted server.
+#include <gtest/gtest.h>
+
+#include "tests/nntp/HandlerFixture.h"
+
+namespace {
+
+const char kName[] = "20231218.090507.jo@example.net";
+
+class PostTest : public HandlerTest {
+ protected:
+  void Outgoing(const std::string& content, const char* state = "pending") {
+    WriteArticle(OutboxPath(kName), content, state, nullptr);
+  }
+  bool Post(const ScriptedServer& server) {
+    return RunBatch({Connect(server.ServerName()), PostArticle(kName), BMessage(DISCONNECT)});
+  }
+  std::optional<std::string> State() const { return Text(OutboxPath(kName), "NEWS:state"); }
+};
+
+TEST_F(PostTest, SendsTheLinesDotStuffedAndMarksTheArticleSent) {
+  ScriptedServer server({{"POST", Reply::Line("340 send article")}});
+  Outgoing("From: Jo <jo@example.net>\nNewsgroups: misc.test\nSubject: dots\n\n.leading dot\n..two\n.\nlast");
+  ASSERT_TRUE(Post(server));
+
+  EXPECT_EQ(ReaderCommands(server), Lines{"POST"});
+  EXPECT_EQ(server.Articles(),
+            Lines{"From: Jo <jo@example.net>\r\nNewsgroups: misc.test\r\nSubject: dots\r\n\r\n"
+                  "..leading dot\r\n...two\r\n..\r\nlast\r\n\r\n.\r\n"});
+  EXPECT_EQ(State(), "sent");
+  EXPECT_TRUE(alerts_.Texts().empty());
+  EXPECT_TRUE(Completions().empty());
+}
+
+TEST_F(PostTest, ALongLineGoesOutAsPiecesOf999) {
+  ScriptedServer server({{"POST", Reply::Line("340 send article")}});
+  const std::string line(1500, 'x');
+  Outgoing("Subject: long\n\n" + line + "\n");
+  ASSERT_TRUE(Post(server));
+  ASSERT_EQ(server.Articles().size(), 1u);
+  EXPECT_EQ(server.Articles()[0],
+            "Subject: long\r\n\r\n" + std::string(999, 'x') + "\r\n" + std::string(501, 'x') + "\r\n\r\n.\r\n");
+}
+
+struct RefusalCase {
+  const char* name;
+  Reply reply;  // the answer to POST
+  const char* alert;
+  bool articleSent;
+};
+
+class PostRefusal : public PostTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(PostRefusal, LeavesTheArticlePending) {
+  const RefusalCase& c = GetParam();
+  ScriptedServer server({{"POST", c.reply}});
+  Outgoing("Subject: s\n\nbody\n");
+  ASSERT_TRUE(Post(server));
+  EXPECT_EQ(alerts_.Texts(), Lines{c.alert});
+  EXPECT_EQ(State(), "pending");
+  EXPECT_EQ(server.Articles().size(), c.articleSent ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PostRefusal,
+    ::testing::Values(
+        RefusalCase{"PostingNotAllowed", Reply::Line("440 posting not permitted"), "Posterror: return code: 440", false},
+        RefusalCase{"ArticleRejected", Reply::Line("340 go").ThenAfterArticle(Reply::Line("441 posting failed")),
+                    "Posterror: return code: 441", true},
+        RefusalCase{"NoAnswerToPost", Reply::Close(), "Server didn't respond", false},
+        RefusalCase{"NoAnswerToTheArticle", Reply::Line("340 go").ThenAfterArticle(Reply::Close()),
+                    "Server didn't respond", true}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PostTest, ASentArticleIsNotPostedAgain) {
+  ScriptedServer server({{"POST", Reply::Line("340 send article")}});
+  Outgoing("Subject: s\n\nbody\n", "sent");
+  ASSERT_TRUE(Post(server));
+  EXPECT_EQ(alerts_.Texts(), Lines{"Tried to post an already posted message"});
+  EXPECT_TRUE(ReaderCommands(server).empty());
+}
+
+TEST_F(PostTest, OnlyExactlyPendingCounts) {
+  ScriptedServer server({{"POST", Reply::Line("340 send article")}});
+  Outgoing("Subject: s\n\nbody\n", "pendingX");
+  ASSERT_TRUE(Post(server));
+  EXPECT_EQ(alerts_.Texts(), Lines{"Tried to post an already posted message"});
+}
+
+TEST_F(PostTest, BadRequestsAreAlerted) {
+  ScriptedServer server({{"POST", Reply::Line("340 send article")}});
+  WriteArticle(OutboxPath("nostate"), "Subject: s\n\nbody\n", nullptr, nullptr);
+  ASSERT_TRUE(RunBatch({Connect(server.ServerName()), BMessage(POST_ARTICLE), PostArticle("missing"),
+                        PostArticle("../../escape"), PostArticle("nostate")}));
+  EXPECT_EQ(alerts_.Texts(), (Lines{"Internal: NNTPLooper::SendArticle() no messageid found",
+                                    "Message to post not found: " + std::to_string(B_ENTRY_NOT_FOUND),
+                                    "Message to post not found: " + std::to_string(B_BAD_VALUE),
+                                    "state attribute not found: " + std::to_string(B_NAME_NOT_FOUND)}));
+  EXPECT_TRUE(ReaderCommands(server).empty());
+}
+
+TEST_F(PostTest, WithoutAConnectionTheArticleStaysPending) {
+  Outgoing("Subject: s\n\nbody\n");
+  ASSERT_TRUE(RunBatch({PostArticle(kName)}));
+  EXPECT_EQ(alerts_.Texts(), Lines{"Server didn't respond"});
+  EXPECT_EQ(State(), "pending");
+}
+
+}  // namespace

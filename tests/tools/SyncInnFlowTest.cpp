@@ -1,0 +1,160 @@
+// The whole flow through parchlet-sync against a private INN 2: add the
+// server, fetch the list, subscribe a seeded thread, fetch headers and a
+// body, post a new article and a follow-up, send them, and find both on
+// the server again. Once on an open server, once on one that wants a login.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "store/ArticleHeader.h"
+#include "tests/support/InnServer.h"
+#include "tests/tools/ToolHome.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kGroup = "test.threads";
+
+std::string Nul(const std::string& text) { return text + '\0'; }
+
+class SyncInnFlowTest : public ToolHomeTest {
+ protected:
+  void SetUp() override {
+    if (std::string why = InnServer::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  }
+
+  void StartInn(bool requireLogin) {
+    ASSERT_EQ(inn_.Start({.groups = {kGroup, "test.other"}, .requireLogin = requireLogin}), B_OK) << inn_.Error();
+    ASSERT_EQ(inn_.Post({.newsgroups = kGroup, .messageId = "<root@parchlet.test>", .subject = "Threads",
+                         .body = "Root body.\n"}), B_OK) << inn_.Error();
+    ASSERT_EQ(inn_.Post({.newsgroups = kGroup, .messageId = "<re1@parchlet.test>", .subject = "Re: Threads",
+                         .references = "<root@parchlet.test>", .body = "First answer.\n"}), B_OK) << inn_.Error();
+    ASSERT_EQ(inn_.Post({.newsgroups = kGroup, .messageId = "<deep/id@parchlet.test>", .subject = "Re: Threads",
+                         .references = "<root@parchlet.test> <re1@parchlet.test>", .body = "Deeper.\n"}), B_OK)
+        << inn_.Error();
+  }
+
+  std::string GroupPath(const std::string& file = "") const { return NewsPath(std::string(kGroup) + "/" + file); }
+
+  // The fetched article file whose subject is `subject`; "" when none.
+  std::string FileWithSubject(const std::string& subject) const {
+    for (const auto& entry : fs::directory_iterator(GroupPath()))
+      if (disk::Xattr(entry.path(), "NEWS:subject") == Nul(subject)) return entry.path().filename();
+    return "";
+  }
+
+  void FetchListAndSubscribe() {
+    std::string server = inn_.ServerName();
+    SyncOk({"get-list", server});
+    EXPECT_EQ(SyncOk({"groups", server, "test.t"}), std::string(kGroup) + "\n");
+    SyncOk({"subscribe", server, kGroup});
+    SyncOk({"identity", "Ann Example", "ann@example.test"});
+  }
+
+  void ExpectSeededHeaders() {
+    SyncOk({"headers"});
+    for (const char* file : {"root@parchlet.test", "re1@parchlet.test", "deep_id@parchlet.test"}) {
+      SCOPED_TRACE(file);
+      std::string path = GroupPath(file);
+      ASSERT_TRUE(fs::exists(path));
+      EXPECT_EQ(disk::Xattr(path, "NEWS:state"), Nul("unread"));
+      EXPECT_EQ(disk::Xattr(path, "PARCH:location"), Nul("remote"));
+      EXPECT_EQ(disk::Xattr(path, "NEWS:newsgroup"), Nul(kGroup));
+      EXPECT_EQ(disk::Xattr(path, "mime_type"), "message/news");
+      EXPECT_EQ(disk::Xattr(path, "NEWS:msgnumber").value_or("").size(), 4u);
+    }
+    EXPECT_EQ(disk::Xattr(GroupPath("deep_id@parchlet.test"), "PARCH:msgid"), Nul("deep/id@parchlet.test"));
+    EXPECT_EQ(disk::Xattr(GroupPath("re1@parchlet.test"), "NEWS:subject"), Nul("Re: Threads"));
+  }
+
+  void ExpectBody() {
+    EXPECT_EQ(SyncOk({"body", kGroup, "root@parchlet.test"}), "Root body.\n");
+    EXPECT_EQ(disk::Xattr(GroupPath("root@parchlet.test"), "PARCH:location"), Nul("local"));
+  }
+
+  // Writes a new article and a follow-up to the deepest one, sends both.
+  void PostAndSend(std::string* fresh, std::string* followup) {
+    *fresh = SyncOk({"post", kGroup, "Fresh topic"}, "A new thread.\n");
+    *followup = SyncOk({"post", "--followup", "deep_id@parchlet.test", kGroup, "Re: Threads"}, "Answer.\n");
+    fresh->pop_back();
+    followup->pop_back();
+    SyncOk({"send"});
+    EXPECT_EQ(disk::Xattr(OutboxPath(*fresh), "NEWS:state"), Nul("sent"));
+    EXPECT_EQ(disk::Xattr(OutboxPath(*followup), "NEWS:state"), Nul("sent"));
+  }
+
+  // Fetches again and finds both articles with their References and Date.
+  void ExpectPostedOnServer(const std::string& fresh, const std::string& followup) {
+    SyncOk({"headers"});
+    std::string freshFile = FileWithSubject("Fresh topic");
+    ASSERT_FALSE(freshFile.empty());
+    ArticleHeader freshHeader = ArticleHeader::Parse(disk::Read(GroupPath(freshFile)));
+    EXPECT_FALSE(freshHeader.Value("References"));
+    EXPECT_EQ(freshHeader.ValueOr("Date", ""), disk::Xattr(OutboxPath(fresh), "NEWS:date").value_or("?").c_str());
+    EXPECT_TRUE(std::regex_match(freshHeader.ValueOr("Date", ""),
+                                 std::regex(R"([A-Z][a-z]{2}, \d{1,2} [A-Z][a-z]{2} \d{4} \d{2}:\d{2}:\d{2} [+-]\d{4})")))
+        << freshHeader.ValueOr("Date", "");
+
+    std::string answer = OutboxPath(followup);
+    std::string answerFile;
+    for (const auto& entry : fs::directory_iterator(GroupPath())) {
+      ArticleHeader header = ArticleHeader::Parse(disk::Read(entry.path()));
+      if (header.ValueOr("References", "").find("<deep/id@parchlet.test>") != std::string::npos)
+        answerFile = entry.path().filename();
+    }
+    ASSERT_FALSE(answerFile.empty());
+    ArticleHeader header = ArticleHeader::Parse(disk::Read(GroupPath(answerFile)));
+    std::string references = header.ValueOr("References", "");
+    EXPECT_TRUE(std::regex_match(references, std::regex(R"(<root@parchlet.test>\s+<re1@parchlet.test>\s+<deep/id@parchlet.test>)")))
+        << references;
+    EXPECT_EQ(header.ValueOr("Date", ""), disk::Xattr(answer, "NEWS:date").value_or("?").c_str());
+    EXPECT_EQ(header.ValueOr("X-Newsreader", ""), "Parchlet 0.01 (Linux)");
+
+    std::string onServer = inn_.FetchArticle(header.ValueOr("Message-ID", ""));
+    EXPECT_NE(onServer.find("Answer.\n"), std::string::npos) << onServer;
+  }
+
+  InnServer inn_;
+};
+
+TEST_F(SyncInnFlowTest, TheWholeFlowOnAnOpenServer) {
+  StartInn(false);
+  SyncOk({"add-server", inn_.ServerName()});
+  FetchListAndSubscribe();
+  ExpectSeededHeaders();
+  ExpectBody();
+  std::string fresh, followup;
+  PostAndSend(&fresh, &followup);
+  ExpectPostedOnServer(fresh, followup);
+}
+
+TEST_F(SyncInnFlowTest, TheWholeFlowOnAServerThatWantsALogin) {
+  StartInn(true);
+  SyncOk({"add-server", inn_.ServerName()});
+  SyncOk({"login", inn_.ServerName(), inn_.Options().user}, inn_.Options().password + "\n");
+  FetchListAndSubscribe();
+  SyncOk({"--log", Home() + "/sync.log", "get-list", inn_.ServerName()});
+  std::string log = disk::Read(Home() + "/sync.log");
+  EXPECT_NE(log.find("AUTHINFO PASS <password>"), std::string::npos) << log;
+  EXPECT_EQ(log.find(inn_.Options().password), std::string::npos) << log;
+  ExpectSeededHeaders();
+  ExpectBody();
+  std::string fresh, followup;
+  PostAndSend(&fresh, &followup);
+  ExpectPostedOnServer(fresh, followup);
+}
+
+TEST_F(SyncInnFlowTest, AWrongPasswordFailsLoudlyAndStoresNothing) {
+  StartInn(true);
+  SyncOk({"add-server", inn_.ServerName()});
+  SyncOk({"login", inn_.ServerName(), inn_.Options().user}, "not-the-password\n");
+  ToolResult result = Sync({"get-list", inn_.ServerName()});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("Authorisation rejected"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find("not-the-password"), std::string::npos);
+  EXPECT_EQ(SyncOk({"groups", inn_.ServerName()}), "");
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// parchlet-sync's batches against the scripted server: what it sends, what
+// it stores, and how it reports.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "tests/support/ScriptedServer.h"
+#include "tests/tools/ToolHome.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Reply = ScriptedReply;
+using Lines = std::vector<std::string>;
+
+class SyncScriptedServerTest : public ToolHomeTest {
+ protected:
+  void AddServer(const ScriptedServer& server) { SyncOk({"add-server", server.ServerName()}); }
+  void Subscribe(const ScriptedServer& server, const std::string& group) {
+    SyncOk({"subscribe", server.ServerName(), group});
+  }
+  // The server's commands without the MODE READER every connection starts with.
+  static Lines Work(const ScriptedServer& server) {
+    Lines commands = server.Commands();
+    commands.erase(std::remove(commands.begin(), commands.end(), "MODE READER"), commands.end());
+    return commands;
+  }
+  std::string Pending(const std::string& group, const std::string& subject) {
+    std::string name = SyncOk({"post", group, subject}, "Body of " + subject + "\n");
+    name.pop_back();
+    return name;
+  }
+  std::optional<std::string> State(const std::string& name) const {
+    return disk::Xattr(OutboxPath(name), "NEWS:state");
+  }
+};
+
+std::string Head(int number, const std::string& id, const std::string& subject) {
+  return "221 " + std::to_string(number) + " <" + id + "> head\nSubject: " + subject +
+         "\nFrom: a@example\nMessage-ID: <" + id + ">\n.";
+}
+
+TEST_F(SyncScriptedServerTest, GetListStoresTheSortedListWithoutAWordOffATerminal) {
+  ScriptedServer server({{"LIST", Reply::Text("215 list\nrec.arts 3 1 n\nalt.test 5 1 y\ncomp.lang.c 9 1 y\n.")}});
+  AddServer(server);
+  EXPECT_EQ(SyncOk({"get-list", server.ServerName()}), "");
+  EXPECT_EQ(Work(server), Lines{"LIST"});
+  EXPECT_EQ(SyncOk({"groups", server.ServerName()}), "alt.test\ncomp.lang.c\nrec.arts\n");
+  EXPECT_FALSE(fs::exists(Home() + "/Parchlet.log"));
+}
+
+TEST_F(SyncScriptedServerTest, AServerThatCanNotBeReachedIsReported) {
+  SyncOk({"add-server", "127.0.0.1:1"});
+  ToolResult result = Sync({"get-list", "127.0.0.1:1"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("parchlet-sync: Can not connect to server\n"), std::string::npos) << result.err;
+}
+
+TEST_F(SyncScriptedServerTest, HeadersThenBodyFillTheGroupFolder) {
+  ScriptedServer server({
+      {"GROUP comp.lang.c", Reply::Line("211 2 1 2 comp.lang.c")},
+      {"HEAD 1", Reply::Text(Head(1, "one@example", "First"))},
+      {"HEAD 2", Reply::Text(Head(2, "two/x@example", "Second"))},
+      {"BODY 2", Reply::Text("222 2 <two/x@example> body\nThe body\n..dotted\n.")},
+  });
+  AddServer(server);
+  Subscribe(server, "comp.lang.c");
+  SyncOk({"headers"});
+  EXPECT_EQ(Work(server), (Lines{"GROUP comp.lang.c", "HEAD 1", "HEAD 2"}));
+  std::string second = NewsPath("comp.lang.c/two_x@example");
+  EXPECT_EQ(disk::Xattr(second, "NEWS:subject"), std::string("Second\0", 7));
+  EXPECT_EQ(disk::Xattr(second, "PARCH:msgid"), std::string("two/x@example\0", 14));
+  EXPECT_EQ(disk::Xattr(second, "PARCH:location"), std::string("remote\0", 7));
+
+  EXPECT_EQ(SyncOk({"body", "comp.lang.c", "two_x@example"}), "The body\n.dotted\n");
+  EXPECT_EQ(disk::Xattr(second, "PARCH:location"), std::string("local\0", 6));
+  EXPECT_EQ(Work(server).back(), "BODY 2");
+}
+
+TEST_F(SyncScriptedServerTest, HeadersGoServerByServerAndGroupByGroup) {
+  ScriptedServer first({{"GROUP *", Reply::Line("211 0 0 0 x")}});
+  ScriptedServer second({{"GROUP *", Reply::Line("211 0 0 0 x")}});
+  AddServer(first);
+  AddServer(second);
+  Subscribe(second, "b.two");
+  Subscribe(first, "z.one");
+  Subscribe(second, "a.two");
+  Subscribe(first, "a.one");
+  SyncOk({"headers"});
+  EXPECT_EQ(Work(first), (Lines{"GROUP a.one", "GROUP z.one"}));
+  EXPECT_EQ(Work(second), (Lines{"GROUP a.two", "GROUP b.two"}));
+  EXPECT_EQ(first.Connections(), 1u);
+  EXPECT_EQ(second.Connections(), 1u);
+}
+
+TEST_F(SyncScriptedServerTest, SendPostsEveryPendingArticleOnceAndMarksItSent) {
+  ScriptedServer server({{"POST", Reply::Line("340 send it")}});
+  AddServer(server);
+  Subscribe(server, "comp.lang.c");
+  SyncOk({"identity", "Ann", "ann@example.net"});
+  std::string one = Pending("comp.lang.c", "One");
+  std::string two = Pending("comp.lang.c", "Two");
+  SyncOk({"send"});
+  ASSERT_EQ(server.Articles().size(), 2u);
+  EXPECT_NE(server.Articles()[0].find("Subject: One\r\n"), std::string::npos);
+  EXPECT_NE(server.Articles()[1].find("Subject: Two\r\n"), std::string::npos);
+  EXPECT_EQ(State(one), std::string("sent\0", 5));
+  EXPECT_EQ(State(two), std::string("sent\0", 5));
+  EXPECT_EQ(server.Connections(), 1u);
+
+  SyncOk({"send"});
+  EXPECT_EQ(server.Articles().size(), 2u);
+}
+
+TEST_F(SyncScriptedServerTest, ARefusedArticleStaysPendingAndTheExitCodeSaysSo) {
+  ScriptedServer server({{"POST", Reply::Line("440 posting not allowed")}});
+  AddServer(server);
+  Subscribe(server, "comp.lang.c");
+  SyncOk({"identity", "Ann", "ann@example.net"});
+  std::string name = Pending("comp.lang.c", "One");
+  ToolResult result = Sync({"send"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "parchlet-sync: Posterror: return code: 440\n");
+  EXPECT_EQ(State(name), std::string("pending\0", 8));
+  EXPECT_TRUE(server.Articles().empty());
+}
+
+}  // namespace
