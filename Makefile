@@ -40,5 +40,9 @@ build: deps $(BUILD)/CMakeCache.txt
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# The reader on your own servers and your own ~/News.
+run: build
+	$(BUILD)/app/parchlet
+
 clean:
 	rm -rf $(BUILD)

@@ -118,6 +118,7 @@ void CLVRowModel::Adopt(const std::vector<CLVListItem*>& items) {
 }
 
 bool CLVRowModel::Append(const std::vector<CLVListItem*>& items) {
+  Change change(&changing_);
   std::vector<CLVListItem*> accepted = Acceptable(items);
   if (accepted.empty()) return items.empty();
   size_t first = full_.size();
@@ -139,6 +140,7 @@ bool CLVRowModel::Append(const std::vector<CLVListItem*>& items) {
 }
 
 bool CLVRowModel::InsertAt(int32 fullIndex, const std::vector<CLVListItem*>& items) {
+  Change change(&changing_);
   if (fullIndex >= FullCount()) return Append(items);
   std::vector<CLVListItem*> accepted = Acceptable(items);
   if (accepted.empty()) return items.empty();
@@ -150,6 +152,7 @@ bool CLVRowModel::InsertAt(int32 fullIndex, const std::vector<CLVListItem*>& ite
 }
 
 bool CLVRowModel::AddUnder(CLVListItem* item, CLVListItem* superitem) {
+  Change change(&changing_);
   if (!item || item->Owner() || !superitem || superitem->Owner() != this || item == superitem) return false;
   int32 at = SubtreeEnd(FullIndexOf(superitem));
   item->SetOutlineLevel(superitem->OutlineLevel() + 1);
@@ -166,6 +169,7 @@ bool CLVRowModel::AddUnder(CLVListItem* item, CLVListItem* superitem) {
 }
 
 bool CLVRowModel::RemoveSubtree(CLVListItem* item) {
+  Change change(&changing_);
   int32 first = FullIndexOf(item);
   if (first < 0) return false;
   int32 end = SubtreeEnd(first);
@@ -189,6 +193,7 @@ bool CLVRowModel::RemoveSubtree(CLVListItem* item) {
 }
 
 void CLVRowModel::DeleteAll() {
+  Change change(&changing_);
   if (full_.empty()) return;
   beginResetModel();
   std::vector<CLVListItem*> doomed;
@@ -202,6 +207,7 @@ void CLVRowModel::DeleteAll() {
 }
 
 void CLVRowModel::Expand(CLVListItem* item) {
+  Change change(&changing_);
   if (!item || item->Owner() != this || item->IsExpanded()) return;
   item->SetExpandedState(true);
   if (!item->IsShownInList()) return;
@@ -222,6 +228,7 @@ void CLVRowModel::Expand(CLVListItem* item) {
 }
 
 void CLVRowModel::Collapse(CLVListItem* item) {
+  Change change(&changing_);
   if (!item || item->Owner() != this || !item->IsExpanded()) return;
   item->SetExpandedState(false);
   if (!item->IsShownInList()) return;
@@ -258,6 +265,7 @@ std::vector<CLVListItem*> CLVRowModel::ComputeVisible() const {
 }
 
 void CLVRowModel::Relayout() {
+  Change change(&changing_);
   std::vector<CLVListItem*> shown = ComputeVisible();
   if (shown == visible_) return;
   beginResetModel();
@@ -266,6 +274,7 @@ void CLVRowModel::Relayout() {
 }
 
 void CLVRowModel::ItemDeleted(BListItem* deleted) {
+  Change change(&changing_);
   // Called from ~CLVListItem, so the row is still a CLVListItem.
   auto* item = static_cast<CLVListItem*>(deleted);
   int32 index = FullIndexOf(item);

@@ -48,7 +48,18 @@ class CLVRowModel : public QAbstractTableModel, public BListItemOwner {
 
   void ItemDeleted(BListItem* item) override;
 
+  // True while rows are being inserted, removed or reset. Qt's selection
+  // model reports removed rows as deselected before the removal is
+  // announced; the views tell that apart from the user's deselection.
+  bool IsChanging() const { return changing_ > 0; }
+
  private:
+  struct Change {
+    explicit Change(int* counter) : counter(counter) { ++*counter; }
+    ~Change() { --*counter; }
+    int* counter;
+  };
+
   std::vector<CLVListItem*> Acceptable(const std::vector<CLVListItem*>& items) const;
   bool ShownUnder(const CLVListItem* superitem) const;
   int32 ParentIndex(int32 fullIndex) const;
@@ -57,6 +68,7 @@ class CLVRowModel : public QAbstractTableModel, public BListItemOwner {
   std::vector<CLVListItem*> ComputeVisible() const;
   void Relayout();
 
+  int changing_ = 0;
   std::vector<CLVListItem*> full_;
   std::vector<CLVListItem*> visible_;
   std::vector<QString> labels_;

@@ -72,12 +72,19 @@ QWidget* Group(std::initializer_list<LayoutItem> items, bool vertical) {
   if (runs.size() == 1) return BoxOf(runs.front(), vertical);
   auto* splitter = new QSplitter(vertical ? Qt::Vertical : Qt::Horizontal);
   splitter->setChildrenCollapsible(false);
+  bool growsAcross = false, growsAlong = false;
   for (const auto& run : runs) {
     if (run.empty()) continue;
     QWidget* pane = PaneOf(run, vertical);
     splitter->addWidget(pane);
     splitter->setStretchFactor(splitter->count() - 1, std::max(1, StretchOf(pane)));
+    growsAlong = growsAlong || Expands(pane, vertical);
+    growsAcross = growsAcross || Expands(pane, !vertical);
   }
+  // A splitter has no layout to tell its group that its panes want room.
+  QSizePolicy::Policy along = growsAlong ? QSizePolicy::Expanding : QSizePolicy::Preferred;
+  QSizePolicy::Policy across = growsAcross ? QSizePolicy::Expanding : QSizePolicy::Preferred;
+  splitter->setSizePolicy(vertical ? across : along, vertical ? along : across);
   return splitter;
 }
 
@@ -112,13 +119,14 @@ QWidget* VGroup(std::initializer_list<LayoutItem> items) { return Group(items, t
 QWidget* HGroup(std::initializer_list<LayoutItem> items) { return Group(items, false); }
 
 QWidget* MBorder(QWidget* content, border_look look, int spacing, const char* label) {
-  QFrame* frame;
+  QWidget* frame;
   if (look == M_LABELED_BORDER) {
     frame = new QGroupBox(ToQString(label));
   } else {
-    frame = new QFrame;
-    frame->setFrameShape(look == M_NO_BORDER ? QFrame::NoFrame : QFrame::StyledPanel);
-    frame->setFrameShadow(ShadowOf(look));
+    auto* plain = new QFrame;
+    plain->setFrameShape(look == M_NO_BORDER ? QFrame::NoFrame : QFrame::StyledPanel);
+    plain->setFrameShadow(ShadowOf(look));
+    frame = plain;
   }
   auto* box = new QVBoxLayout(frame);
   box->setContentsMargins(spacing, spacing, spacing, spacing);

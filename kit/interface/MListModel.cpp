@@ -30,6 +30,7 @@ int32 MListModel::IndexOf(const BListItem* item) const {
 }
 
 bool MListModel::Insert(int32 index, const std::vector<BListItem*>& items) {
+  Change change(&changing_);
   std::vector<BListItem*> added;
   for (BListItem* item : items)
     if (item && !item->Owner()) added.push_back(item);
@@ -43,6 +44,7 @@ bool MListModel::Insert(int32 index, const std::vector<BListItem*>& items) {
 }
 
 BListItem* MListModel::Remove(int32 index) {
+  Change change(&changing_);
   BListItem* item = At(index);
   if (!item) return nullptr;
   beginRemoveRows(QModelIndex(), index, index);
@@ -54,6 +56,7 @@ BListItem* MListModel::Remove(int32 index) {
 }
 
 void MListModel::DeleteAll() {
+  Change change(&changing_);
   if (items_.empty()) return;
   beginResetModel();
   std::vector<BListItem*> doomed;
@@ -70,6 +73,7 @@ void MListModel::ItemChanged(int32 index) {
 }
 
 void MListModel::ItemDeleted(BListItem* item) {
+  Change change(&changing_);
   int32 index = IndexOf(item);
   if (index < 0) return;
   beginRemoveRows(QModelIndex(), index, index);

@@ -25,6 +25,18 @@ class MListModel : public QAbstractListModel, public BListItemOwner {
   void ItemChanged(int32 index);
   void ItemDeleted(BListItem* item) override;
 
+  // True while rows are being inserted, removed or reset. Qt's selection
+  // model reports removed rows as deselected before the removal is
+  // announced; the views tell that apart from the user's deselection.
+  bool IsChanging() const { return changing_ > 0; }
+
  private:
+  struct Change {
+    explicit Change(int* counter) : counter(counter) { ++*counter; }
+    ~Change() { --*counter; }
+    int* counter;
+  };
+
+  int changing_ = 0;
   std::vector<BListItem*> items_;
 };

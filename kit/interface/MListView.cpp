@@ -15,17 +15,12 @@ MListView::MListView(list_view_type) : model_(new MListModel) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   // Rows coming and going are no choice of the user: no selection message.
-  auto quietly = [this] { ++quiet_; };
-  auto loudAgain = [this] {
-    --quiet_;
-    SyncSelection(false);
-  };
-  connect(model_, &QAbstractItemModel::rowsAboutToBeRemoved, this, quietly);
-  connect(model_, &QAbstractItemModel::rowsRemoved, this, loudAgain);
-  connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, quietly);
-  connect(model_, &QAbstractItemModel::modelReset, this, loudAgain);
+  // Qt moves the selection to a neighbour of a removed row; the list's own
+  // record of the selected item decides instead.
+  connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { RestoreSelection(); });
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] { RestoreSelection(); });
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-    if (quiet_ == 0) SyncSelection(true);
+    if (quiet_ == 0 && !model_->IsChanging()) SyncSelection(true);
   });
   connect(this, &QAbstractItemView::doubleClicked, this,
           [this](const QModelIndex& index) { SendWithIndex(Message(), index.row()); });
@@ -93,6 +88,19 @@ void MListView::SyncSelection(bool notify) {
   selected_ = now;
   if (selected_) selected_->SetSelectedState(true);
   if (notify) SendWithIndex(selectionMessage_.get(), CurrentSelection());
+}
+
+void MListView::RestoreSelection() {
+  int32 row = selected_ ? IndexOf(selected_) : -1;
+  if (row < 0) selected_ = nullptr;
+  QModelIndexList rows = selectionModel()->selectedRows();
+  if (rows.size() == (row < 0 ? 0 : 1) && (row < 0 || rows.first().row() == row)) return;
+  ++quiet_;
+  if (row < 0)
+    selectionModel()->clearSelection();
+  else
+    selectionModel()->select(model_->index(row), QItemSelectionModel::ClearAndSelect);
+  --quiet_;
 }
 
 void MListView::SendWithIndex(const BMessage* message, int32 index) {

@@ -52,6 +52,7 @@ class MListView : public QListView, public BInvoker {
 
  private:
   void SyncSelection(bool notify);
+  void RestoreSelection();
   void SendWithIndex(const BMessage* message, int32 index);
 
   MListModel* model_;

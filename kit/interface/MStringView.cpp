@@ -12,7 +12,7 @@ void MStringView::SetText(const char* text) { setText(ToQString(text)); }
 
 std::string MStringView::Text() const { return FromQString(text()); }
 
-void MStringView::SetAlignment(alignment align) {
+void MStringView::SetAlignment(::alignment align) {
   alignment_ = align;
   Qt::Alignment horizontal = align == B_ALIGN_RIGHT    ? Qt::AlignRight
                              : align == B_ALIGN_CENTER ? Qt::AlignHCenter

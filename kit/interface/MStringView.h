@@ -13,9 +13,9 @@ class MStringView : public QLabel {
   void SetText(const char* text);
   void SetText(const std::string& text) { SetText(text.c_str()); }
   std::string Text() const;
-  void SetAlignment(alignment align);
-  alignment Alignment() const { return alignment_; }
+  void SetAlignment(::alignment align);
+  ::alignment Alignment() const { return alignment_; }
 
  private:
-  alignment alignment_ = B_ALIGN_LEFT;
+  ::alignment alignment_ = B_ALIGN_LEFT;
 };

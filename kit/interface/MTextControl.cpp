@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 
 #include "kit/interface/MWindowWidget.h"
 #include "kit/interface/QtConvert.h"
@@ -49,6 +50,8 @@ void MTextControl::SetText(const char* text) {
 std::string MTextControl::Label() const { return FromQString(label_->text()); }
 
 void MTextControl::SetLabel(const char* label) { label_->setText(ToQString(label)); }
+
+void MTextControl::SetDivider(float width) { label_->setFixedWidth(std::max(0, int(width))); }
 
 void MTextControl::HideTyping(bool hide) {
   edit_->setEchoMode(hide ? QLineEdit::Password : QLineEdit::Normal);

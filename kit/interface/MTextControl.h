@@ -20,6 +20,8 @@ class MTextControl : public QWidget, public BInvoker {
   void SetText(const std::string& text) { SetText(text.c_str()); }
   std::string Label() const;
   void SetLabel(const char* label);
+  // The width of the label part, so that fields of a group line up.
+  void SetDivider(float width);
 
   // Password mode: what is typed shows as dots.
   void HideTyping(bool hide);

@@ -35,6 +35,8 @@ MWindow::MWindow(BRect frame, const char* title, window_type type, uint32 flags,
 }
 
 MWindow::~MWindow() {
+  // Deleted by hand after Quit: the scheduled deletion must not run again.
+  QObject::disconnect(pendingDelete_);
   Port()->Close();
   if (be_app) be_app->RemoveWindow(this);
   widget_->Detach();
@@ -66,7 +68,7 @@ void MWindow::ScheduleDelete() {
   // Deferred deletion runs once control is back in the event loop that
   // scheduled it, not inside a nested one.
   auto* reaper = new QObject;
-  QObject::connect(reaper, &QObject::destroyed, [this] { delete this; });
+  pendingDelete_ = QObject::connect(reaper, &QObject::destroyed, [this] { delete this; });
   reaper->deleteLater();
 }
 

@@ -6,6 +6,7 @@
 // Create, show and change windows on the GUI thread only.
 #pragma once
 
+#include <QMetaObject>
 #include <memory>
 #include <string>
 
@@ -66,4 +67,5 @@ class MWindow : public BLooper {
   BMenuBar* menuBar_ = nullptr;
   bool quitting_ = false;
   bool deleteWhenIdle_ = false;
+  QMetaObject::Connection pendingDelete_;
 };

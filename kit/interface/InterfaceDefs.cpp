@@ -1,0 +1,21 @@
+#include "kit/interface/InterfaceDefs.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+#include "kit/interface/QtConvert.h"
+
+rgb_color ui_color(color_which which) {
+  QPalette palette = QGuiApplication::instance() ? QGuiApplication::palette() : QPalette();
+  switch (which) {
+    case B_PANEL_BACKGROUND_COLOR: return ToRgbColor(palette.color(QPalette::Window));
+    case B_PANEL_TEXT_COLOR: return ToRgbColor(palette.color(QPalette::WindowText));
+    case B_DOCUMENT_BACKGROUND_COLOR: return ToRgbColor(palette.color(QPalette::Base));
+    case B_DOCUMENT_TEXT_COLOR: return ToRgbColor(palette.color(QPalette::Text));
+    case B_CONTROL_BACKGROUND_COLOR: return ToRgbColor(palette.color(QPalette::Button));
+    case B_CONTROL_TEXT_COLOR: return ToRgbColor(palette.color(QPalette::ButtonText));
+    case B_LIST_SELECTED_BACKGROUND_COLOR: return ToRgbColor(palette.color(QPalette::Highlight));
+    case B_LIST_SELECTED_ITEM_TEXT_COLOR: return ToRgbColor(palette.color(QPalette::HighlightedText));
+  }
+  return rgb_color{};
+}
