@@ -1,0 +1,95 @@
+#include "app/BApp.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "app/Globals.h"
+#include "app/MessageCodes.h"
+#include "compose/OutboxQueue.h"
+#include "kit/interface/MWindow.h"
+#include "kit/storage/StorageDefs.h"
+#include "nntp/NNTPLooper.h"
+#include "prefs/PrefsWindow.h"
+#include "reader/MainWindow.h"
+#include "store/NewsDirs.h"
+
+namespace {
+constexpr const char* kAboutText =
+    "Parchlet\n\n"
+    "A Usenet news reader: it keeps every article as a file of its own, "
+    "described by extended attributes.";
+}  // namespace
+
+BApp::BApp() : MApplication(kSignature) {}
+
+BApp::~BApp() {
+  // The box is a top-level widget of its own; it must go before Qt does.
+  delete about_.data();
+}
+
+void BApp::StartUp() {
+  alldirs = new NewsDirs();
+  StartEngine();
+  // A log that can't be opened leaves the program running without one.
+  logfile.SetTo(kLogName, B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE);
+}
+
+void BApp::StartEngine() {
+  engine_ = new NNTPLooper();
+  // The engine's thread reads its owner, so the owner comes first.
+  engine_->SetOwner(this);
+  engine_->Run();
+}
+
+void BApp::MessageReceived(BMessage* message) {
+  switch (message->what) {
+    case POST_ARTICLE: PostArticle(message); break;
+    case SEND_PENDING: SendPending(); break;
+    case PREFS_CLOSED: prefsOpen_ = false; break;
+    case NEW_WINDOW: OpenMainWindow(); break;
+    case READ_SUBSCRIBED: PassToEveryWindow(message); break;
+    case OPEN_PREFERENCES: OpenPreferences(); break;
+    default: MApplication::MessageReceived(message); break;
+  }
+}
+
+bool BApp::QuitRequested() { return true; }
+
+void BApp::ReadyToRun() {}
+
+void BApp::AboutRequested() {
+  // One box at a time; asking again brings it forward.
+  if (!about_) {
+    about_ = new QMessageBox(QMessageBox::Information, kAboutTitle, kAboutText);
+    about_->setTextFormat(Qt::PlainText);
+    about_->addButton(kAboutButton, QMessageBox::AcceptRole);
+    // Not modal and not exec(): the application's loop and every window
+    // go on while the box is open.
+    about_->setWindowModality(Qt::NonModal);
+    about_->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  about_->show();
+  about_->raise();
+}
+
+void BApp::OpenMainWindow() { (new MainWindow())->Show(); }
+
+void BApp::OpenPreferences() {
+  if (prefsOpen_) return;
+  (new PrefsWindow())->Show();
+  prefsOpen_ = true;
+}
+
+void BApp::PassToEveryWindow(BMessage* message) {
+  // The count is read anew each round, as the table asks; posting opens or
+  // closes no window.
+  for (int32 index = 0; index < CountWindows(); ++index) WindowAt(index)->PostMessage(*message);
+}
+
+void BApp::PostArticle(BMessage* message) {
+  if (engine_) OutboxQueue(engine_).PostArticle(*message);
+}
+
+void BApp::SendPending() {
+  if (engine_) OutboxQueue(engine_).SendPending();
+}

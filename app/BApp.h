@@ -1,0 +1,50 @@
+// The application object: opens main windows and the one preferences
+// window on request, hands the outbox to its own engine, passes the notice
+// that the subscriptions changed on to every window, and shows the About box.
+#pragma once
+
+#include <QPointer>
+
+#include "kit/interface/MApplication.h"
+
+class NNTPLooper;
+class QMessageBox;
+
+class BApp : public MApplication {
+ public:
+  static constexpr const char* kSignature = "application/x-vnd.Wemble-Parchlet";
+  static constexpr const char* kLogName = "Parchlet.log";
+  static constexpr const char* kAboutTitle = "About Parchlet";
+  static constexpr const char* kAboutButton = "Finally";
+
+  BApp();
+  ~BApp() override;
+
+  void MessageReceived(BMessage* message) override;
+  bool QuitRequested() override;
+  void ReadyToRun() override;
+  void AboutRequested() override;
+
+  // What start-up does once NEW_WINDOW waits in the queue and before the
+  // loop runs: the folders, the application's engine, a fresh log in the
+  // working folder.
+  void StartUp();
+
+  NNTPLooper* Engine() const { return engine_; }
+  bool PreferencesOpen() const { return prefsOpen_; }
+
+ private:
+  void StartEngine();
+  void OpenMainWindow();
+  void OpenPreferences();
+  void PassToEveryWindow(BMessage* message);
+  void PostArticle(BMessage* message);
+  void SendPending();
+
+  // Lives until the process ends: at quit it may be inside a network wait
+  // or an alert that the GUI thread would have to answer, so it is never
+  // joined.
+  NNTPLooper* engine_ = nullptr;
+  bool prefsOpen_ = false;
+  QPointer<QMessageBox> about_;
+};

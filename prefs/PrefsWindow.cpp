@@ -1,0 +1,309 @@
+#include "prefs/PrefsWindow.h"
+
+#include <QTabWidget>
+
+#include "app/MessageCodes.h"
+#include "app/PLException.h"
+#include "kit/interface/GuiLooperPump.h"
+#include "kit/interface/Layout.h"
+#include "kit/interface/MApplication.h"
+#include "kit/interface/MButton.h"
+#include "kit/interface/MListView.h"
+#include "kit/interface/MStringView.h"
+#include "kit/interface/MTextControl.h"
+#include "kit/interface/StringItem.h"
+#include "nntp/NNTPLooper.h"
+#include "prefs/GroupBrowser.h"
+#include "prefs/Identity.h"
+#include "prefs/ServerList.h"
+#include "prefs/Subscriptions.h"
+
+namespace {
+
+constexpr minimax kListLimits{50, 50, 10000, 10000, 1};
+constexpr minimax kScrollLimits{0, 0, 10000, 10000, 1};
+constexpr minimax kButtonLimits{-1, -1, 1000000, 1000000, 1};
+constexpr minimax kStatusLimits{10, 10, 65536, 65536, 1};
+constexpr minimax kTabLimits{0, 0, -1, -1, 1};
+
+// Every control has a name, so that tests and accessibility tools find it.
+template <typename Widget>
+Widget* Named(Widget* widget, const char* name) {
+  widget->setObjectName(name);
+  return widget;
+}
+
+MButton* Button(const char* label, uint32 what, const char* name) {
+  auto* button = Named(new MButton(label, new BMessage(what)), name);
+  SetMinimax(button, kButtonLimits);
+  return button;
+}
+
+MListView* List(const char* name) { return Named(new MListView(B_SINGLE_SELECTION_LIST), name); }
+
+// In Qt a list is its own scroll view, so both limits land on one widget;
+// the list's minimum is applied last and stands.
+QWidget* Scrolled(MListView* list) {
+  QWidget* view = MScrollView(list, false, true, B_FANCY_BORDER);
+  SetMinimax(view, kScrollLimits);
+  SetMinimax(list, kListLimits);
+  return view;
+}
+
+// The spaces between the login fields of the "Servers" box.
+LayoutItem FieldGap() { return Space(0, 5); }
+
+std::string SelectedText(const MListView* list) {
+  auto* item = dynamic_cast<const BStringItem*>(list->ItemAt(list->CurrentSelection()));
+  return item ? item->Text() : "";
+}
+
+void Fill(MListView* list, const std::vector<std::string>& texts) {
+  std::vector<BListItem*> batch;
+  batch.reserve(texts.size());
+  for (const std::string& text : texts) batch.push_back(new BStringItem(text));
+  // One change of the list, however long the group list is.
+  list->AddList(batch);
+}
+
+}  // namespace
+
+PrefsWindow::PrefsWindow()
+    : MWindow(BRect(50, 50, 600, 600), "Preferences", B_TITLED_WINDOW, 0),
+      userName_(Named(new MTextControl("Username"), "username")),
+      organization_(Named(new MTextControl("Organization"), "organization")),
+      email_(Named(new MTextControl("Emailaddress:"), "email")),
+      login_(Named(new MTextControl("Username"), "login")),
+      password_(Named(new MTextControl("Password"), "password")),
+      newServer_(Named(new MTextControl("Add"), "add")),
+      filter_(Named(new MTextControl("Filter"), "filter")),
+      servers_(List("servers")),
+      groups_(List("groups")),
+      subscriptions_(List("subscriptions")),
+      status_(Named(new MStringView(), "status")),
+      getList_(Button("Get list", GET_LIST, "getlist")) {
+  password_->HideTyping(true);
+  QTabWidget* tabs = Named(TabGroup({{"User", BuildUserPage()}, {"Subscribe", BuildSubscribePage()}}), "tabs");
+  SetMinimax(tabs, kTabLimits);
+  SetMessages();
+  AddChild(tabs);
+  StartEngine();
+  ReadServers();
+  ReadSubscriptions();
+  LoadPreferences();
+}
+
+PrefsWindow::~PrefsWindow() {
+  // The engine's thread ends once the batch it has is done; only the
+  // small object stays behind.
+  if (engine_) engine_->PostMessage(B_QUIT_REQUESTED);
+}
+
+QWidget* PrefsWindow::BuildUserPage() {
+  QWidget* buttons = HGroup({Button("Save", SAVE_PREFERENCES, "save"), Space(),
+                             Button("Cancel", B_QUIT_REQUESTED, "cancel")});
+  return MBorder(VGroup({userName_, Space(5, 5), organization_, Space(5, 5), email_, Space(), buttons}),
+                 M_NO_BORDER, 5);
+}
+
+QWidget* PrefsWindow::BuildSubscribePage() {
+  QWidget* boxes = HGroup({VGroup({BuildServersBox(), MSplitter(), BuildSubscribedBox()}), MSplitter(),
+                           BuildGroupsBox()});
+  SetMinimax(status_, kStatusLimits);
+  return VGroup({boxes, HGroup({status_})});
+}
+
+QWidget* PrefsWindow::BuildServersBox() {
+  QWidget* buttons = HGroup({Button("Remove", REMOVE_SERVER, "remove"), Button("Save Login", SAVE_LOGIN, "savelogin")});
+  QWidget* content = VGroup({newServer_, Scrolled(servers_), FieldGap(), login_, FieldGap(), password_,
+                             FieldGap(), buttons});
+  return MBorder(content, M_LABELED_BORDER, 5, "Servers");
+}
+
+QWidget* PrefsWindow::BuildSubscribedBox() {
+  QWidget* content = VGroup({Scrolled(subscriptions_), Button("Unsubscribe", UNSUBSCRIBE, "unsubscribe")});
+  return MBorder(content, M_LABELED_BORDER, 5, "Subscribed groups");
+}
+
+QWidget* PrefsWindow::BuildGroupsBox() {
+  QWidget* content = VGroup({filter_, Scrolled(groups_), getList_});
+  return MBorder(content, M_LABELED_BORDER, 5, "Groups on server");
+}
+
+void PrefsWindow::SetMessages() {
+  newServer_->SetMessage(new BMessage(ADD_SERVER));
+  status_->SetText("Idle");
+  servers_->SetSelectionMessage(new BMessage(SERVER_SELECTED));
+  groups_->SetInvocationMessage(new BMessage(SUBSCRIBE));
+  filter_->SetMessage(new BMessage(SERVER_SELECTED));
+}
+
+void PrefsWindow::StartEngine() {
+  engine_ = new NNTPLooper();
+  // The engine's thread reads its owner, so the owner comes first.
+  engine_->SetOwner(this);
+  engine_->Run();
+}
+
+void PrefsWindow::MessageReceived(BMessage* message) {
+  switch (message->what) {
+    case SAVE_PREFERENCES: SavePreferences(); break;
+    case SET_STATUS: SetStatus(message); break;
+    case SAVE_LOGIN: SaveLoginPassword(); break;
+    case ADD_SERVER: AddServer(); break;
+    case REMOVE_SERVER: RemoveServer(); break;
+    case GET_LIST: GetGroupList(); break;
+    case LIST_DONE: ListDone(); break;
+    case SERVER_SELECTED:
+      ReadGroups();
+      ReadLoginPassword();
+      break;
+    case SUBSCRIBE: Subscribe(); break;
+    case UNSUBSCRIBE: Unsubscribe(); break;
+    default: MWindow::MessageReceived(message); break;
+  }
+}
+
+void PrefsWindow::Quit() {
+  // A Quit from another thread comes back here on the GUI thread; the
+  // application hears of it once, from there.
+  if (IsGuiThread() && !IsQuitting()) TellApplication(PREFS_CLOSED);
+  MWindow::Quit();
+}
+
+bool PrefsWindow::QuitRequested() { return true; }
+
+void PrefsWindow::ReadServers() {
+  try {
+    servers_->MakeEmpty();
+    Fill(servers_, prefs::ReadServers());
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
+
+void PrefsWindow::AddServer() {
+  try {
+    // A name that is taken leaves that server as it is, without a word.
+    prefs::AddServer(newServer_->Text());
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+  ReadServers();
+}
+
+void PrefsWindow::RemoveServer() {
+  try {
+    prefs::RemoveServer(SelectedServer());
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+  ReadServers();
+}
+
+void PrefsWindow::SaveLoginPassword() {
+  try {
+    prefs::SaveLoginPassword(SelectedServer(), login_->Text(), password_->Text());
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
+
+void PrefsWindow::ReadLoginPassword() {
+  try {
+    prefs::Login stored = prefs::ReadLoginPassword(SelectedServer());
+    login_->SetText(stored.login);
+    password_->SetText(stored.password);
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
+
+void PrefsWindow::GetGroupList() {
+  getList_->SetEnabled(false);
+  std::string server = SelectedServer();
+  if (server.empty()) {
+    getList_->SetEnabled(true);
+    return;
+  }
+  BMessage connect(CONNECT);
+  connect.AddString(field::kServer, server);
+  BMessage list(GET_GROUPLIST);
+  list.AddString(field::kServer, server);
+  engine_->PostMessage(connect);
+  engine_->PostMessage(list);
+  engine_->PostMessage(DISCONNECT);
+}
+
+void PrefsWindow::ListDone() {
+  getList_->SetEnabled(true);
+  ReadGroups();
+}
+
+void PrefsWindow::ReadGroups() {
+  try {
+    std::string filter = filter_->Text();
+    groups_->MakeEmpty();
+    Fill(groups_, prefs::ReadGroups(SelectedServer(), filter));
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
+
+void PrefsWindow::Subscribe() {
+  try {
+    prefs::Subscribe(SelectedServer(), SelectedText(groups_));
+    TellApplication(READ_SUBSCRIBED);
+    ReadSubscriptions();
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
+
+void PrefsWindow::ReadSubscriptions() {
+  try {
+    subscriptions_->MakeEmpty();
+    Fill(subscriptions_, prefs::ReadSubscriptions());
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
+
+void PrefsWindow::Unsubscribe() {
+  try {
+    prefs::Unsubscribe(SelectedText(subscriptions_));
+    TellApplication(READ_SUBSCRIBED);
+    ReadSubscriptions();
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
+
+void PrefsWindow::SavePreferences() {
+  try {
+    prefs::SavePreferences({userName_->Text(), organization_->Text(), email_->Text()});
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
+
+void PrefsWindow::LoadPreferences() {
+  try {
+    prefs::Identity identity = prefs::LoadPreferences();
+    userName_->SetText(identity.name);
+    organization_->SetText(identity.organization);
+    email_->SetText(identity.email);
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
+
+void PrefsWindow::SetStatus(const BMessage* message) {
+  status_->SetText(message->GetString(field::kStatus, ""));
+}
+
+std::string PrefsWindow::SelectedServer() const { return SelectedText(servers_); }
+
+void PrefsWindow::TellApplication(uint32 what) const {
+  if (be_app) be_app->PostMessage(what);
+}

@@ -1,0 +1,78 @@
+// The preferences window: the server list with its logins, a server's
+// groups with a filter and the subscriptions ("Subscribe" page), and the
+// user's name, organisation and address ("User" page). The work is done by
+// the window-less operations of prefs/; each handler here reads its
+// controls, calls one of them and shows the result or the alert.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "kit/interface/MWindow.h"
+
+class MButton;
+class MListView;
+class MStringView;
+class MTextControl;
+class NNTPLooper;
+class QWidget;
+
+class PrefsWindow : public MWindow {
+ public:
+  PrefsWindow();
+  ~PrefsWindow() override;
+
+  void MessageReceived(BMessage* message) override;
+  // Tells the application first, then closes.
+  void Quit() override;
+  bool QuitRequested() override;
+
+ private:
+  // Construction.
+  QWidget* BuildUserPage();
+  QWidget* BuildSubscribePage();
+  QWidget* BuildServersBox();
+  QWidget* BuildSubscribedBox();
+  QWidget* BuildGroupsBox();
+  void SetMessages();
+  void StartEngine();
+
+  // The server list and its logins.
+  void ReadServers();
+  void AddServer();
+  void RemoveServer();
+  void SaveLoginPassword();
+  void ReadLoginPassword();
+
+  // A server's groups and the subscriptions.
+  void GetGroupList();
+  void ListDone();
+  void ReadGroups();
+  void Subscribe();
+  void ReadSubscriptions();
+  void Unsubscribe();
+
+  // The user's identity.
+  void SavePreferences();
+  void LoadPreferences();
+
+  void SetStatus(const BMessage* message);
+  std::string SelectedServer() const;
+  void TellApplication(uint32 what) const;
+
+  MTextControl* userName_;
+  MTextControl* organization_;
+  MTextControl* email_;
+  MTextControl* login_;
+  MTextControl* password_;
+  MTextControl* newServer_;
+  MTextControl* filter_;
+  MListView* servers_;
+  MListView* groups_;
+  MListView* subscriptions_;
+  MStringView* status_;
+  MButton* getList_;
+  // Outlives the window: a list retrieval under way still ends in the
+  // server file. Its reports to the closed window are dropped.
+  NNTPLooper* engine_ = nullptr;
+};

@@ -1,0 +1,186 @@
+#include "app/BApp.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <filesystem>
+
+#include "app/MessageCodes.h"
+#include "app/PLException.h"
+#include "kit/interface/MButton.h"
+#include "kit/interface/MStringView.h"
+#include "nntp/NNTPLooper.h"
+#include "prefs/PrefsWindow.h"
+#include "reader/MainWindow.h"
+#include "store/NewsDirs.h"
+#include "tests/app/gui/AppFixture.h"
+#include "tests/app/gui/CountingWindow.h"
+#include "tests/store/StoreDisk.h"
+#include "tests/support/ScriptedServer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using Reply = ScriptedReply;
+
+class BAppTest : public AppTest {
+ protected:
+  static std::vector<QMessageBox*> AboutBoxes() {
+    std::vector<QMessageBox*> boxes;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(widget);
+      if (box && box->isVisible() && box->windowTitle() == BApp::kAboutTitle) boxes.push_back(box);
+    }
+    return boxes;
+  }
+
+  std::string OutboxPath(const std::string& name) const { return home_.Home() + "/News/out/" + name; }
+};
+
+TEST_F(BAppTest, FirstMainWindowOpensOnceFoldersAndEngineExist) {
+  // The folders of an earlier test must not count: a main window built
+  // before start-up made them would find no folders at all.
+  alldirs = nullptr;
+  Start(/*firstWindow=*/true);
+  EXPECT_TRUE(WindowsOf<MainWindow>().empty()) << "NEW_WINDOW waits for the loop";
+  RunUntilQuit();
+
+  std::vector<MainWindow*> windows = WindowsOf<MainWindow>();
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_FALSE(windows[0]->IsHidden());
+  EXPECT_TRUE(fs::is_directory(home_.Home() + "/News/out"));
+  EXPECT_TRUE(fs::is_directory(home_.ConfigHome() + "/Parchlet/server"));
+  ASSERT_NE(app_->Engine(), nullptr);
+  EXPECT_TRUE(app_->Engine()->IsRunning());
+  EXPECT_TRUE(alerts_.Texts().empty());
+
+  // "New Window": there is no limit on main windows.
+  app_->PostMessage(NEW_WINDOW);
+  Settle();
+  EXPECT_EQ(WindowsOf<MainWindow>().size(), 2u);
+}
+
+TEST_F(BAppTest, EveryStartEmptiesTheLogInTheWorkingFolder) {
+  PLException("Written by the first run").Alert(B_WARNING_ALERT);
+  ASSERT_EQ(disk::Read(LogPath()), "ALERT: Written by the first run\n");
+
+  Start();
+  EXPECT_TRUE(fs::exists(LogPath()));
+  EXPECT_EQ(disk::Read(LogPath()), "");
+}
+
+enum class CloseBy { kCancelButton, kCloseBox };
+
+class PreferencesOnceTest : public BAppTest, public ::testing::WithParamInterface<CloseBy> {
+ protected:
+  void Close(PrefsWindow* window) {
+    if (GetParam() == CloseBy::kCancelButton)
+      ui::Click(Find<MButton>(window, "cancel"));
+    else
+      window->Widget()->close();
+    Settle();
+  }
+};
+
+TEST_P(PreferencesOnceTest, SecondRequestIsIgnoredUntilTheWindowCloses) {
+  app_->PostMessage(OPEN_PREFERENCES);
+  app_->PostMessage(OPEN_PREFERENCES);
+  Settle();
+  std::vector<PrefsWindow*> open = WindowsOf<PrefsWindow>();
+  ASSERT_EQ(open.size(), 1u);
+  EXPECT_FALSE(open[0]->IsHidden());
+  EXPECT_TRUE(app_->PreferencesOpen());
+
+  Close(open[0]);
+  EXPECT_TRUE(WindowsOf<PrefsWindow>().empty());
+  EXPECT_FALSE(app_->PreferencesOpen());
+
+  app_->PostMessage(OPEN_PREFERENCES);
+  Settle();
+  EXPECT_EQ(WindowsOf<PrefsWindow>().size(), 1u);
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Closing, PreferencesOnceTest,
+                         ::testing::Values(CloseBy::kCancelButton, CloseBy::kCloseBox));
+
+TEST_F(BAppTest, ReadSubscribedReachesEveryWindowOnceUnchanged) {
+  auto* first = new CountingWindow();
+  auto* second = new CountingWindow();
+  auto* prefs = new CountingPrefsWindow();
+  for (MWindow* window : {static_cast<MWindow*>(first), static_cast<MWindow*>(second), static_cast<MWindow*>(prefs)})
+    window->Show();
+  Settle();
+
+  BMessage notice(READ_SUBSCRIBED);
+  notice.AddString("marker", "from the test");
+  app_->PostMessage(notice);
+  Settle();
+
+  for (auto* counted : {static_cast<Counting<MWindow>*>(first), static_cast<Counting<MWindow>*>(second)}) {
+    EXPECT_EQ(counted->received, 1);
+    EXPECT_EQ(counted->last.GetString("marker"), "from the test");
+  }
+  EXPECT_EQ(prefs->received, 1);
+  EXPECT_EQ(Find<MStringView>(prefs, "status")->Text(), "Idle");
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+TEST_F(BAppTest, AboutBoxLeavesTheApplicationRunning) {
+  app_->PostMessage(B_ABOUT_REQUESTED);
+  Settle();
+  std::vector<QMessageBox*> boxes = AboutBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  QMessageBox* box = boxes[0];
+  ASSERT_EQ(box->buttons().size(), 1);
+  EXPECT_EQ(box->buttons()[0]->text(), BApp::kAboutButton);
+  EXPECT_FALSE(box->isModal());
+
+  // Handled at once while the box is open; asking again brings no second box.
+  app_->PostMessage(OPEN_PREFERENCES);
+  app_->PostMessage(B_ABOUT_REQUESTED);
+  Settle();
+  EXPECT_EQ(WindowsOf<PrefsWindow>().size(), 1u);
+  EXPECT_EQ(AboutBoxes(), std::vector<QMessageBox*>{box});
+
+  ui::Click(box->buttons()[0]);
+  Settle();
+  EXPECT_TRUE(AboutBoxes().empty());
+}
+
+enum class Sending { kSendNow, kSendPending };
+
+class OutboxRoutingTest : public BAppTest, public ::testing::WithParamInterface<Sending> {};
+
+TEST_P(OutboxRoutingTest, TheApplicationsEnginePostsTheArticle) {
+  ScriptedServer server({{"MODE READER", Reply::Line("200 reader")}, {"POST", Reply::Line("340 send it")}});
+  const std::string name = "1234.1@example.net";
+  disk::Write(OutboxPath(name), "Newsgroups: test.a\nSubject: hello\n\nbody\n");
+  disk::SetXattr(OutboxPath(name), "NEWS:state", std::string("pending", 8));
+  disk::SetXattr(OutboxPath(name), "PARCH:PostServer", server.ServerName() + '\0');
+
+  if (GetParam() == Sending::kSendNow) {
+    BMessage post(POST_ARTICLE);
+    post.AddString(field::kMessageId, name);
+    app_->PostMessage(post);
+  } else {
+    app_->PostMessage(SEND_PENDING);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return disk::Xattr(OutboxPath(name), "NEWS:state") == std::string("sent", 5); }));
+  EXPECT_EQ(server.Commands(), (Lines{"MODE READER", "POST"}));
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Outbox, OutboxRoutingTest, ::testing::Values(Sending::kSendNow, Sending::kSendPending));
+
+TEST_F(BAppTest, SendNowWithoutMessageIdIsReported) {
+  app_->PostMessage(POST_ARTICLE);
+  Settle();
+  EXPECT_EQ(alerts_.Texts(), Lines{"Internal: messageid in app:PostArticle() not found"});
+}
+
+}  // namespace

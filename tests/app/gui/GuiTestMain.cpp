@@ -1,0 +1,13 @@
+// One Qt application for the whole run, offscreen unless the caller chose
+// a platform; the application objects of the tests come and go on it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  ::testing::InitGoogleTest(&argc, argv);
+  QApplication qt(argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,401 @@
+#include "prefs/PrefsWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QGroupBox>
+#include <QImage>
+#include <QTabBar>
+#include <QTabWidget>
+#include <algorithm>
+#include <filesystem>
+
+#include "app/MessageCodes.h"
+#include "kit/interface/MButton.h"
+#include "kit/interface/MListView.h"
+#include "kit/interface/MStringView.h"
+#include "kit/interface/MTextControl.h"
+#include "tests/app/gui/AppFixture.h"
+#include "tests/app/gui/CountingWindow.h"
+#include "tests/store/StoreDisk.h"
+#include "tests/support/ScriptedServer.h"
+#include "tests/support/qt/WidgetDriver.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using Reply = ScriptedReply;
+
+// A group list as the engine stores it: sorted names, one per line.
+const char kStoredList[] = "alt.comp.misc\ncomp.lang.c\nde.Comp.misc\nrec.arts.sf\n";
+const char kServer[] = "news.example.net";
+
+class PrefsWindowTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    Open();
+  }
+
+  void Open() {
+    app_->PostMessage(OPEN_PREFERENCES);
+    Settle();
+    std::vector<PrefsWindow*> open = WindowsOf<PrefsWindow>();
+    ASSERT_EQ(open.size(), 1u);
+    window_ = open[0];
+  }
+
+  template <typename Control>
+  Control* Get(const char* name) const {
+    auto* control = Find<Control>(window_, name);
+    EXPECT_NE(control, nullptr) << "no control named " << name;
+    return control;
+  }
+  MTextControl* Field(const char* name) const { return Get<MTextControl>(name); }
+  MListView* List(const char* name) const { return Get<MListView>(name); }
+  MButton* Button(const char* name) const { return Get<MButton>(name); }
+  QTabWidget* Tabs() const { return Get<QTabWidget>("tabs"); }
+  std::string Status() const { return Get<MStringView>("status")->Text(); }
+
+  void ShowPage(int index) {
+    QTabBar* bar = Tabs()->tabBar();
+    ClickAt(bar, bar->tabRect(index).center());
+    Settle();
+  }
+
+  void AddServer(const std::string& name) {
+    ui::Type(Field("add"), name);
+    ui::PressEnter(Field("add"));
+    Settle();
+  }
+  void Select(const char* list, const std::string& text) {
+    int32 row = ui::RowOf(List(list), text);
+    ASSERT_GE(row, 0) << text << " is not listed in " << list;
+    ui::ClickRow(List(list), row);
+    Settle();
+  }
+  void Click(const char* button) {
+    ui::Click(Button(button));
+    Settle();
+  }
+  // A server whose list was fetched before, selected.
+  void SelectStoredServer() {
+    ShowPage(1);
+    AddServer(kServer);
+    disk::Write(ServerPath(kServer), kStoredList);
+    Select("servers", kServer);
+  }
+  void SubscribeTo(const std::string& group) {
+    Select("groups", group);
+    ui::PressEnter(List("groups"));
+    Settle();
+  }
+
+  std::string ServerPath(const std::string& name) const {
+    return home_.ConfigHome() + "/Parchlet/server/" + name;
+  }
+  std::string GroupPath(const std::string& group) const { return home_.Home() + "/News/" + group; }
+  std::string UserPath() const { return home_.ConfigHome() + "/Parchlet/user"; }
+
+  PrefsWindow* window_ = nullptr;
+};
+
+// Where the box with that title sits in the window, or an empty rectangle.
+QRect BoxPlace(const QWidget* window, const char* title) {
+  for (const QGroupBox* box : window->findChildren<QGroupBox*>())
+    if (box->title() == title) return QRect(box->mapTo(window, QPoint(0, 0)), box->size());
+  return QRect();
+}
+
+TEST_F(PrefsWindowTest, FreshWindowShowsTheUserPageIdleAndEmpty) {
+  EXPECT_EQ(window_->Title(), "Preferences");
+  BRect frame = window_->Frame();
+  EXPECT_EQ((std::vector<float>{frame.left, frame.top, frame.right, frame.bottom}),
+            (std::vector<float>{50, 50, 600, 600}));
+
+  ASSERT_EQ(Tabs()->count(), 2);
+  EXPECT_EQ(Tabs()->tabText(0), "User");
+  EXPECT_EQ(Tabs()->tabText(1), "Subscribe");
+  EXPECT_EQ(Tabs()->currentIndex(), 0);
+
+  EXPECT_EQ(Status(), "Idle");
+  EXPECT_TRUE(Button("getlist")->IsEnabled());
+  EXPECT_TRUE(Field("password")->IsTypingHidden());
+  EXPECT_FALSE(Field("login")->IsTypingHidden());
+  for (const char* name : {"username", "organization", "email", "login", "password", "add", "filter"})
+    EXPECT_EQ(Field(name)->Text(), "") << name;
+  EXPECT_EQ(Field("username")->Label(), "Username");
+  EXPECT_EQ(Field("organization")->Label(), "Organization");
+  EXPECT_EQ(Field("email")->Label(), "Emailaddress:");
+
+  // Opening made the empty user file, without attributes.
+  ASSERT_TRUE(fs::is_regular_file(UserPath()));
+  EXPECT_EQ(fs::file_size(UserPath()), 0u);
+  EXPECT_EQ(disk::Xattr(UserPath(), "Username"), std::nullopt);
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+TEST_F(PrefsWindowTest, SubscribePageHoldsTheThreeBoxes) {
+  ShowPage(1);
+  QRect servers = BoxPlace(window_->Widget(), "Servers");
+  QRect subscribed = BoxPlace(window_->Widget(), "Subscribed groups");
+  QRect groups = BoxPlace(window_->Widget(), "Groups on server");
+  ASSERT_FALSE(servers.isEmpty() || subscribed.isEmpty() || groups.isEmpty());
+  // "Servers" over "Subscribed groups" on the left, "Groups on server" beside both.
+  EXPECT_EQ(servers.left(), subscribed.left());
+  EXPECT_LT(servers.bottom(), subscribed.top());
+  EXPECT_GT(groups.left(), servers.right());
+  EXPECT_LE(groups.top(), servers.top() + 1);
+  EXPECT_GE(groups.bottom() + 1, subscribed.bottom());
+  QRect status = QRect(Get<MStringView>("status")->mapTo(window_->Widget(), QPoint(0, 0)),
+                       Get<MStringView>("status")->size());
+  EXPECT_GT(status.top(), subscribed.bottom()) << "the status line sits below the boxes";
+}
+
+TEST_F(PrefsWindowTest, WritesAScreenshotOfEachTab) {
+  Field("username")->SetText("Jo Reader");
+  SelectStoredServer();
+  SubscribeTo("comp.lang.c");
+  for (auto [page, file] : {std::pair{0, "prefs-user.png"}, std::pair{1, "prefs-subscribe.png"}}) {
+    ShowPage(page);
+    const std::string path = std::string(PARCHLET_TEST_OUTPUT_DIR) + "/" + file;
+    ASSERT_TRUE(window_->Widget()->grab().save(QString::fromStdString(path), "PNG")) << path;
+    QImage image(QString::fromStdString(path));
+    EXPECT_EQ(image.size(), window_->Widget()->size()) << path;
+  }
+}
+
+TEST_F(PrefsWindowTest, AddingAndRemovingServers) {
+  ShowPage(1);
+  AddServer("b.example.net");
+  AddServer("a.example.net");
+  disk::Write(ServerPath("a.example.net"), "comp.lang.c\n");
+  // A name that is taken leaves that server, with its list, as it was.
+  AddServer("a.example.net");
+  EXPECT_EQ(disk::Read(ServerPath("a.example.net")), "comp.lang.c\n");
+  EXPECT_EQ(List("servers")->CountItems(), 2);
+  EXPECT_EQ(Field("add")->Text(), "a.example.net") << "the field keeps its text";
+
+  Select("servers", "b.example.net");
+  Click("remove");
+  EXPECT_EQ(ui::Rows(List("servers")), Lines{"a.example.net"});
+  EXPECT_FALSE(fs::exists(ServerPath("b.example.net")));
+  EXPECT_EQ(List("servers")->CurrentSelection(), -1);
+
+  // Remove with nothing selected only reads the list again.
+  Click("remove");
+  EXPECT_EQ(ui::Rows(List("servers")), Lines{"a.example.net"});
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+TEST_F(PrefsWindowTest, AServerNameThatLeavesTheFolderIsRefused) {
+  ShowPage(1);
+  AddServer("../escape");
+  EXPECT_TRUE(ui::Rows(List("servers")).empty());
+  EXPECT_FALSE(fs::exists(home_.ConfigHome() + "/Parchlet/escape"));
+  EXPECT_EQ(alerts_.Texts(), Lines{"Not a usable server name: \"../escape\""});
+}
+
+// Logins of the longest length the engine always sent whole, and longer.
+class LoginTest : public PrefsWindowTest, public ::testing::WithParamInterface<size_t> {
+ protected:
+  static std::string OfLength(const std::string& stem, size_t length) {
+    std::string text = stem;
+    for (size_t i = 0; text.size() < length; ++i) text.push_back(char('a' + i % 26));
+    return text.substr(0, length);
+  }
+};
+
+TEST_P(LoginTest, SavedLoginShowsAgainWholeAndReachesTheServer) {
+  const std::string login = OfLength("reader-", GetParam());
+  const std::string password = OfLength("S3cret!", GetParam());
+  ScriptedServer server({{"MODE READER", Reply::Line("200 reader")},
+                         {"LIST", Reply::Line("480 log in first"), 1},
+                         {"AUTHINFO USER *", Reply::Line("381 password please")},
+                         {"AUTHINFO PASS *", Reply::Line("281 welcome")},
+                         {"LIST", Reply::Text("215 groups follow\ncomp.lang.c 10 1 y\n.")}});
+  ShowPage(1);
+  AddServer(server.ServerName());
+  AddServer(kServer);
+
+  Select("servers", server.ServerName());
+  ui::Type(Field("login"), login);
+  ui::Type(Field("password"), password);
+  Click("savelogin");
+  EXPECT_EQ(disk::Xattr(ServerPath(server.ServerName()), "PARCH:Login"), login + '\0');
+
+  // Another server has no login; coming back shows the saved one whole.
+  Select("servers", kServer);
+  EXPECT_EQ(Field("login")->Text(), "");
+  EXPECT_EQ(Field("password")->Text(), "");
+  Select("servers", server.ServerName());
+  EXPECT_EQ(Field("login")->Text(), login);
+  EXPECT_EQ(Field("password")->Text(), password);
+
+  Click("getlist");
+  ASSERT_TRUE(PumpUntil([&] { return Button("getlist")->IsEnabled(); }));
+  Lines commands = server.Commands();
+  EXPECT_NE(std::find(commands.begin(), commands.end(), "AUTHINFO USER " + login), commands.end());
+  EXPECT_NE(std::find(commands.begin(), commands.end(), "AUTHINFO PASS " + password), commands.end());
+  EXPECT_EQ(disk::Read(LogPath()).find(password), std::string::npos) << "the password reached the log";
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LoginTest, ::testing::Values(size_t(19), size_t(40)));
+
+TEST_F(PrefsWindowTest, GetListFillsTheGroupsAndEnablesTheButtonAgain) {
+  ScriptedServer server({{"MODE READER", Reply::Line("200 reader")},
+                         {"LIST", Reply::Text("215 groups follow\nde.Comp.misc 3 1 y\ncomp.lang.c 10 1 y\n"
+                                              "alt.comp.misc 5 1 y\n.")}});
+  ShowPage(1);
+  AddServer(server.ServerName());
+  Select("servers", server.ServerName());
+  EXPECT_TRUE(ui::Rows(List("groups")).empty()) << "a list never fetched shows nothing";
+  QObject watching;
+  int insertions = 0;
+  QObject::connect(List("groups")->model(), &QAbstractItemModel::rowsInserted, &watching, [&] { ++insertions; });
+
+  Click("getlist");
+  ASSERT_TRUE(PumpUntil([&] { return Button("getlist")->IsEnabled(); }));
+  EXPECT_EQ(insertions, 1) << "the group list goes into the view in one batch";
+  EXPECT_EQ(ui::Rows(List("groups")), (Lines{"alt.comp.misc", "comp.lang.c", "de.Comp.misc"}));
+  EXPECT_EQ(Status(), "Idle");
+  EXPECT_EQ(disk::Read(ServerPath(server.ServerName())), "alt.comp.misc\ncomp.lang.c\nde.Comp.misc\n");
+  EXPECT_EQ(server.Commands(), (Lines{"MODE READER", "LIST"}));
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+TEST_F(PrefsWindowTest, ARefusedListLeavesGetListDisabledAndTheStatusStanding) {
+  ScriptedServer server({{"MODE READER", Reply::Line("200 reader")},
+                         {"LIST", Reply::Line("503 no list today")}});
+  ShowPage(1);
+  AddServer(server.ServerName());
+  Select("servers", server.ServerName());
+
+  Click("getlist");
+  EXPECT_FALSE(Button("getlist")->IsEnabled());
+  ASSERT_TRUE(PumpUntil([&] { return !alerts_.Texts().empty() && server.ClosedConnections() == 1; }));
+  Settle();
+  EXPECT_EQ(alerts_.Texts(), Lines{"503 no list today"});
+  EXPECT_FALSE(Button("getlist")->IsEnabled());
+  EXPECT_EQ(Status(), "Requesting grouplist");
+}
+
+TEST_F(PrefsWindowTest, GetListWithoutAServerSendsNothing) {
+  ShowPage(1);
+  Click("getlist");
+  EXPECT_TRUE(Button("getlist")->IsEnabled());
+  EXPECT_EQ(Status(), "Idle");
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+struct FilterCase {
+  const char* filter;
+  Lines shown;
+};
+
+class FilterTest : public PrefsWindowTest, public ::testing::WithParamInterface<FilterCase> {};
+
+TEST_P(FilterTest, TheFilterTakesEffectOnEnter) {
+  SelectStoredServer();
+  const Lines everything{"alt.comp.misc", "comp.lang.c", "de.Comp.misc", "rec.arts.sf"};
+  ASSERT_EQ(ui::Rows(List("groups")), everything);
+
+  ui::Type(Field("filter"), GetParam().filter);
+  Settle();
+  EXPECT_EQ(ui::Rows(List("groups")), everything) << "typing alone changes nothing";
+
+  ui::PressEnter(Field("filter"));
+  Settle();
+  EXPECT_EQ(ui::Rows(List("groups")), GetParam().shown);
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, FilterTest,
+    ::testing::Values(FilterCase{"", {"alt.comp.misc", "comp.lang.c", "de.Comp.misc", "rec.arts.sf"}},
+                      FilterCase{"comp", {"alt.comp.misc", "comp.lang.c"}},
+                      FilterCase{"Comp", {"de.Comp.misc"}}, FilterCase{"sci.", {}}));
+
+enum class Invoke { kDoubleClick, kEnter };
+
+class SubscribeTest : public PrefsWindowTest, public ::testing::WithParamInterface<Invoke> {};
+
+TEST_P(SubscribeTest, InvokingAGroupSubscribesAndTellsEveryWindow) {
+  auto* reader = new CountingWindow();
+  reader->Show();
+  SelectStoredServer();
+  int32 row = ui::RowOf(List("groups"), "comp.lang.c");
+  if (GetParam() == Invoke::kDoubleClick) {
+    ui::DoubleClickRow(List("groups"), row);
+  } else {
+    ui::ClickRow(List("groups"), row);
+    ui::PressEnter(List("groups"));
+  }
+  Settle();
+
+  EXPECT_EQ(ui::Rows(List("subscriptions")), Lines{"comp.lang.c"});
+  EXPECT_EQ(disk::Xattr(GroupPath("comp.lang.c"), "PARCH:Server"), std::string(kServer) + '\0');
+  const int32 none = -1;
+  EXPECT_EQ(disk::Xattr(GroupPath("comp.lang.c"), "PARCH:LastArticle"),
+            std::string(reinterpret_cast<const char*>(&none), sizeof none));
+  EXPECT_EQ(reader->received, 1);
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Invoking, SubscribeTest, ::testing::Values(Invoke::kDoubleClick, Invoke::kEnter));
+
+TEST_F(PrefsWindowTest, SubscribingTwiceShowsTheAlertAndChangesNothing) {
+  SelectStoredServer();
+  SubscribeTo("comp.lang.c");
+  SubscribeTo("comp.lang.c");
+  EXPECT_EQ(alerts_.Texts(), Lines{"Could not create directory for newsgroup"});
+  EXPECT_EQ(ui::Rows(List("subscriptions")), Lines{"comp.lang.c"});
+}
+
+TEST_F(PrefsWindowTest, UnsubscribeTakesTheSelectedGroup) {
+  auto* reader = new CountingWindow();
+  reader->Show();
+  SelectStoredServer();
+  SubscribeTo("comp.lang.c");
+  SubscribeTo("alt.comp.misc");
+  ASSERT_EQ(ui::Rows(List("subscriptions")).size(), 2u);
+
+  Select("subscriptions", "comp.lang.c");
+  Click("unsubscribe");
+  EXPECT_EQ(ui::Rows(List("subscriptions")), Lines{"alt.comp.misc"});
+  EXPECT_FALSE(fs::exists(GroupPath("comp.lang.c")));
+  EXPECT_EQ(reader->received, 3);
+
+  // Nothing selected: the list is read again and the windows are told.
+  Click("unsubscribe");
+  EXPECT_EQ(ui::Rows(List("subscriptions")), Lines{"alt.comp.misc"});
+  EXPECT_EQ(reader->received, 4);
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+TEST_F(PrefsWindowTest, SaveKeepsTheUserPageAndCancelDropsEdits) {
+  ui::Type(Field("username"), "Jo Reader");
+  ui::Type(Field("organization"), "Parchlet Users");
+  ui::Type(Field("email"), "jo@example.net");
+  Click("save");
+  EXPECT_EQ(disk::Xattr(UserPath(), "Username"), std::string("Jo Reader", 10));
+  EXPECT_EQ(disk::Xattr(UserPath(), "Organization"), std::string("Parchlet Users", 15));
+  EXPECT_EQ(disk::Xattr(UserPath(), "Email"), std::string("jo@example.net", 15));
+  EXPECT_FALSE(window_->IsHidden()) << "saving does not close the window";
+
+  ui::Type(Field("username"), "Someone Else");
+  Click("cancel");
+  EXPECT_TRUE(WindowsOf<PrefsWindow>().empty());
+  EXPECT_EQ(disk::Xattr(UserPath(), "Username"), std::string("Jo Reader", 10));
+
+  Open();
+  EXPECT_EQ(Field("username")->Text(), "Jo Reader");
+  EXPECT_EQ(Field("organization")->Text(), "Parchlet Users");
+  EXPECT_EQ(Field("email")->Text(), "jo@example.net");
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+}  // namespace
