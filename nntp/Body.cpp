@@ -65,7 +65,7 @@ void NNTPLooper::ReceiveBody(BDirectory* folder, int32 number, const std::string
   const std::string progress = "Retrieving body " + std::to_string(number) + " lines: ";
   PostStatus(progress + "0");
   char status[kLineBufferSize];
-  if (!Request("BODY " + std::to_string(number) + "\r\n", true, status, sizeof status)) return;
+  if (!SendCommand("BODY " + std::to_string(number) + "\r\n", true, status, sizeof status)) return;
   int32 code = ReplyCode(status, 0);
   if (code >= reply::kFirstErrorCode) {
     debug.SendToConsole(("GetBody(): error" + std::to_string(code)).c_str(), 3);

@@ -1,11 +1,13 @@
 #include "nntp/HeadPipeline.h"
 
+#include <algorithm>
+
 HeadPipeline::HeadPipeline(int64 first, int64 last, uint32 window)
-    : next_(first), last_(last), window_(window > 0 ? window : 1) {}
+    : next_(first), last_(last), window_(window > 0 ? window : 1), batch_(std::max<uint32>(window_ / 8, 1)) {}
 
 std::vector<int32> HeadPipeline::TakeToSend() {
   std::vector<int32> numbers;
-  if (paused_ || outstanding_.size() > window_ / 2) return numbers;
+  if (paused_ || outstanding_.size() + batch_ > window_) return numbers;
   while (outstanding_.size() < window_ && !again_.empty()) {
     numbers.push_back(again_.front());
     outstanding_.push_back(again_.front());

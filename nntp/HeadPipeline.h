@@ -17,7 +17,9 @@ class HeadPipeline {
   HeadPipeline(int64 first, int64 last, uint32 window);
 
   // The numbers to send now. Nothing while a login is pending, and nothing
-  // until half the window has drained, so that commands go out in batches.
+  // until an eighth of the window is free: the window stays nearly full
+  // (what hides the round trips) while commands still go out several to
+  // a write.
   std::vector<int32> TakeToSend();
 
   bool Done() const;
@@ -39,6 +41,7 @@ class HeadPipeline {
   int64 next_;
   int64 last_;
   uint32 window_;
+  uint32 batch_;
   bool paused_ = false;
   std::deque<int32> outstanding_;
   std::deque<int32> again_;

@@ -3,9 +3,6 @@
 // replies are handled one by one in the order they come, as lock-step
 // would handle them.
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-static double tRead, tStore, tWait;
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -100,7 +97,6 @@ void NNTPLooper::GetHeaders() {
     // stored articles come again.
     WriteLastArticle(&folder, std::max(stored, highest));
     PostStatus("Idle");
-    fprintf(stderr, "wait %.3f read %.3f store %.3f\n", tWait, tRead, tStore); tWait = tRead = tStore = 0;
     PostToOwner(BMessage(READ_HEADERS));
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
@@ -148,10 +144,7 @@ bool NNTPLooper::MayRetryAfterLogin(const HeadPipeline& pipeline, int32 number, 
 NNTPLooper::HeadReply NNTPLooper::ReadHeadReply(int32 number, const std::string& group, BDirectory* folder,
                                                 bool mayRetry) {
   char status[kLineBufferSize];
-  auto t0 = std::chrono::steady_clock::now();
   if (!NextLine(status, sizeof status)) return HeadReply::kLost;
-  auto t1 = std::chrono::steady_clock::now();
-  tWait += std::chrono::duration<double>(t1 - t0).count();
   int32 code = ReplyCode(status, 0);
   if (code == reply::kLoginRequired && mayRetry) return HeadReply::kNeedsLogin;
   if (code >= reply::kFirstErrorCode) {
@@ -168,10 +161,7 @@ NNTPLooper::HeadReply NNTPLooper::ReadHeadReply(int32 number, const std::string&
     if (kind == BlockLine::kEnd) break;
     content += line;
   }
-  auto t2 = std::chrono::steady_clock::now();
-  tRead += std::chrono::duration<double>(t2 - t1).count();
   StoreArticle(number, group, folder, status, content);
-  tStore += std::chrono::duration<double>(std::chrono::steady_clock::now() - t2).count();
   return HeadReply::kHandled;
 }
 

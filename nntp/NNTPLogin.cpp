@@ -120,12 +120,12 @@ bool NNTPLooper::LogIn(const Login& login) {
 
 bool NNTPLooper::SendCommand(const std::string& command, bool log, char* line, uint32 size) {
   Send(command, log);
-  if (!ReadString(line, size)) return false;
+  if (!NextLine(line, size)) return false;
   if (ReplyCode(line, 0) != kLoginRequired) return true;
 
   Login login;
   if (!ReadStoredLogin(&login, false)) return true;
   LogIn(login);
   Send(command, log);
-  return ReadString(line, size);
+  return NextLine(line, size);
 }

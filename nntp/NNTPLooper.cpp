@@ -1,5 +1,6 @@
 #include "nntp/NNTPLooper.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -119,6 +120,9 @@ bool NNTPLooper::ReadString(char* line, uint32 size) {
 
 void NNTPLooper::HandOutLine(size_t crOffset, char* line, uint32 size) {
   char* unread = buffer_->Data() + (buffer_->Size() - buffer_->BytesRemaining());
+  // A NUL from the server would end the line early and hand its rest out as
+  // a line of its own (a "." there would end a reply too soon).
+  std::replace(unread, unread + crOffset, '\0', '?');
   unread[crOffset] = '\n';
   unread[crOffset + 1] = '\0';
   // A line longer than the caller's buffer arrives cut; the buffer moves

@@ -26,8 +26,11 @@ class NNTPLooper : public BLooper {
   // Header and body lines are read through a larger buffer, so that an
   // over-long line of an article is stored whole instead of cut.
   static constexpr uint32 kDataLineSize = 64 * 1024;
-  // How many HEAD commands wait for their replies at once.
-  static constexpr uint32 kDefaultHeadWindow = 64;
+  // How many HEAD commands wait for their replies at once. 128 hides a
+  // 40 ms round trip well enough to fetch 2 000 headers in under a second;
+  // the commands in flight are a kilobyte or two, far below what a socket
+  // buffers, so the server never stalls on them.
+  static constexpr uint32 kDefaultHeadWindow = 128;
 
   NNTPLooper();
   ~NNTPLooper() override;
@@ -51,8 +54,9 @@ class NNTPLooper : public BLooper {
   void Disconnect();
   bool IsConnected() const { return connected_; }
 
-  // Sends a reader command and reads its status line. A server that answers
-  // 480 gets the stored login and then the command once more.
+  // Sends a reader command and reads its status line, waiting while the
+  // connection stands. A server that answers 480 gets the stored login and
+  // then the command once more.
   bool SendCommand(const std::string& command, bool log, char* line, uint32 size);
 
  protected:
@@ -85,7 +89,6 @@ class NNTPLooper : public BLooper {
   enum class BlockLine { kData, kEnd, kLost };
   bool NextLine(char* line, uint32 size);
   BlockLine NextBlockLine(std::string* line);
-  bool Request(const std::string& command, bool log, char* line, uint32 size);
   std::string RequiredGroup(const char* missingText) const;
   BDirectory OpenGroupFolder(const BDirectory& news, const std::string& group) const;
   int32 SelectOnServer(const std::string& group);

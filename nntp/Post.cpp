@@ -62,7 +62,7 @@ void NNTPLooper::SendArticle() {
 // The reply code to POST; no reply at all leaves the article pending.
 int32 NNTPLooper::PostReplyCode(const std::string& command, int32 previous) {
   char line[kLineBufferSize];
-  if (!Request(command, true, line, sizeof line)) throw PLConnectionError("Server didn't respond");
+  if (!SendCommand(command, true, line, sizeof line)) throw PLConnectionError("Server didn't respond");
   return ReplyCode(line, previous);
 }
 
@@ -73,9 +73,18 @@ std::string NNTPLooper::ArticleOnTheWire(NewsFile* file) {
   char piece[kPieceBuffer];
   file->Seek(0, SEEK_SET);
   int32 read;
+  bool cut = false;
   while ((read = file->ReadString(piece, sizeof piece)) > 0) {
     size_t length = size_t(read);
-    if (piece[length - 1] == '\n') --length;
+    bool ended = piece[length - 1] == '\n';
+    // The line end of a line that just filled the buffer is no line of
+    // its own; sent as one it would add an empty line to the article.
+    if (cut && length == 1 && ended) {
+      cut = false;
+      continue;
+    }
+    cut = !ended;
+    if (ended) --length;
     if (piece[0] == '.') wire.push_back('.');
     wire.append(piece, length).append("\r\n");
   }

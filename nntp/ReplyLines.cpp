@@ -48,20 +48,6 @@ NNTPLooper::BlockLine NNTPLooper::NextBlockLine(std::string* line) {
   return BlockLine::kData;
 }
 
-// As SendCommand: a 480 reply logs in with the stored login and sends the
-// command once more. Unlike it, a status line that is slow to arrive is
-// waited for as long as the connection stands.
-bool NNTPLooper::Request(const std::string& command, bool log, char* line, uint32 size) {
-  Send(command, log);
-  if (!NextLine(line, size)) return false;
-  if (ReplyCode(line, 0) != reply::kLoginRequired) return true;
-  Login login;
-  if (!ReadStoredLogin(&login, false)) return true;
-  LogIn(login);
-  Send(command, log);
-  return NextLine(line, size);
-}
-
 // The "group" field, usable as a command argument: a name with a line
 // break in it would let a stored name send commands of its own.
 std::string NNTPLooper::RequiredGroup(const char* missingText) const {
@@ -87,7 +73,7 @@ BDirectory NNTPLooper::OpenGroupFolder(const BDirectory& news, const std::string
 int32 NNTPLooper::SelectOnServer(const std::string& group) {
   PostStatus("Selecting group " + group);
   char line[kLineBufferSize];
-  if (!Request("GROUP " + group + "\r\n", true, line, sizeof line))
+  if (!SendCommand("GROUP " + group + "\r\n", true, line, sizeof line))
     throw PLConnectionError("Server didnt respond");
   if (ReplyCode(line, 0) >= reply::kFirstErrorCode) throw PLConnectionError(reply::WithoutLineEnd(line));
   return HighestArticle(line);

@@ -7,13 +7,16 @@ namespace {
 
 using Numbers = std::vector<int32>;
 
-TEST(HeadPipeline, SendsInBatchesOfHalfTheWindow) {
-  HeadPipeline pipeline(1, 10, 4);
-  EXPECT_EQ(pipeline.TakeToSend(), (Numbers{1, 2, 3, 4}));
+TEST(HeadPipeline, RefillsAnEighthOfTheWindowAtATime) {
+  HeadPipeline pipeline(1, 100, 16);
+  Numbers first = pipeline.TakeToSend();
+  ASSERT_EQ(first.size(), 16u);
+  EXPECT_EQ(first.front(), 1);
+  EXPECT_EQ(first.back(), 16);
   pipeline.Completed();
-  EXPECT_EQ(pipeline.TakeToSend(), Numbers{});  // three still in flight
+  EXPECT_EQ(pipeline.TakeToSend(), Numbers{});  // one slot free, two make a batch
   pipeline.Completed();
-  EXPECT_EQ(pipeline.TakeToSend(), (Numbers{5, 6}));
+  EXPECT_EQ(pipeline.TakeToSend(), (Numbers{17, 18}));
   EXPECT_EQ(pipeline.Oldest(), 3);
 }
 

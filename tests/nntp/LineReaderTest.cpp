@@ -72,6 +72,15 @@ TEST_F(LineReaderTest, ABareLineFeedDoesNotEndALine) {
   EXPECT_STREQ(line_, "200 a\nb\n");
 }
 
+TEST_F(LineReaderTest, ANulInsideALineDoesNotSplitIt) {
+  ScriptedServer server;
+  ConnectTo(server, Reply::Raw(std::string("200 a\0.\r\nnext\r\n", 16)));
+  ASSERT_TRUE(Read());
+  EXPECT_STREQ(line_, "200 a?.\n");
+  ASSERT_TRUE(Read());
+  EXPECT_STREQ(line_, "next\n");
+}
+
 TEST_F(LineReaderTest, TheLongestLineFitsAndALongerOneIsCutAndPassed) {
   ScriptedServer server;
   const std::string fits(998, 'f'), tooLong(1500, 't');

@@ -32,15 +32,32 @@ TEST_F(PostTest, SendsTheLinesDotStuffedAndMarksTheArticleSent) {
   EXPECT_TRUE(Completions().empty());
 }
 
-TEST_F(PostTest, ALongLineGoesOutAsPiecesOf999) {
+struct LongLineCase {
+  const char* name;
+  size_t length;
+  Lines sent;  // the lines the body goes out as
+};
+
+class PostLongLine : public PostTest, public ::testing::WithParamInterface<LongLineCase> {};
+
+TEST_P(PostLongLine, GoesOutInPiecesOf999) {
+  const LongLineCase& c = GetParam();
   ScriptedServer server({{"POST", Reply::Line("340 send article")}});
-  const std::string line(1500, 'x');
-  Outgoing("Subject: long\n\n" + line + "\n");
+  Outgoing("Subject: long\n\n" + std::string(c.length, 'x') + "\nend\n");
   ASSERT_TRUE(Post(server));
+  std::string expected = "Subject: long\r\n\r\n";
+  for (const std::string& line : c.sent) expected += line + "\r\n";
   ASSERT_EQ(server.Articles().size(), 1u);
-  EXPECT_EQ(server.Articles()[0],
-            "Subject: long\r\n\r\n" + std::string(999, 'x') + "\r\n" + std::string(501, 'x') + "\r\n\r\n.\r\n");
+  EXPECT_EQ(server.Articles()[0], expected + "end\r\n\r\n.\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PostLongLine,
+    ::testing::Values(LongLineCase{"Long", 1500, {std::string(999, 'x'), std::string(501, 'x')}},
+                      LongLineCase{"FillsTheBuffer", 999, {std::string(999, 'x')}},
+                      LongLineCase{"FillsItTwice", 1998, {std::string(999, 'x'), std::string(999, 'x')}},
+                      LongLineCase{"OneShort", 998, {std::string(998, 'x')}}),
+    [](const ::testing::TestParamInfo<LongLineCase>& info) { return std::string(info.param.name); });
 
 struct RefusalCase {
   const char* name;
