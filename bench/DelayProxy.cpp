@@ -1,0 +1,147 @@
+#include "bench/DelayProxy.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <deque>
+#include <stdexcept>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int ConnectLoopback(uint16 port) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
+  if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+  if (fd >= 0) close(fd);
+  return -1;
+}
+
+void NoDelay(int fd) {
+  int on = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
+}  // namespace
+
+// One direction of a connection: a reader that stamps each chunk and a
+// writer that sends it once its delay has passed. An empty chunk stands for
+// the end of the stream.
+class DelayProxy::Pipe {
+ public:
+  Pipe(int from, int to, std::chrono::milliseconds delay, int stopEvent)
+      : from_(from), to_(to), delay_(delay), stopEvent_(stopEvent) {}
+
+  void Read() {
+    char chunk[16384];
+    for (;;) {
+      pollfd entries[2] = {{from_, POLLIN, 0}, {stopEvent_, POLLIN, 0}};
+      if (poll(entries, 2, -1) < 0 || entries[1].revents != 0) break;
+      ssize_t got = recv(from_, chunk, sizeof chunk, 0);
+      if (got <= 0) break;
+      Push(std::string(chunk, size_t(got)));
+    }
+    Push(std::string());
+  }
+
+  void Write() {
+    for (;;) {
+      std::unique_lock lock(mutex_);
+      arrived_.wait(lock, [&] { return !queue_.empty(); });
+      auto [due, bytes] = std::move(queue_.front());
+      queue_.pop_front();
+      lock.unlock();
+      std::this_thread::sleep_until(due);
+      if (bytes.empty()) {
+        shutdown(to_, SHUT_WR);
+        return;
+      }
+      for (size_t sent = 0; sent < bytes.size();) {
+        ssize_t wrote = send(to_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (wrote <= 0) return;
+        sent += size_t(wrote);
+      }
+    }
+  }
+
+ private:
+  void Push(std::string bytes) {
+    {
+      std::lock_guard lock(mutex_);
+      queue_.emplace_back(Clock::now() + delay_, std::move(bytes));
+    }
+    arrived_.notify_one();
+  }
+
+  int from_, to_;
+  std::chrono::milliseconds delay_;
+  int stopEvent_;
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::deque<std::pair<Clock::time_point, std::string>> queue_;
+};
+
+DelayProxy::DelayProxy(uint16 targetPort, std::chrono::milliseconds delay)
+    : targetPort_(targetPort), delay_(delay) {
+  stopEvent_ = eventfd(0, EFD_CLOEXEC);
+  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+      listen(listener_, 16) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    throw std::runtime_error("delay proxy: can't listen on 127.0.0.1");
+  port_ = ntohs(address.sin_port);
+  acceptor_ = std::thread([this] { AcceptLoop(); });
+}
+
+DelayProxy::~DelayProxy() {
+  stopping_ = true;
+  uint64_t one = 1;
+  [[maybe_unused]] ssize_t written = write(stopEvent_, &one, sizeof one);
+  acceptor_.join();
+  for (std::thread& thread : threads_) thread.join();
+  close(listener_);
+  close(stopEvent_);
+}
+
+void DelayProxy::AcceptLoop() {
+  for (;;) {
+    pollfd entries[2] = {{listener_, POLLIN, 0}, {stopEvent_, POLLIN, 0}};
+    if (poll(entries, 2, -1) < 0 || entries[1].revents != 0) return;
+    int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (client < 0) continue;
+    std::lock_guard lock(mutex_);
+    threads_.emplace_back([this, client] { Serve(client); });
+  }
+}
+
+void DelayProxy::Serve(int client) {
+  int server = ConnectLoopback(targetPort_);
+  if (server < 0) {
+    close(client);
+    return;
+  }
+  NoDelay(client);
+  NoDelay(server);
+  Pipe up(client, server, delay_, stopEvent_), down(server, client, delay_, stopEvent_);
+  std::thread upWriter([&] { up.Write(); }), downWriter([&] { down.Write(); });
+  std::thread downReader([&] { down.Read(); });
+  up.Read();
+  downReader.join();
+  upWriter.join();
+  downWriter.join();
+  close(client);
+  close(server);
+}

@@ -1,0 +1,171 @@
+// GetHeaders for 2 000 new articles from a private INN 2, on loopback and
+// through a proxy that delays every chunk by 20 ms each way, with one HEAD
+// in flight (lock-step) and with the default window; beside it one OVER
+// over the same range on a plain socket, what other readers ask for.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "bench/BenchEngine.h"
+#include "bench/DelayProxy.h"
+#include "kit/storage/Directory.h"
+#include "kit/storage/Entry.h"
+#include "tests/support/InnServer.h"
+#include "tests/support/NntpTestClient.h"
+#include "tests/support/ScriptedServer.h"
+
+namespace {
+
+constexpr int kArticles = 2000;
+constexpr char kGroup[] = "bench.headers";
+constexpr std::chrono::milliseconds kDelay{20};
+
+// One INN for the whole run, seeded once over one connection.
+class Peer {
+ public:
+  static Peer& Get() {
+    static Peer peer;
+    return peer;
+  }
+  const std::string& Error() const { return error_; }
+  uint16 Port() const { return inn_.Port(); }
+  std::string ServerName() const { return inn_.ServerName(); }
+  DelayProxy& Proxy() { return *proxy_; }
+
+ private:
+  Peer() {
+    if (error_ = InnServer::Unavailable(); !error_.empty()) return;
+    if (inn_.Start({.groups = {kGroup}}) != B_OK) {
+      error_ = "INN did not start: " + inn_.Error();
+      return;
+    }
+    Seed();
+    proxy_ = std::make_unique<DelayProxy>(inn_.Port(), kDelay);
+  }
+
+  void Seed() {
+    NntpTestClient client;
+    if (!client.Connect("127.0.0.1", inn_.Port())) {
+      error_ = "can't reach INN";
+      return;
+    }
+    for (int i = 1; i <= kArticles && error_.empty(); ++i) {
+      InnArticle article{.newsgroups = kGroup,
+                         .messageId = "<bench." + std::to_string(i) + "@parchlet.test>",
+                         .subject = "Benchmark article number " + std::to_string(i),
+                         .from = "Bench Poster <poster" + std::to_string(i % 50) + "@example.test>",
+                         .date = "Mon, 18 Dec 2023 09:05:07 +0100",
+                         .references = i > 1 ? "<bench." + std::to_string(i / 2) + "@parchlet.test>" : "",
+                         .extraHeaders = {"Organization: Parchlet benchmarks"},
+                         .body = "A body line.\nAnother body line.\n"};
+      if (NntpTestClient::Code(client.Command("POST")) != 340 || !client.Send(InnServer::Wire(article)) ||
+          NntpTestClient::Code(client.ReadLine().value_or("")) != 240)
+        error_ = "seeding article " + std::to_string(i) + " failed";
+    }
+  }
+
+  InnServer inn_;
+  std::unique_ptr<DelayProxy> proxy_;
+  std::string error_;
+};
+
+size_t CountFiles(const std::string& folderPath) {
+  BDirectory folder(folderPath.c_str());
+  BEntry entry;
+  size_t count = 0;
+  while (folder.GetNextEntry(&entry) == B_OK) ++count;
+  return count;
+}
+
+// state.range(0): HEAD window; state.range(1): 1 through the delay proxy.
+void BM_GetHeaders(benchmark::State& state) {
+  Peer& peer = Peer::Get();
+  if (!peer.Error().empty()) return state.SkipWithError(peer.Error().c_str());
+  const std::string server = state.range(1) ? peer.Proxy().ServerName() : peer.ServerName();
+  for (auto _ : state) {
+    BenchSetting setting(uint32(state.range(0)));
+    setting.Subscribe(kGroup, server, 0);
+    setting.Engine().RunBatch({BenchSetting::With(CONNECT, field::kServer, server)});
+    bool done = TimeIteration(state, [&] {
+      return setting.Engine().RunBatch({BenchSetting::With(GET_HEADERS, field::kGroup, kGroup)});
+    });
+    size_t stored = CountFiles(setting.Home().Home() + "/News/" + kGroup);
+    setting.Engine().RunBatch({BMessage(DISCONNECT)});
+    if (!done || stored != size_t(kArticles) || !setting.Alerts().Texts().empty())
+      state.SkipWithError(("stored " + std::to_string(stored) + " articles").c_str());
+  }
+  state.counters["articles/s"] = benchmark::Counter(double(kArticles) * double(state.iterations()),
+                                                    benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_GetHeaders)
+    ->ArgNames({"window", "delayed"})
+    ->Args({1, 0})
+    ->Args({64, 0})
+    ->Args({1, 1})
+    ->Args({64, 1})
+    ->Args({128, 0})
+    ->Args({128, 1})
+    ->Args({256, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+
+// The engine's own share: the same fetch from the scripted server, which
+// answers at once from memory, so what remains is reading and storing.
+void BM_GetHeadersScripted(benchmark::State& state) {
+  ScriptedServer server;
+  server.On(std::string("GROUP ") + kGroup, ScriptedReply::Line("211 2000 1 2000 bench.headers"));
+  for (int n = 1; n <= kArticles; ++n) {
+    std::string id = "<bench." + std::to_string(n) + "@parchlet.test>";
+    server.On("HEAD " + std::to_string(n),
+              ScriptedReply::Text("221 " + std::to_string(n) + " " + id + "\nPath: bench!not-for-mail\n"
+                                  "From: Bench Poster <poster@example.test>\nNewsgroups: bench.headers\n"
+                                  "Subject: Benchmark article number " + std::to_string(n) +
+                                  "\nDate: Mon, 18 Dec 2023 09:05:07 +0100\nMessage-ID: " + id +
+                                  "\nLines: 2\nOrganization: Parchlet benchmarks\n."));
+  }
+  for (auto _ : state) {
+    BenchSetting setting;
+    setting.Subscribe(kGroup, server.ServerName(), 0);
+    setting.Engine().RunBatch({BenchSetting::With(CONNECT, field::kServer, server.ServerName())});
+    bool done = TimeIteration(state, [&] {
+      return setting.Engine().RunBatch({BenchSetting::With(GET_HEADERS, field::kGroup, kGroup)});
+    });
+    size_t stored = CountFiles(setting.Home().Home() + "/News/" + kGroup);
+    setting.Engine().RunBatch({BMessage(DISCONNECT)});
+    if (!done || stored != size_t(kArticles)) state.SkipWithError("not every article was stored");
+  }
+  state.counters["articles/s"] = benchmark::Counter(double(kArticles) * double(state.iterations()),
+                                                    benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_GetHeadersScripted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The same range with one OVER on a plain socket: GROUP, OVER, all lines.
+void BM_Over(benchmark::State& state) {
+  Peer& peer = Peer::Get();
+  if (!peer.Error().empty()) return state.SkipWithError(peer.Error().c_str());
+  const uint16 port = state.range(0) ? peer.Proxy().Port() : peer.Port();
+  for (auto _ : state) {
+    NntpTestClient client;
+    client.Connect("127.0.0.1", port);
+    client.Command("MODE READER");
+    std::optional<std::vector<std::string>> lines;
+    TimeIteration(state, [&] {
+      client.Command(std::string("GROUP ") + kGroup);
+      client.Command("OVER 1-" + std::to_string(kArticles));
+      lines = client.ReadBlock();
+      return true;
+    });
+    if (!lines || lines->size() != size_t(kArticles)) state.SkipWithError("OVER gave a short list");
+  }
+  state.counters["articles/s"] = benchmark::Counter(double(kArticles) * double(state.iterations()),
+                                                    benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Over)->ArgName("delayed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
