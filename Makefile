@@ -1,5 +1,5 @@
-# Parchlet: `make test` builds and runs every test, `make run` starts the
-# reader on your own store, `make demo` starts it against a private server.
+# Parchlet: `make demo` starts the reader against private servers,
+# `make run` on your own store, `make test` builds and runs every test.
 # Each target first installs the Debian packages that are missing.
 
 BUILD    ?= build
@@ -43,6 +43,11 @@ test: build
 # The reader on your own servers and your own ~/News.
 run: build
 	$(BUILD)/app/parchlet
+
+# The reader against two private INN 2 servers with threaded groups, in a
+# throwaway home that is removed afterwards. INN runs only as root or news.
+demo: build
+	$(BUILD)/tools/demo/parchlet-demo
 
 clean:
 	rm -rf $(BUILD)

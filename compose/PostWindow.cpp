@@ -1,0 +1,120 @@
+#include "compose/PostWindow.h"
+
+#include "app/MessageCodes.h"
+#include "app/PLException.h"
+#include "compose/AnsweredArticle.h"
+#include "kit/interface/Layout.h"
+#include "kit/interface/MApplication.h"
+#include "kit/interface/MTextControl.h"
+#include "kit/interface/MTextView.h"
+#include "kit/interface/Menu.h"
+#include "kit/interface/MenuBar.h"
+#include "kit/interface/MenuItem.h"
+
+namespace {
+
+const BRect kFrame(100, 100, 600, 600);
+constexpr rgb_color kWhite = make_color(255, 255, 255, 255);
+
+}  // namespace
+
+PostWindow::PostWindow(const char* group, const char* fileName)
+    : MWindow(kFrame, "", B_TITLED_WINDOW) {
+  if (fileName == nullptr) SetTitle("Post new article");
+  BuildViews(group);
+  if (fileName != nullptr) {
+    // Without the article's own id the file name stands for it.
+    answeredId_ = fileName;
+    LoadMessage(group, fileName);
+  }
+  BuildMenu();
+  // The first thing to write: a subject, or the answer below the quote.
+  if (fileName == nullptr) subject_->setFocus();
+  else body_->setFocus();
+}
+
+PostWindow::~PostWindow() = default;
+
+void PostWindow::BuildViews(const char* group) {
+  newsgroups_ = new MTextControl("Newsgroups", group);
+  subject_ = new MTextControl("Subject", "");
+  body_ = new MTextView();
+  // Named, so that tests and accessibility tools find them.
+  newsgroups_->setObjectName("newsgroups");
+  subject_->setObjectName("subject");
+  body_->setObjectName("body");
+  body_->SetViewColor(kWhite);
+  SetMinimax(body_, {0, 0, 10000, 10000, 1.0});
+  QWidget* scroll = MScrollView(body_, false, true, B_FANCY_BORDER);
+  QWidget* fields = VGroup({newsgroups_, Space(5, 5), subject_, Space(5, 5), scroll});
+  AddChild(MBorder(fields, M_NO_BORDER, 5));
+}
+
+void PostWindow::BuildMenu() {
+  menuBar_ = new BMenuBar();
+  BMenu* article = new BMenu("Article");
+  article->AddItem(new BMenuItem("Send now", new BMessage(POST_ARTICLE), 'm', B_SHIFT_KEY));
+  article->AddItem(new BMenuItem("Send later", new BMessage(SEND_PENDING), 'm'));
+  menuBar_->AddItem(article);
+  SetMenuBar(menuBar_);
+}
+
+void PostWindow::LoadMessage(const char* group, const char* fileName) {
+  try {
+    AnsweredArticle answered = AnsweredArticle::Load(group, fileName);
+    if (!answered.Subject().empty()) {
+      SetTitle(("Post follow up to " + answered.Subject()).c_str());
+      subject_->SetText(answered.FollowupSubject());
+    }
+    references_ = answered.ReferencesLine();
+    answeredId_ = answered.MessageId();
+    // The insertion point ends behind the quote, where the answer goes.
+    body_->Insert(answered.QuotedBody().c_str());
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
+
+void PostWindow::MessageReceived(BMessage* message) {
+  switch (message->what) {
+    case POST_ARTICLE:
+      SendNow(message);
+      break;
+    case SEND_PENDING:
+      SendLater(message);
+      break;
+    default:
+      MWindow::MessageReceived(message);
+  }
+}
+
+ArticleDraft PostWindow::Draft() const {
+  ArticleDraft draft;
+  draft.newsgroups = newsgroups_->Text();
+  draft.subject = subject_->Text();
+  draft.body = body_->Text();
+  draft.bodyLines = OutgoingArticle::CountLines(draft.body);
+  draft.references = references_;
+  draft.answeredId = answeredId_;
+  return draft;
+}
+
+bool PostWindow::SaveArticleToOut(BMessage* message) {
+  return ::SaveArticleToOut(Draft(), message);
+}
+
+void PostWindow::SendNow(BMessage* message) {
+  if (done_) return;
+  done_ = true;
+  if (SaveArticleToOut(message) && be_app != nullptr) be_app->PostMessage(*message);
+  Close();
+}
+
+void PostWindow::SendLater(BMessage* message) {
+  if (done_) return;
+  done_ = true;
+  SaveArticleToOut(message);
+  Close();
+}
+
+void PostWindow::Close() { PostMessage(B_QUIT_REQUESTED); }

@@ -1,0 +1,53 @@
+// The compose window: a new article or a follow-up for one group. "Send
+// now" saves the article to the outbox and has the application post it;
+// "Send later" only saves it. Either way the window then closes.
+#pragma once
+
+#include <string>
+
+#include "compose/OutgoingArticle.h"
+#include "kit/interface/MWindow.h"
+
+class BMenuBar;
+class MTextControl;
+class MTextView;
+
+class PostWindow : public MWindow {
+ public:
+  // `group` fills the Newsgroups field; `fileName` names the answered
+  // article's file in that group's folder, or is null for a new article.
+  // The caller shows the window.
+  PostWindow(const char* group, const char* fileName);
+  ~PostWindow() override;
+
+  void MessageReceived(BMessage* message) override;
+  // Closes without asking: what was typed and not sent is dropped.
+  bool QuitRequested() override { return true; }
+
+  // The controls, for whoever drives the window without a mouse.
+  MTextControl* NewsgroupsField() const { return newsgroups_; }
+  MTextControl* SubjectField() const { return subject_; }
+  MTextView* BodyView() const { return body_; }
+
+ private:
+  void BuildViews(const char* group);
+  void BuildMenu();
+  void LoadMessage(const char* group, const char* fileName);
+  ArticleDraft Draft() const;
+  bool SaveArticleToOut(BMessage* message);
+  void SendNow(BMessage* message);
+  void SendLater(BMessage* message);
+  void Close();
+
+  MTextControl* newsgroups_ = nullptr;
+  MTextControl* subject_ = nullptr;
+  MTextView* body_ = nullptr;
+  BMenuBar* menuBar_ = nullptr;
+  // The answered article's "References: " line (or "") and its message-id
+  // (or "" for a new article).
+  std::string references_;
+  std::string answeredId_;
+  // Set by the first send: a second command queued behind it must not save
+  // (and post) the same article again.
+  bool done_ = false;
+};

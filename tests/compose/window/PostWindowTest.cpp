@@ -1,0 +1,303 @@
+// The compose window, offscreen: what it shows for a new article and for a
+// follow-up, and what "Send now", "Send later" and closing leave behind.
+#include "compose/PostWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPalette>
+#include <algorithm>
+#include <filesystem>
+
+#include "app/MessageCodes.h"
+#include "kit/interface/MTextControl.h"
+#include "kit/interface/MTextView.h"
+#include "kit/interface/Menu.h"
+#include "kit/interface/MenuBar.h"
+#include "kit/interface/MenuItem.h"
+#include "prefs/Identity.h"
+#include "prefs/Subscriptions.h"
+#include "tests/prefs/NewsHome.h"
+#include "tests/support/qt/EventPump.h"
+#include "tests/support/qt/TestApplication.h"
+#include "tests/support/qt/WidgetDriver.h"
+#include "tests/support/qt/WidgetGrab.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kGroup = "comp.lang.c";
+constexpr const char* kServer = "news.example.net";
+
+class PostWindowTest : public NewsHomeTest {
+ protected:
+  void SetUp() override {
+    NewsHomeTest::SetUp();
+    TestApp()->ClearReceived();
+    prefs::Subscribe(kServer, kGroup);
+  }
+  void TearDown() override {
+    TestApplication* app = TestApp();
+    while (app->CountWindows() > 0) app->WindowAt(0)->Quit();
+    PumpEvents();
+    app->ClearReceived();
+    NewsHomeTest::TearDown();
+  }
+
+  void SaveIdentity() { prefs::SavePreferences({"Ann Example", "", "ann@example.net"}); }
+
+  // An article file in the group's folder, as the engine leaves it.
+  void WriteArticle(const std::string& file, const std::string& content) {
+    disk::Write(NewsPath(std::string(kGroup) + "/" + file), content);
+  }
+
+  PostWindow* Open(const char* fileName) {
+    auto* window = new PostWindow(kGroup, fileName);
+    window->Show();
+    return window;
+  }
+
+  static BMenuItem* Item(PostWindow* window, int32 index) {
+    return window->KeyMenuBar()->SubmenuAt(0)->ItemAt(index);
+  }
+  static void Choose(PostWindow* window, int32 index) { Item(window, index)->trigger(); }
+
+  static bool Closed() { return TestApp()->CountWindows() == 0; }
+
+  std::vector<std::string> Outbox() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(OutboxPath())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::string OutboxFile(size_t index = 0) const { return disk::Read(OutboxPath(Outbox().at(index))); }
+};
+
+TEST_F(PostWindowTest, ANewArticleStartsEmptyUnderItsTitle) {
+  PostWindow* window = Open(nullptr);
+  EXPECT_EQ(window->Title(), "Post new article");
+  EXPECT_EQ(window->NewsgroupsField()->Label(), "Newsgroups");
+  EXPECT_EQ(window->NewsgroupsField()->Text(), kGroup);
+  EXPECT_EQ(window->SubjectField()->Label(), "Subject");
+  EXPECT_EQ(window->SubjectField()->Text(), "");
+  EXPECT_EQ(window->BodyView()->Text(), "");
+  EXPECT_TRUE(window->BodyView()->IsEditable());
+  EXPECT_EQ(window->BodyView()->palette().color(QPalette::Base), QColor(255, 255, 255));
+  BRect frame = window->Frame();
+  EXPECT_EQ(frame.left, 100);
+  EXPECT_EQ(frame.top, 100);
+  EXPECT_EQ(frame.right, 600);
+  EXPECT_EQ(frame.bottom, 600);
+}
+
+TEST_F(PostWindowTest, FieldsStandAboveTheBodyWhichTakesTheRoom) {
+  PostWindow* window = Open(nullptr);
+  PumpEvents();
+  QWidget* content = window->Widget()->centralWidget();
+  auto top = [content](QWidget* widget) { return widget->mapTo(content, QPoint(0, 0)).y(); };
+  EXPECT_LT(top(window->NewsgroupsField()), top(window->SubjectField()));
+  EXPECT_LT(top(window->SubjectField()), top(window->BodyView()));
+  int before = window->BodyView()->height();
+  window->ResizeTo(500, 700);
+  PumpEvents();
+  EXPECT_EQ(window->BodyView()->height() - before, 200);
+}
+
+TEST_F(PostWindowTest, TheArticleMenuSendsNowOrLater) {
+  PostWindow* window = Open(nullptr);
+  BMenuBar* bar = window->KeyMenuBar();
+  ASSERT_EQ(bar->CountItems(), 1);
+  BMenu* menu = bar->SubmenuAt(0);
+  EXPECT_EQ(menu->Name(), "Article");
+  ASSERT_EQ(menu->CountItems(), 2);
+  struct Row {
+    const char* label;
+    uint32 what;
+    const char* keys;
+  };
+  const Row rows[] = {{"Send now", POST_ARTICLE, "Ctrl+Shift+M"}, {"Send later", SEND_PENDING, "Ctrl+M"}};
+  for (int32 i = 0; i < 2; ++i) {
+    BMenuItem* item = menu->ItemAt(i);
+    EXPECT_EQ(item->Label(), rows[i].label);
+    EXPECT_EQ(item->Command(), rows[i].what);
+    EXPECT_EQ(item->shortcut(), QKeySequence(rows[i].keys)) << rows[i].label;
+    EXPECT_TRUE(item->Messenger() == window->Messenger()) << rows[i].label << " goes to the window";
+  }
+}
+
+TEST_F(PostWindowTest, AFollowUpTakesTheSubjectOnce) {
+  struct Row {
+    const char* subjectLine;
+    const char* title;
+    const char* subject;
+  };
+  const Row rows[] = {
+      {"Subject: Hello\n", "Post follow up to Hello", "Re: Hello"},
+      {"Subject: Re: Hello\n", "Post follow up to Re: Hello", "Re: Hello"},
+      {"Subject: Re:Hello\n", "Post follow up to Re:Hello", "Re:Hello"},
+      {"Subject: RE: Hello\n", "Post follow up to RE: Hello", "Re: RE: Hello"},
+      {"", "", ""},
+  };
+  for (const Row& row : rows) {
+    WriteArticle("1@example", std::string("From: b@example\n") + row.subjectLine + "\nbody\n");
+    PostWindow* window = Open("1@example");
+    EXPECT_EQ(window->Title(), row.title);
+    EXPECT_EQ(window->SubjectField()->Text(), row.subject);
+    EXPECT_EQ(window->NewsgroupsField()->Text(), kGroup);
+    window->Quit();
+  }
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+TEST_F(PostWindowTest, AFollowUpQuotesTheFetchedBody) {
+  struct Row {
+    const char* article;
+    const char* body;
+  };
+  const Row rows[] = {
+      {"Subject: x\n\nabc\n>quoted\n\nlast\n", ">abc\n>>quoted\n\n>last\n\n"},
+      // Only the header was fetched: there is nothing to quote.
+      {"Subject: x\nFrom: b@example\n", "\n"},
+  };
+  for (const Row& row : rows) {
+    WriteArticle("2@example", row.article);
+    PostWindow* window = Open("2@example");
+    EXPECT_EQ(window->BodyView()->Text(), row.body);
+    TypeText(window->BodyView(), "Answer");
+    EXPECT_EQ(window->BodyView()->Text(), std::string(row.body) + "Answer") << "typed below the quote";
+    window->Quit();
+  }
+}
+
+TEST_F(PostWindowTest, AnUnreadableArticleAlertsAndLeavesTheWindowEmpty) {
+  struct Row {
+    const char* group;
+    const char* file;
+    const char* alert;
+  };
+  WriteArticle("3@example", "Subject: x\n\nbody\n");
+  const Row rows[] = {{"no.such.group", "3@example", "Can not find directory for newsgroup"},
+                      {kGroup, "missing@example", "Can not find article file"},
+                      {kGroup, "../../escape", "Can not find article file"}};
+  for (const Row& row : rows) {
+    alerts_.Clear();
+    auto* window = new PostWindow(row.group, row.file);
+    EXPECT_EQ(alerts_.Texts(), std::vector<std::string>{row.alert});
+    EXPECT_EQ(window->Title(), "");
+    EXPECT_EQ(window->SubjectField()->Text(), "");
+    EXPECT_EQ(window->BodyView()->Text(), "");
+    EXPECT_EQ(window->NewsgroupsField()->Text(), row.group);
+    window->Quit();
+  }
+}
+
+TEST_F(PostWindowTest, SendNowSavesForwardsTheNameAndCloses) {
+  SaveIdentity();
+  PostWindow* window = Open(nullptr);
+  TypeText(window->SubjectField()->LineEdit(), "Hello");
+  window->BodyView()->SetText("First line\nsecond line\n");
+  Choose(window, 0);
+  ASSERT_TRUE(PumpUntil(Closed));
+
+  ASSERT_EQ(Outbox().size(), 1u);
+  std::string name = Outbox()[0];
+  ASSERT_EQ(TestApp()->CountReceived(POST_ARTICLE), 1);
+  const BMessage& forwarded = TestApp()->Received().back();
+  EXPECT_EQ(forwarded.what, uint32(POST_ARTICLE));
+  EXPECT_EQ(forwarded.GetString(field::kMessageId), name);
+  EXPECT_EQ(disk::Xattr(OutboxPath(name), "NEWS:state"), std::string("pending", 8));
+  EXPECT_EQ(disk::Xattr(OutboxPath(name), "PARCH:PostServer"), std::string(kServer) + '\0');
+  EXPECT_EQ(disk::Xattr(OutboxPath(name), "NEWS:subject"), std::string("Hello", 6));
+  std::string text = OutboxFile();
+  EXPECT_NE(text.find("\nSubject: Hello\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nNewsgroups: comp.lang.c\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("References:"), std::string::npos) << text;
+  EXPECT_EQ(text.substr(text.find("\n\n") + 2), "First line\nsecond line\n");
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+TEST_F(PostWindowTest, SendLaterOnlySavesAndCloses) {
+  SaveIdentity();
+  PostWindow* window = Open(nullptr);
+  window->SubjectField()->SetText("Later");
+  window->BodyView()->SetText("text");
+  Choose(window, 1);
+  ASSERT_TRUE(PumpUntil(Closed));
+  ASSERT_EQ(Outbox().size(), 1u);
+  EXPECT_EQ(disk::Xattr(OutboxPath(Outbox()[0]), "NEWS:state"), std::string("pending", 8));
+  EXPECT_TRUE(TestApp()->Received().empty()) << "nothing is sent";
+}
+
+TEST_F(PostWindowTest, AFollowUpKeepsTheReferencesAndNamesTheAnswer) {
+  SaveIdentity();
+  struct Row {
+    const char* headers;
+    const char* references;
+  };
+  const Row rows[] = {
+      {"Subject: Hello\n", "References:  <4@example>\n"},
+      {"Subject: Hello\nReferences: <1@example> <2@example>\n",
+       "References: <1@example> <2@example>\n <4@example>\n"},
+  };
+  for (const Row& row : rows) {
+    for (const std::string& name : Outbox()) fs::remove(OutboxPath(name));
+    WriteArticle("4@example", std::string(row.headers) + "\nabc\n");
+    PostWindow* window = Open("4@example");
+    Choose(window, 1);
+    ASSERT_TRUE(PumpUntil(Closed));
+    std::string text = OutboxFile();
+    std::string header = text.substr(0, text.find("\n\n") + 1);
+    EXPECT_NE(header.find("\nSubject: Re: Hello\n"), std::string::npos) << header;
+    EXPECT_EQ(header.substr(header.find("References:")), row.references);
+    EXPECT_EQ(text.substr(text.find("\n\n") + 2), ">abc\n\n");
+  }
+}
+
+TEST_F(PostWindowTest, AFailedSaveAlertsPostsNothingAndCloses) {
+  // No identity saved: there is no user file to take the sender from.
+  PostWindow* window = Open(nullptr);
+  window->SubjectField()->SetText("Lost");
+  Choose(window, 0);
+  ASSERT_TRUE(PumpUntil(Closed));
+  EXPECT_EQ(alerts_.Texts(), std::vector<std::string>{"Can not find settings file"});
+  EXPECT_TRUE(Outbox().empty());
+  EXPECT_TRUE(TestApp()->Received().empty());
+}
+
+TEST_F(PostWindowTest, AnArticleIsSavedOnceHoweverOftenItIsSent) {
+  SaveIdentity();
+  PostWindow* window = Open(nullptr);
+  window->SubjectField()->SetText("Once");
+  // Both commands wait in the queue before the first one is handled.
+  Choose(window, 0);
+  Choose(window, 0);
+  Choose(window, 1);
+  ASSERT_TRUE(PumpUntil(Closed));
+  EXPECT_EQ(Outbox().size(), 1u);
+  EXPECT_EQ(TestApp()->CountReceived(POST_ARTICLE), 1);
+}
+
+TEST_F(PostWindowTest, ClosingDropsTheDraftWithoutAsking) {
+  SaveIdentity();
+  PostWindow* window = Open(nullptr);
+  window->SubjectField()->SetText("Never mind");
+  window->Widget()->close();
+  ASSERT_TRUE(PumpUntil(Closed));
+  EXPECT_TRUE(Outbox().empty());
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+TEST_F(PostWindowTest, PictureOfAFollowUp) {
+  WriteArticle("5@example",
+               "Subject: Sourdough starter keeps dying\n\n"
+               "Third starter this month.\n\nIt smells of nail polish.\n");
+  PostWindow* window = Open("5@example");
+  TypeText(window->BodyView(), "Feed it twice a day.");
+  PumpEvents();
+  EXPECT_FALSE(SaveWidgetPng(window->Widget(), "compose-window").empty());
+}
+
+}  // namespace
