@@ -1,0 +1,20 @@
+// What the article view shows of an article file: its "From: ",
+// "Subject: ", "Date: " and "Organization: " lines in the order of the
+// file, one empty line, then every byte after the header block unchanged.
+// An article whose body has not been fetched shows the lines alone.
+#pragma once
+
+#include <string>
+
+class BFile;
+
+namespace article_text {
+
+// Reads the whole file from its start. Raises PLMemoryError with "Not
+// enough memory to read body" when the file does not fit in memory.
+std::string Of(BFile* file);
+
+// The same from the file's bytes.
+std::string FromContent(const std::string& content);
+
+}  // namespace article_text

@@ -1,0 +1,16 @@
+// How many articles a group folder holds, and how many of them are unread:
+// what the groups pane shows under "Unread" and "Messages".
+#pragma once
+
+#include "kit/messaging/SupportDefs.h"
+
+class BDirectory;
+
+struct GroupCounts {
+  int32 unread = 0;  // article files in state "unread"
+  int32 all = 0;     // every article file
+
+  // Counts the plain files of the folder; a folder that cannot be listed
+  // counts as empty.
+  static GroupCounts Of(const BDirectory& folder);
+};

@@ -1,0 +1,188 @@
+// The main window's construction, its message dispatch, the status line,
+// the two commands that open the compose window, and closing.
+#include "reader/MainWindow.h"
+
+#include <QSplitter>
+
+#include "app/MessageCodes.h"
+#include "app/PLException.h"
+#include "compose/PostWindow.h"
+#include "kit/interface/CLVColumn.h"
+#include "kit/interface/CLVContainerView.h"
+#include "kit/interface/CLVEasyItem.h"
+#include "kit/interface/ColumnListView.h"
+#include "kit/interface/Layout.h"
+#include "kit/interface/MApplication.h"
+#include "kit/interface/MStringView.h"
+#include "kit/interface/MTextView.h"
+#include "kit/interface/Menu.h"
+#include "kit/interface/MenuBar.h"
+#include "kit/interface/MenuItem.h"
+#include "nntp/NNTPLooper.h"
+#include "reader/CLVEasyFormatItem.h"
+#include "reader/ReaderLayout.h"
+
+namespace {
+constexpr BRect kFrame(10, 30, 1014, 758);
+constexpr uint32 kListFlags = B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE;
+
+ColumnListView* NewList(CLVContainerView** container) {
+  return new ColumnListView(BRect(0, 0, 30, 30), container, nullptr, B_FOLLOW_NONE, kListFlags,
+                            B_SINGLE_SELECTION_LIST, true, true, true, true, B_FANCY_BORDER, be_plain_font);
+}
+
+void AddColumns(ColumnListView* list, std::initializer_list<reader_layout::Column> columns) {
+  for (const reader_layout::Column& column : columns)
+    list->AddColumn(new CLVColumn(column.label, column.width, column.flags, column.minWidth));
+}
+
+struct MenuEntry {
+  const char* label;
+  uint32 what;
+  char shortcut;
+  uint32 modifiers;
+  bool toApplication;
+};
+
+BMenu* NewMenu(const char* name, std::initializer_list<MenuEntry> entries) {
+  auto* menu = new BMenu(name);
+  for (const MenuEntry& entry : entries) {
+    if (!entry.label) {
+      menu->AddSeparatorItem();
+      continue;
+    }
+    auto* item = new BMenuItem(entry.label, new BMessage(entry.what), entry.shortcut, entry.modifiers);
+    if (entry.toApplication) item->SetTarget(be_app);
+    menu->AddItem(item);
+  }
+  return menu;
+}
+}  // namespace
+
+MainWindow::MainWindow() : MainWindow(new NNTPLooper, BMessenger()) {}
+
+MainWindow::MainWindow(const BMessenger& engine) : MainWindow(nullptr, engine) {}
+
+MainWindow::MainWindow(NNTPLooper* engine, const BMessenger& target)
+    : MWindow(kFrame, kTitle, B_TITLED_WINDOW, 0, B_CURRENT_WORKSPACE), engine_(engine), engineTarget_(target) {
+  BuildLists();
+  BuildLayout();
+  BuildMenus();
+  StartEngine();
+  ReadSubscribed();
+}
+
+MainWindow::~MainWindow() {
+  // The engine may be waiting on the network, or on an alert that this very
+  // thread would have to answer, so it is never joined or deleted here: it
+  // ends on its own thread once the batches before this request are done,
+  // and its reports to the window that has gone are dropped.
+  if (engine_) engine_->PostMessage(B_QUIT_REQUESTED);
+}
+
+void MainWindow::BuildLists() {
+  using namespace reader_layout;
+  CLVContainerView* container = nullptr;
+  groups_ = NewList(&container);
+  AddColumns(groups_, {kGroupsExpander, kGroupsName, kGroupsUnread, kGroupsMessages});
+  groups_->SetSelectionMessage(new BMessage(READ_HEADERS));
+
+  headers_ = NewList(&container);
+  AddColumns(headers_, {kHeadersStatus, kHeadersLines, kHeadersExpander, kHeadersSubject, kHeadersAuthor,
+                        kHeadersDate});
+  headers_->SetSelectionMessage(new BMessage(DISPLAY_MESSAGE));
+  headers_->SetInvocationMessage(new BMessage(GET_SELECTED_NEWS));
+}
+
+void MainWindow::BuildLayout() {
+  article_ = new MTextView;
+  article_->SetViewColor(255, 255, 255);
+  article_->MakeEditable(false);
+  SetMinimax(article_, {0, 0, 10000, 10000, 1});
+  status_ = new MStringView("Idle");
+  status_->SetAlignment(B_ALIGN_LEFT);
+  SetMinimax(status_, {10, 10, -1, -1, 1});
+
+  QWidget* lower = HGroup({MScrollView(article_, false, true, B_FANCY_BORDER), MSplitter(), groups_->Container()});
+  QWidget* panes = VGroup({headers_->Container(), MSplitter(), lower});
+  if (auto* split = qobject_cast<QSplitter*>(lower)) split->setSizes({620, 380});
+  if (auto* split = qobject_cast<QSplitter*>(panes)) split->setSizes({330, 350});
+  AddChild(MBorder(VGroup({panes, HGroup({status_})}), M_NO_BORDER, 5));
+}
+
+void MainWindow::BuildMenus() {
+  menuBar_ = new BMenuBar;
+  menuBar_->AddItem(NewMenu("Application", {
+                                               {"New Window", NEW_WINDOW, 'n', B_SHIFT_KEY, true},
+                                               {"Preferences", OPEN_PREFERENCES, 'p', 0, true},
+                                               {"About ...", B_ABOUT_REQUESTED, 'a', 0, true},
+                                               {"Quit", B_QUIT_REQUESTED, 'q', 0, true},
+                                           }));
+  menuBar_->AddItem(NewMenu("News", {
+                                        {"Get new headers", GET_HEADERS, 'h', 0, false},
+                                        {"Post new article", POST_NEW_ARTICLE, 'n', 0, false},
+                                        {"Post follow-up", POST_FOLLOWUP, 'f', 0, false},
+                                        {"Send pending messages", SEND_PENDING, 'm', B_SHIFT_KEY, true},
+                                        {nullptr, 0, 0, 0, false},
+                                        {"Mark selected group read", MARK_GROUP_READ, 'r', 0, false},
+                                    }));
+  SetMenuBar(menuBar_);
+}
+
+void MainWindow::StartEngine() {
+  if (!engine_) return;
+  // The owner is read by the engine's thread, so it is set first.
+  engine_->SetOwner(this);
+  engine_->Run();
+  engineTarget_ = engine_->Messenger();
+}
+
+void MainWindow::MessageReceived(BMessage* message) {
+  switch (message->what) {
+    case GET_HEADERS: StartGetHeaders(); break;
+    case BODY_RETRIEVED: DisplayIfSameRetrieved(message); break;
+    case READ_HEADERS: ReadHeaders(); break;
+    case SET_STATUS: SetStatus(message); break;
+    case DISPLAY_MESSAGE: DisplayMessage(); break;
+    case GET_SELECTED_NEWS: GetSelectedNews(); break;
+    case POST_NEW_ARTICLE: PostNewArticle(); break;
+    case POST_FOLLOWUP: PostFollowup(); break;
+    case READ_SUBSCRIBED: ReadSubscribed(); break;
+    case MARK_GROUP_READ: MarkGroupRead(); break;
+    default: MWindow::MessageReceived(message); break;
+  }
+}
+
+bool MainWindow::QuitRequested() {
+  if (be_app) be_app->PostMessage(B_QUIT_REQUESTED);
+  return true;
+}
+
+void MainWindow::SetStatus(BMessage* message) {
+  // A report without a text leaves the line as it was.
+  std::string text;
+  if (message->FindString(field::kStatus, &text) == B_OK) status_->SetText(text);
+}
+
+void MainWindow::PostNewArticle() {
+  try {
+    std::string group = SelectedGroupName();
+    if (group.empty()) throw PLException("Select a newsgroup to post to");
+    (new PostWindow(group.c_str(), nullptr))->Show();
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
+
+void MainWindow::PostFollowup() {
+  try {
+    std::string group = SelectedGroupName();
+    CLVEasyFormatItem* header = SelectedHeader();
+    if (group.empty() || !header) throw PLException("");
+    const char* fileName = header->GetColumnContentText(reader_layout::kFileNameCell);
+    if (!fileName) throw PLException("");
+    (new PostWindow(group.c_str(), fileName))->Show();
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}

@@ -1,0 +1,48 @@
+// The columns of the main window's two lists and where each row keeps
+// what, shared by the window and whoever reads its rows.
+#pragma once
+
+#include "kit/interface/CLVColumn.h"
+#include "kit/interface/InterfaceDefs.h"
+
+namespace reader_layout {
+
+struct Column {
+  const char* label;
+  float width;
+  float minWidth;
+  uint32 flags;
+};
+
+// Labels shortened with "..." when narrow; the rows hear of width changes.
+inline constexpr uint32 kTextColumn = CLV_HEADER_TRUNCATE | CLV_TELL_ITEMS_WIDTH;
+
+// The groups pane: the disclosure controls, then name and counts.
+inline constexpr Column kGroupsExpander{nullptr, 20, 20, CLV_EXPANDER | CLV_LOCK_AT_BEGINNING | CLV_NOT_MOVABLE};
+inline constexpr Column kGroupsName{"Name", 200, 20, kTextColumn};
+inline constexpr Column kGroupsUnread{"Unread", 50, 20, kTextColumn};
+inline constexpr Column kGroupsMessages{"Messages", 50, 20, kTextColumn};
+inline constexpr int kNameCell = 1;
+inline constexpr int kUnreadCell = 2;
+inline constexpr int kMessagesCell = 3;
+
+// The header list: the disclosure controls sit in front of the subject,
+// so that a thread's indentation shows there.
+inline constexpr Column kHeadersStatus{"Status", 50, 20, kTextColumn};
+inline constexpr Column kHeadersLines{"Lines", 40, 20, kTextColumn};
+inline constexpr Column kHeadersExpander{nullptr, 10, 20, CLV_EXPANDER | CLV_LOCK_WITH_RIGHT};
+inline constexpr Column kHeadersSubject{"Subject", 380, 20, kTextColumn};
+inline constexpr Column kHeadersAuthor{"Author", 300, 20, kTextColumn};
+inline constexpr Column kHeadersDate{"Date", 180, 20, kTextColumn};
+inline constexpr int kLinesCell = 1;
+inline constexpr int kSubjectCell = 3;
+inline constexpr int kAuthorCell = 4;
+inline constexpr int kDateCell = 5;
+// Beyond the last column: never drawn, the row's link to its article file.
+inline constexpr int kFileNameCell = 6;
+
+// Text colours of the header list's rows.
+inline constexpr rgb_color kReadColor{100, 100, 100, 255};
+inline constexpr rgb_color kUnreadColor{0, 0, 128, 255};
+
+}  // namespace reader_layout

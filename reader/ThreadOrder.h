@@ -1,0 +1,43 @@
+// Arranges articles as threads: an answer under the article it answers,
+// one level deeper. Threads come in the order of their earliest article;
+// within a thread the rows go depth-first, answers to one article in the
+// order given. Every article is placed exactly once, also when their
+// references form a cycle or several articles carry the same message-id.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "kit/messaging/SupportDefs.h"
+
+class ThreadOrder {
+ public:
+  // One article: its message-id and the message-id it answers ("" for
+  // none). An empty message-id is never anybody's parent.
+  struct Article {
+    std::string messageId;
+    std::string parentKey;
+  };
+
+  // One row of the result.
+  struct Row {
+    size_t article;   // index into the articles given
+    uint32 depth;     // 0 for a thread's first article
+    bool hasAnswers;  // some row below it is one of its answers
+  };
+
+  // The parent of each article is the last other article in the given
+  // order whose message-id equals its key. A cycle of such links is cut
+  // where a walk up from the earliest article of the cycle's thread comes
+  // back into it: that article loses its parent and heads the thread.
+  static std::vector<Row> Arrange(const std::vector<Article>& articles);
+
+ private:
+  static constexpr size_t kNone = SIZE_MAX;
+
+  static std::vector<size_t> LinkParents(const std::vector<Article>& articles);
+  static void CutCycles(std::vector<size_t>* parents);
+  static std::vector<std::vector<size_t>> ChildrenOf(const std::vector<size_t>& parents);
+  static void EmitThread(size_t root, const std::vector<std::vector<size_t>>& children,
+                         std::vector<bool>* placed, std::vector<Row>* rows);
+};

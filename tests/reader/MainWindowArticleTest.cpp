@@ -1,0 +1,307 @@
+// The header list and the article view of a main window whose engine is a
+// recorder: threads, cells and colours of the rows, what selecting and
+// double-clicking an article show and ask for, and a body that arrives.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "app/MessageCodes.h"
+#include "kit/interface/ColumnListView.h"
+#include "kit/interface/MTextView.h"
+#include "kit/storage/Directory.h"
+#include "kit/storage/Entry.h"
+#include "reader/CLVEasyFormatItem.h"
+#include "reader/MainWindow.h"
+#include "reader/ReaderLayout.h"
+#include "tests/reader/ReaderFixture.h"
+#include "tests/reader/RowPixels.h"
+#include "tests/support/qt/EventPump.h"
+#include "tests/support/qt/TestApplication.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using namespace reader_layout;
+
+constexpr const char* kServer = "news.example.net";
+constexpr const char* kGroup = "comp.lang.c";
+const QColor kGrey(100, 100, 100);
+const QColor kDarkBlue(0, 0, 128);
+const QColor kBlack(0, 0, 0);
+
+// Each subject with the subject of the row it stands under ("" at the top).
+std::map<std::string, std::string> ParentsOf(const Lines& outline) {
+  std::map<std::string, std::string> parents;
+  std::vector<std::string> above;
+  for (const std::string& line : outline) {
+    size_t depth = line.find_first_not_of('.');
+    std::string subject = line.substr(depth);
+    above.resize(depth);
+    parents[subject] = depth == 0 ? "" : above.back();
+    above.push_back(subject);
+  }
+  return parents;
+}
+
+class HeaderListTest : public ReaderTest {
+ protected:
+  void SetUp() override {
+    ReaderTest::SetUp();
+    Subscribe(kServer, kGroup);
+  }
+  MainWindow* OpenOnGroup() {
+    MainWindow* window = OpenRecorded();
+    ClickRow(window->GroupsPane(), RowOf(window->GroupsPane(), kNameCell, kGroup), kNameCell);
+    return window;
+  }
+  // The files of the group in the order the folder lists them.
+  Lines Listing() const {
+    Lines names;
+    BDirectory folder(NewsPath(kGroup).c_str());
+    BEntry entry;
+    char name[B_FILE_NAME_LENGTH];
+    while (folder.GetNextEntry(&entry) == B_OK && entry.GetName(name) == B_OK) names.push_back(name);
+    return names;
+  }
+  int32 Row(MainWindow* window, const std::string& subject) {
+    return RowOf(window->HeaderList(), kSubjectCell, subject);
+  }
+  std::optional<QColor> InkOf(MainWindow* window, const std::string& subject) {
+    PumpEvents();
+    return Ink(GrabRows(window->HeaderList()), CellArea(window->HeaderList(), Row(window, subject), kSubjectCell));
+  }
+  void Select(MainWindow* window, const std::string& subject) {
+    ClickRow(window->HeaderList(), Row(window, subject), kSubjectCell);
+  }
+  void Invoke(MainWindow* window, const std::string& subject) {
+    DoubleClickRow(window->HeaderList(), Row(window, subject), kSubjectCell);
+  }
+  std::string State(const std::string& file) const { return Attribute(kGroup, file, "NEWS:state").value_or("?"); }
+  // What the engine does when a body comes: the empty line and the body
+  // appended, the location "local", and the report to the window.
+  void DeliverBody(MainWindow* window, const std::string& file, const std::string& body) {
+    std::string path = ArticlePath(kGroup, file);
+    disk::Write(path, disk::Read(path) + "\n" + body);
+    disk::SetXattr(path, "PARCH:location", std::string("local", 6));
+    BMessage retrieved(BODY_RETRIEVED);
+    retrieved.AddString(field::kFilename, file);
+    window->PostMessage(retrieved);
+    PumpEvents();
+  }
+};
+
+// ---- threads ----
+
+TEST_F(HeaderListTest, AnAnswerStandsUnderTheLastArticleItsReferencesName) {
+  Store(kGroup, {.id = "1@x", .subject = "First"});
+  Store(kGroup, {.id = "2@x", .subject = "Second"});
+  Store(kGroup, {.id = "3@x", .subject = "Answers second", .references = "<1@x> <2@x>"});
+  // The last one is gone: a root, although the first is here.
+  Store(kGroup, {.id = "4@x", .subject = "Answers a lost one", .references = "<1@x> <9@gone>"});
+  Store(kGroup, {.id = "5@x", .subject = "Answers the answer", .references = "<1@x> <2@x> <3@x>"});
+  MainWindow* window = OpenOnGroup();
+  EXPECT_EQ(ParentsOf(Outline(window->HeaderList(), kSubjectCell)),
+            (std::map<std::string, std::string>{{"First", ""},
+                                                {"Second", ""},
+                                                {"Answers second", "Second"},
+                                                {"Answers a lost one", ""},
+                                                {"Answers the answer", "Answers second"}}));
+  EXPECT_EQ(window->HeaderList()->ItemAt(Row(window, "Answers the answer"))->OutlineLevel(), 2u);
+}
+
+TEST_F(HeaderListTest, AnAnswerListedBeforeItsArticleBringsTheWholeThreadOnce) {
+  Store(kGroup, {.id = "p@x"});
+  Store(kGroup, {.id = "q@x"});
+  Lines order = Listing();
+  ASSERT_EQ(order.size(), 2u);
+  // The file the folder lists first becomes the answer.
+  Store(kGroup, {.id = order[1], .subject = "Article"});
+  Store(kGroup, {.id = order[0], .subject = "Answer", .references = "<" + order[1] + ">"});
+  ASSERT_EQ(Listing(), order);
+  MainWindow* window = OpenOnGroup();
+  EXPECT_EQ(Outline(window->HeaderList(), kSubjectCell), (Lines{"Article", ".Answer"}));
+  EXPECT_TRUE(window->HeaderList()->ItemAt(0)->IsSuperItem());
+}
+
+TEST_F(HeaderListTest, ReferencesInACircleStillShowEveryArticleOnce) {
+  Store(kGroup, {.id = "a@x", .subject = "Names b", .references = "<b@x>"});
+  Store(kGroup, {.id = "b@x", .subject = "Names a", .references = "<a@x>"});
+  // Two files that carry one message-id, each naming it.
+  std::string one = Store(kGroup, {.id = "dup1@x", .subject = "Twin one", .references = "<dup@x>"});
+  std::string two = Store(kGroup, {.id = "dup2@x", .subject = "Twin two", .references = "<dup@x>"});
+  for (const std::string& file : {one, two}) disk::SetXattr(ArticlePath(kGroup, file), "PARCH:msgid", std::string("dup@x", 6));
+  MainWindow* window = OpenOnGroup();
+  Lines outline = Outline(window->HeaderList(), kSubjectCell);
+  ASSERT_EQ(outline.size(), 4u);
+  std::map<std::string, std::string> parents = ParentsOf(outline);
+  EXPECT_EQ(parents.size(), 4u);
+  // Each pair is one thread: one of the two heads it.
+  EXPECT_TRUE(parents["Names a"] == "Names b" || parents["Names b"] == "Names a");
+  EXPECT_TRUE(parents["Twin one"] == "Twin two" || parents["Twin two"] == "Twin one");
+}
+
+TEST_F(HeaderListTest, AMessageIdWithASlashIsFoundByItsAnswer) {
+  std::string file = Store(kGroup, {.id = "1/2@x", .subject = "Slashed"});
+  Store(kGroup, {.id = "3@x", .subject = "Answer", .references = "<1/2@x>"});
+  ASSERT_EQ(file, "1_2@x");
+  MainWindow* window = OpenOnGroup();
+  EXPECT_EQ(Outline(window->HeaderList(), kSubjectCell), (Lines{"Slashed", ".Answer"}));
+}
+
+TEST_F(HeaderListTest, AnEmptyGroupGivesAnEmptyList) {
+  MainWindow* window = OpenOnGroup();
+  EXPECT_EQ(window->HeaderList()->CountItems(), 0);
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+// ---- cells and colours ----
+
+TEST_F(HeaderListTest, CellsComeFromTheAttributes) {
+  std::string file = Store(kGroup, {.id = "1@x", .subject = "Hello", .from = "Bob <bob@x>", .date = "Today"});
+  disk::Write(NewsPath(std::string(kGroup) + "/bare"), "From: nobody\n");
+  MainWindow* window = OpenOnGroup();
+  auto* row = dynamic_cast<CLVEasyFormatItem*>(window->HeaderList()->ItemAt(Row(window, "Hello")));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->GetColumnContentText(0), nullptr);
+  EXPECT_STREQ(row->GetColumnContentText(kLinesCell), "2");
+  EXPECT_STREQ(row->GetColumnContentText(kAuthorCell), "Bob <bob@x>");
+  EXPECT_STREQ(row->GetColumnContentText(kDateCell), "Today");
+  EXPECT_STREQ(row->GetColumnContentText(kFileNameCell), file.c_str());
+  auto* bare = dynamic_cast<CLVEasyFormatItem*>(window->HeaderList()->ItemAt(Row(window, "Attribute not found")));
+  ASSERT_NE(bare, nullptr);
+  EXPECT_STREQ(bare->GetColumnContentText(kLinesCell), "-1");
+  EXPECT_STREQ(bare->GetColumnContentText(kAuthorCell), "Attribute not found");
+  EXPECT_STREQ(bare->GetColumnContentText(kDateCell), "Attribute not found");
+}
+
+TEST_F(HeaderListTest, ReadRowsAreGreyUnreadDarkBlueAndAnUnknownStateBlack) {
+  Store(kGroup, {.id = "1@x", .subject = "Read one", .state = "read"});
+  Store(kGroup, {.id = "2@x", .subject = "Unread one"});
+  std::string odd = Store(kGroup, {.id = "3@x", .subject = "No state"});
+  removexattr(ArticlePath(kGroup, odd).c_str(), "user.NEWS:state");
+  MainWindow* window = OpenOnGroup();
+  EXPECT_EQ(InkOf(window, "Read one"), kGrey);
+  EXPECT_EQ(InkOf(window, "Unread one"), kDarkBlue);
+  EXPECT_EQ(InkOf(window, "No state"), kBlack);
+  // The "Status" column stays empty: the colour is the state.
+  QImage image = GrabRows(window->HeaderList());
+  for (int32 row = 0; row < 3; ++row) EXPECT_EQ(Ink(image, CellArea(window->HeaderList(), row, 0)), std::nullopt);
+}
+
+TEST_F(HeaderListTest, ANarrowSubjectColumnShowsTheSubjectCut) {
+  Store(kGroup, {.id = "1@x", .subject = "A subject too long for a narrow column"});
+  MainWindow* window = OpenOnGroup();
+  ColumnListView* headers = window->HeaderList();
+  PumpEvents();
+  EXPECT_FALSE(EndsInEllipsis(GrabRows(headers), CellArea(headers, 0, kSubjectCell)));
+  headers->ColumnAt(kSubjectCell)->SetWidth(160);
+  PumpEvents();
+  EXPECT_TRUE(EndsInEllipsis(GrabRows(headers), CellArea(headers, 0, kSubjectCell)));
+}
+
+// ---- the article view ----
+
+TEST_F(HeaderListTest, AnArticleWithoutItsBodyShowsItsLinesAndStaysUnread) {
+  std::string file = Store(kGroup, {.id = "1@x", .subject = "Remote", .from = "Ann <a@x>", .date = "Today",
+                                    .extraLines = {"Organization: Home", "from: lower case"}});
+  MainWindow* window = OpenOnGroup();
+  Select(window, "Remote");
+  EXPECT_EQ(window->ArticleView()->Text(), "From: Ann <a@x>\nSubject: Remote\nDate: Today\nOrganization: Home\n\n");
+  EXPECT_EQ(State(file), "unread");
+  EXPECT_EQ(InkOf(window, "Remote"), kDarkBlue);
+  // However often it is shown.
+  Select(window, "Remote");
+  EXPECT_EQ(State(file), "unread");
+}
+
+TEST_F(HeaderListTest, ShowingAnUnreadArticleWithItsBodyMarksItRead) {
+  std::string file = Store(kGroup, {.id = "1@x", .subject = "Local", .body = "The body.\n"});
+  MainWindow* window = OpenOnGroup();
+  EXPECT_EQ(Outline(window->GroupsPane(), kUnreadCell), (Lines{"", ".1"}));
+  Select(window, "Local");
+  EXPECT_EQ(window->ArticleView()->Text(),
+            "From: Ann Example <ann@example.net>\nSubject: Local\nDate: Mon, 21 Dec 2026 10:00:00 +0000\n\nThe body.\n");
+  EXPECT_EQ(State(file), "read");
+  EXPECT_EQ(InkOf(window, "Local"), kGrey);
+  EXPECT_EQ(Outline(window->GroupsPane(), kUnreadCell), (Lines{"", ".0"}));
+}
+
+TEST_F(HeaderListTest, DoubleClickingARemoteArticleAsksForItsBody) {
+  std::string file = Store(kGroup, {.id = "7@x", .subject = "Remote", .number = 7});
+  MainWindow* window = OpenOnGroup();
+  Invoke(window, "Remote");
+  EXPECT_EQ(engine_.Take(), (Lines{"CONNECT server=news.example.net", "SELECT_GROUP group=comp.lang.c",
+                                   "GET_BODY group=comp.lang.c filename=7@x msgnumber=7", "DISCONNECT"}));
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+TEST_F(HeaderListTest, DoubleClickingAnArticleWhoseBodyIsHereAsksForNothing) {
+  std::string file = Store(kGroup, {.id = "1@x", .subject = "Local", .body = "Stored once.\n"});
+  std::string before = disk::Read(ArticlePath(kGroup, file));
+  MainWindow* window = OpenOnGroup();
+  Invoke(window, "Local");
+  EXPECT_TRUE(engine_.Take().empty());
+  EXPECT_EQ(disk::Read(ArticlePath(kGroup, file)), before);
+}
+
+TEST_F(HeaderListTest, AnArticleWithoutItsNumberCannotBeFetched) {
+  std::string file = Store(kGroup, {.id = "1@x", .subject = "Numberless"});
+  removexattr(ArticlePath(kGroup, file).c_str(), "user.NEWS:msgnumber");
+  MainWindow* window = OpenOnGroup();
+  Invoke(window, "Numberless");
+  EXPECT_EQ(alerts_.Texts(), (Lines{"Can not read attribute \"NEWS:msgnumber\""}));
+  EXPECT_TRUE(engine_.Take().empty());
+}
+
+TEST_F(HeaderListTest, ABodyThatArrivesWhileSelectedIsShownAndTheRowTurnsGrey) {
+  std::string file = Store(kGroup, {.id = "1@x", .subject = "Wanted"});
+  MainWindow* window = OpenOnGroup();
+  Invoke(window, "Wanted");
+  ASSERT_EQ(engine_.Take().size(), 4u);
+  DeliverBody(window, file, "Here it is.\n");
+  EXPECT_EQ(window->ArticleView()->Text(),
+            "From: Ann Example <ann@example.net>\nSubject: Wanted\nDate: Mon, 21 Dec 2026 10:00:00 +0000\n\n"
+            "Here it is.\n");
+  EXPECT_EQ(State(file), "read");
+  EXPECT_EQ(InkOf(window, "Wanted"), kGrey);
+}
+
+TEST_F(HeaderListTest, AnotherArticleSelectedBeforeTheBodyArrivesKeepsItsView) {
+  std::string wanted = Store(kGroup, {.id = "1@x", .subject = "Wanted"});
+  Store(kGroup, {.id = "2@x", .subject = "Other", .body = "Other body.\n", .state = "read"});
+  MainWindow* window = OpenOnGroup();
+  Invoke(window, "Wanted");
+  Select(window, "Other");
+  std::string shown = window->ArticleView()->Text();
+  ASSERT_NE(shown.find("Other body."), std::string::npos);
+  DeliverBody(window, wanted, "Late body.\n");
+  EXPECT_EQ(window->ArticleView()->Text(), shown);
+  EXPECT_EQ(State(wanted), "unread");
+  EXPECT_EQ(InkOf(window, "Wanted"), kDarkBlue);
+  // Selected again, it shows its body and is read.
+  Select(window, "Wanted");
+  EXPECT_NE(window->ArticleView()->Text().find("Late body."), std::string::npos);
+  EXPECT_EQ(State(wanted), "read");
+}
+
+TEST_F(HeaderListTest, AReportWithoutAFileNameIsAnInternalError) {
+  Store(kGroup, {.id = "1@x", .subject = "Selected"});
+  MainWindow* window = OpenOnGroup();
+  Select(window, "Selected");
+  window->PostMessage(BODY_RETRIEVED);
+  PumpEvents();
+  EXPECT_EQ(alerts_.Texts(), (Lines{"INTERNAL DisplayIfSameRetrieved()"}));
+}
+
+TEST_F(HeaderListTest, RebuildingTheListKeepsWhatTheViewShows) {
+  Store(kGroup, {.id = "1@x", .subject = "Shown", .body = "Kept.\n"});
+  MainWindow* window = OpenOnGroup();
+  Select(window, "Shown");
+  std::string shown = window->ArticleView()->Text();
+  window->PostMessage(READ_HEADERS);
+  PumpEvents();
+  EXPECT_EQ(window->HeaderList()->CurrentSelection(), -1);
+  EXPECT_EQ(window->ArticleView()->Text(), shown);
+}
+
+}  // namespace

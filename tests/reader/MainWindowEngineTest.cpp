@@ -1,0 +1,260 @@
+// Main windows with their own engines, against a scripted server and a
+// private INN 2: the store is filled by the engine, the window shows it.
+#include <gtest/gtest.h>
+
+#include <QMainWindow>
+#include <map>
+
+#include "kit/interface/ColumnListView.h"
+#include "kit/interface/MStringView.h"
+#include "kit/interface/MTextView.h"
+#include "kit/interface/Menu.h"
+#include "kit/interface/MenuBar.h"
+#include "kit/interface/MenuItem.h"
+#include "reader/MainWindow.h"
+#include "reader/ReaderLayout.h"
+#include "tests/reader/ReaderFixture.h"
+#include "tests/reader/RowPixels.h"
+#include "tests/support/InnServer.h"
+#include "tests/support/ScriptedServer.h"
+#include "tests/support/qt/EventPump.h"
+#include "tests/support/qt/TestApplication.h"
+#include "tests/support/qt/WidgetGrab.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using Reply = ScriptedReply;
+using namespace reader_layout;
+
+const QColor kGrey(100, 100, 100);
+const QColor kDarkBlue(0, 0, 128);
+
+// A HEAD reply as a server gives it.
+Reply Head(int number, const std::string& id, const std::string& subject, const std::string& references = "") {
+  std::string text = "221 " + std::to_string(number) + " <" + id + "> head\n";
+  text += "From: Ann Example <ann@example.net>\nSubject: " + subject + "\n";
+  text += "Date: Tue, 22 Dec 2026 12:0" + std::to_string(number) + ":00 +0000\nMessage-ID: <" + id + ">\n";
+  if (!references.empty()) text += "References: " + references + "\n";
+  return Reply::Text(text + "Lines: 1\n.");
+}
+
+Reply Body(int number, const std::string& id, const std::string& line) {
+  return Reply::Text("222 " + std::to_string(number) + " <" + id + "> body\n" + line + "\n.");
+}
+
+std::map<std::string, std::string> ParentsOf(const Lines& outline) {
+  std::map<std::string, std::string> parents;
+  std::vector<std::string> above;
+  for (const std::string& line : outline) {
+    size_t depth = line.find_first_not_of('.');
+    above.resize(depth);
+    parents[line.substr(depth)] = depth == 0 ? "" : above.back();
+    above.push_back(line.substr(depth));
+  }
+  return parents;
+}
+
+const std::map<std::string, std::string> kThreads{{"Question", ""},
+                                                  {"Re: Question", "Question"},
+                                                  {"Re: Re: Question", "Re: Question"},
+                                                  {"Unrelated", ""}};
+
+class EngineWindowTest : public ReaderTest {
+ protected:
+  void TearDown() override {
+    ReaderTest::TearDown();
+    // The windows' engines end with their last batch; give them the chance.
+    PumpEvents();
+  }
+
+  static void GetNewHeaders(MainWindow* window) {
+    window->KeyMenuBar()->SubmenuAt(1)->ItemAt(0)->trigger();
+    PumpEvents();
+  }
+  static void SelectGroup(MainWindow* window, const std::string& group) {
+    ClickRow(window->GroupsPane(), RowOf(window->GroupsPane(), kNameCell, group), kNameCell);
+  }
+  static bool WaitForRows(MainWindow* window, int32 count) {
+    return PumpUntil([&] { return window->HeaderList()->CountItems() == count; });
+  }
+  static int32 Row(MainWindow* window, const std::string& subject) {
+    return RowOf(window->HeaderList(), kSubjectCell, subject);
+  }
+  static std::optional<QColor> InkOf(MainWindow* window, const std::string& subject) {
+    PumpEvents();
+    return Ink(GrabRows(window->HeaderList()), CellArea(window->HeaderList(), Row(window, subject), kSubjectCell));
+  }
+  static bool Shows(MainWindow* window, const std::string& text) {
+    return window->ArticleView()->Text().find(text) != std::string::npos;
+  }
+  std::string State(const std::string& group, const std::string& file) const {
+    return Attribute(group, file, "NEWS:state").value_or("?");
+  }
+  std::string Location(const std::string& group, const std::string& file) const {
+    return Attribute(group, file, "PARCH:location").value_or("?");
+  }
+  static void SaveScreenshot(MainWindow* window, const std::string& name) {
+    PumpEvents();
+    std::string path = std::string(READER_TEST_OUTPUT_DIR) + "/" + name + ".png";
+    EXPECT_TRUE(GrabWidget(window->Widget()).save(QString::fromStdString(path), "PNG")) << path;
+  }
+};
+
+class ScriptedWindowTest : public EngineWindowTest {
+ protected:
+  static constexpr const char* kGroup = "comp.lang.c";
+
+  // Four articles: a thread of three (the first with a "/" in its id, the
+  // last naming both before it) and one on its own.
+  void ScriptThreads() {
+    server_.On("GROUP comp.lang.c", Reply::Line("211 4 1 4 comp.lang.c"));
+    server_.On("HEAD 1", Head(1, "q/1@example", "Question"));
+    server_.On("HEAD 2", Head(2, "a2@example", "Re: Question", "<q/1@example>"));
+    server_.On("HEAD 3", Head(3, "a3@example", "Re: Re: Question", "<q/1@example> <a2@example>"));
+    server_.On("HEAD 4", Head(4, "u4@example", "Unrelated"));
+    Subscribe(server_.ServerName(), kGroup);
+  }
+
+  MainWindow* OpenWithHeaders() {
+    MainWindow* window = OpenWithEngine();
+    SelectGroup(window, kGroup);
+    GetNewHeaders(window);
+    EXPECT_TRUE(WaitForRows(window, 4)) << window->StatusLine()->Text();
+    EXPECT_TRUE(PumpUntil([&] { return window->StatusLine()->Text() == "Idle"; }));
+    return window;
+  }
+
+  ScriptedServer server_;
+};
+
+TEST_F(ScriptedWindowTest, NewHeadersArriveAsThreads) {
+  ScriptThreads();
+  MainWindow* window = OpenWithHeaders();
+  EXPECT_EQ(ParentsOf(Outline(window->HeaderList(), kSubjectCell)), kThreads);
+  for (const char* subject : {"Question", "Re: Question", "Re: Re: Question", "Unrelated"})
+    EXPECT_EQ(InkOf(window, subject), kDarkBlue) << subject;
+  EXPECT_EQ(Outline(window->GroupsPane(), kUnreadCell), (Lines{"", ".4"}));
+  EXPECT_TRUE(alerts_.Texts().empty());
+  SaveScreenshot(window, "main-window-scripted");
+}
+
+TEST_F(ScriptedWindowTest, ADoubleClickFetchesTheBodyShowsItAndMarksTheArticleRead) {
+  ScriptThreads();
+  server_.On("BODY 2", Body(2, "a2@example", "The answer is 42."));
+  MainWindow* window = OpenWithHeaders();
+  ClickRow(window->HeaderList(), Row(window, "Re: Question"), kSubjectCell);
+  EXPECT_TRUE(Shows(window, "Subject: Re: Question\n"));
+  EXPECT_FALSE(Shows(window, "42"));
+  EXPECT_EQ(State(kGroup, "a2@example"), "unread");
+
+  DoubleClickRow(window->HeaderList(), Row(window, "Re: Question"), kSubjectCell);
+  ASSERT_TRUE(PumpUntil([&] { return Shows(window, "The answer is 42.\n"); })) << window->ArticleView()->Text();
+  EXPECT_EQ(State(kGroup, "a2@example"), "read");
+  EXPECT_EQ(Location(kGroup, "a2@example"), "local");
+  EXPECT_EQ(InkOf(window, "Re: Question"), kGrey);
+  EXPECT_EQ(InkOf(window, "Question"), kDarkBlue);
+  Lines commands = server_.Commands();
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), "BODY 2"), 1);
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), "GROUP comp.lang.c"), 2);
+}
+
+TEST_F(ScriptedWindowTest, AnotherArticleSelectedBeforeTheBodyArrivesKeepsTheView) {
+  ScriptThreads();
+  // Long enough for the test to choose another article meanwhile.
+  server_.On("BODY 1", Body(1, "q/1@example", "Late body.").After(std::chrono::milliseconds(1500)));
+  MainWindow* window = OpenWithHeaders();
+  ClickRow(window->HeaderList(), Row(window, "Question"), kSubjectCell);
+  DoubleClickRow(window->HeaderList(), Row(window, "Question"), kSubjectCell);
+  ASSERT_TRUE(server_.WaitForCommands(server_.Commands().size() + 3));
+  ClickRow(window->HeaderList(), Row(window, "Unrelated"), kSubjectCell);
+  ASSERT_TRUE(Shows(window, "Subject: Unrelated\n"));
+  ASSERT_TRUE(PumpUntil([&] { return Location(kGroup, "q_1@example") == "local" &&
+                                     window->StatusLine()->Text() == "Idle"; }));
+  PumpEvents();
+  EXPECT_TRUE(Shows(window, "Subject: Unrelated\n"));
+  EXPECT_FALSE(Shows(window, "Late body."));
+  EXPECT_EQ(State(kGroup, "q_1@example"), "unread");
+  EXPECT_EQ(InkOf(window, "Question"), kDarkBlue);
+}
+
+TEST_F(EngineWindowTest, GetNewHeadersTalksToEachServerOnceInPaneOrder) {
+  ScriptedServer a, b;
+  a.On("GROUP a.one", Reply::Line("211 0 0 0 a.one"));
+  a.On("GROUP a.two", Reply::Line("211 1 1 1 a.two"));
+  a.On("HEAD 1", Head(1, "a@example", "From a"));
+  b.On("GROUP b.one", Reply::Line("211 1 1 1 b.one"));
+  b.On("HEAD 1", Head(1, "b@example", "From b"));
+  Subscribe(a.ServerName(), "a.one");
+  Subscribe(a.ServerName(), "a.two");
+  Subscribe(b.ServerName(), "b.one");
+  MainWindow* window = OpenWithEngine();
+  GetNewHeaders(window);
+  ASSERT_TRUE(PumpUntil([&] { return a.ClosedConnections() == 1 && b.ClosedConnections() == 1; }));
+  EXPECT_EQ(a.Connections(), 1u);
+  EXPECT_EQ(b.Connections(), 1u);
+  EXPECT_EQ(a.Commands(), (Lines{"MODE READER", "GROUP a.one", "GROUP a.two", "HEAD 1"}));
+  EXPECT_EQ(b.Commands(), (Lines{"MODE READER", "GROUP b.one", "HEAD 1"}));
+  EXPECT_TRUE(alerts_.Texts().empty());
+  ASSERT_TRUE(PumpUntil([&] { return window->StatusLine()->Text() == "Idle"; }));
+  EXPECT_EQ(Attribute("a.two", "a@example", "NEWS:state"), "unread");
+  EXPECT_EQ(Attribute("b.one", "b@example", "NEWS:state"), "unread");
+}
+
+TEST_F(EngineWindowTest, NewWindowsHaveEnginesOfTheirOwn) {
+  ScriptedServer server;
+  server.On("GROUP g", Reply::Line("211 1 1 1 g"));
+  server.On("HEAD 1", Head(1, "1@example", "Only"));
+  Subscribe(server.ServerName(), "g");
+  MainWindow* first = OpenWithEngine();
+  MainWindow* second = OpenWithEngine();
+  SelectGroup(first, "g");
+  SelectGroup(second, "g");
+  GetNewHeaders(second);
+  ASSERT_TRUE(WaitForRows(second, 1));
+  // The first window heard nothing from the second one's engine.
+  EXPECT_EQ(first->StatusLine()->Text(), "Idle");
+  EXPECT_EQ(first->HeaderList()->CountItems(), 0);
+  EXPECT_EQ(first->GroupsPane()->CurrentSelection(), RowOf(first->GroupsPane(), kNameCell, "g"));
+}
+
+class InnWindowTest : public EngineWindowTest {
+ protected:
+  void SetUp() override {
+    EngineWindowTest::SetUp();
+    if (std::string why = InnServer::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_EQ(inn_.Start({.groups = {"test.reader"}}), B_OK) << inn_.Error();
+  }
+  void PostArticle(const std::string& id, const std::string& subject, const std::string& references,
+                   const std::string& body) {
+    ASSERT_EQ(inn_.Post({.newsgroups = "test.reader", .messageId = "<" + id + ">", .subject = subject,
+                         .references = references, .body = body}),
+              B_OK)
+        << inn_.Error();
+  }
+
+  InnServer inn_;
+};
+
+TEST_F(InnWindowTest, ReadsAThreadedGroupFromARealServer) {
+  PostArticle("q/1@inn.test", "Question", "", "Why?\n");
+  PostArticle("a2@inn.test", "Re: Question", "<q/1@inn.test>", "Because.\n");
+  PostArticle("a3@inn.test", "Re: Re: Question", "<q/1@inn.test> <a2@inn.test>", "I see.\n");
+  PostArticle("u4@inn.test", "Unrelated", "", "Something else.\n");
+  Subscribe(inn_.ServerName(), "test.reader");
+  MainWindow* window = OpenWithEngine();
+  SelectGroup(window, "test.reader");
+  GetNewHeaders(window);
+  ASSERT_TRUE(WaitForRows(window, 4)) << window->StatusLine()->Text();
+  EXPECT_EQ(ParentsOf(Outline(window->HeaderList(), kSubjectCell)), kThreads);
+
+  ClickRow(window->HeaderList(), Row(window, "Re: Re: Question"), kSubjectCell);
+  DoubleClickRow(window->HeaderList(), Row(window, "Re: Re: Question"), kSubjectCell);
+  ASSERT_TRUE(PumpUntil([&] { return Shows(window, "\n\nI see.\n"); })) << window->ArticleView()->Text();
+  EXPECT_EQ(State("test.reader", "a3@inn.test"), "read");
+  EXPECT_EQ(InkOf(window, "Re: Re: Question"), kGrey);
+  EXPECT_TRUE(alerts_.Texts().empty()) << alerts_.Texts().front();
+  SaveScreenshot(window, "main-window-inn");
+}
+
+}  // namespace

@@ -1,0 +1,341 @@
+// The main window offscreen: how it is built, its menus, the groups pane
+// and its commands, the compose windows it opens, and closing. Its engine
+// is a recorder here, so the batches it posts are seen exactly.
+#include "reader/MainWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QMainWindow>
+#include <filesystem>
+
+#include "app/MessageCodes.h"
+#include "compose/PostWindow.h"
+#include "kit/interface/CLVContainerView.h"
+#include "kit/interface/ColumnListView.h"
+#include "kit/interface/MStringView.h"
+#include "kit/interface/MTextControl.h"
+#include "kit/interface/MTextView.h"
+#include "kit/interface/Menu.h"
+#include "kit/interface/MenuBar.h"
+#include "kit/interface/MenuItem.h"
+#include "reader/ReaderLayout.h"
+#include "tests/reader/ReaderFixture.h"
+#include "tests/reader/RowPixels.h"
+#include "tests/support/qt/EventPump.h"
+#include "tests/support/qt/TestApplication.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using reader_layout::kNameCell;
+using reader_layout::kSubjectCell;
+
+const QColor kGrey(100, 100, 100);
+
+class MainWindowTest : public ReaderTest {
+ protected:
+  // The pane of the example: two groups from beta, one from alpha.
+  void SubscribeExample() {
+    Subscribe("beta", "comp.lang.c");
+    Subscribe("beta", "alt.test");
+    Subscribe("alpha", "rec.arts.sf");
+  }
+  static BMenuItem* Item(MainWindow* window, int32 menu, int32 item) {
+    return window->KeyMenuBar()->SubmenuAt(menu)->ItemAt(item);
+  }
+  static void Choose(MainWindow* window, int32 menu, int32 item) {
+    Item(window, menu, item)->trigger();
+    PumpEvents();
+  }
+  static void SelectGroup(MainWindow* window, const std::string& group) {
+    ClickRow(window->GroupsPane(), RowOf(window->GroupsPane(), kNameCell, group), kNameCell);
+  }
+  static QRect Area(QWidget* widget, MainWindow* window) {
+    return QRect(widget->mapTo(window->Widget(), QPoint(0, 0)), widget->size());
+  }
+};
+
+TEST_F(MainWindowTest, StartsIdleWithTheSubscriptionsAndEmptyPanes) {
+  SubscribeExample();
+  MainWindow* window = OpenRecorded();
+  EXPECT_EQ(window->Title(), "News");
+  EXPECT_EQ(window->Frame(), BRect(10, 30, 1014, 758));
+  EXPECT_EQ(window->StatusLine()->Text(), "Idle");
+  EXPECT_EQ(window->HeaderList()->FullListCountItems(), 0);
+  EXPECT_EQ(window->ArticleView()->Text(), "");
+  EXPECT_FALSE(window->ArticleView()->IsEditable());
+  EXPECT_EQ(window->GroupsPane()->CurrentSelection(), -1);
+  EXPECT_TRUE(engine_.Take().empty());
+}
+
+TEST_F(MainWindowTest, HeadersOnTopArticleLeftGroupsRightStatusBelow) {
+  MainWindow* window = OpenRecorded();
+  QRect headers = Area(window->HeaderList()->Container(), window);
+  QRect article = Area(window->ArticleView(), window);
+  QRect groups = Area(window->GroupsPane()->Container(), window);
+  QRect status = Area(window->StatusLine(), window);
+  EXPECT_LT(headers.bottom(), article.top());
+  EXPECT_LT(headers.bottom(), groups.top());
+  EXPECT_LT(article.right(), groups.left());
+  EXPECT_GT(headers.width(), article.width() + groups.width() - 20);
+  EXPECT_GT(status.top(), article.bottom());
+  EXPECT_GT(status.top(), groups.bottom());
+}
+
+TEST_F(MainWindowTest, ListsHaveTheirColumns) {
+  MainWindow* window = OpenRecorded();
+  auto labels = [](ColumnListView* list) {
+    Lines shown;
+    for (int32 i = 0; i < list->CountColumns(); ++i)
+      shown.push_back(std::string(list->ColumnAt(i)->GetLabel()) + ":" +
+                      std::to_string(int(list->ColumnAt(i)->Width())));
+    return shown;
+  };
+  EXPECT_EQ(labels(window->GroupsPane()), (Lines{":20", "Name:200", "Unread:50", "Messages:50"}));
+  // The expander is always 20 wide, whatever was asked for.
+  EXPECT_EQ(labels(window->HeaderList()),
+            (Lines{"Status:50", "Lines:40", ":20", "Subject:380", "Author:300", "Date:180"}));
+  EXPECT_TRUE(window->HeaderList()->ColumnAt(2)->IsExpander());
+}
+
+struct MenuCase {
+  int32 menu, item;
+  const char* label;
+  char shortcut;
+  uint32 modifiers;
+  uint32 what;
+  bool toApplication;
+};
+
+TEST_F(MainWindowTest, MenusHoldEveryItemWithItsShortcutAndTarget) {
+  MainWindow* window = OpenRecorded();
+  BMenuBar* bar = window->KeyMenuBar();
+  ASSERT_EQ(bar->CountItems(), 2);
+  EXPECT_EQ(bar->SubmenuAt(0)->Name(), "Application");
+  EXPECT_EQ(bar->SubmenuAt(1)->Name(), "News");
+  ASSERT_EQ(bar->SubmenuAt(0)->CountItems(), 4);
+  ASSERT_EQ(bar->SubmenuAt(1)->CountItems(), 6);
+  ASSERT_NE(Item(window, 1, 4), nullptr);
+  EXPECT_TRUE(Item(window, 1, 4)->isSeparator());
+  const MenuCase cases[] = {
+      {0, 0, "New Window", 'n', B_SHIFT_KEY, NEW_WINDOW, true},
+      {0, 1, "Preferences", 'p', 0, OPEN_PREFERENCES, true},
+      {0, 2, "About ...", 'a', 0, B_ABOUT_REQUESTED, true},
+      {0, 3, "Quit", 'q', 0, B_QUIT_REQUESTED, true},
+      {1, 0, "Get new headers", 'h', 0, GET_HEADERS, false},
+      {1, 1, "Post new article", 'n', 0, POST_NEW_ARTICLE, false},
+      {1, 2, "Post follow-up", 'f', 0, POST_FOLLOWUP, false},
+      {1, 3, "Send pending messages", 'm', B_SHIFT_KEY, SEND_PENDING, true},
+      {1, 5, "Mark selected group read", 'r', 0, MARK_GROUP_READ, false},
+  };
+  for (const MenuCase& c : cases) {
+    BMenuItem* item = Item(window, c.menu, c.item);
+    ASSERT_NE(item, nullptr) << c.label;
+    uint32 modifiers = 0;
+    EXPECT_EQ(item->Label(), c.label);
+    EXPECT_EQ(item->Shortcut(&modifiers), c.shortcut) << c.label;
+    EXPECT_EQ(modifiers, c.modifiers) << c.label;
+    EXPECT_EQ(item->shortcut(), BMenuItem::KeySequenceFor(c.shortcut, c.modifiers)) << c.label;
+    EXPECT_EQ(item->Command(), c.what) << c.label;
+    EXPECT_TRUE(item->Messenger() == (c.toApplication ? BMessenger(be_app) : window->Messenger())) << c.label;
+  }
+}
+
+TEST_F(MainWindowTest, NewWindowAndSendPendingGoToTheApplication) {
+  MainWindow* window = OpenRecorded();
+  Choose(window, 0, 0);
+  Choose(window, 1, 3);
+  EXPECT_EQ(TestApp()->CountReceived(NEW_WINDOW), 1);
+  EXPECT_EQ(TestApp()->CountReceived(SEND_PENDING), 1);
+  EXPECT_TRUE(engine_.Take().empty());
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowQuitsTheApplication) {
+  MainWindow* window = OpenRecorded();
+  int32 before = TestApp()->QuitRequests();
+  window->Widget()->close();
+  PumpEvents();
+  EXPECT_EQ(TestApp()->QuitRequests(), before + 1);
+  EXPECT_EQ(TestApp()->CountWindows(), 0);
+}
+
+TEST_F(MainWindowTest, TheStatusLineShowsWhatTheEngineReports) {
+  MainWindow* window = OpenRecorded();
+  BMessage status(SET_STATUS);
+  status.AddString(field::kStatus, "Receiving header 3 of group alt.test");
+  window->PostMessage(status);
+  PumpEvents();
+  EXPECT_EQ(window->StatusLine()->Text(), "Receiving header 3 of group alt.test");
+  window->PostMessage(BMessage(SET_STATUS));
+  PumpEvents();
+  EXPECT_EQ(window->StatusLine()->Text(), "Receiving header 3 of group alt.test");
+}
+
+// ---- the groups pane ----
+
+TEST_F(MainWindowTest, GroupsStandUnderTheirServersInOrder) {
+  SubscribeExample();
+  MainWindow* window = OpenRecorded();
+  EXPECT_EQ(Outline(window->GroupsPane(), kNameCell),
+            (Lines{"alpha", ".rec.arts.sf", "beta", ".alt.test", ".comp.lang.c"}));
+  EXPECT_TRUE(window->GroupsPane()->ItemAt(0)->IsSuperItem());
+  EXPECT_TRUE(window->GroupsPane()->ItemAt(0)->IsExpanded());
+}
+
+TEST_F(MainWindowTest, UnreadAndMessagesCountTheGroupsArticleFiles) {
+  Subscribe("alpha", "rec.arts.sf");
+  Subscribe("alpha", "alt.empty");
+  Store("rec.arts.sf", {.id = "1@x"});
+  Store("rec.arts.sf", {.id = "2@x", .state = "read"});
+  Store("rec.arts.sf", {.id = "3@x", .body = "here\n"});
+  MainWindow* window = OpenRecorded();
+  EXPECT_EQ(Outline(window->GroupsPane(), reader_layout::kUnreadCell), (Lines{"", ".0", ".2"}));
+  EXPECT_EQ(Outline(window->GroupsPane(), reader_layout::kMessagesCell), (Lines{"", ".0", ".3"}));
+
+  // New headers arrived: the group's counts follow its next rebuild.
+  Store("rec.arts.sf", {.id = "4@x"});
+  SelectGroup(window, "rec.arts.sf");
+  EXPECT_EQ(Outline(window->GroupsPane(), reader_layout::kUnreadCell), (Lines{"", ".0", ".3"}));
+  EXPECT_EQ(Outline(window->GroupsPane(), reader_layout::kMessagesCell), (Lines{"", ".0", ".4"}));
+}
+
+TEST_F(MainWindowTest, ANewsFolderWithOnlyTheOutboxGivesAnEmptyPaneAndNoBatch) {
+  MainWindow* window = OpenRecorded();
+  EXPECT_EQ(window->GroupsPane()->FullListCountItems(), 0);
+  Choose(window, 1, 0);
+  EXPECT_TRUE(engine_.Take().empty());
+}
+
+TEST_F(MainWindowTest, GetNewHeadersConnectsOncePerServerInPaneOrder) {
+  Subscribe("news.b", "b1");
+  Subscribe("news.a", "a2");
+  Subscribe("news.a", "a1");
+  MainWindow* window = OpenRecorded();
+  const Lines batch{"CONNECT server=news.a", "GET_HEADERS group=a1", "GET_HEADERS group=a2", "DISCONNECT",
+                    "CONNECT server=news.b", "GET_HEADERS group=b1", "DISCONNECT"};
+  Choose(window, 1, 0);
+  EXPECT_EQ(engine_.Take(), batch);
+  // The batch is only posted: the line waits for the engine's reports.
+  EXPECT_EQ(window->StatusLine()->Text(), "Idle");
+
+  // Groups under a collapsed server are fetched all the same.
+  window->GroupsPane()->Collapse(window->GroupsPane()->ItemAt(0));
+  ASSERT_EQ(window->GroupsPane()->CountItems(), 3);
+  Choose(window, 1, 0);
+  EXPECT_EQ(engine_.Take(), batch);
+}
+
+TEST_F(MainWindowTest, SubscriptionsChangedRebuildsThePaneWithNothingSelected) {
+  Subscribe("alpha", "rec.arts.sf");
+  MainWindow* window = OpenRecorded();
+  SelectGroup(window, "rec.arts.sf");
+  Subscribe("alpha", "alt.new");
+  window->PostMessage(READ_SUBSCRIBED);
+  PumpEvents();
+  EXPECT_EQ(Outline(window->GroupsPane(), kNameCell), (Lines{"alpha", ".alt.new", ".rec.arts.sf"}));
+  EXPECT_EQ(window->GroupsPane()->CurrentSelection(), -1);
+}
+
+TEST_F(MainWindowTest, MarkSelectedGroupReadGreysEveryRowAndMarksEveryFile) {
+  Subscribe("alpha", "g");
+  std::string remote = Store("g", {.id = "1@x", .subject = "Remote"});
+  std::string local = Store("g", {.id = "2@x", .subject = "Local", .body = "text\n"});
+  std::string answer = Store("g", {.id = "3@x", .subject = "Answer", .references = "<1@x>"});
+  MainWindow* window = OpenRecorded();
+  SelectGroup(window, "g");
+  ColumnListView* headers = window->HeaderList();
+  ASSERT_EQ(headers->CountItems(), 3);
+  QImage before = GrabRows(headers);
+  for (int32 row = 0; row < 3; ++row) EXPECT_EQ(Ink(before, CellArea(headers, row, kSubjectCell)), QColor(0, 0, 128));
+
+  Choose(window, 1, 5);
+  ASSERT_EQ(headers->CountItems(), 3);
+  QImage after = GrabRows(headers);
+  for (int32 row = 0; row < 3; ++row) EXPECT_EQ(Ink(after, CellArea(headers, row, kSubjectCell)), kGrey) << row;
+  for (const std::string& file : {remote, local, answer}) EXPECT_EQ(Attribute("g", file, "NEWS:state"), "read");
+  EXPECT_EQ(Outline(window->GroupsPane(), reader_layout::kUnreadCell), (Lines{"", ".0"}));
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+TEST_F(MainWindowTest, MarkReadWithNothingSelectedDoesNothingAndWithAServerRowSaysSo) {
+  Subscribe("alpha", "g");
+  std::string file = Store("g", {.id = "1@x"});
+  MainWindow* window = OpenRecorded();
+  Choose(window, 1, 5);
+  EXPECT_TRUE(alerts_.Texts().empty());
+  EXPECT_EQ(Attribute("g", file, "NEWS:state"), "unread");
+
+  ClickRow(window->GroupsPane(), 0, kNameCell);
+  alerts_.Clear();
+  Choose(window, 1, 5);
+  EXPECT_EQ(alerts_.Texts(), (Lines{"Can not find directory for newsgroup"}));
+  EXPECT_EQ(Attribute("g", file, "NEWS:state"), "unread");
+}
+
+TEST_F(MainWindowTest, SelectingAServerRowEmptiesTheHeaderListAndSaysSo) {
+  Subscribe("alpha", "g");
+  Store("g", {.id = "1@x"});
+  MainWindow* window = OpenRecorded();
+  SelectGroup(window, "g");
+  ASSERT_EQ(window->HeaderList()->CountItems(), 1);
+  ClickRow(window->GroupsPane(), 0, kNameCell);
+  EXPECT_EQ(window->HeaderList()->CountItems(), 0);
+  EXPECT_EQ(alerts_.Texts(), (Lines{"Can not find directory for newsgroup"}));
+}
+
+TEST_F(MainWindowTest, ASubfolderInTheGroupLeavesTheHeaderListEmpty) {
+  Subscribe("alpha", "g");
+  Store("g", {.id = "1@x"});
+  std::filesystem::create_directory(NewsPath("g/sub"));
+  MainWindow* window = OpenRecorded();
+  SelectGroup(window, "g");
+  EXPECT_EQ(window->HeaderList()->CountItems(), 0);
+  EXPECT_EQ(alerts_.Texts(), (Lines{"Can't convert BEntry to article file"}));
+}
+
+// ---- composing ----
+
+TEST_F(MainWindowTest, PostNewArticleNeedsAGroup) {
+  Subscribe("alpha", "g");
+  MainWindow* window = OpenRecorded();
+  Choose(window, 1, 1);
+  EXPECT_EQ(alerts_.Texts(), (Lines{"Select a newsgroup to post to"}));
+  // A server is no newsgroup to post to.
+  ClickRow(window->GroupsPane(), 0, kNameCell);
+  alerts_.Clear();
+  Choose(window, 1, 1);
+  EXPECT_EQ(alerts_.Texts(), (Lines{"Select a newsgroup to post to"}));
+  EXPECT_EQ(TestApp()->CountWindows(), 1);
+}
+
+TEST_F(MainWindowTest, PostNewArticleOpensAComposeWindowForTheGroup) {
+  Subscribe("alpha", "g");
+  MainWindow* window = OpenRecorded();
+  SelectGroup(window, "g");
+  Choose(window, 1, 1);
+  ASSERT_EQ(TestApp()->CountWindows(), 2);
+  auto* compose = dynamic_cast<PostWindow*>(TestApp()->WindowAt(1));
+  ASSERT_NE(compose, nullptr);
+  EXPECT_EQ(compose->NewsgroupsField()->Text(), "g");
+  EXPECT_EQ(compose->SubjectField()->Text(), "");
+}
+
+TEST_F(MainWindowTest, PostFollowupAnswersTheSelectedArticle) {
+  Subscribe("alpha", "g");
+  Store("g", {.id = "1@x", .subject = "Question", .body = "Why?\n"});
+  MainWindow* window = OpenRecorded();
+  SelectGroup(window, "g");
+  Choose(window, 1, 2);
+  EXPECT_EQ(TestApp()->CountWindows(), 1) << "no article selected: nothing happens";
+  EXPECT_TRUE(alerts_.Texts().empty());
+
+  ClickRow(window->HeaderList(), 0, kSubjectCell);
+  Choose(window, 1, 2);
+  ASSERT_EQ(TestApp()->CountWindows(), 2);
+  auto* compose = dynamic_cast<PostWindow*>(TestApp()->WindowAt(1));
+  ASSERT_NE(compose, nullptr);
+  EXPECT_EQ(compose->NewsgroupsField()->Text(), "g");
+  EXPECT_EQ(compose->SubjectField()->Text(), "Re: Question");
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+// Threading: which article goes under which, in what order, and that every
+// article is placed exactly once whatever its references say.
+#include "reader/ThreadOrder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Articles = std::vector<ThreadOrder::Article>;
+using Lines = std::vector<std::string>;
+
+// Each row as its message-id behind one dot per level: "a", ".b", "..c".
+// Articles that share an id are told apart by a "#n" after it.
+Lines Shown(const Articles& articles) {
+  Lines lines;
+  for (const ThreadOrder::Row& row : ThreadOrder::Arrange(articles)) {
+    std::string id = articles[row.article].messageId;
+    size_t same = std::count_if(articles.begin(), articles.begin() + long(row.article),
+                                [&](const ThreadOrder::Article& a) { return a.messageId == id; });
+    if (std::count_if(articles.begin(), articles.end(), [&](const auto& a) { return a.messageId == id; }) > 1)
+      id += "#" + std::to_string(same + 1);
+    lines.push_back(std::string(row.depth, '.') + id);
+  }
+  return lines;
+}
+
+struct Case {
+  const char* name;
+  Articles articles;  // in the order of the folder
+  Lines rows;
+};
+
+class ThreadOrderCases : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ThreadOrderCases, PlacesEveryArticleOnce) { EXPECT_EQ(Shown(GetParam().articles), GetParam().rows); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Threads, ThreadOrderCases,
+    ::testing::Values(
+        Case{"NoReferencesEachAThread", {{"a", ""}, {"b", ""}}, {"a", "b"}},
+        Case{"AnswerUnderItsArticle", {{"a", ""}, {"b", "a"}}, {"a", ".b"}},
+        Case{"AnswerFirstShowsTheWholeThreadAtItsPlace", {{"b", "a"}, {"c", ""}, {"a", ""}}, {"a", ".b", "c"}},
+        Case{"AnswersKeepTheFolderOrder", {{"a", ""}, {"c", "a"}, {"b", "a"}}, {"a", ".c", ".b"}},
+        Case{"AnswerToAnAnswerTwoLevelsDown", {{"a", ""}, {"b", "a"}, {"c", "b"}}, {"a", ".b", "..c"}},
+        Case{"DepthFirst", {{"a", ""}, {"b", "a"}, {"c", "a"}, {"d", "b"}}, {"a", ".b", "..d", ".c"}},
+        Case{"ParentNotInTheFolderIsARoot", {{"b", "gone"}, {"a", ""}}, {"b", "a"}},
+        Case{"TwoArticlesNamingEachOther", {{"a", "b"}, {"b", "a"}}, {"a", ".b"}},
+        Case{"NamingEachOtherTheOtherWayRound", {{"b", "a"}, {"a", "b"}}, {"b", ".a"}},
+        Case{"ThreeInACircle", {{"a", "c"}, {"b", "a"}, {"c", "b"}}, {"a", ".b", "..c"}},
+        Case{"CircleReachedFromOutside", {{"d", "a"}, {"a", "b"}, {"b", "a"}}, {"a", ".d", ".b"}},
+        Case{"AnArticleNamingItselfIsARoot", {{"a", "a"}}, {"a"}},
+        Case{"SameIdTwiceEachNamingIt", {{"m", "m"}, {"m", "m"}}, {"m#1", ".m#2"}},
+        Case{"AnswerGoesUnderTheLastArticleOfAnId", {{"m", ""}, {"m", ""}, {"c", "m"}}, {"m#1", "m#2", ".c"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ThreadOrder, AnEmptyFolderGivesNoRows) { EXPECT_TRUE(ThreadOrder::Arrange({}).empty()); }
+
+TEST(ThreadOrder, RowsWithAnswersSayTheyHaveThem) {
+  std::vector<ThreadOrder::Row> rows = ThreadOrder::Arrange({{"a", ""}, {"b", "a"}, {"c", ""}});
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_TRUE(rows[0].hasAnswers);
+  EXPECT_FALSE(rows[1].hasAnswers);
+  EXPECT_FALSE(rows[2].hasAnswers);
+}
+
+TEST(ThreadOrder, AVeryLongChainIsPlacedWithoutExhaustingTheStack) {
+  constexpr size_t kLength = 200000;
+  Articles chain;
+  for (size_t i = 0; i < kLength; ++i)
+    chain.push_back({"id" + std::to_string(i), i == 0 ? "" : "id" + std::to_string(i - 1)});
+  std::vector<ThreadOrder::Row> rows = ThreadOrder::Arrange(chain);
+  ASSERT_EQ(rows.size(), kLength);
+  EXPECT_EQ(rows.back().depth, kLength - 1);
+}
+
+// Random folders full of duplicates, cycles and missing parents: every
+// article comes exactly once and the rows form a proper outline.
+TEST(ThreadOrder, AnyReferencesGiveEachArticleOnceInAnOutline) {
+  std::mt19937 random(20261222);
+  for (int round = 0; round < 200; ++round) {
+    size_t count = 1 + random() % 40;
+    Articles articles;
+    for (size_t i = 0; i < count; ++i) {
+      std::string id = "m" + std::to_string(random() % (count / 2 + 1));
+      std::string parent = random() % 5 == 0 ? "" : "m" + std::to_string(random() % (count + 2));
+      articles.push_back({id, parent});
+    }
+    std::vector<ThreadOrder::Row> rows = ThreadOrder::Arrange(articles);
+    std::vector<size_t> placed;
+    for (const auto& row : rows) placed.push_back(row.article);
+    std::sort(placed.begin(), placed.end());
+    std::vector<size_t> all(count);
+    for (size_t i = 0; i < count; ++i) all[i] = i;
+    ASSERT_EQ(placed, all) << "round " << round;
+    ASSERT_EQ(rows.front().depth, 0u);
+    for (size_t i = 1; i < rows.size(); ++i) ASSERT_LE(rows[i].depth, rows[i - 1].depth + 1) << "round " << round;
+  }
+}
+
+}  // namespace
