@@ -10,7 +10,7 @@
 #include <regex>
 #include <sstream>
 
-#include "tests/store/StoreDisk.h"
+#include "tests/support/DiskHelpers.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/InnServer.h"
 #include "tests/support/NntpTestClient.h"

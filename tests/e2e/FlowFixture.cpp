@@ -19,7 +19,7 @@
 #include "reader/CLVEasyFormatItem.h"
 #include "reader/MainWindow.h"
 #include "reader/ReaderLayout.h"
-#include "tests/store/StoreDisk.h"
+#include "tests/support/DiskHelpers.h"
 #include "tests/support/NntpTestClient.h"
 
 namespace fs = std::filesystem;

@@ -15,7 +15,7 @@
 #include "store/GroupFolder.h"
 #include "store/NewsFile.h"
 #include "tests/nntp/EngineHarness.h"
-#include "tests/store/StoreDisk.h"
+#include "tests/support/DiskHelpers.h"
 #include "tests/support/ScriptedServer.h"
 
 using Reply = ScriptedReply;

@@ -11,7 +11,7 @@
 
 #include "app/PLException.h"
 #include "store/NewsDirs.h"
-#include "tests/store/StoreDisk.h"
+#include "tests/support/DiskHelpers.h"
 #include "tests/support/AlertRecorder.h"
 #include "tests/support/TempHome.h"
 

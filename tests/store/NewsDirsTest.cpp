@@ -8,7 +8,7 @@
 
 #include "kit/storage/Entry.h"
 #include "kit/storage/File.h"
-#include "tests/store/StoreDisk.h"
+#include "tests/support/DiskHelpers.h"
 #include "tests/support/TempHome.h"
 
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "kit/storage/NodeInfo.h"
-#include "tests/store/StoreDisk.h"
+#include "tests/support/DiskHelpers.h"
 #include "tests/support/TempHome.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/store/StoreDisk.h"
+#include "tests/support/DiskHelpers.h"
 #include "tests/support/TempHome.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "kit/storage/Directory.h"
 #include "kit/storage/Entry.h"
 #include "kit/storage/EntryRef.h"
-#include "tests/store/StoreDisk.h"
+#include "tests/support/DiskHelpers.h"
 #include "tests/support/TempHome.h"
 
 namespace {

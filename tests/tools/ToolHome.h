@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "tests/store/StoreDisk.h"
+#include "tests/support/DiskHelpers.h"
 #include "tests/support/TempHome.h"
 #include "tests/tools/ToolRun.h"
 

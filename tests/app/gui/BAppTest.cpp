@@ -17,7 +17,7 @@
 #include "store/NewsDirs.h"
 #include "tests/app/gui/AppFixture.h"
 #include "tests/app/gui/CountingWindow.h"
-#include "tests/store/StoreDisk.h"
+#include "tests/support/DiskHelpers.h"
 #include "tests/support/ScriptedServer.h"
 
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "tests/store/StoreDisk.h"
+#include "tests/support/DiskHelpers.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempHome.h"
 

@@ -9,7 +9,7 @@
 
 #include "kit/storage/Entry.h"
 #include "kit/storage/File.h"
-#include "tests/kit/storage/DiskHelpers.h"
+#include "tests/support/DiskHelpers.h"
 #include "tests/support/TempHome.h"
 
 namespace {

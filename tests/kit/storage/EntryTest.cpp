@@ -9,7 +9,7 @@
 #include "kit/storage/Directory.h"
 #include "kit/storage/EntryRef.h"
 #include "kit/storage/Path.h"
-#include "tests/kit/storage/DiskHelpers.h"
+#include "tests/support/DiskHelpers.h"
 #include "tests/support/TempHome.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "kit/storage/Directory.h"
 #include "kit/storage/Entry.h"
 #include "kit/storage/EntryRef.h"
-#include "tests/kit/storage/DiskHelpers.h"
+#include "tests/support/DiskHelpers.h"
 #include "tests/support/TempHome.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "kit/storage/File.h"
-#include "tests/kit/storage/DiskHelpers.h"
+#include "tests/support/DiskHelpers.h"
 #include "tests/support/TempHome.h"
 
 namespace {
