@@ -7,26 +7,6 @@
 #include "store/NewsFile.h"
 #include "store/SafeName.h"
 
-namespace {
-
-constexpr uint32 kLineBufferSize = 1000;
-
-// One whole line without its line end; pieces of a long line are joined.
-bool NextLine(TextFile& file, std::string* line) {
-  char buffer[kLineBufferSize];
-  line->clear();
-  int32 got;
-  while ((got = file.ReadString(buffer, sizeof buffer)) > 0) {
-    if (buffer[got - 1] == '\n') {
-      line->append(buffer, size_t(got - 1));
-      return true;
-    }
-    line->append(buffer, size_t(got));
-  }
-  return !line->empty();
-}
-
-}  // namespace
 
 AnsweredArticle AnsweredArticle::Load(const std::string& group, const std::string& file) {
   BDirectory news = alldirs->News();
@@ -42,7 +22,7 @@ AnsweredArticle AnsweredArticle::Load(const std::string& group, const std::strin
   answered.messageId_ = article.GetMsgID(id, sizeof id) > 0 ? std::string(id) : file;
   ArticleHeader header;
   std::string line;
-  while (NextLine(article, &line)) {
+  while (article.ReadLine(&line)) {
     if (header.Ended()) answered.TakeBodyLine(line);
     else header.AddLine(line);
   }

@@ -44,3 +44,17 @@ int32 TextFile::WriteString(const char* text, bool newline) {
   if (!newline) return 0;
   return Write("\n", 1) == 1 ? 0 : -1;
 }
+
+bool TextFile::ReadLine(std::string* line, uint32 pieceSize) {
+  std::string buffer(pieceSize, '\0');
+  line->clear();
+  int32 got;
+  while ((got = ReadString(buffer.data(), pieceSize)) > 0) {
+    if (buffer[size_t(got) - 1] == '\n') {
+      line->append(buffer.data(), size_t(got) - 1);
+      return true;
+    }
+    line->append(buffer.data(), size_t(got));
+  }
+  return !line->empty();
+}

@@ -2,6 +2,8 @@
 // "\n" alone; a CR is just another byte.
 #pragma once
 
+#include <string>
+
 #include "kit/storage/File.h"
 
 class TextFile : public BFile {
@@ -19,6 +21,10 @@ class TextFile : public BFile {
   // calls. Returns the bytes placed before the NUL, 0 at the end of the
   // file (buffer untouched), or a negative status.
   int32 ReadString(char* buffer, uint32 size);
+
+  // One whole line without its "\n", read through ReadString in pieces of
+  // `pieceSize` bytes and joined. False at the end of the file.
+  bool ReadLine(std::string* line, uint32 pieceSize = 1000);
 
   // Writes `text` without its NUL and then, with `newline`, one "\n".
   // 0 when all was written, -1 otherwise.
