@@ -115,11 +115,12 @@ int CLVEasyFormatItem::CompareItems(const CLVListItem* a, const CLVListItem* b, 
 
 void CLVEasyFormatItem::Update(BView* owner, const BFont* font) {
   CLVListItem::Update(owner, font);
+  // The list hands over the font it draws with.
   font_height metrics;
-  if (owner)
-    owner->GetFontHeight(&metrics);
-  else if (font)
+  if (font)
     font->GetHeight(&metrics);
+  else if (owner)
+    owner->GetFontHeight(&metrics);
   float ascent = std::ceil(metrics.ascent), descent = std::ceil(metrics.descent);
   // Centres the line of text in the row.
   textOffset_ = ascent + (Height() - (ascent + descent)) / 2;

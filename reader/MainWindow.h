@@ -58,6 +58,7 @@ class MainWindow : public MWindow {
 
   // The header list.
   void ReadHeaders();
+  bool CameFromThePane() const;
   NewsFile FileOfSelectedHeader(BDirectory& folder, int32 index) const;
   CLVEasyFormatItem* SelectedHeader() const;
 

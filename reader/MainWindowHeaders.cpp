@@ -71,6 +71,9 @@ void MainWindow::ReadHeaders() {
     if (news.InitCheck() != B_OK) throw PLDirectoryError("News directory not found");
     headers_->DeselectAll();
     headers_->MakeEmpty();
+    // The engine reports every group it fetched; with a server row selected
+    // that is no reason for an alert each time, only choosing the row is.
+    if (!CameFromThePane() && SelectedGroupName().empty()) throw PLException("");
     BDirectory folder = DirectoryOfSelectedGroup(groups_->CurrentSelection());
     // Every file is read before the first row is made, so a failure leaves
     // the list empty rather than half filled.
@@ -97,6 +100,12 @@ NewsFile MainWindow::FileOfSelectedHeader(BDirectory& folder, int32 index) const
   NewsFile file(&folder, name, B_READ_WRITE);
   if (file.InitCheck() != B_OK) throw PLFileError("Can not open article file");
   return file;
+}
+
+bool MainWindow::CameFromThePane() const {
+  // The pane's selection message carries the row it selected.
+  BMessage* message = CurrentMessage();
+  return message && message->HasField("index");
 }
 
 CLVEasyFormatItem* MainWindow::SelectedHeader() const {

@@ -18,6 +18,8 @@ struct ReferenceCase {
   const char* parent;
 };
 
+void PrintTo(const ReferenceCase& c, std::ostream* out) { *out << '"' << c.field << '"'; }
+
 class LastReference : public ::testing::TestWithParam<ReferenceCase> {};
 
 TEST_P(LastReference, IsTheLastCompleteMessageId) {

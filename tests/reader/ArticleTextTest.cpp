@@ -11,6 +11,8 @@ struct TextCase {
   const char* shown;
 };
 
+void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
+
 class ArticleText : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(ArticleText, ShowsFourHeaderLinesAnEmptyLineAndTheBody) {

@@ -108,6 +108,8 @@ struct CompareCase {
   int sign;
 };
 
+void PrintTo(const CompareCase& c, std::ostream* out) { *out << '"' << c.a << "\" vs \"" << c.b << '"'; }
+
 class FormatItemCompare : public ::testing::TestWithParam<CompareCase> {};
 
 TEST_P(FormatItemCompare, ComparesFullTextsWithoutCase) {

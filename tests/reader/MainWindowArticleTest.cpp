@@ -129,7 +129,8 @@ TEST_F(HeaderListTest, ReferencesInACircleStillShowEveryArticleOnce) {
   // Two files that carry one message-id, each naming it.
   std::string one = Store(kGroup, {.id = "dup1@x", .subject = "Twin one", .references = "<dup@x>"});
   std::string two = Store(kGroup, {.id = "dup2@x", .subject = "Twin two", .references = "<dup@x>"});
-  for (const std::string& file : {one, two}) disk::SetXattr(ArticlePath(kGroup, file), "PARCH:msgid", std::string("dup@x", 6));
+  for (const std::string& file : {one, two})
+    disk::SetXattr(ArticlePath(kGroup, file), "PARCH:msgid", std::string("dup@x", 6));
   MainWindow* window = OpenOnGroup();
   Lines outline = Outline(window->HeaderList(), kSubjectCell);
   ASSERT_EQ(outline.size(), 4u);
@@ -220,7 +221,8 @@ TEST_F(HeaderListTest, ShowingAnUnreadArticleWithItsBodyMarksItRead) {
   EXPECT_EQ(Outline(window->GroupsPane(), kUnreadCell), (Lines{"", ".1"}));
   Select(window, "Local");
   EXPECT_EQ(window->ArticleView()->Text(),
-            "From: Ann Example <ann@example.net>\nSubject: Local\nDate: Mon, 21 Dec 2026 10:00:00 +0000\n\nThe body.\n");
+            "From: Ann Example <ann@example.net>\nSubject: Local\nDate: Mon, 21 Dec 2026 10:00:00 +0000\n\n"
+            "The body.\n");
   EXPECT_EQ(State(file), "read");
   EXPECT_EQ(InkOf(window, "Local"), kGrey);
   EXPECT_EQ(Outline(window->GroupsPane(), kUnreadCell), (Lines{"", ".0"}));

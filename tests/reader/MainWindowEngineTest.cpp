@@ -165,8 +165,10 @@ TEST_F(ScriptedWindowTest, AnotherArticleSelectedBeforeTheBodyArrivesKeepsTheVie
   server_.On("BODY 1", Body(1, "q/1@example", "Late body.").After(std::chrono::milliseconds(1500)));
   MainWindow* window = OpenWithHeaders();
   ClickRow(window->HeaderList(), Row(window, "Question"), kSubjectCell);
+  size_t before = server_.Commands().size();
   DoubleClickRow(window->HeaderList(), Row(window, "Question"), kSubjectCell);
-  ASSERT_TRUE(server_.WaitForCommands(server_.Commands().size() + 3));
+  // MODE READER, GROUP and BODY: the body is on its way.
+  ASSERT_TRUE(server_.WaitForCommands(before + 3));
   ClickRow(window->HeaderList(), Row(window, "Unrelated"), kSubjectCell);
   ASSERT_TRUE(Shows(window, "Subject: Unrelated\n"));
   ASSERT_TRUE(PumpUntil([&] { return Location(kGroup, "q_1@example") == "local" &&

@@ -272,7 +272,7 @@ TEST_F(MainWindowTest, MarkReadWithNothingSelectedDoesNothingAndWithAServerRowSa
   EXPECT_EQ(Attribute("g", file, "NEWS:state"), "unread");
 }
 
-TEST_F(MainWindowTest, SelectingAServerRowEmptiesTheHeaderListAndSaysSo) {
+TEST_F(MainWindowTest, SelectingAServerRowEmptiesTheHeaderListAndSaysSoOnce) {
   Subscribe("alpha", "g");
   Store("g", {.id = "1@x"});
   MainWindow* window = OpenRecorded();
@@ -280,6 +280,11 @@ TEST_F(MainWindowTest, SelectingAServerRowEmptiesTheHeaderListAndSaysSo) {
   ASSERT_EQ(window->HeaderList()->CountItems(), 1);
   ClickRow(window->GroupsPane(), 0, kNameCell);
   EXPECT_EQ(window->HeaderList()->CountItems(), 0);
+  EXPECT_EQ(alerts_.Texts(), (Lines{"Can not find directory for newsgroup"}));
+  // The engine's report after each fetched group says nothing more.
+  window->PostMessage(READ_HEADERS);
+  window->PostMessage(READ_HEADERS);
+  PumpEvents();
   EXPECT_EQ(alerts_.Texts(), (Lines{"Can not find directory for newsgroup"}));
 }
 

@@ -22,6 +22,10 @@ struct CompareCase {
   int sign;
 };
 
+void PrintTo(const CompareCase& c, std::ostream* out) {
+  *out << c.a.server << "/" << c.a.group << " vs " << c.b.server << "/" << c.b.group;
+}
+
 class CompareGroups : public ::testing::TestWithParam<CompareCase> {};
 
 TEST_P(CompareGroups, ByServerThenByGroupBytewise) {

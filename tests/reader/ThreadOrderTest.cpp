@@ -35,6 +35,8 @@ struct Case {
   Lines rows;
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 class ThreadOrderCases : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ThreadOrderCases, PlacesEveryArticleOnce) { EXPECT_EQ(Shown(GetParam().articles), GetParam().rows); }
