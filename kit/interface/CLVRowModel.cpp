@@ -41,13 +41,24 @@ QVariant CLVRowModel::data(const QModelIndex& index, int role) const {
 QVariant CLVRowModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QVariant();
   if (section < 0 || size_t(section) >= labels_.size()) return QVariant();
-  return labels_[size_t(section)];
+  return shown_[size_t(section)];
+}
+
+QString CLVRowModel::Label(int section) const {
+  return section >= 0 && size_t(section) < labels_.size() ? labels_[size_t(section)] : QString();
+}
+
+void CLVRowModel::SetShownLabel(int section, const QString& shown) {
+  if (section < 0 || size_t(section) >= shown_.size() || shown_[size_t(section)] == shown) return;
+  shown_[size_t(section)] = shown;
+  emit headerDataChanged(Qt::Horizontal, section, section);
 }
 
 void CLVRowModel::AddColumn(const QString& label) {
   int at = int(labels_.size());
   beginInsertColumns(QModelIndex(), at, at);
   labels_.push_back(label);
+  shown_.push_back(label);
   endInsertColumns();
 }
 

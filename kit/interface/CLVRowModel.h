@@ -22,6 +22,9 @@ class CLVRowModel : public QAbstractTableModel, public BListItemOwner {
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   void AddColumn(const QString& label);
+  // The label as drawn, for a header too narrow for the whole label.
+  void SetShownLabel(int section, const QString& shown);
+  QString Label(int section) const;
 
   int32 FullCount() const { return int32(full_.size()); }
   int32 VisibleCount() const { return int32(visible_.size()); }
@@ -72,4 +75,5 @@ class CLVRowModel : public QAbstractTableModel, public BListItemOwner {
   std::vector<CLVListItem*> full_;
   std::vector<CLVListItem*> visible_;
   std::vector<QString> labels_;
+  std::vector<QString> shown_;
 };

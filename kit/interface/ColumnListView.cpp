@@ -1,6 +1,7 @@
 #include "kit/interface/ColumnListView.h"
 
 #include <QHeaderView>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -91,6 +92,7 @@ bool ColumnListView::AddColumn(CLVColumn* column) {
   header()->resizeSection(index, Pixels(column->Width()));
   header()->setSectionResizeMode(
       index, (column->Flags() & CLV_NOT_RESIZABLE) ? QHeaderView::Fixed : QHeaderView::Interactive);
+  FitHeaderLabel(index);
   EnforceColumnOrder();
   adjustingColumns_ = false;
   return true;
@@ -113,11 +115,21 @@ void ColumnListView::ColumnResized(int column, int newSize) {
     adjustingColumns_ = false;
   }
   clvColumn->StoreWidth(float(wanted));
+  FitHeaderLabel(column);
   if (clvColumn->Flags() & CLV_TELL_ITEMS_WIDTH)
     for (int32 i = 0; i < FullListCountItems(); ++i)
       FullListItemAt(i)->ColumnWidthChanged(column, float(wanted), this);
   TellFramesChanged(header()->visualIndex(column));
   viewport()->update();
+}
+
+// A truncating column's label ends in an ellipsis when it doesn't fit.
+void ColumnListView::FitHeaderLabel(int column) {
+  CLVColumn* clvColumn = ColumnAt(column);
+  if (!clvColumn || !(clvColumn->Flags() & CLV_HEADER_TRUNCATE)) return;
+  const int margins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header());
+  const int room = std::max(0, header()->sectionSize(column) - margins);
+  model_->SetShownLabel(column, header()->fontMetrics().elidedText(model_->Label(column), Qt::ElideRight, room));
 }
 
 void ColumnListView::ColumnMoved(int column, int fromVisual, int toVisual) {

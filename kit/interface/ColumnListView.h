@@ -122,6 +122,8 @@ class ColumnListView : public QTreeView, public BView, public BInvoker {
   void ToggleExpanded(CLVListItem* item);
 
   void ColumnResized(int column, int newSize);
+
+  void FitHeaderLabel(int column);
   void ColumnMoved(int column, int fromVisual, int toVisual);
   void EnforceColumnOrder();
   void TellFramesChanged(int fromVisual);

@@ -174,3 +174,17 @@ TEST_F(ColumnListViewTest, ColumnsKeepWidthAndOrderWhenTheRowsAreReplaced) {
   EXPECT_EQ(list_->ColumnAt(1)->Width(), 150);
   EXPECT_EQ(list_->header()->logicalIndex(1), 2);
 }
+
+TEST_F(ColumnListViewTest, ATruncatingColumnsLabelEndsInAnEllipsisWhenNarrow) {
+  QAbstractItemModel* model = list_->model();
+  EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), "Name");
+  list_->ResizeColumn(1, 20);
+  QString shown = model->headerData(1, Qt::Horizontal).toString();
+  EXPECT_TRUE(shown.endsWith(QChar(0x2026)) || shown.isEmpty()) << shown.toStdString();
+  EXPECT_NE(shown, "Name");
+  list_->ResizeColumn(1, 200);
+  EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), "Name");
+  // A column without the flag keeps its label, cut or not.
+  list_->ResizeColumn(2, 20);
+  EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), "Count");
+}
