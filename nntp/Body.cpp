@@ -73,19 +73,33 @@ void NNTPLooper::ReceiveBody(BDirectory* folder, int32 number, const std::string
     return;
   }
   NewsFile file;
-  bool opened = OpenForBody(folder, filename, status, &file);
+  off_t headerSize = 0;
+  bool opened = OpenForBody(folder, filename, status, &file, &headerSize);
   int32 count = 0;
   std::string line;
-  while (NextBlockLine(&line) == BlockLine::kData) {
+  BlockLine read;
+  while ((read = NextBlockLine(&line)) == BlockLine::kData) {
     if (opened) file.Write(line.data(), line.size());
     PostStatus(progress + std::to_string(++count));
   }
+  if (read == BlockLine::kLost && opened) ForgetPartialBody(&file, headerSize, number);
+}
+
+// A body cut off by a lost connection is taken back out: an article that
+// counts as "local" is never fetched again, so its rest could never come.
+void NNTPLooper::ForgetPartialBody(NewsFile* file, off_t headerSize, int32 number) {
+  file->SetSize(headerSize);
+  file->SetLocation(NewsFile::kLocationRemote);
+  PLConnectionError("The connection was lost while the body of article " + std::to_string(number) +
+                    " came in; fetch it again to read it")
+      .Alert(B_WARNING_ALERT);
 }
 
 // Opened to append, never created; the empty line between header and body
-// goes first, and the file counts as "local" from then on.
+// goes first, and the file counts as "local" from then on. `headerSize` is
+// the size before it.
 bool NNTPLooper::OpenForBody(BDirectory* folder, const std::string& filename, const char* statusLine,
-                             NewsFile* file) {
+                             NewsFile* file, off_t* headerSize) {
   status_t status = IsSafeName(filename)
                         ? file->SetTo(folder, filename.c_str(), B_READ_WRITE | B_OPEN_AT_END)
                         : B_BAD_VALUE;
@@ -93,6 +107,7 @@ bool NNTPLooper::OpenForBody(BDirectory* folder, const std::string& filename, co
     ReportFileError(statusLine, status);
     return false;
   }
+  file->GetSize(headerSize);
   file->Write("\n", 1);
   file->SetLocation(NewsFile::kLocationLocal);
   return true;

@@ -111,7 +111,8 @@ class NNTPLooper : public BLooper {
   // Bodies (Body.cpp).
   void ReceiveBody(BDirectory* folder, int32 number, const std::string& filename);
   bool OpenForBody(BDirectory* folder, const std::string& filename, const char* statusLine,
-                   NewsFile* file);
+                   NewsFile* file, off_t* headerSize);
+  void ForgetPartialBody(NewsFile* file, off_t headerSize, int32 number);
 
   // Posting (Post.cpp).
   std::string ArticleOnTheWire(NewsFile* file);

@@ -123,13 +123,20 @@ TEST_F(BodyTest, WithoutAConnectionNothingIsSentAndTheEndIsReported) {
   EXPECT_EQ(disk::Read(Path()), kHeader);
 }
 
-TEST_F(BodyTest, ALostConnectionKeepsWhatArrived) {
-  server_.On("BODY 5", Reply::Raw("222 5 <abc@example.net>\r\nfirst\r\nsecond\r\nthi").ThenClose());
+TEST_F(BodyTest, ABodyCutOffByALostConnectionIsTakenBackToBeFetchedAgain) {
+  server_.On("BODY 5", Reply::Raw("222 5 <abc@example.net>\r\nfirst\r\nsecond\r\nthi").ThenClose(), 1);
+  server_.On("BODY 5", Body("first\nsecond\nthird\n"));
   ASSERT_TRUE(FetchBody());
-  EXPECT_EQ(disk::Read(Path()), std::string(kHeader) + "\nfirst\nsecond\n");
-  EXPECT_EQ(Text(Path(), "PARCH:location"), "local");
+  EXPECT_EQ(disk::Read(Path()), kHeader);
+  EXPECT_EQ(Text(Path(), "PARCH:location"), "remote");
+  EXPECT_EQ(alerts_.Texts(), Lines{"The connection was lost while the body of article 5 came in; "
+                                   "fetch it again to read it"});
   EXPECT_EQ(BodyStatuses().back(), "Idle");
   EXPECT_EQ(Retrieved(), kFile);
+
+  ASSERT_TRUE(FetchBody());
+  EXPECT_EQ(disk::Read(Path()), std::string(kHeader) + "\nfirst\nsecond\nthird\n");
+  EXPECT_EQ(Text(Path(), "PARCH:location"), "local");
 }
 
 struct MissingFieldCase {
