@@ -1,8 +1,5 @@
 #include "app/BApp.h"
 
-#include <QMessageBox>
-#include <QPushButton>
-
 #include "app/Globals.h"
 #include "app/MessageCodes.h"
 #include "compose/OutboxQueue.h"
@@ -21,11 +18,6 @@ constexpr const char* kAboutText =
 }  // namespace
 
 BApp::BApp() : MApplication(kSignature) {}
-
-BApp::~BApp() {
-  // The box is a top-level widget of its own; it must go before Qt does.
-  delete about_.data();
-}
 
 void BApp::StartUp() {
   alldirs = new NewsDirs();
@@ -57,20 +49,7 @@ bool BApp::QuitRequested() { return true; }
 
 void BApp::ReadyToRun() {}
 
-void BApp::AboutRequested() {
-  // One box at a time; asking again brings it forward.
-  if (!about_) {
-    about_ = new QMessageBox(QMessageBox::Information, kAboutTitle, kAboutText);
-    about_->setTextFormat(Qt::PlainText);
-    about_->addButton(kAboutButton, QMessageBox::AcceptRole);
-    // Not modal and not exec(): the application's loop and every window
-    // go on while the box is open.
-    about_->setWindowModality(Qt::NonModal);
-    about_->setAttribute(Qt::WA_DeleteOnClose);
-  }
-  about_->show();
-  about_->raise();
-}
+void BApp::AboutRequested() { about_.Show(kAboutTitle, kAboutText, kAboutButton); }
 
 void BApp::OpenMainWindow() { (new MainWindow())->Show(); }
 
@@ -81,8 +60,7 @@ void BApp::OpenPreferences() {
 }
 
 void BApp::PassToEveryWindow(BMessage* message) {
-  // The count is read anew each round, as the table asks; posting opens or
-  // closes no window.
+  // The count is read anew each round; posting opens or closes no window.
   for (int32 index = 0; index < CountWindows(); ++index) WindowAt(index)->PostMessage(*message);
 }
 

@@ -3,12 +3,10 @@
 // that the subscriptions changed on to every window, and shows the About box.
 #pragma once
 
-#include <QPointer>
-
+#include "kit/interface/AboutBox.h"
 #include "kit/interface/MApplication.h"
 
 class NNTPLooper;
-class QMessageBox;
 
 class BApp : public MApplication {
  public:
@@ -18,7 +16,6 @@ class BApp : public MApplication {
   static constexpr const char* kAboutButton = "Finally";
 
   BApp();
-  ~BApp() override;
 
   void MessageReceived(BMessage* message) override;
   bool QuitRequested() override;
@@ -46,5 +43,5 @@ class BApp : public MApplication {
   // joined.
   NNTPLooper* engine_ = nullptr;
   bool prefsOpen_ = false;
-  QPointer<QMessageBox> about_;
+  BAboutBox about_;
 };
