@@ -48,7 +48,7 @@ void OutboxWriter::WriteContent(const std::string& header, const std::string& bo
 }
 
 // A write that fails (a full disk) would leave a half article that the
-// next "send" posts; the Part let that pass silently.
+// next "send" posts, so it is never left behind.
 void OutboxWriter::Check(bool ok) {
   if (ok) return;
   Discard();

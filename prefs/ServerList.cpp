@@ -59,8 +59,8 @@ bool RemoveServer(const std::string& name) {
 
 void SaveLoginPassword(const std::string& server, const std::string& login,
                        const std::string& password) {
-  // The Part ignores the writes; a login that silently did not stay would
-  // only show later as a refused connection.
+  // A login that silently did not stay would only show later as a refused
+  // connection.
   status_t status = SelectedServerFile(server).WriteLogin(login, password);
   if (status != B_OK)
     throw PLAttributeError("Can not write login attributes: " + std::to_string(status));
