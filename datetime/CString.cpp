@@ -33,22 +33,16 @@ CString &CString::Format(const char *pattern) {
   return *this;
 }
 
-bool CString::CopyUntilToken() {
-  if (data == nullptr)
-    return true;
-  for (;;) {
-    char c = data[pos];
-    if (c == '\0')
-      return true;
-    ++pos;
-    if (c == '%')
-      return false;
-    push_back(c);
-  }
-}
+bool CString::CopyUntilToken() { return ReadUntilPercent(this); }
 
 bool CString::GetToken() {
   token.clear();
+  return ReadUntilPercent(&token);
+}
+
+// Appends the pattern's characters up to the next "%" (which is passed but
+// not appended); true when the pattern ended first.
+bool CString::ReadUntilPercent(std::string* out) {
   if (data == nullptr)
     return true;
   for (;;) {
@@ -58,7 +52,7 @@ bool CString::GetToken() {
     ++pos;
     if (c == '%')
       return false;
-    token.push_back(c);
+    out->push_back(c);
   }
 }
 

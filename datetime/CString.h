@@ -37,6 +37,7 @@ protected:
   bool GetToken();
 
 private:
+  bool ReadUntilPercent(std::string* out);
   template <typename T> void Print(T value, const char *format);
 
   size_t pos = 0;
