@@ -6,30 +6,18 @@
 #include "app/MessageCodes.h"
 #include "app/PLException.h"
 #include "kit/storage/Directory.h"
-#include "kit/storage/File.h"
 #include "nntp/NNTPLooper.h"
 #include "nntp/ReplyText.h"
 #include "store/NewsDirs.h"
 #include "store/SafeName.h"
+#include "store/ServerFile.h"
 
 namespace {
 constexpr size_t kStatusEvery = 10;
-// The list is written in pieces of about this size instead of one
-// allocation as large as the whole list.
-constexpr size_t kWriteChunk = 64 * 1024;
-
 bool LessByAlpha(const std::string& a, const std::string& b) {
   const std::string* first = &a;
   const std::string* second = &b;
   return CompareGrouplistByAlpha(&first, &second) < 0;
-}
-
-// A short write would leave a cut list behind without a word.
-void WriteAll(BFile* file, const std::string& bytes) {
-  ssize_t written = file->Write(bytes.data(), bytes.size());
-  if (written >= 0 && size_t(written) == bytes.size()) return;
-  status_t status = written < 0 ? status_t(written) : B_ERROR;
-  throw PLFileError("Could not write the group list to the server file: " + std::to_string(status));
 }
 }  // namespace
 
@@ -93,18 +81,12 @@ void NNTPLooper::AddGroupName(const std::string& line, std::vector<std::string>*
     PostStatus("Received " + std::to_string(names->size()) + " newsgroups");
 }
 
-// B_ERASE_FILE empties the content and keeps the login attributes.
+// The old list, and the login beside it, stay whole until the new list is
+// complete on disk.
 void NNTPLooper::WriteGrouplist(const BDirectory& servers, const std::string& server,
                                 const std::vector<std::string>& names) {
-  BFile file(&servers, server.c_str(), B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE);
-  if (file.InitCheck() != B_OK)
-    throw PLFileError("Can not open file to write newsgroups" + std::to_string(file.InitCheck()));
-  std::string chunk;
-  for (const std::string& name : names) {
-    chunk.append(name).push_back('\n');
-    if (chunk.size() < kWriteChunk) continue;
-    WriteAll(&file, chunk);
-    chunk.clear();
-  }
-  WriteAll(&file, chunk);
+  status_t status = ServerFile(servers, server).WriteGroupList(names);
+  if (status != B_OK)
+    throw PLFileError("Could not write the group list to the server file; the stored list was kept: " +
+                      std::to_string(status));
 }

@@ -1,6 +1,5 @@
 // Connecting, logging in and the login a server asks for later.
 #include <string>
-#include <vector>
 
 #include "app/Globals.h"
 #include "app/MessageCodes.h"
@@ -11,6 +10,7 @@
 #include "nntp/NNTPLooper.h"
 #include "store/NewsDirs.h"
 #include "store/SafeName.h"
+#include "store/ServerFile.h"
 
 namespace {
 // Reply codes of the login exchange: the old ones and those of RFC 4643.
@@ -20,17 +20,6 @@ bool SendPassword(int32 code) { return code == 350 || code == 381; }
 bool LoggedIn(int32 code) { return code == 250 || code == 281; }
 bool Rejected(int32 code) { return code == 452 || code == 481; }
 
-// Logins and passwords are read whole up to this size; anything longer was
-// not typed into the program and is cut rather than read unbounded.
-constexpr size_t kCredentialBufferSize = 1024;
-
-std::string ReadCredential(const BFile& file, const char* attribute) {
-  std::vector<char> buffer(kCredentialBufferSize, '\0');
-  ssize_t read = file.ReadAttr(attribute, B_STRING_TYPE, 0, buffer.data(), buffer.size() - 1);
-  if (read <= 0) return "";
-  buffer[size_t(read)] = '\0';
-  return std::string(buffer.data());
-}
 }  // namespace
 
 int32 NNTPLooper::ReadReplyCode(int32 previous) {
@@ -83,17 +72,11 @@ bool NNTPLooper::ReadStoredLogin(Login* login, bool required) {
     if (!required) return false;
     throw PLDirectoryError("Can not find server settings: " + std::to_string(servers.InitCheck()));
   }
-  BFile file(&servers, server_.c_str(), B_READ_WRITE);
-  if (file.InitCheck() != B_OK) {
-    if (!required) return false;
-    throw PLFileError("Can not open server settings file for reading password: " +
-                      std::to_string(file.InitCheck()));
-  }
-  char probe[1];
-  if (!required && file.ReadAttr("PARCH:Login", B_STRING_TYPE, 0, probe, 1) <= 0) return false;
-  login->name = ReadCredential(file, "PARCH:Login");
-  login->password = ReadCredential(file, "PARCH:Password");
-  return true;
+  ServerFile file(servers, server_);
+  status_t status = file.ReadLogin(&login->name, &login->password);
+  if (status != B_OK && required)
+    throw PLFileError("Can not open server settings file for reading password: " + std::to_string(status));
+  return status == B_OK && (required || !login->name.empty());
 }
 
 // AUTHINFO USER / PASS. The name and password go to the server only; the

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "kit/storage/Entry.h"
+#include "store/NewsFile.h"
 #include "store/SafeName.h"
+#include "store/StagedFile.h"
 
 GroupFolder::GroupFolder(const BDirectory& news, const std::string& group)
     : news_(news), group_(group) {}
@@ -69,6 +71,44 @@ ssize_t GroupFolder::ReadLastArticle(int32* number) const {
   if (got != ssize_t(sizeof(int32))) return B_BAD_TYPE;
   std::memcpy(number, raw, sizeof(int32));
   return got;
+}
+
+int32 GroupFolder::LastArticle() const {
+  int32 number = kNoArticle;
+  return ReadLastArticle(&number) == sizeof number ? number : kNoArticle;
+}
+
+std::string GroupFolder::Server() const {
+  std::string server;
+  return ReadServer(&server) > 0 ? server : std::string();
+}
+
+std::vector<std::string> GroupFolder::ArticleNames() const {
+  std::vector<std::string> names;
+  BDirectory folder;
+  if (OpenFolder(&folder) != B_OK) return names;
+  BEntry entry;
+  char name[B_FILE_NAME_LENGTH];
+  while (folder.GetNextEntry(&entry, false) == B_OK)
+    if (entry.GetName(name) == B_OK && !StagedFile::IsStagedName(name) && entry.IsFile()) names.emplace_back(name);
+  return names;
+}
+
+status_t GroupFolder::MarkAllRead() {
+  BDirectory folder;
+  if (status_t status = OpenFolder(&folder); status != B_OK) return status;
+  status_t result = B_OK;
+  for (const std::string& name : ArticleNames()) {
+    NewsFile file(&folder, name.c_str(), B_READ_WRITE);
+    status_t status = file.InitCheck() == B_OK ? file.SetState(ArticleState::kRead) : file.InitCheck();
+    if (result == B_OK && status != B_OK && status != B_ENTRY_NOT_FOUND) result = status;
+  }
+  return result;
+}
+
+void GroupFolder::RemoveLeftovers() const {
+  BDirectory folder;
+  if (OpenFolder(&folder) == B_OK) StagedFile::RemoveLeftovers(folder);
 }
 
 status_t GroupFolder::RemoveWithArticles() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "kit/storage/Directory.h"
 
@@ -42,6 +43,17 @@ class GroupFolder {
   ssize_t ReadServer(std::string* server) const;
   // 4, or a negative status when missing or not four bytes.
   ssize_t ReadLastArticle(int32* number) const;
+  // The same, as values: kNoArticle and "" when missing.
+  int32 LastArticle() const;
+  std::string Server() const;
+
+  // The names of the article files: plain files, without the staged ones
+  // (StagedFile) that are still being written. Folder order.
+  std::vector<std::string> ArticleNames() const;
+  // Every article becomes "read". B_OK, or the first failure.
+  status_t MarkAllRead();
+  // Removes what a killed process left half-written in the folder.
+  void RemoveLeftovers() const;
 
   // Removes the group's article files and then the folder. Only a group
   // folder is touched, and only when it holds nothing but plain files;

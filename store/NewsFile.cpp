@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "kit/storage/NodeInfo.h"
+#include "store/TextCut.h"
 
 NewsFile::NewsFile() = default;
 
@@ -23,18 +24,18 @@ status_t NewsFile::SetNewsType() {
 }
 
 ssize_t NewsFile::SetSubject(const char* subject) {
-  return WriteText(kAttrSubject, subject);
+  return WriteText(kAttrSubject, subject, kMaxSubject);
 }
 ssize_t NewsFile::GetSubject(char* buffer, int32 size) const {
   return ReadText(kAttrSubject, buffer, size);
 }
 ssize_t NewsFile::SetAuthor(const char* author) {
-  return WriteText(kAttrFrom, author);
+  return WriteText(kAttrFrom, author, kMaxFrom);
 }
 ssize_t NewsFile::GetAuthor(char* buffer, int32 size) const {
   return ReadText(kAttrFrom, buffer, size);
 }
-ssize_t NewsFile::SetDate(const char* date) { return WriteText(kAttrDate, date); }
+ssize_t NewsFile::SetDate(const char* date) { return WriteText(kAttrDate, date, kMaxDate); }
 ssize_t NewsFile::GetDate(char* buffer, int32 size) const {
   return ReadText(kAttrDate, buffer, size);
 }
@@ -45,13 +46,13 @@ ssize_t NewsFile::GetLines(int32* lines) const {
   return ReadInt32(kAttrLines, lines);
 }
 ssize_t NewsFile::SetStatus(const char* state) {
-  return WriteText(kAttrState, state);
+  return WriteText(kAttrState, state, kMaxName);
 }
 ssize_t NewsFile::GetStatus(char* buffer, int32 size) const {
   return ReadText(kAttrState, buffer, size);
 }
 ssize_t NewsFile::SetGroup(const char* group) {
-  return WriteText(kAttrNewsgroup, group);
+  return WriteText(kAttrNewsgroup, group, kMaxName);
 }
 ssize_t NewsFile::GetGroup(char* buffer, int32 size) const {
   return ReadText(kAttrNewsgroup, buffer, size);
@@ -62,26 +63,82 @@ ssize_t NewsFile::SetMsgNumber(const int32* number) {
 ssize_t NewsFile::GetMsgNumber(int32* number) const {
   return ReadInt32(kAttrMsgNumber, number);
 }
-ssize_t NewsFile::SetMsgID(const char* id) { return WriteText(kAttrMsgID, id); }
+ssize_t NewsFile::SetMsgID(const char* id) { return WriteText(kAttrMsgID, id, kMaxMsgID); }
 ssize_t NewsFile::GetMsgID(char* buffer, int32 size) const {
   return ReadText(kAttrMsgID, buffer, size);
 }
 ssize_t NewsFile::SetLocation(const char* location) {
-  return WriteText(kAttrLocation, location);
+  return WriteText(kAttrLocation, location, kMaxName);
 }
 ssize_t NewsFile::GetLocation(char* buffer, int32 size) const {
   return ReadText(kAttrLocation, buffer, size);
 }
 ssize_t NewsFile::SetPostServer(const char* server) {
-  return WriteText(kAttrPostServer, server);
+  return WriteText(kAttrPostServer, server, kMaxName);
 }
 ssize_t NewsFile::GetPostServer(char* buffer, int32 size) const {
   return ReadText(kAttrPostServer, buffer, size);
 }
 
-ssize_t NewsFile::WriteText(const char* attr, const char* text) {
+ArticleState NewsFile::State() const {
+  char state[kStateSize];
+  if (GetStatus(state, sizeof state) < 0) return ArticleState::kMissing;
+  for (ArticleState known : {ArticleState::kUnread, ArticleState::kRead, ArticleState::kPending, ArticleState::kSent})
+    if (std::strcmp(state, StateText(known)) == 0) return known;
+  return ArticleState::kOther;
+}
+
+status_t NewsFile::SetState(ArticleState state) {
+  const char* text = StateText(state);
   if (text == nullptr) return B_BAD_VALUE;
-  return WriteAttr(attr, B_STRING_TYPE, 0, text, std::strlen(text) + 1);
+  ssize_t wrote = SetStatus(text);
+  return wrote < 0 ? status_t(wrote) : B_OK;
+}
+
+status_t NewsFile::MarkRead() {
+  return State() == ArticleState::kUnread ? SetState(ArticleState::kRead) : B_OK;
+}
+
+bool NewsFile::HasBody() const {
+  char location[kStateSize];
+  return GetLocation(location, sizeof location) > 0 && std::strcmp(location, kLocationLocal) == 0;
+}
+
+status_t NewsFile::SetHasBody(bool local) {
+  ssize_t wrote = SetLocation(local ? kLocationLocal : kLocationRemote);
+  return wrote < 0 ? status_t(wrote) : B_OK;
+}
+
+bool NewsFile::IsWhole() const {
+  int32 number = 0;
+  char id[kTextSize];
+  return GetMsgNumber(&number) == sizeof number && GetMsgID(id, sizeof id) > 1;
+}
+
+std::string NewsFile::MsgID() const {
+  char id[kTextSize];
+  return GetMsgID(id, sizeof id) > 0 ? std::string(id) : std::string();
+}
+
+std::string NewsFile::PostServer() const {
+  char server[kNameSize];
+  return GetPostServer(server, sizeof server) > 0 ? std::string(server) : std::string();
+}
+
+const char* NewsFile::StateText(ArticleState state) {
+  switch (state) {
+    case ArticleState::kUnread: return kStateUnread;
+    case ArticleState::kRead: return kStateRead;
+    case ArticleState::kPending: return kStatePending;
+    case ArticleState::kSent: return kStateSent;
+    default: return nullptr;
+  }
+}
+
+ssize_t NewsFile::WriteText(const char* attr, const char* text, size_t limit) {
+  if (text == nullptr) return B_BAD_VALUE;
+  std::string value(CutAtCharacter(text, limit));
+  return WriteAttr(attr, B_STRING_TYPE, 0, value.c_str(), value.size() + 1);
 }
 
 ssize_t NewsFile::ReadText(const char* attr, char* buffer, int32 size) const {

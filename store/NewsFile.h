@@ -5,6 +5,10 @@
 
 #include "store/TextFile.h"
 
+// "NEWS:state" read as one value; kMissing when the attribute is absent,
+// kOther for a text that is none of the four.
+enum class ArticleState { kMissing, kUnread, kRead, kPending, kSent, kOther };
+
 class NewsFile : public TextFile {
  public:
   static constexpr const char* kMimeType = "message/news";
@@ -34,6 +38,18 @@ class NewsFile : public TextFile {
   static constexpr int32 kStateSize = 20;
   static constexpr int32 kNameSize = 200;
   static constexpr int32 kTextSize = 1000;
+
+  // The most bytes (without the NUL) each text attribute takes. Together
+  // they leave every article's attributes well inside the one 4 KiB block
+  // that ext4 gives them, with room for more; longer values are cut at a
+  // character boundary. Subjects keep all a reader ever shows.
+  static constexpr size_t kMaxSubject = kTextSize - 1;
+  static constexpr size_t kMaxFrom = 511;
+  static constexpr size_t kMaxDate = 127;
+  // A message-id is a file name too, so it is never longer in practice.
+  static constexpr size_t kMaxMsgID = 255;
+  // Names, and the short texts the program writes itself.
+  static constexpr size_t kMaxName = kNameSize - 1;
 
   NewsFile();
   NewsFile(BDirectory* folder, const char* name, uint32 mode);
@@ -71,8 +87,24 @@ class NewsFile : public TextFile {
   ssize_t SetPostServer(const char* server);
   ssize_t GetPostServer(char* buffer, int32 size) const;
 
+  // Typed views of the same attributes.
+  ArticleState State() const;
+  status_t SetState(ArticleState state);
+  // An "unread" article becomes "read"; any other state is left alone.
+  status_t MarkRead();
+  // The body is stored ("PARCH:location" is "local").
+  bool HasBody() const;
+  status_t SetHasBody(bool local);
+  // Written whole by header retrieval: it has a number and a message-id.
+  bool IsWhole() const;
+  // The message-id as stored; "" when missing.
+  std::string MsgID() const;
+  // The post server as stored; "" when missing.
+  std::string PostServer() const;
+  static const char* StateText(ArticleState state);
+
  private:
-  ssize_t WriteText(const char* attr, const char* text);
+  ssize_t WriteText(const char* attr, const char* text, size_t limit);
   ssize_t ReadText(const char* attr, char* buffer, int32 size) const;
   ssize_t WriteInt32(const char* attr, const int32* value);
   ssize_t ReadInt32(const char* attr, int32* value) const;

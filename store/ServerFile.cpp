@@ -5,6 +5,7 @@
 
 #include "kit/storage/Entry.h"
 #include "store/SafeName.h"
+#include "store/StagedFile.h"
 
 namespace {
 
@@ -17,12 +18,36 @@ status_t MakePrivate(const std::string& path) {
   return error ? status_t(-error.value()) : B_OK;
 }
 
+// The whole value, up to its NUL, however long it is.
 std::string ReadCredential(const BFile& file, const char* attribute) {
-  char buffer[ServerFile::kCredentialSize];
-  ssize_t got = file.ReadAttr(attribute, B_STRING_TYPE, 0, buffer, sizeof buffer);
+  ssize_t size = file.AttrSize(attribute);
+  if (size <= 0) return "";
+  std::string value(size_t(size), '\0');
+  ssize_t got = file.ReadAttr(attribute, B_STRING_TYPE, 0, value.data(), value.size());
   if (got <= 0) return "";
-  buffer[got < ssize_t(sizeof buffer) ? got : ssize_t(sizeof buffer) - 1] = '\0';
-  return std::string(buffer);
+  value.resize(size_t(got));
+  return value.substr(0, value.find('\0'));
+}
+
+// The group list is written in pieces of about this size instead of one
+// allocation as large as the whole list.
+constexpr size_t kWriteChunk = 64 * 1024;
+
+status_t WriteAll(BFile& file, const std::string& bytes) {
+  ssize_t written = file.Write(bytes.data(), bytes.size());
+  if (written >= 0 && size_t(written) == bytes.size()) return B_OK;
+  return written < 0 ? status_t(written) : B_DEVICE_FULL;
+}
+
+status_t WriteNames(BFile& file, const std::vector<std::string>& names) {
+  std::string chunk;
+  for (const std::string& name : names) {
+    chunk.append(name).push_back('\n');
+    if (chunk.size() < kWriteChunk) continue;
+    if (status_t status = WriteAll(file, chunk); status != B_OK) return status;
+    chunk.clear();
+  }
+  return WriteAll(file, chunk);
 }
 
 ssize_t WriteCredential(BFile& file, const char* attribute, const std::string& value) {
@@ -69,6 +94,10 @@ status_t ServerFile::Open(BFile* file) const {
 status_t ServerFile::WriteLogin(const std::string& login, const std::string& password) {
   BFile file;
   if (status_t status = Open(&file); status != B_OK) return status;
+  return WriteLoginTo(file, login, password);
+}
+
+status_t ServerFile::WriteLoginTo(BFile& file, const std::string& login, const std::string& password) {
   ssize_t wroteLogin = WriteCredential(file, kAttrLogin, login);
   ssize_t wrotePassword = WriteCredential(file, kAttrPassword, password);
   if (wroteLogin < 0) return status_t(wroteLogin);
@@ -83,6 +112,27 @@ status_t ServerFile::ReadLogin(std::string* login, std::string* password) const 
   return B_OK;
 }
 
+bool ServerFile::HasLogin() const {
+  std::string login, password;
+  return ReadLogin(&login, &password) == B_OK && !login.empty();
+}
+
+status_t ServerFile::WriteGroupList(const std::vector<std::string>& names) {
+  if (servers_.InitCheck() != B_OK) return servers_.InitCheck();
+  if (!HasUsableName()) return B_BAD_VALUE;
+  StagedFile staged(servers_);
+  if (staged.InitCheck() != B_OK) return staged.InitCheck();
+  if (status_t status = MakePrivate(servers_.Path() + "/" + staged.TemporaryName()); status != B_OK) return status;
+  std::string login, password;
+  if (Exists()) {
+    if (status_t status = ReadLogin(&login, &password); status != B_OK) return status;
+    if (!login.empty() || !password.empty())
+      if (status_t status = WriteLoginTo(staged.File(), login, password); status != B_OK) return status;
+  }
+  if (status_t status = WriteNames(staged.File(), names); status != B_OK) return status;
+  return staged.Commit(name_, true);
+}
+
 std::vector<std::string> ServerFile::List(const BDirectory& servers) {
   std::vector<std::string> names;
   BDirectory folder(servers);
@@ -90,6 +140,6 @@ std::vector<std::string> ServerFile::List(const BDirectory& servers) {
   BEntry entry;
   char name[B_FILE_NAME_LENGTH];
   while (folder.GetNextEntry(&entry, false) == B_OK)
-    if (entry.GetName(name) == B_OK) names.emplace_back(name);
+    if (entry.GetName(name) == B_OK && !StagedFile::IsStagedName(name)) names.emplace_back(name);
   return names;
 }

@@ -13,8 +13,6 @@ class ServerFile {
  public:
   static constexpr const char* kAttrLogin = "PARCH:Login";
   static constexpr const char* kAttrPassword = "PARCH:Password";
-  // What a login field shows: values are read through buffers this size.
-  static constexpr int32 kCredentialSize = 100;
 
   // `servers` is the server folder; the object keeps a copy of its own.
   ServerFile(const BDirectory& servers, const std::string& name);
@@ -34,15 +32,25 @@ class ServerFile {
 
   // Writes both attributes, the login first; B_OK when both were written.
   status_t WriteLogin(const std::string& login, const std::string& password);
-  // Reads both; a missing or empty attribute reads as "". A value longer
-  // than kCredentialSize - 1 bytes is cut there. B_OK, or why the file
-  // could not be opened.
+  // Reads both whole, whatever their length; a missing or empty attribute
+  // reads as "". B_OK, or why the file could not be opened.
   status_t ReadLogin(std::string* login, std::string* password) const;
+  // A login name is stored (one byte or more).
+  bool HasLogin() const;
 
-  // The names of all entries of the server folder, in folder order.
+  // Replaces the group list, one name a line, in one step: the new list is
+  // written beside the old one with the login carried over and then
+  // renamed over it, so that a failure keeps the old list and its login
+  // whole. The file is made when missing. B_OK or the failing status.
+  status_t WriteGroupList(const std::vector<std::string>& names);
+
+  // The names of all entries of the server folder, in folder order,
+  // without group lists still being written.
   static std::vector<std::string> List(const BDirectory& servers);
 
  private:
+  static status_t WriteLoginTo(BFile& file, const std::string& login, const std::string& password);
+
   BDirectory servers_;
   std::string name_;
 };

@@ -154,6 +154,14 @@ status_t BNode::RemoveAttr(const char* name) {
   return fremovexattr(fd_, xname.c_str()) == 0 ? B_OK : -errno;
 }
 
+ssize_t BNode::AttrSize(const char* name) const {
+  if (fd_ < 0) return status_;
+  std::string xname;
+  if (status_t err = XattrName(name, &xname); err != B_OK) return err;
+  ssize_t size = fgetxattr(fd_, xname.c_str(), nullptr, 0);
+  return size < 0 ? -errno : size;
+}
+
 void BNode::Adopt(int fd) {
   if (fd_ >= 0) close(fd_);
   fd_ = fd;

@@ -38,6 +38,8 @@ class BNode {
   ssize_t WriteAttr(const char* name, type_code type, off_t offset,
                     const void* buffer, size_t length);
   status_t RemoveAttr(const char* name);
+  // The size of the whole value in bytes, or a negative status (missing).
+  ssize_t AttrSize(const char* name) const;
 
  protected:
   int Descriptor() const { return fd_; }

@@ -70,7 +70,7 @@ TEST_F(ServerFileTest, LoginIsStoredAsTwoStringsWithTheirNul) {
   EXPECT_EQ(password, "");
 }
 
-TEST_F(ServerFileTest, ReadingALoginNeverPassesItsBuffer) {
+TEST_F(ServerFileTest, ALoginIsReadWholeAtAnyLength) {
   struct Row {
     std::string stored;
     std::string shown;
@@ -78,8 +78,9 @@ TEST_F(ServerFileTest, ReadingALoginNeverPassesItsBuffer) {
   const Row rows[] = {
       {std::string(19, 'a') + '\0', std::string(19, 'a')},
       {std::string(99, 'b') + '\0', std::string(99, 'b')},
-      {std::string(150, 'c') + '\0', std::string(99, 'c')},
-      {std::string(120, 'd'), std::string(99, 'd')},  // written by another tool, no NUL
+      {std::string(150, 'c') + '\0', std::string(150, 'c')},
+      {std::string(2000, 'e') + '\0', std::string(2000, 'e')},
+      {std::string(120, 'd'), std::string(120, 'd')},  // written by another tool, no NUL
   };
   disk::Write(PathOf("news"), "");
   for (const Row& row : rows) {

@@ -1,0 +1,68 @@
+#include "store/StagedFile.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <vector>
+
+#include "kit/messaging/Team.h"
+#include "kit/storage/Entry.h"
+
+namespace {
+std::atomic<uint64> counter{0};
+
+std::string NewTemporaryName() {
+  return std::string(StagedFile::kPrefix) + std::to_string(current_team()) + "." + std::to_string(++counter);
+}
+
+// The process id inside a staged name; 0 when there is none.
+team_id OwnerOf(std::string_view name) {
+  name.remove_prefix(StagedFile::kPrefix.size());
+  return team_id(std::strtol(std::string(name.substr(0, name.find('.'))).c_str(), nullptr, 10));
+}
+}  // namespace
+
+StagedFile::StagedFile(const BDirectory& folder) : folder_(folder) {
+  // A name still taken (a leftover of an earlier process with our id) is
+  // skipped; a few tries are plenty.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    temporary_ = NewTemporaryName();
+    status_t status = file_.SetTo(&folder_, temporary_.c_str(), B_READ_WRITE | B_CREATE_FILE | B_FAIL_IF_EXISTS);
+    if (status != B_FILE_EXISTS) break;
+  }
+  if (file_.InitCheck() != B_OK) temporary_.clear();
+}
+
+StagedFile::~StagedFile() { Discard(); }
+
+status_t StagedFile::Commit(const std::string& name, bool replace) {
+  if (temporary_.empty()) return file_.InitCheck() != B_OK ? file_.InitCheck() : B_NO_INIT;
+  BEntry entry(&folder_, temporary_.c_str(), false);
+  status_t status = entry.Rename(name.c_str(), replace);
+  if (status != B_OK) return status;
+  temporary_.clear();
+  file_.Unset();
+  return B_OK;
+}
+
+void StagedFile::Discard() {
+  file_.Unset();
+  if (temporary_.empty()) return;
+  BEntry(&folder_, temporary_.c_str(), false).Remove();
+  temporary_.clear();
+}
+
+bool StagedFile::IsStagedName(std::string_view name) { return name.substr(0, kPrefix.size()) == kPrefix; }
+
+void StagedFile::RemoveLeftovers(const BDirectory& folder) {
+  BDirectory listing(folder);
+  std::vector<std::string> stale;
+  BEntry entry;
+  char name[B_FILE_NAME_LENGTH];
+  listing.Rewind();
+  while (listing.GetNextEntry(&entry, false) == B_OK) {
+    if (entry.GetName(name) != B_OK || !IsStagedName(name) || !entry.IsFile()) continue;
+    team_id owner = OwnerOf(name);
+    if (owner != current_team() && !is_team_running(owner)) stale.emplace_back(name);
+  }
+  for (const std::string& leftover : stale) BEntry(&folder, leftover.c_str(), false).Remove();
+}

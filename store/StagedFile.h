@@ -1,0 +1,46 @@
+// A file that appears whole or not at all. It is written under a hidden
+// temporary name inside the folder it belongs to and renamed into place
+// when complete; dropped before that, it leaves nothing behind. Files left
+// by a process that was killed carry its id in their name and are removed
+// by the next RemoveLeftovers of that folder.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "kit/storage/Directory.h"
+#include "store/NewsFile.h"
+
+class StagedFile {
+ public:
+  // Every temporary name starts so; no article, server or outgoing file
+  // name may (IsStagedName).
+  static constexpr std::string_view kPrefix = ".parchlet-part.";
+
+  // Creates the temporary file, read-write and empty.
+  explicit StagedFile(const BDirectory& folder);
+  ~StagedFile();
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+
+  status_t InitCheck() const { return file_.InitCheck(); }
+  // What is written: content and attributes.
+  NewsFile& File() { return file_; }
+  const std::string& TemporaryName() const { return temporary_; }
+
+  // Renames the file to `name`. Without `replace` a taken name gives
+  // B_FILE_EXISTS and the file stays staged; with it the old entry is
+  // replaced in one step. After B_OK the file is no longer this object's.
+  status_t Commit(const std::string& name, bool replace);
+  // Removes the temporary file now.
+  void Discard();
+
+  static bool IsStagedName(std::string_view name);
+  // Removes the staged files of processes that no longer run.
+  static void RemoveLeftovers(const BDirectory& folder);
+
+ private:
+  BDirectory folder_;
+  NewsFile file_;
+  std::string temporary_;
+};
