@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "bench/BenchEngine.h"
-#include "bench/DelayProxy.h"
+#include "tests/support/DelayProxy.h"
 #include "kit/storage/Directory.h"
 #include "kit/storage/Entry.h"
 #include "tests/support/InnServer.h"

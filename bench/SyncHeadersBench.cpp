@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "bench/DelayProxy.h"
+#include "tests/support/DelayProxy.h"
 #include "tests/support/InnServer.h"
 #include "tests/support/NntpTestClient.h"
 #include "tests/support/TempHome.h"

@@ -1,4 +1,4 @@
-#include "bench/DelayProxy.h"
+#include "tests/support/DelayProxy.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
