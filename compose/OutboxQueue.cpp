@@ -1,7 +1,6 @@
 #include "compose/OutboxQueue.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "app/MessageCodes.h"
 #include "app/PLException.h"
@@ -10,6 +9,7 @@
 #include "store/NewsDirs.h"
 #include "store/NewsFile.h"
 #include "store/SafeName.h"
+#include "store/StagedFile.h"
 
 namespace {
 
@@ -23,16 +23,6 @@ BDirectory OpenOutbox() {
   BDirectory outbox = alldirs->Outbox();
   if (outbox.InitCheck() != B_OK) throw PLDirectoryError("Can't find outbox directory");
   return outbox;
-}
-
-bool IsPending(const NewsFile& file) {
-  char state[NewsFile::kStateSize];
-  return file.GetStatus(state, sizeof state) > 0 && std::strcmp(state, NewsFile::kStatePending) == 0;
-}
-
-std::string PostServerOf(const NewsFile& file) {
-  char server[NewsFile::kNameSize];
-  return file.GetPostServer(server, sizeof server) > 0 ? std::string(server) : std::string();
 }
 
 BMessage Connect(const std::string& server) {
@@ -73,9 +63,8 @@ void OutboxQueue::PostArticle(const BMessage& message) {
     BDirectory outbox = OpenOutbox();
     NewsFile file;
     if (IsSafeName(name)) file.SetTo(&outbox, name.c_str(), B_READ_WRITE);
-    char server[NewsFile::kNameSize];
-    if (file.InitCheck() != B_OK || file.GetPostServer(server, sizeof server) < 1)
-      return ShowInfo("Can not find server attribute for file to post");
+    std::string server = file.InitCheck() == B_OK ? file.PostServer() : std::string();
+    if (server.empty()) return ShowInfo("Can not find server attribute for file to post");
     Post(Connect(server));
     Post(message);
     Post(BMessage(DISCONNECT));
@@ -101,6 +90,7 @@ std::vector<PendingEntry> OutboxQueue::ScanPending(BDirectory outbox) {
   BEntry entry;
   char name[B_FILE_NAME_LENGTH];
   while (outbox.GetNextEntry(&entry, false) == B_OK) {
+    if (entry.GetName(name) == B_OK && StagedFile::IsStagedName(name)) continue;
     NewsFile file;
     // A link is not followed: what is posted is what lies in the outbox.
     if (entry.IsFile()) file.SetTo(&entry, B_READ_WRITE);
@@ -108,7 +98,7 @@ std::vector<PendingEntry> OutboxQueue::ScanPending(BDirectory outbox) {
       ShowInfo("Can't convert entry to file");
       continue;
     }
-    if (IsPending(file)) queue.push_back({name, PostServerOf(file)});
+    if (file.State() == ArticleState::kPending) queue.push_back({name, file.PostServer()});
   }
   std::sort(queue.begin(), queue.end(), ByServerThenName);
   return queue;

@@ -11,7 +11,7 @@
 
 struct PendingEntry {
   std::string name;    // the file's name in the outbox
-  std::string server;  // its "PARCH:PostServer"; "" when missing
+  std::string server;  // its post server; "" when missing
 };
 
 // qsort-style comparison of two pending entries by post server; `a` and
@@ -33,8 +33,9 @@ class OutboxQueue {
   size_t SendPending();
 
   // The pending files of the outbox, sorted by post server and, within one
-  // server, by name (the time they were written). An entry that is no
-  // plain file is skipped with the alert "Can't convert entry to file".
+  // server, by name (the time they were written). A staged file (one still
+  // being written) is no article and is passed over; any other entry that
+  // is no plain file is skipped with the alert "Can't convert entry to file".
   static std::vector<PendingEntry> ScanPending(BDirectory outbox);
 
  private:

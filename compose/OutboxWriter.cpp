@@ -1,63 +1,55 @@
 #include "compose/OutboxWriter.h"
 
 #include "app/PLException.h"
-#include "kit/storage/Entry.h"
+#include "store/StagedFile.h"
 
 namespace {
 constexpr const char* kSaveFailed = "Could not save article to disk";
-constexpr uint32 kCreateMode = B_WRITE_ONLY | B_CREATE_FILE | B_FAIL_IF_EXISTS;
+
+std::string Candidate(const std::string& base, int attempt) {
+  return attempt == 1 ? base : base + "-" + std::to_string(attempt);
+}
 }  // namespace
 
 OutboxWriter::OutboxWriter(const BDirectory& outbox) : outbox_(outbox) {}
 
-OutboxWriter::~OutboxWriter() {
-  if (!finished_) Discard();
-}
-
-void OutboxWriter::Create(const std::string& base) {
+std::string OutboxWriter::Write(const std::string& base, const OutgoingAttributes& attributes,
+                                const std::string& header, const std::string& body) {
+  // What a killed save left behind is no article; it goes first.
+  StagedFile::RemoveLeftovers(outbox_);
+  StagedFile staged(outbox_);
+  Check(staged.InitCheck() == B_OK);
+  WriteContent(&staged.File(), header, body);
+  WriteAttributes(&staged.File(), attributes);
   for (int attempt = 1; attempt <= kMaxTries; ++attempt) {
-    std::string name = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-    status_t status = file_.SetTo(&outbox_, name.c_str(), kCreateMode);
-    if (status == B_OK) {
-      name_ = name;
-      return;
-    }
+    std::string name = Candidate(base, attempt);
+    Check(staged.File().SetMsgID(name.c_str()) >= 0);
+    status_t status = staged.Commit(name, false);
+    if (status == B_OK) return name;
     if (status != B_FILE_EXISTS) break;
   }
   throw PLFileError(kSaveFailed);
 }
 
-void OutboxWriter::WriteAttributes(const OutgoingAttributes& a) {
-  Check(file_.SetMsgID(a.msgid.c_str()) >= 0);
-  Check(file_.SetStatus(NewsFile::kStatePending) >= 0);
-  Check(file_.SetAuthor(a.from.c_str()) >= 0);
-  Check(file_.SetSubject(a.subject.c_str()) >= 0);
-  Check(file_.SetGroup(a.newsgroup.c_str()) >= 0);
-  Check(file_.SetDate(a.date.c_str()) >= 0);
-  Check(file_.SetLines(&a.lines) >= 0);
-  Check(file_.SetPostServer(a.postServer.c_str()) >= 0);
-  Check(file_.SetNewsType() == B_OK);
-}
-
-void OutboxWriter::WriteContent(const std::string& header, const std::string& body) {
+void OutboxWriter::WriteContent(NewsFile* file, const std::string& header, const std::string& body) {
   // Body bytes go out as they are, NULs included.
-  Check(file_.WriteString(header.c_str(), false) == 0);
-  Check(file_.Write(body.data(), body.size()) == ssize_t(body.size()));
-  file_.Unset();
-  finished_ = true;
+  Check(file->WriteString(header.c_str(), false) == 0);
+  Check(file->Write(body.data(), body.size()) == ssize_t(body.size()));
 }
 
-// A write that fails (a full disk) would leave a half article that the
-// next "send" posts, so it is never left behind.
+void OutboxWriter::WriteAttributes(NewsFile* file, const OutgoingAttributes& a) {
+  Check(file->SetState(ArticleState::kPending) == B_OK);
+  Check(file->SetAuthor(a.from.c_str()) >= 0);
+  Check(file->SetSubject(a.subject.c_str()) >= 0);
+  Check(file->SetGroup(a.newsgroup.c_str()) >= 0);
+  Check(file->SetDate(a.date.c_str()) >= 0);
+  Check(file->SetLines(&a.lines) >= 0);
+  Check(file->SetPostServer(a.postServer.c_str()) >= 0);
+  Check(file->SetNewsType() == B_OK);
+}
+
+// The staged file is dropped with the writer's stack, so a failed write
+// leaves nothing behind.
 void OutboxWriter::Check(bool ok) {
-  if (ok) return;
-  Discard();
-  throw PLFileError(kSaveFailed);
-}
-
-void OutboxWriter::Discard() {
-  if (name_.empty()) return;
-  file_.Unset();
-  BEntry(&outbox_, name_.c_str(), false).Remove();
-  name_.clear();
+  if (!ok) throw PLFileError(kSaveFailed);
 }

@@ -1,7 +1,7 @@
-// Writes one outgoing article file into the outbox: a name that is not
-// taken yet, the attributes in their fixed order, then the content. A file
-// that could not be written whole is removed again, so that no half
-// article waits in the outbox as "pending".
+// Writes one outgoing article file into the outbox. Content and attributes
+// go into a staged file first, which then takes a name that is not taken
+// yet; so the file appears whole and "pending" in one step, and a write
+// that fails leaves nothing for the next "send" to post.
 #pragma once
 
 #include <string>
@@ -10,7 +10,6 @@
 #include "store/NewsFile.h"
 
 struct OutgoingAttributes {
-  std::string msgid;
   std::string from;
   std::string subject;
   std::string newsgroup;
@@ -26,26 +25,19 @@ class OutboxWriter {
   static constexpr int kMaxTries = 9999;
 
   explicit OutboxWriter(const BDirectory& outbox);
-  ~OutboxWriter();
-  OutboxWriter(const OutboxWriter&) = delete;
-  OutboxWriter& operator=(const OutboxWriter&) = delete;
 
-  // Creates `base`, or "base-2", "base-3", ... when taken; never opens an
-  // existing file. Raises PLFileError "Could not save article to disk".
-  void Create(const std::string& base);
-  const std::string& Name() const { return name_; }
-
-  void WriteAttributes(const OutgoingAttributes& attributes);
-  // Writes the header block and the body and closes the file; the file is
-  // kept from then on.
-  void WriteContent(const std::string& header, const std::string& body);
+  // Writes the header block, the body and the attributes, state "pending",
+  // and puts the file in place as `base`, or "base-2", "base-3", ... when
+  // taken; an existing file is never replaced. The name is also the
+  // file's message-id attribute. Raises PLFileError "Could not save
+  // article to disk".
+  std::string Write(const std::string& base, const OutgoingAttributes& attributes,
+                    const std::string& header, const std::string& body);
 
  private:
-  void Check(bool ok);
-  void Discard();
+  static void WriteContent(NewsFile* file, const std::string& header, const std::string& body);
+  static void WriteAttributes(NewsFile* file, const OutgoingAttributes& attributes);
+  static void Check(bool ok);
 
   BDirectory outbox_;
-  NewsFile file_;
-  std::string name_;
-  bool finished_ = false;
 };

@@ -1,11 +1,15 @@
 #include "compose/OutgoingArticle.h"
 
+#include <atomic>
+#include <cctype>
 #include <cstdio>
+#include <random>
 
 #include "app/MessageCodes.h"
 #include "app/PLException.h"
 #include "compose/OutboxWriter.h"
 #include "datetime/Rfc5322Date.h"
+#include "kit/messaging/Team.h"
 #include "store/GroupFolder.h"
 #include "store/NewsDirs.h"
 #include "store/UserFile.h"
@@ -21,6 +25,23 @@ std::string CutTo(const std::string& text, size_t length) {
   return text.substr(0, length);
 }
 
+// Letters, digits and "-" in labels that dots separate; nothing else can
+// stand in a message-id without quoting.
+bool IsHostName(const std::string& domain) {
+  if (domain.empty() || domain.size() > OutgoingArticle::kMaxIdDomain) return false;
+  bool labelStart = true;
+  for (char c : domain) {
+    if (c == '.') {
+      if (labelStart) return false;
+      labelStart = true;
+      continue;
+    }
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') return false;
+    labelStart = false;
+  }
+  return !labelStart;
+}
+
 }  // namespace
 
 OutgoingArticle::OutgoingArticle(const ArticleDraft& draft) : draft_(draft) {}
@@ -34,12 +55,11 @@ std::string OutgoingArticle::Save(time_t now) const {
   std::string date = Rfc5322Date(now);
   if (date.empty()) throw PLError("Can not read the local time");
 
-  OutboxWriter writer(outbox);
-  writer.Create(FileName(now, sender.email));
-  writer.WriteAttributes({writer.Name(), sender.name + " <" + sender.email + ">", draft_.subject,
-                          draft_.newsgroups, date, draft_.bodyLines, server});
-  writer.WriteContent(HeaderBlock(sender, date), draft_.body);
-  return writer.Name();
+  std::string header = HeaderBlock(sender, date, MessageId(now, sender.email));
+  return OutboxWriter(outbox).Write(FileName(now, sender.email),
+                                    {sender.name + " <" + sender.email + ">", draft_.subject,
+                                     draft_.newsgroups, date, draft_.bodyLines, server},
+                                    header, draft_.body);
 }
 
 void OutgoingArticle::CheckDraft() const {
@@ -74,7 +94,8 @@ std::string OutgoingArticle::ReadPostServer() const {
   return server;
 }
 
-std::string OutgoingArticle::HeaderBlock(const Sender& sender, const std::string& date) const {
+std::string OutgoingArticle::HeaderBlock(const Sender& sender, const std::string& date,
+                                         const std::string& messageId) const {
   std::string header;
   header += "From: " + sender.name + " <" + sender.email + ">\n";
   header += "Reply-To: " + sender.email + "\n";
@@ -82,6 +103,7 @@ std::string OutgoingArticle::HeaderBlock(const Sender& sender, const std::string
   header += std::string("X-Newsreader: ") + kNewsreader + "\n";
   header += "Newsgroups: " + draft_.newsgroups + "\n";
   header += "Date: " + date + "\n";
+  header += "Message-ID: " + messageId + "\n";
   if (draft_.IsFollowup()) header += ReferencesText(draft_.references, draft_.answeredId);
   header += "\n";
   return header;
@@ -98,6 +120,26 @@ std::string OutgoingArticle::FileName(time_t now, const std::string& email) {
     if (c == '/') c = '_';
   size_t room = kMaxNameLength - OutboxWriter::kSuffixRoom - std::string(stamp).size();
   return stamp + CutTo(address, room);
+}
+
+// Time, process, a counter and random bits: two saves never share a left
+// part, not in the same second nor after a restart.
+std::string OutgoingArticle::MessageId(time_t now, const std::string& email) {
+  static std::atomic<uint64> counter{0};
+  std::random_device random;
+  uint64 bits = (uint64(random()) << 32) ^ random();
+  char left[96];
+  std::snprintf(left, sizeof left, "%lld.%lld.%llu.%016llx", static_cast<long long>(now),
+                static_cast<long long>(current_team()), static_cast<unsigned long long>(++counter),
+                static_cast<unsigned long long>(bits));
+  return std::string("<") + left + "@" + IdDomain(email) + ">";
+}
+
+// The address's domain when it is a plain host name, else kFallbackDomain.
+std::string OutgoingArticle::IdDomain(const std::string& email) {
+  size_t at = email.rfind('@');
+  std::string domain = at == std::string::npos ? std::string() : email.substr(at + 1);
+  return IsHostName(domain) ? domain : std::string(kFallbackDomain);
 }
 
 std::string OutgoingArticle::ReferencesText(const std::string& references,

@@ -15,7 +15,7 @@ struct ArticleDraft {
   std::string body;        // written byte for byte
   int32 bodyLines = 0;     // as the body's view counts them
   // For a follow-up: the answered article's whole "References: " line with
-  // its line end (or ""), and its "PARCH:msgid". Empty id: a new article.
+  // its line end (or ""), and its stored message-id. Empty id: a new article.
   std::string references;
   std::string answeredId;
 
@@ -27,10 +27,14 @@ class OutgoingArticle {
   static constexpr const char* kNewsreader = "Parchlet 0.01 (Linux)";
   // Names stay below NAME_MAX with room for a "-NNNN" suffix.
   static constexpr size_t kMaxNameLength = 255;
+  // The right part of a Message-ID when the address has no usable domain.
+  static constexpr const char* kFallbackDomain = "parchlet.invalid";
+  // Longer domains would take a Message-ID past 250 bytes.
+  static constexpr size_t kMaxIdDomain = 180;
 
   explicit OutgoingArticle(const ArticleDraft& draft);
 
-  // Writes the file and returns its name, which is also its "PARCH:msgid"
+  // Writes the file and returns its name, which is also its stored message-id
   // and the "messageid" of the POST_ARTICLE that sends it. Every check runs
   // before the file is made; a failure raises the PLException family and
   // leaves no file behind.
@@ -40,6 +44,8 @@ class OutgoingArticle {
   // "YYYYMMDD.hhmmss.address" in local time; a "/" in the address becomes
   // "_" and a long address is cut so that the name fits the file system.
   static std::string FileName(time_t now, const std::string& email);
+  // A new "<unique@domain>" for an article saved at `now` by `email`.
+  static std::string MessageId(time_t now, const std::string& email);
   // The References header of a follow-up, with its line end.
   static std::string ReferencesText(const std::string& references, const std::string& answeredId);
   // Lines of a text as a reader counts them: a last line without a line
@@ -55,7 +61,9 @@ class OutgoingArticle {
   void CheckDraft() const;
   Sender ReadSender() const;
   std::string ReadPostServer() const;
-  std::string HeaderBlock(const Sender& sender, const std::string& date) const;
+  std::string HeaderBlock(const Sender& sender, const std::string& date,
+                          const std::string& messageId) const;
+  static std::string IdDomain(const std::string& email);
 
   ArticleDraft draft_;
 };

@@ -1,5 +1,6 @@
-// POST: one outgoing article of the outbox, sent and then marked "sent".
-#include <cstring>
+// POST: one outgoing article of the outbox, sent and then marked "sent",
+// also when the server has it already from an earlier send.
+#include <cctype>
 #include <string>
 
 #include "app/MessageCodes.h"
@@ -13,6 +14,8 @@
 namespace {
 constexpr int32 kSendArticle = 340;
 constexpr int32 kPosted = 240;
+constexpr int32 kAlreadyHave = 435;
+constexpr int32 kPostFailed = 441;
 // The article's lines are read in pieces of at most this size minus one;
 // a longer line goes out as several lines.
 constexpr uint32 kPieceBuffer = 1000;
@@ -21,11 +24,37 @@ constexpr uint32 kPieceBuffer = 1000;
 constexpr char kTerminator[] = "\r\n.\r\n";
 
 void RequirePending(const NewsFile& file) {
-  char state[NewsFile::kStateSize];
-  ssize_t read = file.GetStatus(state, sizeof state);
-  if (read < 0) throw PLAttributeError("state attribute not found: " + std::to_string(read));
-  if (std::strcmp(state, NewsFile::kStatePending) != 0)
-    throw PLException("Tried to post an already posted message");
+  ArticleState state;
+  status_t status = file.ReadState(&state);
+  if (status != B_OK) throw PLAttributeError("state attribute not found: " + std::to_string(status));
+  if (state != ArticleState::kPending) throw PLException("Tried to post an already posted message");
+}
+
+// The words after the reply code, lower case.
+std::string ReplyWords(const char* line) {
+  std::string text(line);
+  size_t start = text.find_first_not_of("0123456789");
+  if (start != std::string::npos) start = text.find_first_not_of(" \t", start);
+  text = start == std::string::npos ? std::string() : text.substr(start);
+  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The server refuses the article because it has its Message-ID already:
+// an earlier send got through and only its "sent" was lost. INN says
+// "441 435 Duplicate"; others answer 435 or name the duplicate in words.
+bool IsDuplicate(int32 code, const char* line) {
+  if (code == kAlreadyHave) return true;
+  if (code != kPostFailed) return false;
+  std::string words = ReplyWords(line);
+  std::string first = words.substr(0, words.find_first_of(" \t\r\n"));
+  return first == std::to_string(kAlreadyHave) || words.find("duplicate") != std::string::npos;
+}
+
+void MarkSent(NewsFile* file) {
+  status_t status = file->SetState(ArticleState::kSent);
+  if (status != B_OK)
+    throw PLAttributeError("The article was posted but could not be marked sent: " + std::to_string(status));
 }
 }  // namespace
 
@@ -52,8 +81,10 @@ void NNTPLooper::SendArticle() {
     char line[kLineBufferSize];
     if (!NextLine(line, sizeof line)) throw PLConnectionError("Server didn't respond");
     code = ReplyCode(line, code);
-    if (code != kPosted) throw PLException("Posterror: return code: " + std::to_string(code));
-    file.SetStatus(NewsFile::kStateSent);
+    bool duplicate = IsDuplicate(code, line);
+    if (code != kPosted && !duplicate) throw PLException("Posterror: return code: " + std::to_string(code));
+    MarkSent(&file);
+    if (duplicate) PostStatus("The server already has this article; it is marked sent");
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
   }

@@ -81,11 +81,20 @@ ssize_t NewsFile::GetPostServer(char* buffer, int32 size) const {
 }
 
 ArticleState NewsFile::State() const {
-  char state[kStateSize];
-  if (GetStatus(state, sizeof state) < 0) return ArticleState::kMissing;
+  ArticleState state;
+  ReadState(&state);
+  return state;
+}
+
+status_t NewsFile::ReadState(ArticleState* state) const {
+  char text[kStateSize];
+  *state = ArticleState::kMissing;
+  ssize_t read = GetStatus(text, sizeof text);
+  if (read < 0) return status_t(read);
+  *state = ArticleState::kOther;
   for (ArticleState known : {ArticleState::kUnread, ArticleState::kRead, ArticleState::kPending, ArticleState::kSent})
-    if (std::strcmp(state, StateText(known)) == 0) return known;
-  return ArticleState::kOther;
+    if (std::strcmp(text, StateText(known)) == 0) *state = known;
+  return B_OK;
 }
 
 status_t NewsFile::SetState(ArticleState state) {

@@ -89,6 +89,9 @@ class NewsFile : public TextFile {
 
   // Typed views of the same attributes.
   ArticleState State() const;
+  // The same with the status of the read: B_OK, or why the state can't be
+  // read (and *state is kMissing).
+  status_t ReadState(ArticleState* state) const;
   status_t SetState(ArticleState state);
   // An "unread" article becomes "read"; any other state is left alone.
   status_t MarkRead();

@@ -7,6 +7,7 @@
 
 #include "app/MessageCodes.h"
 #include "kit/messaging/MessagePort.h"
+#include "store/StagedFile.h"
 #include "tests/prefs/NewsHome.h"
 
 namespace fs = std::filesystem;
@@ -91,6 +92,19 @@ TEST_F(OutboxQueueTest, EntriesThatAreNoPlainFileAreSkippedWithAnAlert) {
   EXPECT_EQ(Posted(), (Batch{"CONNECT a.example", "POST a", "DISCONNECT"}));
   EXPECT_EQ(alerts_.Texts(), (Batch{"Can't convert entry to file", "Can't convert entry to file"}));
   EXPECT_EQ(alerts_.Alerts().at(0).type, B_INFO_ALERT);
+}
+
+// A save in progress, or one a killed process left, is no article yet.
+TEST_F(OutboxQueueTest, AStagedFileIsNeitherQueuedNorAlerted) {
+  Outgoing("a", "a.example");
+  StagedFile staged(alldirs->Outbox());
+  ASSERT_EQ(staged.InitCheck(), B_OK);
+  ASSERT_EQ(staged.File().SetState(ArticleState::kPending), B_OK);
+  ASSERT_GT(staged.File().SetPostServer("a.example"), 0);
+  Outgoing(std::string(StagedFile::kPrefix) + "999999.1", "a.example");
+  EXPECT_EQ(queue_.SendPending(), 1u);
+  EXPECT_EQ(Posted(), (Batch{"CONNECT a.example", "POST a", "DISCONNECT"}));
+  EXPECT_TRUE(alerts_.Texts().empty());
 }
 
 TEST_F(OutboxQueueTest, SendPendingWithoutOutboxPostsNothing) {

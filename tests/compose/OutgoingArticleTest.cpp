@@ -4,12 +4,16 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <regex>
+#include <set>
 
 #include "app/MessageCodes.h"
 #include "compose/OutgoingArticle.h"
 #include "prefs/Identity.h"
 #include "prefs/Subscriptions.h"
+#include "store/StagedFile.h"
 #include "tests/prefs/NewsHome.h"
+#include "tests/support/SmallDisk.h"
 
 namespace fs = std::filesystem;
 
@@ -63,10 +67,18 @@ class OutgoingArticleTest : public NewsHomeTest {
 
 std::string WithNul(const std::string& text) { return text + '\0'; }
 
+// The content with its Message-ID line taken out: the id is new each time
+// and has tests of its own.
+std::string WithoutMessageId(std::string content) {
+  size_t start = content.find("\nMessage-ID: ");
+  if (start == std::string::npos) return content;
+  return content.erase(start, content.find('\n', start + 1) - start);
+}
+
 TEST_F(OutgoingArticleTest, ANewArticleHasTheHeaderBlockAndTheBody) {
   std::string name = OutgoingArticle(Draft()).Save(kMonday);
   EXPECT_EQ(name, "20231218.090507.ann@example.net");
-  EXPECT_EQ(disk::Read(OutboxPath(name)),
+  EXPECT_EQ(WithoutMessageId(disk::Read(OutboxPath(name))),
             "From: Ann Example <ann@example.net>\n"
             "Reply-To: ann@example.net\n"
             "Subject: Hello\n"
@@ -96,6 +108,72 @@ TEST_F(OutgoingArticleTest, TheAttributesDescribeAPendingArticle) {
   EXPECT_FALSE(disk::Xattr(path, "PARCH:location"));
 }
 
+TEST_F(OutgoingArticleTest, EveryArticleGetsAMessageIdOfItsOwnAfterTheDate) {
+  const std::regex line(R"(\nDate: [^\n]+\nMessage-ID: (<\d+\.\d+\.\d+\.[0-9a-f]{16}@example\.net>)\n)");
+  std::set<std::string> ids;
+  for (int save = 0; save < 2; ++save) {
+    std::string content = disk::Read(OutboxPath(OutgoingArticle(Draft()).Save(kMonday)));
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(content, match, line)) << content;
+    EXPECT_EQ(content.find("Message-ID:", match.position(1)), std::string::npos) << content;
+    ids.insert(match[1]);
+  }
+  EXPECT_EQ(ids.size(), 2u);
+}
+
+TEST_F(OutgoingArticleTest, TheMessageIdTakesTheDomainOfTheAddress) {
+  const std::string fallback = OutgoingArticle::kFallbackDomain;
+  const std::pair<std::string, std::string> rows[] = {
+      {"ann@example.net", "example.net"},
+      {"Ann.Example@Mail-2.Example.ORG", "Mail-2.Example.ORG"},
+      {"a@b@example.org", "example.org"},
+      {"ann@localhost", "localhost"},
+      {"", fallback},
+      {"ann", fallback},
+      {"ann@", fallback},
+      {"ann@[192.0.2.1]", fallback},
+      {"ann@example.net.", fallback},
+      {"ann@.example.net", fallback},
+      {"ann@example..net", fallback},
+      {"ann@exa_mple.net", fallback},
+      {"ann@ex>ample.net", fallback},
+      {"ann@b\xc3\xbccher.example", fallback},
+      {"ann@" + std::string(OutgoingArticle::kMaxIdDomain + 1, 'x'), fallback},
+  };
+  for (const auto& [email, domain] : rows) {
+    std::string id = OutgoingArticle::MessageId(kMonday, email);
+    EXPECT_EQ(id.front(), '<') << email;
+    EXPECT_EQ(id.substr(id.find('@') + 1), domain + ">") << email;
+    EXPECT_LE(id.size(), 250u) << email;
+  }
+}
+
+// A save that runs out of room must not leave a cut article that "send"
+// would post, nor a staged part.
+TEST_F(OutgoingArticleTest, AFullDiskLeavesNothingInTheOutbox) {
+  SmallDisk disk(NewsPath(), 512 * 1024);
+  if (!disk.Usable()) GTEST_SKIP() << disk.Why();
+  MakeDirs();
+  prefs::Subscribe("news.example.net", "comp.lang.c");
+  disk.FillLeaving(16 * 1024);
+  ArticleDraft draft = Draft();
+  draft.body = std::string(100 * 1024, 'x') + "\n";
+  ExpectRaised<PLFileError>([&] { OutgoingArticle(draft).Save(kMonday); }, "Could not save article to disk");
+  EXPECT_TRUE(OutboxNames().empty());
+
+  disk.Free();
+  std::string name = OutgoingArticle(draft).Save(kMonday);
+  EXPECT_EQ(OutboxNames(), std::vector<std::string>{name});
+  EXPECT_EQ(disk::Read(OutboxPath(name)).substr(disk::Read(OutboxPath(name)).find("\n\n") + 2), draft.body);
+}
+
+TEST_F(OutgoingArticleTest, TheNextSaveRemovesWhatAKilledSaveLeft) {
+  std::string leftover = std::string(StagedFile::kPrefix) + "999999.1";
+  disk::Write(OutboxPath(leftover), "From: Ann\n\ncut");
+  std::string name = OutgoingArticle(Draft()).Save(kMonday);
+  EXPECT_EQ(OutboxNames(), std::vector<std::string>{name});
+}
+
 TEST_F(OutgoingArticleTest, AFollowUpNamesTheAnsweredMessageId) {
   struct Row {
     std::string references;
@@ -110,7 +188,7 @@ TEST_F(OutgoingArticleTest, AFollowUpNamesTheAnsweredMessageId) {
     ArticleDraft draft = Draft();
     draft.references = row.references;
     draft.answeredId = row.answeredId;
-    std::string content = disk::Read(OutboxPath(OutgoingArticle(draft).Save(kMonday)));
+    std::string content = WithoutMessageId(disk::Read(OutboxPath(OutgoingArticle(draft).Save(kMonday))));
     EXPECT_NE(content.find("Date: Mon, 18 Dec 2023 09:05:07 +0100\n" + row.header + "\nFirst line"),
               std::string::npos)
         << content;

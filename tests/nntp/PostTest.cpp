@@ -84,10 +84,34 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"PostingNotAllowed", Reply::Line("440 posting not permitted"), "Posterror: return code: 440", false},
         RefusalCase{"ArticleRejected", Reply::Line("340 go").ThenAfterArticle(Reply::Line("441 posting failed")),
                     "Posterror: return code: 441", true},
+        RefusalCase{"NoValidNewsgroups",
+                    Reply::Line("340 go").ThenAfterArticle(Reply::Line("441 No valid newsgroups")),
+                    "Posterror: return code: 441", true},
+        RefusalCase{"AnotherNumberFirst",
+                    Reply::Line("340 go").ThenAfterArticle(Reply::Line("441 4350 too many articles")),
+                    "Posterror: return code: 441", true},
         RefusalCase{"NoAnswerToPost", Reply::Close(), "Server didn't respond", false},
         RefusalCase{"NoAnswerToTheArticle", Reply::Line("340 go").ThenAfterArticle(Reply::Close()),
                     "Server didn't respond", true}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+// A "sent" lost after the server took the article: sending it again finds
+// the server holding its Message-ID already.
+class PostDuplicate : public PostTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PostDuplicate, MarksTheArticleSentWithoutAnAlert) {
+  ScriptedServer server({{"POST", Reply::Line("340 send article").ThenAfterArticle(Reply::Line(GetParam()))}});
+  Outgoing("Subject: s\nMessage-ID: <1.2@example.net>\n\nbody\n");
+  ASSERT_TRUE(Post(server));
+  EXPECT_EQ(State(), "sent");
+  EXPECT_TRUE(alerts_.Texts().empty()) << alerts_.Texts().front();
+  ASSERT_FALSE(Statuses().empty());
+  EXPECT_EQ(Statuses().back(), "The server already has this article; it is marked sent");
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, PostDuplicate,
+                         ::testing::Values("441 435 Duplicate", "441 435", "441 Duplicate message-id",
+                                           "441 article is a DUPLICATE", "435 article not wanted"));
 
 TEST_F(PostTest, ASentArticleIsNotPostedAgain) {
   ScriptedServer server({{"POST", Reply::Line("340 send article")}});
