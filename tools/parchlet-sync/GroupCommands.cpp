@@ -22,8 +22,8 @@ std::vector<requests::GroupOfServer> SubscriptionsByServer() {
   std::vector<requests::GroupOfServer> list;
   BDirectory news = alldirs->News();
   for (const std::string& group : prefs::ReadSubscriptions()) {
-    std::string server;
-    if (GroupFolder(news, group).ReadServer(&server) > 0) list.push_back({server, group});
+    std::string server = GroupFolder(news, group).Server();
+    if (!server.empty()) list.push_back({server, group});
   }
   std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
     return std::tie(a.server, a.group) < std::tie(b.server, b.group);
