@@ -25,9 +25,9 @@ void CheckOneLine(const std::string& value, const char* what) {
 Identity LoadPreferences() {
   UserFile file = OpenUserFile("Can not read file for userprefs");
   Identity identity;
-  file.Read(UserFile::kAttrName, &identity.name);
-  file.Read(UserFile::kAttrOrganization, &identity.organization);
-  file.Read(UserFile::kAttrEmail, &identity.email);
+  identity.name = file.Name();
+  identity.organization = file.Organization();
+  identity.email = file.Email();
   return identity;
 }
 

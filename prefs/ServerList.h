@@ -30,7 +30,7 @@ bool RemoveServer(const std::string& name);
 // and ends silently.
 void SaveLoginPassword(const std::string& server, const std::string& login,
                        const std::string& password);
-// Reads both; a missing attribute reads as "". Values are cut at 99 bytes.
+// Reads both whole, whatever their length; a missing attribute reads as "".
 Login ReadLoginPassword(const std::string& server);
 
 }  // namespace prefs

@@ -1,6 +1,5 @@
 #include "reader/ArticleSummary.h"
 
-#include <cstring>
 #include <optional>
 
 #include "app/PLException.h"
@@ -12,27 +11,22 @@
 namespace {
 constexpr size_t kChunk = 4096;
 
-std::string TextOr(ssize_t got, const char* buffer) {
-  return got >= 0 ? std::string(buffer) : std::string(ArticleSummary::kAttributeNotFound);
-}
-
 ArticleSummary::State StateOf(const NewsFile& file) {
-  char state[NewsFile::kStateSize];
-  if (file.GetStatus(state, sizeof state) < 0) return ArticleSummary::State::kUnreadable;
-  if (std::strcmp(state, NewsFile::kStateRead) == 0) return ArticleSummary::State::kRead;
-  if (std::strcmp(state, NewsFile::kStateUnread) == 0) return ArticleSummary::State::kUnread;
-  return ArticleSummary::State::kOther;
+  switch (file.State()) {
+    case ArticleState::kMissing: return ArticleSummary::State::kUnreadable;
+    case ArticleState::kRead: return ArticleSummary::State::kRead;
+    case ArticleState::kUnread: return ArticleSummary::State::kUnread;
+    default: return ArticleSummary::State::kOther;
+  }
 }
 
 void ReadAttributes(const NewsFile& file, ArticleSummary* summary) {
-  char text[NewsFile::kTextSize];
   summary->state = StateOf(file);
-  int32 lines = -1;
-  if (file.GetLines(&lines) >= 0) summary->lines = lines;
-  summary->subject = TextOr(file.GetSubject(text, sizeof text), text);
-  summary->author = TextOr(file.GetAuthor(text, sizeof text), text);
-  summary->date = TextOr(file.GetDate(text, sizeof text), text);
-  if (file.GetMsgID(text, sizeof text) >= 0) summary->messageId = text;
+  summary->lines = file.Lines().value_or(summary->lines);
+  summary->subject = file.Subject().value_or(ArticleSummary::kAttributeNotFound);
+  summary->author = file.Author().value_or(ArticleSummary::kAttributeNotFound);
+  summary->date = file.Date().value_or(ArticleSummary::kAttributeNotFound);
+  summary->messageId = file.MsgID();
 }
 
 // Feeds the file's lines to the parser until its header block ends, so

@@ -1,31 +1,15 @@
 #include "reader/GroupCounts.h"
 
-#include <cstring>
-
 #include "kit/storage/Directory.h"
-#include "kit/storage/Entry.h"
-#include "kit/storage/Node.h"
+#include "store/GroupFolder.h"
 #include "store/NewsFile.h"
 
-namespace {
-bool IsUnread(const BDirectory& folder, const char* name) {
-  BNode node(&folder, name);
-  char state[NewsFile::kStateSize] = {};
-  ssize_t got = node.ReadAttr(NewsFile::kAttrState, B_STRING_TYPE, 0, state, sizeof state - 1);
-  return got > 0 && std::strcmp(state, NewsFile::kStateUnread) == 0;
-}
-}  // namespace
-
-GroupCounts GroupCounts::Of(const BDirectory& folder) {
+GroupCounts GroupCounts::Of(const BDirectory& news, const std::string& group) {
   GroupCounts counts;
-  BDirectory listing(folder);
-  BEntry entry;
-  char name[B_FILE_NAME_LENGTH];
-  listing.Rewind();
-  while (listing.GetNextEntry(&entry, false) == B_OK) {
-    if (!entry.IsFile() || entry.GetName(name) != B_OK) continue;
+  BDirectory folder(&news, group.c_str());
+  for (const std::string& name : GroupFolder(news, group).ArticleNames()) {
     ++counts.all;
-    if (IsUnread(folder, name)) ++counts.unread;
+    if (NewsFile(&folder, name.c_str(), B_READ_ONLY).State() == ArticleState::kUnread) ++counts.unread;
   }
   return counts;
 }

@@ -2,6 +2,8 @@
 // what the groups pane shows under "Unread" and "Messages".
 #pragma once
 
+#include <string>
+
 #include "kit/messaging/SupportDefs.h"
 
 class BDirectory;
@@ -10,7 +12,7 @@ struct GroupCounts {
   int32 unread = 0;  // article files in state "unread"
   int32 all = 0;     // every article file
 
-  // Counts the plain files of the folder; a folder that cannot be listed
-  // counts as empty.
-  static GroupCounts Of(const BDirectory& folder);
+  // Counts the article files of the group's folder in the news folder; a
+  // folder that cannot be listed counts as empty.
+  static GroupCounts Of(const BDirectory& news, const std::string& group);
 };

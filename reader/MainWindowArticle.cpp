@@ -1,6 +1,5 @@
 // The article view: showing the selected article, fetching its body on
 // request, and showing the body when it arrives while still selected.
-#include <cstring>
 #include <string>
 
 #include "app/Globals.h"
@@ -9,36 +8,21 @@
 #include "kit/interface/ColumnListView.h"
 #include "kit/interface/MTextView.h"
 #include "kit/storage/Directory.h"
+#include "nntp/Requests.h"
 #include "reader/ArticleText.h"
 #include "reader/CLVEasyFormatItem.h"
 #include "reader/MainWindow.h"
 #include "reader/ReaderLayout.h"
+#include "store/BodyTarget.h"
 #include "store/GroupFolder.h"
 #include "store/NewsDirs.h"
 #include "store/NewsFile.h"
 
 namespace {
-bool HasText(const NewsFile& file, ssize_t (NewsFile::*get)(char*, int32) const, const char* expected) {
-  char value[NewsFile::kStateSize];
-  return (file.*get)(value, sizeof value) >= 0 && std::strcmp(value, expected) == 0;
-}
-
-bool IsLocal(const NewsFile& file) { return HasText(file, &NewsFile::GetLocation, NewsFile::kLocationLocal); }
-
-bool IsUnread(const NewsFile& file) { return HasText(file, &NewsFile::GetStatus, NewsFile::kStateUnread); }
-
-std::string ServerOf(const BDirectory& folder) {
-  char server[GroupFolder::kServerSize];
-  ssize_t got = folder.ReadAttr(GroupFolder::kAttrServer, B_STRING_TYPE, 0, server, sizeof server);
-  if (got <= 0) throw PLAttributeError("Can not read attribute \"PARCH:Server\"");
-  server[got < ssize_t(sizeof server) ? got : ssize_t(sizeof server) - 1] = '\0';
-  return server;
-}
-
 // The article's own group; the selected group when the file does not say.
 std::string GroupOf(const NewsFile& file, const std::string& selected) {
-  char group[NewsFile::kNameSize];
-  return file.GetGroup(group, sizeof group) > 1 ? std::string(group) : selected;
+  std::string group = file.Group();
+  return group.empty() ? selected : group;
 }
 }  // namespace
 
@@ -50,8 +34,8 @@ void MainWindow::DisplayMessage() {
     NewsFile file = FileOfSelectedHeader(folder, headers_->CurrentSelection());
     LoadHeaderAndBody(file);
     // Only an article whose body is here has been read.
-    if (!IsUnread(file) || !IsLocal(file)) return;
-    file.SetStatus(NewsFile::kStateRead);
+    if (file.State() != ArticleState::kUnread || !file.HasBody()) return;
+    file.SetState(ArticleState::kRead);
     row->SetTextColor(reader_layout::kReadColor);
     headers_->InvalidateItem(headers_->CurrentSelection());
     CountOneRead();
@@ -72,22 +56,14 @@ void MainWindow::GetSelectedNews() {
     NewsFile file = FileOfSelectedHeader(folder, headers_->CurrentSelection());
     std::string group = GroupOf(file, SelectedGroupName());
     std::string fileName = SelectedHeader()->GetColumnContentText(reader_layout::kFileNameCell);
-    std::string server = ServerOf(folder);
-    int32 number = 0;
-    if (file.GetMsgNumber(&number) < 0) throw PLAttributeError("Can not read attribute \"NEWS:msgnumber\"");
+    BodyTarget target = BodyTarget::Of(GroupFolder(alldirs->News(), SelectedGroupName()), file);
+    if (target.server.empty()) throw PLAttributeError("Can not read attribute \"PARCH:Server\"");
+    if (!target.number) throw PLAttributeError("Can not read attribute \"NEWS:msgnumber\"");
     // A body is stored once: asking again would change nothing.
-    if (IsLocal(file)) return;
+    if (target.hasBody) return;
     file.Unset();
-
-    BMessage connect(CONNECT);
-    connect.AddString(field::kServer, server);
-    BMessage select(SELECT_GROUP);
-    select.AddString(field::kGroup, group);
-    BMessage body(GET_BODY);
-    body.AddInt32(field::kMsgNumber, number);
-    body.AddString(field::kGroup, group);
-    body.AddString(field::kFilename, fileName);
-    for (const BMessage& message : {connect, select, body, BMessage(DISCONNECT)}) engineTarget_.SendMessage(message);
+    for (const BMessage& message : requests::Body(target.server, group, *target.number, fileName))
+      engineTarget_.SendMessage(message);
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
   }

@@ -11,13 +11,13 @@
 #include "kit/interface/CLVEasyItem.h"
 #include "kit/interface/ColumnListView.h"
 #include "kit/storage/Directory.h"
-#include "kit/storage/Entry.h"
+#include "nntp/Requests.h"
 #include "reader/GroupCounts.h"
 #include "reader/MainWindow.h"
 #include "reader/ReaderLayout.h"
 #include "reader/SubscribedGroups.h"
+#include "store/GroupFolder.h"
 #include "store/NewsDirs.h"
-#include "store/NewsFile.h"
 #include "store/SafeName.h"
 
 namespace {
@@ -49,7 +49,7 @@ void SetCounts(CLVEasyItem* row, const GroupCounts& counts) {
 CLVEasyItem* NewGroupRow(const BDirectory& news, const std::string& group) {
   auto* row = new CLVEasyItem(1, false, false, 0);
   row->SetColumnContent(kNameCell, group.c_str(), false);
-  SetCounts(row, GroupCounts::Of(BDirectory(&news, group.c_str())));
+  SetCounts(row, GroupCounts::Of(news, group));
   return row;
 }
 
@@ -67,11 +67,6 @@ std::vector<CLVListItem*> PaneRows(const BDirectory& news, const std::vector<Sub
   return released;
 }
 
-BMessage Request(uint32 what, const char* name, const char* value) {
-  BMessage message(what);
-  message.AddString(name, value);
-  return message;
-}
 }  // namespace
 
 void MainWindow::ReadSubscribed() {
@@ -87,36 +82,26 @@ void MainWindow::ReadSubscribed() {
 }
 
 void MainWindow::StartGetHeaders() {
-  int32 count = groups_->FullListCountItems();
-  if (count == 0) return;
-  bool connected = false;
   // The full list: groups under a collapsed server are fetched too.
-  for (int32 i = 0; i < count; ++i) {
+  std::vector<requests::GroupOfServer> groups;
+  std::string server;
+  for (int32 i = 0; i < groups_->FullListCountItems(); ++i) {
     CLVListItem* row = groups_->FullListItemAt(i);
     const char* name = NameOf(row);
     if (!name) continue;
-    if (!IsServerRow(row)) {
-      engineTarget_.SendMessage(Request(GET_HEADERS, field::kGroup, name));
-      continue;
-    }
-    if (connected) engineTarget_.SendMessage(BMessage(DISCONNECT));
-    engineTarget_.SendMessage(Request(CONNECT, field::kServer, name));
-    connected = true;
+    if (IsServerRow(row))
+      server = name;
+    else
+      groups.push_back({server, name});
   }
-  engineTarget_.SendMessage(BMessage(DISCONNECT));
+  for (const BMessage& message : requests::NewHeaders(groups)) engineTarget_.SendMessage(message);
 }
 
 void MainWindow::MarkGroupRead() {
   try {
-    BDirectory folder = DirectoryOfSelectedGroup(groups_->CurrentSelection());
-    BEntry entry;
-    char name[B_FILE_NAME_LENGTH];
-    folder.Rewind();
-    while (folder.GetNextEntry(&entry, false) == B_OK) {
-      if (!entry.IsFile() || entry.GetName(name) != B_OK) continue;
-      NewsFile file(&folder, name, B_READ_WRITE);
-      if (file.InitCheck() == B_OK) file.SetStatus(NewsFile::kStateRead);
-    }
+    // Alerts when no group is selected or its folder is gone.
+    DirectoryOfSelectedGroup(groups_->CurrentSelection());
+    GroupFolder(NewsFolder(), SelectedGroupName()).MarkAllRead();
     PostMessage(READ_HEADERS);
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);

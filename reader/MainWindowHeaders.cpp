@@ -16,6 +16,7 @@
 #include "reader/ThreadOrder.h"
 #include "store/NewsDirs.h"
 #include "store/NewsFile.h"
+#include "store/StagedFile.h"
 
 namespace {
 using namespace reader_layout;
@@ -23,8 +24,14 @@ using namespace reader_layout;
 std::vector<ArticleSummary> ReadFolder(BDirectory& folder) {
   std::vector<ArticleSummary> articles;
   BEntry entry;
+  char name[B_FILE_NAME_LENGTH];
   folder.Rewind();
-  while (folder.GetNextEntry(&entry, false) == B_OK) articles.push_back(ArticleSummary::Read(entry));
+  while (folder.GetNextEntry(&entry, false) == B_OK) {
+    // A file still being written is no article yet; anything else that is
+    // no article is reported by Read.
+    if (entry.GetName(name) == B_OK && StagedFile::IsStagedName(name)) continue;
+    articles.push_back(ArticleSummary::Read(entry));
+  }
   return articles;
 }
 

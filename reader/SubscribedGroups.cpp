@@ -15,9 +15,7 @@ int CompareText(const std::string& a, const std::string& b) { return std::strcmp
 std::string ServerOf(const BDirectory& news, const char* name) {
   BNode node(&news, name);
   if (node.InitCheck() != B_OK) throw PLNodeError("Could not get BNode for group");
-  std::string server;
-  GroupFolder(news, name).ReadServer(&server);
-  return server;
+  return GroupFolder(news, name).Server();
 }
 }  // namespace
 

@@ -134,6 +134,31 @@ std::string NewsFile::PostServer() const {
   return GetPostServer(server, sizeof server) > 0 ? std::string(server) : std::string();
 }
 
+std::string NewsFile::Group() const {
+  char group[kNameSize];
+  return GetGroup(group, sizeof group) > 0 ? std::string(group) : std::string();
+}
+
+std::optional<std::string> NewsFile::Subject() const { return TextOf(&NewsFile::GetSubject); }
+std::optional<std::string> NewsFile::Author() const { return TextOf(&NewsFile::GetAuthor); }
+std::optional<std::string> NewsFile::Date() const { return TextOf(&NewsFile::GetDate); }
+
+std::optional<int32> NewsFile::Lines() const {
+  int32 lines = 0;
+  return GetLines(&lines) >= 0 ? std::optional<int32>(lines) : std::nullopt;
+}
+
+std::optional<int32> NewsFile::MsgNumber() const {
+  int32 number = 0;
+  return GetMsgNumber(&number) == sizeof number ? std::optional<int32>(number) : std::nullopt;
+}
+
+std::optional<std::string> NewsFile::TextOf(ssize_t (NewsFile::*get)(char*, int32) const) const {
+  char text[kTextSize];
+  if ((this->*get)(text, sizeof text) < 0) return std::nullopt;
+  return std::string(text);
+}
+
 const char* NewsFile::StateText(ArticleState state) {
   switch (state) {
     case ArticleState::kUnread: return kStateUnread;

@@ -3,6 +3,9 @@
 // and writer of these attributes goes through this class.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "store/TextFile.h"
 
 // "NEWS:state" read as one value; kMissing when the attribute is absent,
@@ -104,6 +107,15 @@ class NewsFile : public TextFile {
   std::string MsgID() const;
   // The post server as stored; "" when missing.
   std::string PostServer() const;
+  // The newsgroup as stored; "" when missing.
+  std::string Group() const;
+  // The list cells as stored; nothing when missing.
+  std::optional<std::string> Subject() const;
+  std::optional<std::string> Author() const;
+  std::optional<std::string> Date() const;
+  std::optional<int32> Lines() const;
+  // The article's number on its server; nothing when missing.
+  std::optional<int32> MsgNumber() const;
   static const char* StateText(ArticleState state);
 
  private:
@@ -111,4 +123,5 @@ class NewsFile : public TextFile {
   ssize_t ReadText(const char* attr, char* buffer, int32 size) const;
   ssize_t WriteInt32(const char* attr, const int32* value);
   ssize_t ReadInt32(const char* attr, int32* value) const;
+  std::optional<std::string> TextOf(ssize_t (NewsFile::*get)(char*, int32) const) const;
 };

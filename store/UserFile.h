@@ -27,12 +27,22 @@ class UserFile {
   // Bytes read (<= 0: missing or unreadable, and `value` is left ""); a
   // longer value is cut to kValueSize - 1 bytes.
   ssize_t Read(const char* attribute, std::string* value) const;
+  // The three values; "" when missing.
+  std::string Name() const { return Value(kAttrName); }
+  std::string Organization() const { return Value(kAttrOrganization); }
+  std::string Email() const { return Value(kAttrEmail); }
   // Writes the three attributes, in the order name, organisation, e-mail.
   // B_OK, or the status of the first failed write.
   status_t Write(const std::string& name, const std::string& organization,
                  const std::string& email);
 
  private:
+  std::string Value(const char* attribute) const {
+    std::string value;
+    Read(attribute, &value);
+    return value;
+  }
+
   BDirectory settings_;
   BFile file_;
 };

@@ -19,6 +19,7 @@
 #include "kit/interface/MenuBar.h"
 #include "kit/interface/MenuItem.h"
 #include "reader/ReaderLayout.h"
+#include "store/StagedFile.h"
 #include "tests/reader/ReaderFixture.h"
 #include "tests/reader/RowPixels.h"
 #include "tests/support/qt/EventPump.h"
@@ -197,6 +198,28 @@ TEST_F(MainWindowTest, UnreadAndMessagesCountTheGroupsArticleFiles) {
   SelectGroup(window, "rec.arts.sf");
   EXPECT_EQ(Outline(window->GroupsPane(), reader_layout::kUnreadCell), (Lines{"", ".0", ".3"}));
   EXPECT_EQ(Outline(window->GroupsPane(), reader_layout::kMessagesCell), (Lines{"", ".0", ".4"}));
+}
+
+// Header retrieval writes each article under a hidden name first; until it
+// is renamed into place it is no article of the group.
+TEST_F(MainWindowTest, AnArticleStillBeingWrittenIsNeitherCountedNorListedNorMarked) {
+  Subscribe("alpha", "g");
+  Store("g", {.id = "1@x", .subject = "Whole"});
+  StagedFile staged(BDirectory(NewsPath("g").c_str()));
+  ASSERT_EQ(staged.InitCheck(), B_OK);
+  staged.File().WriteString("Subject: Half\n", true);
+  staged.File().SetSubject("Half");
+  staged.File().SetState(ArticleState::kUnread);
+  MainWindow* window = OpenRecorded();
+  EXPECT_EQ(Outline(window->GroupsPane(), reader_layout::kUnreadCell), (Lines{"", ".1"}));
+  EXPECT_EQ(Outline(window->GroupsPane(), reader_layout::kMessagesCell), (Lines{"", ".1"}));
+
+  SelectGroup(window, "g");
+  EXPECT_EQ(Outline(window->HeaderList(), kSubjectCell), Lines{"Whole"});
+  Choose(window, 1, 5);
+  EXPECT_EQ(Attribute("g", staged.TemporaryName(), "NEWS:state"), "unread");
+  EXPECT_EQ(Outline(window->GroupsPane(), reader_layout::kUnreadCell), (Lines{"", ".0"}));
+  EXPECT_TRUE(alerts_.Texts().empty());
 }
 
 TEST_F(MainWindowTest, ANewsFolderWithOnlyTheOutboxGivesAnEmptyPaneAndNoBatch) {

@@ -79,7 +79,7 @@ TEST_F(SubscribedGroupsTest, CountsAreTheUnreadAndAllArticleFiles) {
   Store("g", {.id = "2@x", .body = "local\n", .state = "unread"});
   Store("g", {.id = "3@x", .state = "read"});
   std::filesystem::create_directory(NewsPath("g/sub"));
-  GroupCounts counts = GroupCounts::Of(BDirectory(NewsPath("g").c_str()));
+  GroupCounts counts = GroupCounts::Of(BDirectory(NewsPath().c_str()), "g");
   EXPECT_EQ(counts.unread, 2);
   EXPECT_EQ(counts.all, 3);
 }

@@ -101,6 +101,37 @@ TEST_F(ServerFileTest, ListShowsEveryEntryOfTheFolder) {
   EXPECT_EQ(names, (std::vector<std::string>{"a.example", "b.example:1119", "subfolder"}));
 }
 
+TEST_F(ServerFileTest, WriteGroupListReplacesTheListAndKeepsLoginAndOwnerOnlyMode) {
+  ServerFile file(folder_, "news");
+  ASSERT_EQ(file.Create(), B_OK);
+  ASSERT_EQ(file.WriteGroupList({"old.one", "old.two"}), B_OK);
+  const std::string login(150, 'l'), password(150, 'p');
+  ASSERT_EQ(file.WriteLogin(login, password), B_OK);
+
+  ASSERT_EQ(file.WriteGroupList({"alt.test", "comp.lang.c", "rec.arts"}), B_OK);
+  EXPECT_EQ(disk::Read(PathOf("news")), "alt.test\ncomp.lang.c\nrec.arts\n");
+  EXPECT_EQ(disk::Xattr(PathOf("news"), "PARCH:Login"), login + '\0');
+  EXPECT_EQ(disk::Xattr(PathOf("news"), "PARCH:Password"), password + '\0');
+  struct stat info {};
+  ASSERT_EQ(stat(PathOf("news").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(ServerFile::List(folder_), std::vector<std::string>{"news"});
+  std::vector<std::string> entries;
+  for (const auto& entry : std::filesystem::directory_iterator(folderPath_)) entries.push_back(entry.path().filename());
+  EXPECT_EQ(entries, std::vector<std::string>{"news"}) << "nothing staged is left";
+}
+
+TEST_F(ServerFileTest, WriteGroupListMakesAMissingFileWithoutALogin) {
+  ServerFile file(folder_, "fresh");
+  ASSERT_EQ(file.WriteGroupList({"comp.lang.c"}), B_OK);
+  EXPECT_EQ(disk::Read(PathOf("fresh")), "comp.lang.c\n");
+  EXPECT_EQ(disk::Xattr(PathOf("fresh"), "PARCH:Login"), std::nullopt);
+  EXPECT_FALSE(file.HasLogin());
+  struct stat info {};
+  ASSERT_EQ(stat(PathOf("fresh").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
 TEST_F(ServerFileTest, RemoveDeletesFileWithLogin) {
   ServerFile file(folder_, "news");
   ASSERT_EQ(file.Create(), B_OK);

@@ -1,11 +1,12 @@
 // subscribe, unsubscribe, subscriptions, headers, body.
 #include <algorithm>
-#include <cstring>
 #include <tuple>
 
 #include "app/MessageCodes.h"
 #include "app/PLException.h"
+#include "nntp/Requests.h"
 #include "prefs/Subscriptions.h"
+#include "store/BodyTarget.h"
 #include "store/GroupFolder.h"
 #include "store/NewsDirs.h"
 #include "store/NewsFile.h"
@@ -16,56 +17,33 @@
 
 namespace {
 
-struct Subscription {
-  std::string server;
-  std::string group;
-  bool operator<(const Subscription& other) const {
-    return std::tie(server, group) < std::tie(other.server, other.group);
-  }
-};
-
 // As the groups pane lists them: by server, then by group.
-std::vector<Subscription> SubscriptionsByServer() {
-  std::vector<Subscription> list;
+std::vector<requests::GroupOfServer> SubscriptionsByServer() {
+  std::vector<requests::GroupOfServer> list;
   BDirectory news = alldirs->News();
   for (const std::string& group : prefs::ReadSubscriptions()) {
-    std::string server;
-    if (GroupFolder(news, group).ReadServer(&server) > 0) list.push_back({server, group});
+    std::string server = GroupFolder(news, group).Server();
+    if (!server.empty()) list.push_back({server, group});
   }
-  std::sort(list.begin(), list.end());
+  std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+    return std::tie(a.server, a.group) < std::tie(b.server, b.group);
+  });
   return list;
-}
-
-BMessage Request(uint32 what, const char* name, const std::string& value) {
-  BMessage message(what);
-  message.AddString(name, value);
-  return message;
 }
 
 // The article of a body request, as the main window finds it from the
 // selected row.
-struct ArticleTarget {
-  std::string server;
-  int32 number = 0;
-  bool local = false;
-};
-
-ArticleTarget FindArticle(const std::string& group, const std::string& file) {
+BodyTarget FindArticle(const std::string& group, const std::string& file) {
   BDirectory news = alldirs->News();
   GroupFolder folder(news, group);
   if (!folder.IsGroup()) throw PLDirectoryError("Can not find directory for newsgroup");
-  ArticleTarget target;
-  if (folder.ReadServer(&target.server) < 1)
-    throw PLAttributeError("Can not read attribute \"PARCH:Server\"");
   BDirectory groupFolder(&news, group.c_str());
   NewsFile article;
   if (IsSafeName(file)) article.SetTo(&groupFolder, file.c_str(), B_READ_ONLY);
   if (article.InitCheck() != B_OK) throw PLFileError("Can not find article file");
-  if (article.GetMsgNumber(&target.number) != sizeof(int32))
-    throw PLAttributeError("Can not read attribute \"NEWS:msgnumber\"");
-  char location[NewsFile::kStateSize];
-  target.local = article.GetLocation(location, sizeof location) > 0 &&
-                 std::strcmp(location, NewsFile::kLocationLocal) == 0;
+  BodyTarget target = BodyTarget::Of(folder, article);
+  if (target.server.empty()) throw PLAttributeError("Can not read attribute \"PARCH:Server\"");
+  if (!target.number) throw PLAttributeError("Can not read attribute \"NEWS:msgnumber\"");
   return target;
 }
 
@@ -107,19 +85,10 @@ void SubscriptionsCommand(SyncSession& session, const Arguments&) {
 }
 
 void HeadersCommand(SyncSession& session, const Arguments&) {
-  std::vector<Subscription> list = SubscriptionsByServer();
+  std::vector<requests::GroupOfServer> list = SubscriptionsByServer();
   if (list.empty()) return;
   BatchRunner& batch = session.Batch();
-  std::string current;
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (i == 0 || list[i].server != current) {
-      if (i > 0) batch.Post(BMessage(DISCONNECT));
-      current = list[i].server;
-      batch.Post(Request(CONNECT, field::kServer, current));
-    }
-    batch.Post(Request(GET_HEADERS, field::kGroup, list[i].group));
-  }
-  batch.Post(BMessage(DISCONNECT));
+  for (const BMessage& message : requests::NewHeaders(list)) batch.Post(message);
   batch.Finish();
   if (batch.Reports(READ_HEADERS) < int(list.size())) session.SetFailed();
 }
@@ -127,16 +96,10 @@ void HeadersCommand(SyncSession& session, const Arguments&) {
 void BodyCommand(SyncSession& session, const Arguments& arguments) {
   const std::string& group = arguments.words[0];
   const std::string& file = arguments.words[1];
-  ArticleTarget target = FindArticle(group, file);
-  if (!target.local) {
+  BodyTarget target = FindArticle(group, file);
+  if (!target.hasBody) {
     BatchRunner& batch = session.Batch();
-    batch.Post(Request(CONNECT, field::kServer, target.server));
-    batch.Post(Request(SELECT_GROUP, field::kGroup, group));
-    BMessage get = Request(GET_BODY, field::kGroup, group);
-    get.AddInt32(field::kMsgNumber, target.number);
-    get.AddString(field::kFilename, file);
-    batch.Post(get);
-    batch.Post(BMessage(DISCONNECT));
+    for (const BMessage& message : requests::Body(target.server, group, *target.number, file)) batch.Post(message);
     batch.Finish();
     if (batch.Reports(BODY_RETRIEVED) == 0) return session.SetFailed();
   }

@@ -20,6 +20,7 @@
 #include "tests/support/DiskHelpers.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/qt/WidgetDriver.h"
+#include "tests/tools/ToolRun.h"
 
 namespace fs = std::filesystem;
 
@@ -244,6 +245,36 @@ TEST_P(LoginTest, SavedLoginShowsAgainWholeAndReachesTheServer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, LoginTest, ::testing::Values(size_t(19), size_t(40)));
+
+// The window used to read back 99 bytes of a longer login, and Save Login
+// then stored the shortened one.
+TEST_F(LoginTest, ALongLoginStoredByParchletSyncIsShownSavedAndSentWhole) {
+  const std::string login = OfLength("reader-", 150);
+  const std::string password = OfLength("S3cret!", 150);
+  ScriptedServer server({{"MODE READER", Reply::Line("200 reader")},
+                         {"LIST", Reply::Line("480 log in first"), 1},
+                         {"AUTHINFO USER *", Reply::Line("381 password please")},
+                         {"AUTHINFO PASS *", Reply::Line("281 welcome")},
+                         {"LIST", Reply::Text("215 groups follow\ncomp.lang.c 10 1 y\n.")}});
+  ShowPage(1);
+  AddServer(server.ServerName());
+  ToolResult stored = RunTool({"login", server.ServerName(), login}, password + "\n");
+  ASSERT_EQ(stored.exitCode, 0) << stored.err;
+  ASSERT_EQ(disk::Xattr(ServerPath(server.ServerName()), "PARCH:Password"), password + '\0');
+
+  Select("servers", server.ServerName());
+  EXPECT_EQ(Field("login")->Text(), login);
+  EXPECT_EQ(Field("password")->Text(), password);
+  Click("savelogin");
+  EXPECT_EQ(disk::Xattr(ServerPath(server.ServerName()), "PARCH:Login"), login + '\0');
+  EXPECT_EQ(disk::Xattr(ServerPath(server.ServerName()), "PARCH:Password"), password + '\0');
+
+  Click("getlist");
+  ASSERT_TRUE(PumpUntil([&] { return Button("getlist")->IsEnabled(); }));
+  EXPECT_EQ(server.Commands(), (Lines{"MODE READER", "LIST", "AUTHINFO USER " + login, "AUTHINFO PASS " + password,
+                                      "LIST"}));
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
 
 TEST_F(PrefsWindowTest, GetListFillsTheGroupsAndEnablesTheButtonAgain) {
   ScriptedServer server({{"MODE READER", Reply::Line("200 reader")},
