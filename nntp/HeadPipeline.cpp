@@ -3,7 +3,11 @@
 #include <algorithm>
 
 HeadPipeline::HeadPipeline(int64 first, int64 last, uint32 window)
-    : first_(first), next_(first), last_(last), window_(window > 0 ? window : 1), batch_(std::max<uint32>(window_ / 8, 1)) {}
+    : first_(first),
+      next_(first),
+      last_(last),
+      window_(window > 0 ? window : 1),
+      batch_(std::max<uint32>(window_ / 8, 1)) {}
 
 std::vector<int32> HeadPipeline::TakeToSend() {
   std::vector<int32> numbers;

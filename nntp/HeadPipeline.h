@@ -23,6 +23,8 @@ class HeadPipeline {
   // a write.
   std::vector<int32> TakeToSend();
 
+  int64 First() const { return first_; }
+  int64 Last() const { return last_; }
   bool Done() const;
   bool HasOutstanding() const { return !outstanding_.empty(); }
   size_t InFlight() const { return outstanding_.size(); }

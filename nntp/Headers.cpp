@@ -64,9 +64,10 @@ status_t Checked(ssize_t wrote, status_t first) {
 status_t SetHeaderAttributes(NewsFile* file, const ArticleHeader& header) {
   status_t status = B_OK;
   for (const ArticleHeader::Field& field : header.Fields()) {
-    if (ArticleHeader::SameName(field.name, "Subject")) status = Checked(file->SetSubject(field.value.c_str()), status);
-    else if (ArticleHeader::SameName(field.name, "From")) status = Checked(file->SetAuthor(field.value.c_str()), status);
-    else if (ArticleHeader::SameName(field.name, "Date")) status = Checked(file->SetDate(field.value.c_str()), status);
+    const char* value = field.value.c_str();
+    if (ArticleHeader::SameName(field.name, "Subject")) status = Checked(file->SetSubject(value), status);
+    else if (ArticleHeader::SameName(field.name, "From")) status = Checked(file->SetAuthor(value), status);
+    else if (ArticleHeader::SameName(field.name, "Date")) status = Checked(file->SetDate(value), status);
     else if (ArticleHeader::SameName(field.name, "Lines")) {
       int32 lines = LinesValue(field.value);
       status = Checked(file->SetLines(&lines), status);
@@ -124,11 +125,11 @@ status_t StoreArticle(BDirectory* folder, int32 number, const std::string& group
   return status == B_FILE_EXISTS ? B_OK : status;
 }
 
-std::string StopText(const std::string& group, const HeadPipeline& pipeline, int64 first, int32 last,
-                     const std::string& reason) {
+std::string StopText(const std::string& group, const HeadPipeline& pipeline, const std::string& reason) {
   int64 done = pipeline.DoneThrough();
-  std::string where = done >= first ? "after article " + std::to_string(done) : "at article " + std::to_string(first);
-  return "Headers of " + group + " stopped " + where + " of " + std::to_string(last) + ": " + reason +
+  std::string where = done >= pipeline.First() ? "after article " + std::to_string(done)
+                                               : "at article " + std::to_string(pipeline.First());
+  return "Headers of " + group + " stopped " + where + " of " + std::to_string(pipeline.Last()) + ": " + reason +
          "; the next fetch goes on from there";
 }
 }  // namespace
@@ -153,12 +154,13 @@ void NNTPLooper::GetHeaders() {
     groupFolder.RemoveLeftovers();
     int32 stored = groupFolder.LastArticle();
     int32 highest = SelectOnServer(group);
-    int64 first = FirstToFetch(stored, highest);
-    HeadPipeline pipeline(first, highest, headWindow_);
+    HeadPipeline pipeline(FirstToFetch(stored, highest), highest, headWindow_);
     try {
-      FetchHeaders(group, &folder, &pipeline, first, highest);
+      FetchHeaders(group, &folder, &pipeline);
     } catch (const PLException&) {
-      if (pipeline.DoneThrough() >= first) groupFolder.WriteLastArticle(std::max<int32>(stored, pipeline.DoneThrough()));
+      // Only over numbers dealt with: none leaves the stored number as it was.
+      if (pipeline.DoneThrough() >= pipeline.First())
+        groupFolder.WriteLastArticle(std::max<int32>(stored, int32(pipeline.DoneThrough())));
       ShowFetched();
       throw;
     }
@@ -180,8 +182,7 @@ void NNTPLooper::ShowFetched() {
   PostToOwner(BMessage(READ_HEADERS));
 }
 
-void NNTPLooper::FetchHeaders(const std::string& group, BDirectory* folder, HeadPipeline* pipeline, int64 first,
-                              int32 last) {
+void NNTPLooper::FetchHeaders(const std::string& group, BDirectory* folder, HeadPipeline* pipeline) {
   Login login;
   int loginKnown = 0;
   while (!pipeline->Done()) {
@@ -190,7 +191,7 @@ void NNTPLooper::FetchHeaders(const std::string& group, BDirectory* folder, Head
       try {
         LogIn(login);
       } catch (const PLException& error) {
-        throw PLConnectionError(StopText(group, *pipeline, first, last, "the login failed (" + error.Message() + ")"));
+        throw PLConnectionError(StopText(group, *pipeline, "the login failed (" + error.Message() + ")"));
       }
       pipeline->Resume();
       continue;
@@ -210,7 +211,7 @@ void NNTPLooper::FetchHeaders(const std::string& group, BDirectory* folder, Head
     }
     // The reply of this number was read whole; those behind it are dropped.
     if (result != HeadReply::kLost) DropReplies(pipeline->InFlight() - 1);
-    std::string text = StopText(group, *pipeline, first, last, why);
+    std::string text = StopText(group, *pipeline, why);
     if (result == HeadReply::kNotStored) throw PLFileError(text);
     throw PLConnectionError(text);
   }

@@ -102,7 +102,7 @@ class NNTPLooper : public BLooper {
   // Headers (Headers.cpp).
   enum class HeadReply { kDealtWith, kNeedsLogin, kLost, kRefused, kNotStored };
   void ShowFetched();
-  void FetchHeaders(const std::string& group, BDirectory* folder, HeadPipeline* pipeline, int64 first, int32 last);
+  void FetchHeaders(const std::string& group, BDirectory* folder, HeadPipeline* pipeline);
   void SendHeads(const std::vector<int32>& numbers);
   bool MayRetryAfterLogin(const HeadPipeline& pipeline, int32 number, Login* login, int* known);
   HeadReply ReadHeadReply(int32 number, const std::string& group, BDirectory* folder, bool mayRetry,
