@@ -3,7 +3,11 @@
 #include <algorithm>
 
 HeadPipeline::HeadPipeline(int64 first, int64 last, uint32 window)
-    : next_(first), last_(last), window_(window > 0 ? window : 1), batch_(std::max<uint32>(window_ / 8, 1)) {}
+    : first_(first),
+      next_(first),
+      last_(last),
+      window_(window > 0 ? window : 1),
+      batch_(std::max<uint32>(window_ / 8, 1)) {}
 
 std::vector<int32> HeadPipeline::TakeToSend() {
   std::vector<int32> numbers;
@@ -23,6 +27,13 @@ std::vector<int32> HeadPipeline::TakeToSend() {
 
 bool HeadPipeline::Done() const {
   return outstanding_.empty() && again_.empty() && next_ > last_;
+}
+
+int64 HeadPipeline::DoneThrough() const {
+  int64 open = next_;
+  for (int32 number : outstanding_) open = std::min<int64>(open, number);
+  for (int32 number : again_) open = std::min<int64>(open, number);
+  return std::max(open, first_) - 1;
 }
 
 void HeadPipeline::Completed() { outstanding_.pop_front(); }

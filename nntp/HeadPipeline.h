@@ -4,6 +4,7 @@
 // number in flight is always the one whose reply is read next.
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <set>
 #include <vector>
@@ -22,10 +23,17 @@ class HeadPipeline {
   // a write.
   std::vector<int32> TakeToSend();
 
+  int64 First() const { return first_; }
+  int64 Last() const { return last_; }
   bool Done() const;
   bool HasOutstanding() const { return !outstanding_.empty(); }
+  size_t InFlight() const { return outstanding_.size(); }
   // The number whose reply comes next; only while HasOutstanding().
   int32 Oldest() const { return outstanding_.front(); }
+  // The highest number up to which every number from the first on has been
+  // Completed(); first - 1 while the first one has not. Replies sent again
+  // after a login come back late, so this may lag behind the newest reply.
+  int64 DoneThrough() const;
 
   // The oldest reply was read whole.
   void Completed();
@@ -38,6 +46,7 @@ class HeadPipeline {
   void Resume() { paused_ = false; }
 
  private:
+  int64 first_;
   int64 next_;
   int64 last_;
   uint32 window_;

@@ -1,7 +1,9 @@
 // GROUP and HEAD: the headers of a group's new articles, one article file
 // each. HEAD commands are pipelined (a window of them in flight), and the
 // replies are handled one by one in the order they come, as lock-step
-// would handle them.
+// would handle them. A fetch that can not go on stops with one alert and
+// keeps what arrived; the group's last article number moves only over the
+// numbers dealt with, so the next fetch goes on from there.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -23,23 +25,14 @@
 #include "store/NewsDirs.h"
 #include "store/NewsFile.h"
 #include "store/SafeName.h"
+#include "store/StagedFile.h"
 
 namespace {
 // A group seen for the first time gets its newest articles only.
 constexpr int64 kFirstFetch = 25;
-
-int32 ReadLastArticle(const BDirectory& folder) {
-  int32 number = GroupFolder::kNoArticle;
-  char raw[sizeof(int32)];
-  if (folder.ReadAttr(GroupFolder::kAttrLastArticle, B_INT32_TYPE, 0, raw, sizeof raw) != sizeof raw)
-    return GroupFolder::kNoArticle;
-  std::memcpy(&number, raw, sizeof number);
-  return number;
-}
-
-void WriteLastArticle(BDirectory* folder, int32 number) {
-  folder->WriteAttr(GroupFolder::kAttrLastArticle, B_INT32_TYPE, 0, &number, sizeof number);
-}
+// "No such article" in both its forms (by number, by message-id).
+constexpr int32 kNoSuchNumber = 423;
+constexpr int32 kNoSuchId = 430;
 
 // No number below 1 is asked for, whatever the server's reply held.
 int64 FirstToFetch(int32 stored, int32 highest) {
@@ -59,18 +52,85 @@ void ReportFileError(const std::string& name) {
   debug.SendToConsole(text.c_str(), 3);
 }
 
+// Statuses are negative errno values.
+std::string StatusText(status_t status) { return std::strerror(-status); }
+
+status_t Checked(ssize_t wrote, status_t first) {
+  return first != B_OK ? first : wrote < 0 ? status_t(wrote) : B_OK;
+}
+
 // The attributes that come from header fields, set in the order of the
 // fields, so that a field given twice ends with its later value.
-void SetHeaderAttributes(NewsFile* file, const ArticleHeader& header) {
+status_t SetHeaderAttributes(NewsFile* file, const ArticleHeader& header) {
+  status_t status = B_OK;
   for (const ArticleHeader::Field& field : header.Fields()) {
-    if (ArticleHeader::SameName(field.name, "Subject")) file->SetSubject(field.value.c_str());
-    else if (ArticleHeader::SameName(field.name, "From")) file->SetAuthor(field.value.c_str());
-    else if (ArticleHeader::SameName(field.name, "Date")) file->SetDate(field.value.c_str());
+    const char* value = field.value.c_str();
+    if (ArticleHeader::SameName(field.name, "Subject")) status = Checked(file->SetSubject(value), status);
+    else if (ArticleHeader::SameName(field.name, "From")) status = Checked(file->SetAuthor(value), status);
+    else if (ArticleHeader::SameName(field.name, "Date")) status = Checked(file->SetDate(value), status);
     else if (ArticleHeader::SameName(field.name, "Lines")) {
       int32 lines = LinesValue(field.value);
-      file->SetLines(&lines);
+      status = Checked(file->SetLines(&lines), status);
     }
   }
+  return status;
+}
+
+status_t WriteArticle(NewsFile* file, int32 number, const std::string& group, const std::string& id,
+                      const std::string& content) {
+  ssize_t wrote = file->Write(content.data(), content.size());
+  if (wrote >= 0 && wrote != ssize_t(content.size())) return B_DEVICE_FULL;
+  status_t status = Checked(wrote, B_OK);
+  status = Checked(file->SetNewsType(), status);
+  status = Checked(file->SetGroup(group.c_str()), status);
+  status = Checked(file->SetState(ArticleState::kUnread), status);
+  status = Checked(file->SetMsgNumber(&number), status);
+  status = Checked(file->SetMsgID(id.c_str()), status);
+  status = Checked(file->SetHasBody(false), status);
+  return Checked(SetHeaderAttributes(file, ArticleHeader::Parse(content)), status);
+}
+
+enum class Stored { kNo, kWhole, kBroken };
+
+// What the name holds now. Anything but a plain file is left alone, as a
+// whole article is; a file without number or message-id was cut short by
+// an earlier version and is replaced.
+Stored StoredUnder(BDirectory* folder, const std::string& name) {
+  BEntry entry(folder, name.c_str(), false);
+  if (!entry.Exists()) return Stored::kNo;
+  if (!entry.IsFile()) return Stored::kWhole;
+  NewsFile file(folder, name.c_str(), B_READ_ONLY);
+  return file.InitCheck() == B_OK && !file.IsWhole() ? Stored::kBroken : Stored::kWhole;
+}
+
+// B_OK when the article is dealt with: stored, already stored (the same
+// article met again keeps its file: its body, state and location stay), or
+// refused for a message-id that gives no usable name. Otherwise the status
+// of the failing step; nothing of the article is left then.
+status_t StoreArticle(BDirectory* folder, int32 number, const std::string& group, const std::string& statusLine,
+                      const std::string& content, std::string* name) {
+  std::optional<std::string> id = reply::MessageId(statusLine);
+  *name = id ? reply::FileNameFor(*id) : "";
+  if (!id || !IsSafeName(*name) || StagedFile::IsStagedName(*name)) {
+    ReportFileError(*name);
+    return B_OK;
+  }
+  Stored before = StoredUnder(folder, *name);
+  if (before == Stored::kWhole) return B_OK;
+  StagedFile staged(*folder);
+  if (staged.InitCheck() != B_OK) return staged.InitCheck();
+  if (status_t status = WriteArticle(&staged.File(), number, group, *id, content); status != B_OK) return status;
+  status_t status = staged.Commit(*name, before == Stored::kBroken);
+  // Made meanwhile by another fetch of the same article.
+  return status == B_FILE_EXISTS ? B_OK : status;
+}
+
+std::string StopText(const std::string& group, const HeadPipeline& pipeline, const std::string& reason) {
+  int64 done = pipeline.DoneThrough();
+  std::string where = done >= pipeline.First() ? "after article " + std::to_string(done)
+                                               : "at article " + std::to_string(pipeline.First());
+  return "Headers of " + group + " stopped " + where + " of " + std::to_string(pipeline.Last()) + ": " + reason +
+         "; the next fetch goes on from there";
 }
 }  // namespace
 
@@ -90,37 +150,70 @@ void NNTPLooper::GetHeaders() {
       throw PLDirectoryError("News directory not found: " + std::to_string(news.InitCheck()));
     std::string group = RequiredGroup("Internal: No groupname found in message GET_HEADERS");
     BDirectory folder = OpenGroupFolder(news, group);
-    int32 stored = ReadLastArticle(folder);
+    GroupFolder groupFolder(news, group);
+    groupFolder.RemoveLeftovers();
+    int32 stored = groupFolder.LastArticle();
     int32 highest = SelectOnServer(group);
-    FetchHeaders(group, &folder, FirstToFetch(stored, highest), highest);
+    HeadPipeline pipeline(FirstToFetch(stored, highest), highest, headWindow_);
+    try {
+      FetchHeaders(group, &folder, &pipeline);
+    } catch (const PLException&) {
+      // Only over numbers dealt with: none leaves the stored number as it was.
+      if (pipeline.DoneThrough() >= pipeline.First())
+        groupFolder.WriteLastArticle(std::max<int32>(stored, int32(pipeline.DoneThrough())));
+      ShowFetched();
+      throw;
+    }
     // Never backwards: a server that renumbered lower must not make the
     // stored articles come again.
-    WriteLastArticle(&folder, std::max(stored, highest));
-    PostStatus("Idle");
-    PostToOwner(BMessage(READ_HEADERS));
+    status_t status = groupFolder.WriteLastArticle(std::max(stored, highest));
+    ShowFetched();
+    if (status != B_OK)
+      throw PLAttributeError("Headers of " + group + " arrived, but where they end could not be noted (" +
+                             StatusText(status) + "); the next fetch asks for them again");
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
   }
 }
 
-void NNTPLooper::FetchHeaders(const std::string& group, BDirectory* folder, int64 first, int64 last) {
-  HeadPipeline pipeline(first, last, headWindow_);
+// The window lists what arrived, also after a fetch that stopped early.
+void NNTPLooper::ShowFetched() {
+  PostStatus("Idle");
+  PostToOwner(BMessage(READ_HEADERS));
+}
+
+void NNTPLooper::FetchHeaders(const std::string& group, BDirectory* folder, HeadPipeline* pipeline) {
   Login login;
   int loginKnown = 0;
-  while (IsConnected() && !pipeline.Done()) {
-    SendHeads(pipeline.TakeToSend());
-    if (pipeline.NeedsLogin()) {
-      LogIn(login);
-      pipeline.Resume();
+  while (!pipeline->Done()) {
+    SendHeads(pipeline->TakeToSend());
+    if (pipeline->NeedsLogin()) {
+      try {
+        LogIn(login);
+      } catch (const PLException& error) {
+        throw PLConnectionError(StopText(group, *pipeline, "the login failed (" + error.Message() + ")"));
+      }
+      pipeline->Resume();
       continue;
     }
-    int32 number = pipeline.Oldest();
+    int32 number = pipeline->Oldest();
     PostStatus("Receiving header " + std::to_string(number) + " of group " + group);
-    bool mayRetry = MayRetryAfterLogin(pipeline, number, &login, &loginKnown);
-    HeadReply result = ReadHeadReply(number, group, folder, mayRetry);
-    if (result == HeadReply::kLost) return;
-    if (result == HeadReply::kNeedsLogin) pipeline.Retry();
-    else pipeline.Completed();
+    bool mayRetry = MayRetryAfterLogin(*pipeline, number, &login, &loginKnown);
+    std::string why;
+    HeadReply result = ReadHeadReply(number, group, folder, mayRetry, &why);
+    if (result == HeadReply::kDealtWith) {
+      pipeline->Completed();
+      continue;
+    }
+    if (result == HeadReply::kNeedsLogin) {
+      pipeline->Retry();
+      continue;
+    }
+    // The reply of this number was read whole; those behind it are dropped.
+    if (result != HeadReply::kLost) DropReplies(pipeline->InFlight() - 1);
+    std::string text = StopText(group, *pipeline, why);
+    if (result == HeadReply::kNotStored) throw PLFileError(text);
+    throw PLConnectionError(text);
   }
 }
 
@@ -142,15 +235,18 @@ bool NNTPLooper::MayRetryAfterLogin(const HeadPipeline& pipeline, int32 number, 
 }
 
 NNTPLooper::HeadReply NNTPLooper::ReadHeadReply(int32 number, const std::string& group, BDirectory* folder,
-                                                bool mayRetry) {
+                                                bool mayRetry, std::string* why) {
+  *why = "the connection was lost";
   char status[kLineBufferSize];
   if (!NextLine(status, sizeof status)) return HeadReply::kLost;
   int32 code = ReplyCode(status, 0);
   if (code == reply::kLoginRequired && mayRetry) return HeadReply::kNeedsLogin;
+  if (code == kNoSuchNumber || code == kNoSuchId) return HeadReply::kDealtWith;
   if (code >= reply::kFirstErrorCode) {
     debug.SendToConsole(("GetHeaders(): error" + std::to_string(code)).c_str(), 3);
     debug.SendToConsole(status, 3);
-    return HeadReply::kHandled;
+    *why = "the server answered \"" + reply::WithoutLineEnd(status) + "\"";
+    return HeadReply::kRefused;
   }
   // Kept in memory until the end marker, so that a reply cut off by a
   // lost connection leaves no half-written article behind.
@@ -161,32 +257,23 @@ NNTPLooper::HeadReply NNTPLooper::ReadHeadReply(int32 number, const std::string&
     if (kind == BlockLine::kEnd) break;
     content += line;
   }
-  StoreArticle(number, group, folder, status, content);
-  return HeadReply::kHandled;
+  std::string name;
+  status_t stored = StoreArticle(folder, number, group, status, content, &name);
+  if (stored == B_OK) return HeadReply::kDealtWith;
+  *why = "article " + name + " could not be stored (" + StatusText(stored) + ")";
+  return HeadReply::kNotStored;
 }
 
-// An article already stored under that message-id (the same article met
-// again) keeps its file as it is: its body, state and location stay.
-void NNTPLooper::StoreArticle(int32 number, const std::string& group, BDirectory* folder,
-                              const std::string& statusLine, const std::string& content) {
-  std::optional<std::string> id = reply::MessageId(statusLine);
-  std::string name = id ? reply::FileNameFor(*id) : "";
-  if (!id || !IsSafeName(name)) return ReportFileError(name);
-  NewsFile file(folder, name.c_str(), B_READ_WRITE | B_CREATE_FILE | B_FAIL_IF_EXISTS);
-  if (file.InitCheck() == B_FILE_EXISTS) return;
-  if (file.InitCheck() != B_OK) return ReportFileError(name);
-
-  file.SetNewsType();
-  file.SetGroup(group.c_str());
-  file.SetStatus(NewsFile::kStateUnread);
-  file.SetMsgNumber(&number);
-  file.SetMsgID(id->c_str());
-  file.SetLocation(NewsFile::kLocationRemote);
-  if (file.Write(content.data(), content.size()) != ssize_t(content.size())) {
-    // Made by this very call and cut short: not an article to keep.
-    file.Unset();
-    BEntry(folder, name.c_str()).Remove();
-    return ReportFileError(name);
+// The replies still on their way after an early stop, read and dropped,
+// so that the next request of the batch gets its own.
+void NNTPLooper::DropReplies(size_t count) {
+  char status[kLineBufferSize];
+  std::string line;
+  for (size_t i = 0; i < count; ++i) {
+    if (!NextLine(status, sizeof status)) return;
+    if (ReplyCode(status, 0) >= reply::kFirstErrorCode) continue;
+    BlockLine kind = BlockLine::kData;
+    while (kind == BlockLine::kData) kind = NextBlockLine(&line);
+    if (kind == BlockLine::kLost) return;
   }
-  SetHeaderAttributes(&file, ArticleHeader::Parse(content));
 }

@@ -100,13 +100,14 @@ class NNTPLooper : public BLooper {
                       const std::vector<std::string>& names);
 
   // Headers (Headers.cpp).
-  enum class HeadReply { kHandled, kNeedsLogin, kLost };
-  void FetchHeaders(const std::string& group, BDirectory* folder, int64 first, int64 last);
+  enum class HeadReply { kDealtWith, kNeedsLogin, kLost, kRefused, kNotStored };
+  void ShowFetched();
+  void FetchHeaders(const std::string& group, BDirectory* folder, HeadPipeline* pipeline);
   void SendHeads(const std::vector<int32>& numbers);
   bool MayRetryAfterLogin(const HeadPipeline& pipeline, int32 number, Login* login, int* known);
-  HeadReply ReadHeadReply(int32 number, const std::string& group, BDirectory* folder, bool mayRetry);
-  void StoreArticle(int32 number, const std::string& group, BDirectory* folder,
-                    const std::string& statusLine, const std::string& content);
+  HeadReply ReadHeadReply(int32 number, const std::string& group, BDirectory* folder, bool mayRetry,
+                          std::string* why);
+  void DropReplies(size_t count);
 
   // Bodies (Body.cpp).
   void ReceiveBody(BDirectory* folder, int32 number, const std::string& filename);

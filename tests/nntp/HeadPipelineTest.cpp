@@ -57,4 +57,24 @@ TEST(HeadPipeline, ARetryWaitsForTheLoginAndGoesOutOnce) {
   EXPECT_TRUE(pipeline.Done());
 }
 
+// How far a fetch got: only an unbroken run from the first number counts,
+// so a number sent again after a login holds back the ones after it.
+TEST(HeadPipeline, DoneThroughIsTheUnbrokenRunFromTheFirstNumber) {
+  HeadPipeline pipeline(5, 20, 4);
+  EXPECT_EQ(pipeline.DoneThrough(), 4);
+  EXPECT_EQ(pipeline.TakeToSend(), (Numbers{5, 6, 7, 8}));
+  pipeline.Completed();  // 5
+  pipeline.Retry();      // 6
+  pipeline.Completed();  // 7
+  pipeline.Completed();  // 8
+  EXPECT_EQ(pipeline.DoneThrough(), 5);
+  pipeline.Resume();
+  EXPECT_EQ(pipeline.TakeToSend(), (Numbers{6, 9, 10, 11}));
+  pipeline.Completed();  // 6
+  EXPECT_EQ(pipeline.DoneThrough(), 8);
+  pipeline.Completed();  // 9
+  EXPECT_EQ(pipeline.DoneThrough(), 9);
+  EXPECT_EQ(pipeline.InFlight(), 2u);
+}
+
 }  // namespace

@@ -1,35 +1,9 @@
 // GROUP and HEAD into article files, against the scripted server.
 #include <gtest/gtest.h>
 
-#include "tests/nntp/HandlerFixture.h"
+#include "tests/nntp/HeadersFixture.h"
 
 namespace {
-
-const char kGroup[] = "misc.test";
-
-class HeadersTest : public HandlerTest {
- protected:
-  // A server with the group's GROUP reply; the test adds its HEAD rules.
-  void Serve(ScriptedServer& server, int32 low, int32 high) {
-    server.On(std::string("GROUP ") + kGroup, Reply::Line("211 " + std::to_string(high - low + 1) + " " +
-                                                          std::to_string(low) + " " + std::to_string(high) +
-                                                          " " + kGroup));
-  }
-  bool Fetch(const ScriptedServer& server) {
-    return RunBatch({Connect(server.ServerName()), WithGroup(GET_HEADERS, kGroup), BMessage(DISCONNECT)});
-  }
-  static Lines HeadCommands(int32 first, int32 last) {
-    Lines commands{std::string("GROUP ") + kGroup};
-    for (int32 n = first; n <= last; ++n) commands.push_back("HEAD " + std::to_string(n));
-    return commands;
-  }
-  static Lines FilesFor(std::vector<int32> numbers) {
-    Lines names;
-    for (int32 n : numbers) names.push_back(IdOf(n));
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-};
 
 TEST_F(HeadersTest, AFirstFetchTakesTheNewestTwentyFive) {
   ScriptedServer server;
@@ -142,19 +116,6 @@ TEST_F(HeadersTest, AMissingArticleCostsOnlyItself) {
   EXPECT_TRUE(alerts_.Texts().empty());
 }
 
-TEST_F(HeadersTest, ALostConnectionKeepsTheRepliesThatArrivedWhole) {
-  ScriptedServer server;
-  Serve(server, 1, 10);
-  server.On("HEAD 4", Reply::Raw("221 4 <" + IdOf(4) + "> head\r\nSubject: cut off\r\n").ThenClose());
-  ServeHeads(server, 1, 10);
-  Subscribe(kGroup, server.ServerName());
-  ASSERT_TRUE(Fetch(server));
-  EXPECT_EQ(Files(kGroup), FilesFor({1, 2, 3}));
-  EXPECT_EQ(LastArticle(kGroup), 10);
-  EXPECT_EQ(Statuses().back(), "Idle");
-  EXPECT_EQ(Completions(), std::vector<uint32>{READ_HEADERS});
-}
-
 TEST_F(HeadersTest, AMessageIdWithASlashNamesAFileInTheGroup) {
   ScriptedServer server;
   Serve(server, 1, 1);
@@ -190,6 +151,8 @@ TEST_P(UnusableMessageIds, GoTheWayOfAFileError) {
   EXPECT_EQ(alerts_.Alerts()[0].type, B_INFO_ALERT);
   EXPECT_NE(Log().find(text + "\n"), std::string::npos);
   EXPECT_EQ(Files(kGroup), FilesFor({2}));
+  // Refused, but dealt with: the next fetch does not ask again.
+  EXPECT_EQ(LastArticle(kGroup), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -199,6 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadIdCase{"Empty", "221 1 <> head", ""},
                       BadIdCase{"Dot", "221 1 <.> head", "."},
                       BadIdCase{"DotDot", "221 1 <..> head", ".."},
+                      BadIdCase{"StagedName", "221 1 <.parchlet-part.1.1> head", ".parchlet-part.1.1"},
                       BadIdCase{"TooLong", "221 1 <" + std::string(300, 'x') + "> head", std::string(300, 'x')}),
     [](const ::testing::TestParamInfo<BadIdCase>& info) { return std::string(info.param.name); });
 
@@ -209,6 +173,10 @@ TEST_F(HeadersTest, AStoredArticleIsNeverEmptied) {
   Subscribe(kGroup, server.ServerName(), 0);
   const std::string path = ArticlePath(kGroup, IdOf(1));
   WriteArticle(path, "Subject: kept\n\nthe body\n", "read", "local");
+  NewsFile stored(path.c_str(), B_READ_WRITE);
+  int32 number = 1;
+  stored.SetMsgNumber(&number);
+  stored.SetMsgID(IdOf(1).c_str());
   ASSERT_TRUE(Fetch(server));
   EXPECT_EQ(disk::Read(path), "Subject: kept\n\nthe body\n");
   EXPECT_EQ(Text(path, "NEWS:state"), "read");
@@ -271,17 +239,6 @@ TEST_F(HeadersTest, A480AmongThePipelinedHeadsLogsInAndSendsTheRestAgain) {
                                            "AUTHINFO USER reader", "AUTHINFO PASS pw", "HEAD 2", "HEAD 3"}));
   EXPECT_EQ(Files(kGroup), FilesFor({1, 2, 3, 4}));
   EXPECT_TRUE(alerts_.Texts().empty());
-}
-
-TEST_F(HeadersTest, A480WithoutAStoredLoginCostsTheArticle) {
-  ScriptedServer server;
-  Serve(server, 1, 2);
-  server.On("HEAD 1", Reply::Line("480 authentication required"));
-  ServeHeads(server, 2, 2);
-  Subscribe(kGroup, server.ServerName(), 0);
-  ASSERT_TRUE(Fetch(server));
-  EXPECT_EQ(ReaderCommands(server), HeadCommands(1, 2));
-  EXPECT_EQ(Files(kGroup), FilesFor({2}));
 }
 
 TEST_F(HeadersTest, BadRequestsAreAlerted) {
