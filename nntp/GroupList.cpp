@@ -56,7 +56,8 @@ void NNTPLooper::GetGrouplist() {
 // that ends early leaves the stored list as it was.
 std::vector<std::string> NNTPLooper::ReceiveGrouplist() {
   char status[kLineBufferSize];
-  if (!SendCommand("LIST\r\n", false, status, sizeof status)) throw PLConnectionError("Server didn't respond");
+  if (!SendCommand("LIST\r\n", false, status, sizeof status))
+    throw PLConnectionError(NoConnectionText("Server didn't respond"));
   if (ReplyCode(status, 0) >= reply::kFirstErrorCode)
     throw PLConnectionError(reply::WithoutLineEnd(status));
 

@@ -4,10 +4,12 @@
 #include "app/Globals.h"
 #include "app/MessageCodes.h"
 #include "app/PLException.h"
+#include "kit/net/NetEndpoint.h"
 #include "kit/net/ServerAddress.h"
 #include "kit/storage/Directory.h"
 #include "kit/storage/File.h"
 #include "nntp/NNTPLooper.h"
+#include "nntp/ReplyText.h"
 #include "store/NewsDirs.h"
 #include "store/SafeName.h"
 #include "store/ServerFile.h"
@@ -19,6 +21,9 @@ constexpr int32 kLoginRequired = 480;
 bool SendPassword(int32 code) { return code == 350 || code == 381; }
 bool LoggedIn(int32 code) { return code == 250 || code == 281; }
 bool Rejected(int32 code) { return code == 452 || code == 481; }
+// 200 and 201 open a reader session; 205 is the old greeting that asks
+// for a login first.
+bool Welcomes(int32 code) { return code == 200 || code == 201 || code == kGreetingWantsLogin; }
 
 }  // namespace
 
@@ -28,6 +33,7 @@ int32 NNTPLooper::ReadReplyCode(int32 previous) {
 }
 
 void NNTPLooper::ConnectTo() {
+  connectFailed_ = false;
   try {
     std::string server;
     if (CurrentMessage()->FindString(field::kServer, &server) != B_OK)
@@ -37,14 +43,17 @@ void NNTPLooper::ConnectTo() {
     server_ = server;
 
     PostStatus("Connecting to server " + server);
-    ServerAddress address;
-    if (ServerAddress::Parse(server, address) != B_OK || Connect(address.host.c_str(), address.port) != B_OK)
-      throw PLConnectionError("Can not connect to server");
-
+    OpenConnection(server);
     char line[kLineBufferSize];
     if (!ReadString(line, sizeof line)) throw PLConnectionError("Didn't find welcome message");
+    int32 greeting = ReplyCode(line, 0);
+    if (!Welcomes(greeting)) {
+      // Nothing is sent to a server that said no.
+      Disconnect();
+      throw PLConnectionError("The server refused the connection: " + reply::WithoutLineEnd(line));
+    }
     bool passwordSent = true;
-    if (ReplyCode(line, 0) == kGreetingWantsLogin) {
+    if (greeting == kGreetingWantsLogin) {
       Login login;
       ReadStoredLogin(&login, true);
       passwordSent = LogIn(login);
@@ -52,8 +61,20 @@ void NNTPLooper::ConnectTo() {
     SwitchToReaderMode();
     if (!passwordSent) throw PLException("Authorisation was already ok with login only, no password sent");
   } catch (const PLException& error) {
+    connectFailed_ = !IsConnected();
     error.Alert(B_WARNING_ALERT);
   }
+}
+
+// The server's name and the system's reason, so that the user knows which
+// server failed and why.
+void NNTPLooper::OpenConnection(const std::string& server) {
+  ServerAddress address;
+  if (ServerAddress::Parse(server, address) != B_OK)
+    throw PLConnectionError("Can not connect to server " + server + ": not a host name with a port");
+  status_t status = Connect(address.host.c_str(), address.port);
+  if (status != B_OK)
+    throw PLConnectionError("Can not connect to server " + server + ": " + BNetEndpoint::ErrorText(status));
 }
 
 // Servers that serve feeds and readers on one port hand a connection to the

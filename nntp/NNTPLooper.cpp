@@ -62,9 +62,11 @@ status_t NNTPLooper::Connect(const char* host, uint16 port) {
     endpoint_.reset();
     return B_NO_INIT;
   }
-  if (endpoint_->Bind(0) != B_OK || endpoint_->Connect(host, port) != B_OK) {
+  status_t status = endpoint_->Bind(0);
+  if (status == B_OK) status = endpoint_->Connect(host, port);
+  if (status != B_OK) {
     endpoint_.reset();
-    return -1;
+    return status;
   }
   endpoint_->SetTimeout(kReceiveTimeout);
   connected_ = true;
@@ -145,6 +147,7 @@ void NNTPLooper::ChangeBuffer() {
 void NNTPLooper::Disconnect() {
   debug.SendToConsole("Disconnect()", 2);
   connected_ = false;
+  connectFailed_ = false;
   buffer_.reset();
   if (endpoint_) endpoint_->Close();
   endpoint_.reset();

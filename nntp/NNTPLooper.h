@@ -53,6 +53,9 @@ class NNTPLooper : public BLooper {
   void ChangeBuffer();
   void Disconnect();
   bool IsConnected() const { return connected_; }
+  // The text of an alert for a request that found no connection: empty
+  // (no second alert) when the CONNECT of this batch already said why.
+  std::string NoConnectionText(const char* text) const { return connectFailed_ ? std::string() : text; }
 
   // Sends a reader command and reads its status line, waiting while the
   // connection stands. A server that answers 480 gets the stored login and
@@ -80,6 +83,7 @@ class NNTPLooper : public BLooper {
 
   bool FindLineEnd(size_t* crOffset) const;
   void HandOutLine(size_t crOffset, char* line, uint32 size);
+  void OpenConnection(const std::string& server);
   void SwitchToReaderMode();
   bool ReadStoredLogin(Login* login, bool required);
   bool LogIn(const Login& login);
@@ -117,12 +121,14 @@ class NNTPLooper : public BLooper {
 
   // Posting (Post.cpp).
   std::string ArticleOnTheWire(NewsFile* file);
-  int32 PostReplyCode(const std::string& command, int32 previous);
+  int32 PostReplyCode(const std::string& command, int32 previous, char* line, uint32 size);
 
   BMessenger owner_;
   std::unique_ptr<BNetBuffer> buffer_;
   std::unique_ptr<BNetEndpoint> endpoint_;
   bool connected_ = false;
+  // The last CONNECT failed and was alerted; DISCONNECT or CONNECT clear it.
+  bool connectFailed_ = false;
   // The server of the current connection, for a login the server asks for later.
   std::string server_;
   uint32 headWindow_ = kDefaultHeadWindow;

@@ -7,6 +7,7 @@
 #include "app/PLException.h"
 #include "kit/storage/Directory.h"
 #include "nntp/NNTPLooper.h"
+#include "nntp/ReplyText.h"
 #include "store/NewsDirs.h"
 #include "store/NewsFile.h"
 #include "store/SafeName.h"
@@ -56,6 +57,16 @@ void MarkSent(NewsFile* file) {
   if (status != B_OK)
     throw PLAttributeError("The article was posted but could not be marked sent: " + std::to_string(status));
 }
+// The code, and the server's own words with it (the line starts with the
+// code as a rule; it is not said twice).
+std::string PostError(int32 code, const char* line) {
+  std::string number = std::to_string(code);
+  std::string words = reply::WithoutLineEnd(line);
+  if (words.rfind(number, 0) == 0) words.erase(0, number.size());
+  size_t start = words.find_first_not_of(' ');
+  words = start == std::string::npos ? std::string() : words.substr(start);
+  return "Posterror: return code: " + number + (words.empty() ? "" : " " + words);
+}
 }  // namespace
 
 void NNTPLooper::SendArticle() {
@@ -74,15 +85,15 @@ void NNTPLooper::SendArticle() {
     // posted cut short.
     std::string article = ArticleOnTheWire(&file);
 
-    int32 code = PostReplyCode("POST\r\n", 0);
-    if (code != kSendArticle) throw PLException("Posterror: return code: " + std::to_string(code));
+    char line[kLineBufferSize];
+    int32 code = PostReplyCode("POST\r\n", 0, line, sizeof line);
+    if (code != kSendArticle) throw PLException(PostError(code, line));
     Send(article, false);
     Send(kTerminator, sizeof kTerminator - 1, false);
-    char line[kLineBufferSize];
     if (!NextLine(line, sizeof line)) throw PLConnectionError("Server didn't respond");
     code = ReplyCode(line, code);
     bool duplicate = IsDuplicate(code, line);
-    if (code != kPosted && !duplicate) throw PLException("Posterror: return code: " + std::to_string(code));
+    if (code != kPosted && !duplicate) throw PLException(PostError(code, line));
     MarkSent(&file);
     if (duplicate) PostStatus("The server already has this article; it is marked sent");
   } catch (const PLException& error) {
@@ -91,9 +102,8 @@ void NNTPLooper::SendArticle() {
 }
 
 // The reply code to POST; no reply at all leaves the article pending.
-int32 NNTPLooper::PostReplyCode(const std::string& command, int32 previous) {
-  char line[kLineBufferSize];
-  if (!SendCommand(command, true, line, sizeof line)) throw PLConnectionError("Server didn't respond");
+int32 NNTPLooper::PostReplyCode(const std::string& command, int32 previous, char* line, uint32 size) {
+  if (!SendCommand(command, true, line, size)) throw PLConnectionError(NoConnectionText("Server didn't respond"));
   return ReplyCode(line, previous);
 }
 

@@ -74,7 +74,7 @@ int32 NNTPLooper::SelectOnServer(const std::string& group) {
   PostStatus("Selecting group " + group);
   char line[kLineBufferSize];
   if (!SendCommand("GROUP " + group + "\r\n", true, line, sizeof line))
-    throw PLConnectionError("Server didnt respond");
+    throw PLConnectionError(NoConnectionText("Server didnt respond"));
   if (ReplyCode(line, 0) >= reply::kFirstErrorCode) throw PLConnectionError(reply::WithoutLineEnd(line));
   return HighestArticle(line);
 }

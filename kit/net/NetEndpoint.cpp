@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -123,6 +125,20 @@ status_t BNetEndpoint::Connect(const char* host, uint16 port) {
   if (status == B_OK)
     TuneConnectedSocket();
   return status;
+}
+
+std::string BNetEndpoint::ErrorText(status_t status) {
+  switch (status) {
+    case -ECONNREFUSED: return "connection refused";
+    case B_NAME_NOT_FOUND: return "no such host";
+    case B_TIMED_OUT: return "timed out";
+    case -ENETUNREACH:
+    case -EHOSTUNREACH: return "unreachable";
+    default: break;
+  }
+  std::string text = status < 0 ? std::strerror(-status) : "unknown error";
+  if (!text.empty()) text[0] = char(std::tolower(static_cast<unsigned char>(text[0])));
+  return text;
 }
 
 status_t BNetEndpoint::ConnectTo(const addrinfo* address, bigtime_t deadline) {

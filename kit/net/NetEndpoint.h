@@ -3,6 +3,8 @@
 // server can only hold up the engine thread for the time-outs set here.
 #pragma once
 
+#include <string>
+
 #include <sys/socket.h>
 
 #include <cstddef>
@@ -30,6 +32,9 @@ class BNetEndpoint {
   // time-out. Returns B_OK, B_NAME_NOT_FOUND when the name doesn't resolve,
   // B_TIMED_OUT, or the failed call's negative errno (-ECONNREFUSED ...).
   status_t Connect(const char* host, uint16 port);
+  // Why a connection could not be made, in a few lower-case words for the
+  // end of a sentence: "connection refused", "no such host", "timed out".
+  static std::string ErrorText(status_t status);
 
   // Receive (and send) time-out in microseconds; B_INFINITE_TIMEOUT waits
   // for ever.

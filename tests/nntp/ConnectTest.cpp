@@ -3,6 +3,9 @@
 // asks for later with 480.
 #include <gtest/gtest.h>
 
+#include "store/GroupFolder.h"
+#include "store/NewsDirs.h"
+
 #include "tests/nntp/EngineHarness.h"
 #include "tests/support/ScriptedServer.h"
 
@@ -193,10 +196,49 @@ TEST_F(EngineTest, ConnectFailuresAreAlertedAndTheBatchGoesOn) {
   ASSERT_TRUE(RunBatch({noServer, Connect(refused), Connect(closing.ServerName()), Connect("a/b"),
                         Connect(".."), Connect(""), BMessage(DISCONNECT)}));
   EXPECT_EQ(alerts_.Texts(), (Lines{"Internal: ConnectTo(): Didn't find server name in message CONNECT",
-                                    "Can not connect to server", "Didn't find welcome message",
+                                    "Can not connect to server 127.0.0.1:1: connection refused",
+                                    "Didn't find welcome message",
                                     "Not a usable server name: \"a/b\"",
                                     "Not a usable server name: \"..\"", "Not a usable server name: \"\""}));
   EXPECT_FALSE(engine_.IsConnected());
+}
+
+// The user learns which server failed and why, once.
+TEST_F(EngineTest, AConnectionThatCanNotBeMadeNamesTheServerAndTheReasonOnce) {
+  struct Row {
+    std::string server;
+    std::string alert;
+  };
+  const Row rows[] = {
+      {"127.0.0.1:1", "Can not connect to server 127.0.0.1:1: connection refused"},
+      {"no-such-host.invalid", "Can not connect to server no-such-host.invalid: no such host"},
+      {"news.example:http", "Can not connect to server news.example:http: not a host name with a port"},
+  };
+  GroupFolder group(alldirs->News(), "misc.test");
+  ASSERT_EQ(group.Create(), B_OK);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.server);
+    alerts_.Clear();
+    BMessage headers(GET_HEADERS), list(GET_GROUPLIST);
+    headers.AddString(field::kGroup, "misc.test");
+    list.AddString(field::kServer, row.server);
+    ASSERT_TRUE(RunBatch({Connect(row.server), headers, list, BMessage(DISCONNECT)}));
+    EXPECT_EQ(alerts_.Texts(), Lines{row.alert});
+  }
+}
+
+TEST_F(EngineTest, ARefusingGreetingIsShownInTheServersWordsAndNothingIsSent) {
+  for (const char* greeting : {"400 load at 17.00, try later", "502 you may not read here", "480 log in first"}) {
+    SCOPED_TRACE(greeting);
+    alerts_.Clear();
+    ScriptedServer server;
+    server.SetGreeting(Reply::Line(greeting));
+    BMessage list(GET_GROUPLIST);
+    list.AddString(field::kServer, server.ServerName());
+    ASSERT_TRUE(RunBatch({Connect(server.ServerName()), list, BMessage(DISCONNECT)}));
+    EXPECT_EQ(alerts_.Texts(), Lines{std::string("The server refused the connection: ") + greeting});
+    EXPECT_TRUE(server.Commands().empty());
+  }
 }
 
 TEST_F(EngineTest, ANewConnectDropsTheOldConnection) {

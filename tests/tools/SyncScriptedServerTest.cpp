@@ -55,7 +55,7 @@ TEST_F(SyncScriptedServerTest, AServerThatCanNotBeReachedIsReported) {
   SyncOk({"add-server", "127.0.0.1:1"});
   ToolResult result = Sync({"get-list", "127.0.0.1:1"});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_NE(result.err.find("parchlet-sync: Can not connect to server\n"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err, "parchlet-sync: Can not connect to server 127.0.0.1:1: connection refused\n");
 }
 
 TEST_F(SyncScriptedServerTest, HeadersThenBodyFillTheGroupFolder) {
@@ -122,7 +122,7 @@ TEST_F(SyncScriptedServerTest, ARefusedArticleStaysPendingAndTheExitCodeSaysSo) 
   std::string name = Pending("comp.lang.c", "One");
   ToolResult result = Sync({"send"});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.err, "parchlet-sync: Posterror: return code: 440\n");
+  EXPECT_EQ(result.err, "parchlet-sync: Posterror: return code: 440 posting not allowed\n");
   EXPECT_EQ(State(name), std::string("pending\0", 8));
   EXPECT_TRUE(server.Articles().empty());
 }
