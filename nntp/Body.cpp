@@ -81,6 +81,11 @@ PLConnectionError LostMidBody(int32 number) {
   return PLConnectionError("The connection was lost while the body of article " + std::to_string(number) +
                            " came in; fetch it again to read it");
 }
+
+PLError NoLongerThere(const std::string& id, int32 number) {
+  return PLError("The server no longer has article <" + id + "> under number " + std::to_string(number) +
+                 "; its body could not be fetched");
+}
 }  // namespace
 
 void NNTPLooper::GetBody() {
@@ -98,6 +103,7 @@ void NNTPLooper::GetBody() {
     if (CurrentMessage()->FindString(field::kFilename, &filename) != B_OK)
       throw PLException("Internal: GetBody() no messageid found");
 
+    // A body that could not be had is told of; its end is reported all the same.
     if (!HoldsItsBody(&folder, filename)) {
       try {
         ReceiveBody(&folder, number, filename);
@@ -137,13 +143,11 @@ void NNTPLooper::ReceiveBody(BDirectory* folder, int32 number, const std::string
   const std::string id = file.MsgID();
   if (!NamesArticle(status, id)) {
     if (DropBlock() == BlockLine::kLost) throw LostMidBody(number);
-    const PLError gone("The server no longer has article <" + id + "> under number " +
-                       std::to_string(number) + "; its body could not be fetched");
     if (!SendCommand("BODY <" + id + ">\r\n", true, status, sizeof status)) throw LostMidBody(number);
-    if (ReplyCode(status, 0) >= reply::kFirstErrorCode) throw gone;
+    if (ReplyCode(status, 0) >= reply::kFirstErrorCode) throw NoLongerThere(id, number);
     if (!NamesArticle(status, id)) {
       DropBlock();
-      throw gone;
+      throw NoLongerThere(id, number);
     }
   }
   StoreBody(&file, number, progress);
