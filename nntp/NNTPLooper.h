@@ -116,8 +116,10 @@ class NNTPLooper : public BLooper {
   // Bodies (Body.cpp).
   void ReceiveBody(BDirectory* folder, int32 number, const std::string& filename);
   bool OpenForBody(BDirectory* folder, const std::string& filename, const char* statusLine,
-                   NewsFile* file, off_t* headerSize);
-  void ForgetPartialBody(NewsFile* file, off_t headerSize, int32 number);
+                   NewsFile* file);
+  void StoreBody(NewsFile* file, int32 number, const std::string& progress);
+  void ForgetPartialBody(NewsFile* file, off_t headerSize);
+  BlockLine DropBlock();
 
   // Posting (Post.cpp).
   std::string ArticleOnTheWire(NewsFile* file);

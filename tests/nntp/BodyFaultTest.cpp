@@ -1,0 +1,186 @@
+// BODY when things go wrong: a full disk, a body an interrupted fetch left
+// behind, a server that renumbered its articles.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "tests/nntp/HandlerFixture.h"
+#include "tests/support/SmallDisk.h"
+
+namespace {
+
+const char kGroup[] = "misc.test";
+const char kHeader[] = "From: a@b\nSubject: s\nMessage-ID: <a2@x>\n";
+
+// A BODY reply: the status line, the body lines, the end marker.
+Reply Body(const std::string& statusLine, const std::string& lines) {
+  return Reply::Text(statusLine + "\n" + lines + ".");
+}
+
+class BodyFaultTest : public HandlerTest {
+ protected:
+  void SetUp() override {
+    HandlerTest::SetUp();
+    server_.On("GROUP misc.test", Reply::Line("211 9 1 9 misc.test"));
+  }
+  // The group folder, and articles in it as header retrieval leaves them;
+  // each file is named after its message-id.
+  void MakeGroup(const Lines& names, const std::string& content = kHeader) {
+    Subscribe(kGroup, server_.ServerName(), 9);
+    for (const std::string& name : names) {
+      WriteArticle(Path(name), content, "unread", "remote");
+      ASSERT_GE(NewsFile(Path(name).c_str(), B_READ_WRITE).SetMsgID(name.c_str()), 0);
+    }
+  }
+  std::string Path(const std::string& name = "a2@x") const { return ArticlePath(kGroup, name); }
+  std::optional<std::string> Location(const std::string& name = "a2@x") const {
+    return Text(Path(name), "PARCH:location");
+  }
+  bool Fetch(const std::vector<BMessage>& bodies) {
+    std::vector<BMessage> batch{Connect(server_.ServerName()), WithGroup(SELECT_GROUP, kGroup)};
+    batch.insert(batch.end(), bodies.begin(), bodies.end());
+    batch.push_back(BMessage(DISCONNECT));
+    return RunBatch(batch);
+  }
+  bool FetchBody(int32 number = 2, const std::string& name = "a2@x") {
+    return Fetch({GetBodyOf(kGroup, number, name)});
+  }
+  // Every GET_BODY still ends with "Idle" and BODY_RETRIEVED.
+  void ExpectEndsReported(size_t bodies = 1) const {
+    Lines statuses = Statuses();
+    EXPECT_EQ(size_t(std::count(statuses.begin(), statuses.end(), "Idle")), bodies);
+    EXPECT_EQ(size_t(std::count_if(reports_.begin(), reports_.end(),
+                                   [](const BMessage& report) { return report.what == BODY_RETRIEVED; })),
+              bodies);
+  }
+
+  ScriptedServer server_;
+};
+
+std::string LongBody() {
+  std::string body;
+  for (int i = 0; body.size() < 100 * 1024; ++i) body += "line " + std::to_string(i) + " of a long body\n";
+  return body;
+}
+
+// The small disk goes over the news folder before the engine opens it.
+class BodyFullDiskTest : public BodyFaultTest {
+ protected:
+  void SetUp() override {
+    disk_ = std::make_unique<SmallDisk>(Home() + "/News", 512 * 1024);
+    BodyFaultTest::SetUp();
+  }
+  std::unique_ptr<SmallDisk> disk_;
+};
+
+TEST_F(BodyFullDiskTest, CutsTheFileBackToItsHeaderAndTheNextFetchStoresItWhole) {
+  if (!disk_->Usable()) GTEST_SKIP() << disk_->Why();
+  MakeGroup({"a2@x", "a3@x"});
+  const std::string body = LongBody();
+  server_.On("BODY 2", Body("222 2 <a2@x>", body));
+  server_.On("BODY 3", Body("222 3 <a3@x>", "short\n"));
+  disk_->FillLeaving(4096);
+
+  ASSERT_TRUE(Fetch({GetBodyOf(kGroup, 2, "a2@x"), GetBodyOf(kGroup, 3, "a3@x")}));
+  EXPECT_EQ(disk::Read(Path()), kHeader);
+  EXPECT_EQ(Location(), "remote");
+  ASSERT_EQ(alerts_.Texts().size(), 1u);
+  EXPECT_EQ(alerts_.Texts()[0], "The body of article 2 could not be stored: No space left on device (" +
+                                    std::to_string(B_DEVICE_FULL) + ")");
+  // The rest of the reply was read: the next body went where it belongs.
+  EXPECT_EQ(disk::Read(Path("a3@x")), std::string(kHeader) + "\nshort\n");
+  EXPECT_EQ(Location("a3@x"), "local");
+  ExpectEndsReported(2);
+
+  disk_->Free();
+  ASSERT_TRUE(FetchBody());
+  EXPECT_EQ(disk::Read(Path()), std::string(kHeader) + "\n" + body);
+  EXPECT_EQ(Location(), "local");
+  EXPECT_EQ(alerts_.Texts().size(), 1u);
+}
+
+struct LeftoverCase {
+  const char* name;
+  std::string header;  // what header retrieval wrote
+  std::string left;    // what an interrupted fetch added after it
+};
+
+class BodyLeftover : public BodyFaultTest, public ::testing::WithParamInterface<LeftoverCase> {};
+
+TEST_P(BodyLeftover, IsCutOffBeforeTheBodyGoesIn) {
+  const LeftoverCase& c = GetParam();
+  MakeGroup({"a2@x"}, c.header + c.left);
+  server_.On("BODY 2", Body("222 2 <a2@x>", "first line\nsecond line\n"));
+  ASSERT_TRUE(FetchBody());
+  EXPECT_EQ(disk::Read(Path()), c.header + "\nfirst line\nsecond line\n");
+  EXPECT_EQ(Location(), "local");
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BodyLeftover,
+    ::testing::Values(LeftoverCase{"PartOfABody", kHeader, "\nfirst line\nsec"},
+                      LeftoverCase{"TheEmptyLineAlone", kHeader, "\n"},
+                      LeftoverCase{"ABodyWithEmptyLines", kHeader, "\nfirst line\n\n\nsecond"},
+                      LeftoverCase{"AnEmptyHeaderBlock", "", "\nfirst line\n"}),
+    [](const ::testing::TestParamInfo<LeftoverCase>& info) { return std::string(info.param.name); });
+
+struct RenumberedCase {
+  const char* name;
+  const char* statusLine;  // the answer to BODY 2
+  Lines commands;
+};
+
+class BodyRenumbered : public BodyFaultTest, public ::testing::WithParamInterface<RenumberedCase> {};
+
+TEST_P(BodyRenumbered, TheBodyOfTheStoredMessageIdIsStored) {
+  const RenumberedCase& c = GetParam();
+  MakeGroup({"a2@x"});
+  server_.On("BODY 2", Body(c.statusLine, "the body under number 2\n"));
+  server_.On("BODY <a2@x>", Body("222 0 <a2@x>", "the body of a2\n"));
+  ASSERT_TRUE(FetchBody());
+  EXPECT_EQ(ReaderCommands(server_), c.commands);
+  const std::string body = c.commands.size() > 2 ? "the body of a2\n" : "the body under number 2\n";
+  EXPECT_EQ(disk::Read(Path()), std::string(kHeader) + "\n" + body);
+  EXPECT_EQ(Location(), "local");
+  EXPECT_TRUE(alerts_.Texts().empty());
+  ExpectEndsReported();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BodyRenumbered,
+    ::testing::Values(RenumberedCase{"SameId", "222 2 <a2@x> body", {"GROUP misc.test", "BODY 2"}},
+                      // The number names it; a server that leaves the id out is taken at its word.
+                      RenumberedCase{"NoId", "222 2", {"GROUP misc.test", "BODY 2"}},
+                      RenumberedCase{"OtherId", "222 2 <other@x> body", {"GROUP misc.test", "BODY 2", "BODY <a2@x>"}}),
+    [](const ::testing::TestParamInfo<RenumberedCase>& info) { return std::string(info.param.name); });
+
+struct GoneCase {
+  const char* name;
+  Reply byId;
+};
+
+class BodyGone : public BodyFaultTest, public ::testing::WithParamInterface<GoneCase> {};
+
+TEST_P(BodyGone, IsOneAlertAndTheFileStaysAsItWas) {
+  MakeGroup({"a2@x", "a3@x"});
+  server_.On("BODY 2", Body("222 2 <other@x> body", "not this one\n"));
+  server_.On("BODY <a2@x>", GetParam().byId);
+  server_.On("BODY 3", Body("222 3 <a3@x>", "next\n"));
+  ASSERT_TRUE(Fetch({GetBodyOf(kGroup, 2, "a2@x"), GetBodyOf(kGroup, 3, "a3@x")}));
+  EXPECT_EQ(alerts_.Texts(), Lines{"The server no longer has article <a2@x> under number 2; "
+                                   "its body could not be fetched"});
+  EXPECT_EQ(disk::Read(Path()), kHeader);
+  EXPECT_EQ(Location(), "remote");
+  EXPECT_EQ(disk::Read(Path("a3@x")), std::string(kHeader) + "\nnext\n");
+  ExpectEndsReported(2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BodyGone,
+    ::testing::Values(GoneCase{"Refused", Reply::Line("430 no such article")},
+                      GoneCase{"AnotherIdAgain", Body("222 0 <third@x> body", "nor this one\n")}),
+    [](const ::testing::TestParamInfo<GoneCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
