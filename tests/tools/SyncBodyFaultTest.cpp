@@ -15,6 +15,7 @@ TEST_F(SyncBodyFaultTest, AnArticleTheServerRenumberedAndNoLongerHasIsReported) 
   const std::string header = "Subject: Second\nFrom: a@example\nMessage-ID: <a2@x>\n";
   ScriptedServer server({
       {"GROUP misc.test", Reply::Line("211 1 2 2 misc.test")},
+      {"HEAD 1", Reply::Line("423 no such article")},
       {"HEAD 2", Reply::Text("221 2 <a2@x> head\n" + header + ".")},
       {"BODY 2", Reply::Text("222 2 <other@x> body\nSomebody else's body\n.")},
       {"BODY <a2@x>", Reply::Line("430 no such article")},

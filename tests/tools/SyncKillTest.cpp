@@ -1,0 +1,257 @@
+// parchlet-sync killed with SIGKILL at a spread of moments during headers,
+// body, post and send: whatever moment it dies at, the store shows only
+// whole articles, no cut body counts as stored, no cut article is sent, and
+// no article reaches the server twice.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "tests/support/DelayProxy.h"
+#include "tests/support/InnServer.h"
+#include "tests/support/NntpTestClient.h"
+#include "tests/support/ScriptedServer.h"
+#include "tests/tools/ToolHome.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Reply = ScriptedReply;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kGroup = "misc.test";
+
+std::string Nul(const std::string& text) { return text + '\0'; }
+
+class SyncKillTest : public ToolHomeTest {
+ protected:
+  // Starts parchlet-sync in the home folder, stdin from `input` (or
+  // nothing), and kills it `after` later. True when it was still running
+  // then, so that the kill really cut it short.
+  bool KillDuring(const std::vector<std::string>& arguments, std::chrono::milliseconds after,
+                  const std::string& input = "") const {
+    pid_t child = fork();
+    if (child == 0) Exec(arguments, input);
+    std::this_thread::sleep_for(after);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  }
+
+  // How long a whole run takes, so that the kills spread over it.
+  std::chrono::milliseconds Duration(const std::vector<std::string>& arguments, const std::string& input = "") const {
+    Clock::time_point start = Clock::now();
+    pid_t child = fork();
+    if (child == 0) Exec(arguments, input);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a whole run failed";
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+  }
+
+  // The moments to kill at: `count` of them, spread over a run of `run`.
+  static std::vector<std::chrono::milliseconds> Moments(std::chrono::milliseconds run, int count) {
+    std::vector<std::chrono::milliseconds> moments;
+    for (int i = 0; i < count; ++i) moments.push_back(run * (i + 1) / (count + 1));
+    return moments;
+  }
+
+  void AddAndSubscribe(const std::string& server) {
+    SyncOk({"add-server", server});
+    SyncOk({"subscribe", server, kGroup});
+  }
+
+  std::string GroupPath(const std::string& file = "") const { return NewsPath(std::string(kGroup) + "/" + file); }
+
+  // Every article file the group folder shows has all of its attributes.
+  void ExpectOnlyWholeArticles() const {
+    std::vector<std::string> broken;
+    for (const auto& entry : fs::directory_iterator(GroupPath())) {
+      std::string name = entry.path().filename();
+      if (name[0] == '.') continue;  // hidden: no list shows it
+      if (!IsWhole(entry.path())) broken.push_back(name);
+    }
+    EXPECT_TRUE(broken.empty()) << broken.size() << " broken, the first " << broken.front();
+  }
+
+  static bool IsWhole(const std::string& path) {
+    return disk::Xattr(path, "mime_type") == "message/news" && disk::Xattr(path, "NEWS:newsgroup") == Nul(kGroup) &&
+           disk::Xattr(path, "NEWS:state") == Nul("unread") &&
+           disk::Xattr(path, "NEWS:msgnumber").value_or("").size() == 4 && disk::Xattr(path, "PARCH:msgid") &&
+           disk::Xattr(path, "PARCH:location") && disk::Xattr(path, "NEWS:subject");
+  }
+
+  std::vector<std::string> Entries(const std::string& folder) const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  [[noreturn]] void Exec(const std::vector<std::string>& arguments, const std::string& input) const {
+    int in = open(input.empty() ? "/dev/null" : input.c_str(), O_RDONLY);
+    int out = open("/dev/null", O_WRONLY);
+    dup2(in, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    dup2(out, STDERR_FILENO);
+    if (chdir(Home().c_str()) != 0) _exit(126);
+    std::vector<std::string> words = arguments;
+    std::string program = PARCHLET_SYNC_PATH;
+    std::vector<char*> argv{program.data()};
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+};
+
+std::string Head(int number) {
+  std::string id = "art" + std::to_string(number) + "@example.net";
+  return "221 " + std::to_string(number) + " <" + id + "> head\nFrom: poster@example.net\nSubject: article " +
+         std::to_string(number) + "\nMessage-ID: <" + id + ">\n.";
+}
+
+TEST_F(SyncKillTest, HeadersKilledAnywhereLeaveOnlyWholeArticles) {
+  // Many replies at once, so that storing takes most of a run and a kill
+  // mostly lands inside the store of some article.
+  constexpr int kArticles = 1500;
+  ScriptedServer server({{"GROUP misc.test", Reply::Line("211 1500 1 1500 misc.test")}});
+  for (int n = 1; n <= kArticles; ++n) server.On("HEAD " + std::to_string(n), Reply::Text(Head(n)));
+  AddAndSubscribe(server.ServerName());
+  auto fromTheStart = [&] {
+    fs::remove_all(GroupPath());
+    SyncOk({"subscribe", server.ServerName(), kGroup});
+    disk::SetXattr(GroupPath(), "PARCH:LastArticle", std::string(4, '\0'));
+  };
+  fromTheStart();
+  std::chrono::milliseconds run = Duration({"headers"});
+
+  int killed = 0;
+  for (std::chrono::milliseconds moment : Moments(run, 12)) {
+    SCOPED_TRACE(moment.count());
+    fromTheStart();
+    killed += KillDuring({"headers"}, moment);
+    ExpectOnlyWholeArticles();
+  }
+  EXPECT_GE(killed, 3) << "too few kills landed inside a run";
+
+  // What the last kill left is mended by the next run.
+  SyncOk({"headers"});
+  ExpectOnlyWholeArticles();
+  std::vector<std::string> names = Entries(GroupPath());
+  EXPECT_EQ(names.size(), size_t(kArticles)) << "a leftover or a lost article";
+  for (const std::string& name : names) EXPECT_NE(name[0], '.') << name;
+}
+
+TEST_F(SyncKillTest, ABodyKilledAnywhereIsNeverLocalUntilWhole) {
+  std::string body;
+  for (int line = 1; line <= 3000; ++line) body += "Line " + std::to_string(line) + " of a long body.\n";
+  ScriptedServer server({
+      {"GROUP misc.test", Reply::Line("211 1 1 1 misc.test")},
+      {"HEAD 1", Reply::Text(Head(1))},
+      {"BODY 1", Reply::Text("222 1 <art1@example.net> body\n" + body + ".").InPiecesOf(4096, 10ms)},
+  });
+  AddAndSubscribe(server.ServerName());
+  SyncOk({"headers"});
+  const std::string path = GroupPath("art1@example.net");
+  const std::string header = disk::Read(path);
+  std::chrono::milliseconds run = Duration({"body", kGroup, "art1@example.net"});
+  ASSERT_TRUE(disk::Read(path) == header + "\n" + body);
+  fs::resize_file(path, header.size());
+  disk::SetXattr(path, "PARCH:location", Nul("remote"));
+
+  int killed = 0;
+  for (std::chrono::milliseconds moment : Moments(run, 8)) {
+    SCOPED_TRACE(moment.count());
+    killed += KillDuring({"body", kGroup, "art1@example.net"}, moment);
+    if (disk::Xattr(path, "PARCH:location") == Nul("local")) {
+      EXPECT_TRUE(disk::Read(path) == header + "\n" + body) << "a cut body counts as stored";
+      fs::resize_file(path, header.size());
+      disk::SetXattr(path, "PARCH:location", Nul("remote"));
+    } else {
+      EXPECT_EQ(disk::Xattr(path, "PARCH:location"), Nul("remote"));
+    }
+  }
+  EXPECT_GE(killed, 2) << "too few kills landed inside a run";
+
+  EXPECT_TRUE(SyncOk({"body", kGroup, "art1@example.net"}) == body);
+  EXPECT_TRUE(disk::Read(path) == header + "\n" + body) << "the body is not stored exactly once";
+  EXPECT_EQ(disk::Xattr(path, "PARCH:location"), Nul("local"));
+}
+
+TEST_F(SyncKillTest, APostKilledAnywhereLeavesNoCutArticleToSend) {
+  ScriptedServer server({{"POST", Reply::Line("340 send it")}});
+  AddAndSubscribe(server.ServerName());
+  SyncOk({"identity", "Ann", "ann@example.net"});
+  std::string body;
+  while (body.size() < 4 * 1024 * 1024) body += "A line of a large body, long enough to take a while.\n";
+  const std::string input = Home() + "/body.txt";
+  disk::Write(input, body);
+  std::chrono::milliseconds run = Duration({"post", kGroup, "Large"}, input);
+  fs::remove_all(OutboxPath());
+  fs::create_directory(OutboxPath());
+
+  // Reading the body from stdin takes most of a run; the writing comes at
+  // its end, so the kills crowd there.
+  int killed = 0;
+  for (std::chrono::milliseconds moment : Moments(run, 16))
+    killed += KillDuring({"post", kGroup, "Large"}, run * 7 / 10 + moment * 4 / 10, input);
+  EXPECT_GE(killed, 3) << "too few kills landed inside a run";
+  for (const std::string& name : Entries(OutboxPath())) {
+    if (name[0] == '.') continue;
+    SCOPED_TRACE(name);
+    EXPECT_EQ(disk::Xattr(OutboxPath(name), "NEWS:state"), Nul("pending"));
+    std::string content = disk::Read(OutboxPath(name));
+    EXPECT_TRUE(content.size() > body.size() && content.compare(content.size() - body.size(), body.size(), body) == 0)
+        << "a cut article is visible";
+  }
+
+  SyncOk({"send"});
+  for (const std::string& article : server.Articles())
+    EXPECT_GT(article.size(), body.size()) << "a cut article was posted";
+}
+
+// Through a delay, a kill often lands after the server took the article
+// and before its 240 arrived; the repeat must be refused as a duplicate.
+TEST_F(SyncKillTest, SendKilledAnywherePostsEachArticleOnce) {
+  if (std::string why = InnServer::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  InnServer inn;
+  ASSERT_EQ(inn.Start({.groups = {kGroup}}), B_OK) << inn.Error();
+  DelayProxy proxy(inn.Port(), 60ms);
+  AddAndSubscribe(proxy.ServerName());
+  SyncOk({"identity", "Ann", "ann@example.net"});
+  constexpr int kArticles = 4;
+  std::vector<std::string> names;
+  for (int i = 1; i <= kArticles; ++i) {
+    std::string name = SyncOk({"post", kGroup, "Article " + std::to_string(i)}, "Body " + std::to_string(i) + "\n");
+    name.pop_back();
+    names.push_back(name);
+  }
+  // A whole run through the delay: greeting and MODE READER, then POST and
+  // the article for each, a round trip each.
+  const std::chrono::milliseconds run = 60ms * 2 * (2 + 2 * kArticles);
+
+  int killed = 0;
+  for (std::chrono::milliseconds moment : Moments(run, 10)) killed += KillDuring({"send"}, moment);
+  EXPECT_GE(killed, 2) << "too few kills landed inside a run";
+
+  SyncOk({"send"});
+  for (const std::string& name : names) EXPECT_EQ(disk::Xattr(OutboxPath(name), "NEWS:state"), Nul("sent")) << name;
+  NntpTestClient client;
+  ASSERT_TRUE(client.Connect("127.0.0.1", inn.Port()));
+  std::string group = client.Command(std::string("GROUP ") + kGroup);
+  EXPECT_EQ(group.substr(0, 6), "211 " + std::to_string(kArticles) + " ") << group;
+}
+
+}  // namespace
