@@ -202,11 +202,13 @@ TEST_F(SyncKillTest, APostKilledAnywhereLeavesNoCutArticleToSend) {
   fs::remove_all(OutboxPath());
   fs::create_directory(OutboxPath());
 
-  // Reading the body from stdin takes most of a run; the writing comes at
-  // its end, so the kills crowd there.
+  // Reading the body from stdin takes most of a run and the writing comes
+  // at its end: half the kills spread over the run, half crowd at its end.
   int killed = 0;
-  for (std::chrono::milliseconds moment : Moments(run, 16))
+  for (std::chrono::milliseconds moment : Moments(run, 8)) {
+    killed += KillDuring({"post", kGroup, "Large"}, moment, input);
     killed += KillDuring({"post", kGroup, "Large"}, run * 7 / 10 + moment * 4 / 10, input);
+  }
   EXPECT_GE(killed, 3) << "too few kills landed inside a run";
   for (const std::string& name : Entries(OutboxPath())) {
     if (name[0] == '.') continue;
