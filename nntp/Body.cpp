@@ -77,7 +77,11 @@ PLFileError NotStored(int32 number, status_t status) {
                      std::strerror(-status) + " (" + std::to_string(status) + ")");
 }
 
-PLConnectionError LostMidBody(int32 number) {
+// `why` is the engine's reason when it ended the connection itself.
+PLConnectionError LostMidBody(int32 number, const std::string& why) {
+  if (!why.empty())
+    return PLConnectionError("The body of article " + std::to_string(number) + " was not stored: " + why +
+                             "; fetch it again to read it");
   return PLConnectionError("The connection was lost while the body of article " + std::to_string(number) +
                            " came in; fetch it again to read it");
 }
@@ -137,16 +141,16 @@ void NNTPLooper::ReceiveBody(BDirectory* folder, int32 number, const std::string
   }
   NewsFile file;
   if (!OpenForBody(folder, filename, status, &file)) {
-    DropBlock();
+    DropBlock(number);
     return;
   }
   const std::string id = file.MsgID();
   if (!NamesArticle(status, id)) {
-    if (DropBlock() == BlockLine::kLost) throw LostMidBody(number);
-    if (!SendCommand("BODY <" + id + ">\r\n", true, status, sizeof status)) throw LostMidBody(number);
+    if (DropBlock(number) == BlockLine::kLost) throw LostMidBody(number, failure_);
+    if (!SendCommand("BODY <" + id + ">\r\n", true, status, sizeof status)) throw LostMidBody(number, failure_);
     if (ReplyCode(status, 0) >= reply::kFirstErrorCode) throw NoLongerThere(id, number);
     if (!NamesArticle(status, id)) {
-      DropBlock();
+      DropBlock(number);
       throw NoLongerThere(id, number);
     }
   }
@@ -160,7 +164,7 @@ void NNTPLooper::StoreBody(NewsFile* file, int32 number, const std::string& prog
   off_t headerSize = 0;
   status_t written = HeaderBlockSize(file, &headerSize);
   if (written != B_OK) {
-    if (DropBlock() == BlockLine::kLost) throw LostMidBody(number);
+    if (DropBlock(number) == BlockLine::kLost) throw LostMidBody(number, failure_);
     throw NotStored(number, written);
   }
   written = file->SetSize(headerSize);
@@ -168,13 +172,14 @@ void NNTPLooper::StoreBody(NewsFile* file, int32 number, const std::string& prog
   int32 count = 0;
   std::string line;
   BlockLine read;
-  while ((read = NextBlockLine(&line)) == BlockLine::kData) {
+  BlockBudget budget = BodyBudget(number);
+  while ((read = NextBlockLine(&line, &budget)) == BlockLine::kData) {
     if (written == B_OK) written = WriteAll(file, line);
     PostStatus(progress + std::to_string(++count));
   }
   if (read == BlockLine::kLost) {
     ForgetPartialBody(file, headerSize);
-    throw LostMidBody(number);
+    throw LostMidBody(number, failure_);
   }
   if (written == B_OK) written = file->SetHasBody(true);
   if (written != B_OK) {
@@ -192,10 +197,11 @@ void NNTPLooper::ForgetPartialBody(NewsFile* file, off_t headerSize) {
 
 // The rest of a reply that is not stored, so that the next reply is read
 // from its start.
-NNTPLooper::BlockLine NNTPLooper::DropBlock() {
+NNTPLooper::BlockLine NNTPLooper::DropBlock(int32 number) {
   std::string line;
   BlockLine read;
-  while ((read = NextBlockLine(&line)) == BlockLine::kData) {
+  BlockBudget budget = BodyBudget(number);
+  while ((read = NextBlockLine(&line, &budget)) == BlockLine::kData) {
   }
   return read;
 }

@@ -57,15 +57,18 @@ void NNTPLooper::GetGrouplist() {
 std::vector<std::string> NNTPLooper::ReceiveGrouplist() {
   char status[kLineBufferSize];
   if (!SendCommand("LIST\r\n", false, status, sizeof status))
-    throw PLConnectionError(NoConnectionText("Server didn't respond"));
+    throw PLConnectionError(NoReplyText("Server didn't respond"));
   if (ReplyCode(status, 0) >= reply::kFirstErrorCode)
     throw PLConnectionError(reply::WithoutLineEnd(status));
 
   std::vector<std::string> names;
   std::string line;
+  BlockBudget budget = ListBudget();
   for (;;) {
-    BlockLine kind = NextBlockLine(&line);
+    BlockLine kind = NextBlockLine(&line, &budget);
     if (kind == BlockLine::kEnd) return names;
+    if (kind == BlockLine::kLost && !failure_.empty())
+      throw PLConnectionError("The group list was not stored: " + failure_ + "; the stored list was kept");
     if (kind == BlockLine::kLost)
       throw PLConnectionError("The connection was lost while the group list came in; the stored list was kept");
     AddGroupName(line, &names);

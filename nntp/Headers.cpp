@@ -154,7 +154,12 @@ void NNTPLooper::GetHeaders() {
     groupFolder.RemoveLeftovers();
     int32 stored = groupFolder.LastArticle();
     int32 highest = SelectOnServer(group);
-    HeadPipeline pipeline(FirstToFetch(stored, highest), highest, headWindow_);
+    int64 first = FirstToFetch(stored, highest);
+    int64 last = std::min<int64>(highest, first + limits_.articlesPerFetch - 1);
+    if (last < highest)
+      PostStatus("Group " + group + " has " + std::to_string(int64(highest) - first + 1) + " new articles; this fetch takes the first " +
+                 std::to_string(limits_.articlesPerFetch) + ", the next one goes on from there");
+    HeadPipeline pipeline(first, last, headWindow_);
     try {
       FetchHeaders(group, &folder, &pipeline);
     } catch (const PLException&) {
@@ -166,7 +171,7 @@ void NNTPLooper::GetHeaders() {
     }
     // Never backwards: a server that renumbered lower must not make the
     // stored articles come again.
-    status_t status = groupFolder.WriteLastArticle(std::max(stored, highest));
+    status_t status = groupFolder.WriteLastArticle(std::max(stored, int32(last)));
     ShowFetched();
     if (status != B_OK)
       throw PLAttributeError("Headers of " + group + " arrived, but where they end could not be noted (" +
@@ -209,8 +214,13 @@ void NNTPLooper::FetchHeaders(const std::string& group, BDirectory* folder, Head
       pipeline->Retry();
       continue;
     }
+    // Too large to store: skipped, so that the next fetch is not stuck on it.
+    if (result == HeadReply::kTooLarge) {
+      pipeline->Completed();
+      why += "; it was skipped";
+    }
     // The reply of this number was read whole; those behind it are dropped.
-    if (result != HeadReply::kLost) DropReplies(pipeline->InFlight() - 1);
+    if (result != HeadReply::kLost && result != HeadReply::kTooLarge) DropReplies(pipeline->InFlight() - 1);
     std::string text = StopText(group, *pipeline, why);
     if (result == HeadReply::kNotStored) throw PLFileError(text);
     throw PLConnectionError(text);
@@ -236,9 +246,11 @@ bool NNTPLooper::MayRetryAfterLogin(const HeadPipeline& pipeline, int32 number, 
 
 NNTPLooper::HeadReply NNTPLooper::ReadHeadReply(int32 number, const std::string& group, BDirectory* folder,
                                                 bool mayRetry, std::string* why) {
-  *why = "the connection was lost";
   char status[kLineBufferSize];
-  if (!NextLine(status, sizeof status)) return HeadReply::kLost;
+  if (!NextLine(status, sizeof status)) {
+    *why = LostReason();
+    return HeadReply::kLost;
+  }
   int32 code = ReplyCode(status, 0);
   if (code == reply::kLoginRequired && mayRetry) return HeadReply::kNeedsLogin;
   if (code == kNoSuchNumber || code == kNoSuchId) return HeadReply::kDealtWith;
@@ -251,9 +263,13 @@ NNTPLooper::HeadReply NNTPLooper::ReadHeadReply(int32 number, const std::string&
   // Kept in memory until the end marker, so that a reply cut off by a
   // lost connection leaves no half-written article behind.
   std::string content, line;
+  BlockBudget budget = HeadBudget(number);
   for (;;) {
-    BlockLine kind = NextBlockLine(&line);
-    if (kind == BlockLine::kLost) return HeadReply::kLost;
+    BlockLine kind = NextBlockLine(&line, &budget);
+    if (kind == BlockLine::kLost) {
+      *why = LostReason();
+      return overLimit_ ? HeadReply::kTooLarge : HeadReply::kLost;
+    }
     if (kind == BlockLine::kEnd) break;
     content += line;
   }
@@ -273,7 +289,8 @@ void NNTPLooper::DropReplies(size_t count) {
     if (!NextLine(status, sizeof status)) return;
     if (ReplyCode(status, 0) >= reply::kFirstErrorCode) continue;
     BlockLine kind = BlockLine::kData;
-    while (kind == BlockLine::kData) kind = NextBlockLine(&line);
+    BlockBudget budget = HeadBudget(0);
+    while (kind == BlockLine::kData) kind = NextBlockLine(&line, &budget);
     if (kind == BlockLine::kLost) return;
   }
 }

@@ -1,12 +1,12 @@
 #include "nntp/NNTPLooper.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
 #include "app/Globals.h"
 #include "app/MessageCodes.h"
-#include "kit/net/NetBuffer.h"
 #include "kit/net/NetEndpoint.h"
 
 int32 ReplyCode(const char* line, int32 fallback) {
@@ -33,7 +33,7 @@ void NNTPLooper::MessageReceived(BMessage* message) {
 }
 
 void NNTPLooper::Quit() {
-  buffer_.reset();
+  reader_.Reset();
   endpoint_.reset();
   connected_ = false;
   BLooper::Quit();
@@ -48,15 +48,12 @@ void NNTPLooper::PostStatus(const std::string& text) {
 }
 
 status_t NNTPLooper::Connect(const char* host, uint16 port) {
-  buffer_.reset();
   endpoint_.reset();
   connected_ = false;
+  reader_ = ReplyReader(limits_.line);
+  failure_.clear();
+  overLimit_ = false;
 
-  buffer_ = std::make_unique<BNetBuffer>();
-  if (buffer_->InitCheck() != B_OK) {
-    buffer_.reset();
-    return B_NO_INIT;
-  }
   endpoint_ = std::make_unique<BNetEndpoint>();
   if (endpoint_->InitCheck() != B_OK) {
     endpoint_.reset();
@@ -81,36 +78,54 @@ int32 NNTPLooper::Send(const void* data, uint32 size, bool log) {
   return sent;
 }
 
+// Each receive waits at most until the line being read is due, so that a
+// server trickling bytes can't hold a request for longer than that.
 int32 NNTPLooper::ReceiveData(uint32 maxBytes) {
   if (!connected_) return -1;
-  int32 received = endpoint_->Receive(*buffer_, maxBytes);
-  if (received <= 0) connected_ = false;
+  bigtime_t wait = kReceiveTimeout;
+  if (lineDue_ > 0) wait = std::min(lineDue_ - Now(), kReceiveTimeout);
+  if (wait <= 0) {
+    Fail("server " + server_ + " sent no complete line for " + ReplyLimits::TimeText(limits_.lineTime));
+    return B_TIMED_OUT;
+  }
+  endpoint_->SetTimeout(wait);
+  receiveBuffer_.resize(maxBytes);
+  int32 received = endpoint_->Receive(receiveBuffer_.data(), maxBytes);
+  if (received > 0) {
+    reader_.Feed(std::string_view(receiveBuffer_.data(), size_t(received)));
+    return received;
+  }
+  if (received == B_TIMED_OUT && wait < kReceiveTimeout)
+    Fail("server " + server_ + " sent no complete line for " + ReplyLimits::TimeText(limits_.lineTime));
+  else if (received == B_TIMED_OUT)
+    Fail("server " + server_ + " did not answer for " + ReplyLimits::TimeText(kReceiveTimeout));
+  else
+    connected_ = false;
   return received;
 }
 
-bool NNTPLooper::FindLineEnd(size_t* crOffset) const {
-  const char* unread = buffer_->Data() + (buffer_->Size() - buffer_->BytesRemaining());
-  const size_t count = buffer_->BytesRemaining();
-  for (size_t i = 0; i + 1 < count; ++i) {
-    if (unread[i] == '\r' && unread[i + 1] == '\n') {
-      *crOffset = i;
-      return true;
+// At most two receives: a line in more pieces comes on a later call.
+bool NNTPLooper::ReceiveLine(std::string* text) {
+  if (!connected_) return false;
+  for (int receives = 0;; ++receives) {
+    ReplyReader::Result result = reader_.NextLine(text);
+    if (result == ReplyReader::Result::kLine) return true;
+    if (result == ReplyReader::Result::kTooLong) {
+      Fail("server " + server_ + " sent a line longer than " + ReplyLimits::SizeText(limits_.line), true);
+      return false;
     }
+    if (receives == 2 || ReceiveData(kReceiveChunk) <= 0) return false;
   }
-  return false;
 }
 
 bool NNTPLooper::ReadString(char* line, uint32 size) {
-  if (!connected_) return false;
-  if (buffer_->Size() > kCompactionThreshold) ChangeBuffer();
-  if (buffer_->BytesRemaining() == 0 && ReceiveData(kReceiveChunk) <= 0) return false;
-
-  size_t crOffset = 0;
-  if (!FindLineEnd(&crOffset)) {
-    // One more receive at most; a longer wait is the caller's to decide.
-    if (ReceiveData(kReceiveChunk) <= 0 || !FindLineEnd(&crOffset)) return false;
-  }
-  HandOutLine(crOffset, line, size);
+  std::string text;
+  if (size == 0 || !ReceiveLine(&text)) return false;
+  // A line longer than the caller's buffer arrives cut.
+  text.push_back('\n');
+  size_t length = std::min<size_t>(text.size(), size - 1);
+  std::memcpy(line, text.data(), length);
+  line[length] = '\0';
 
   int32 code = ReplyCode(line, 0);
   if (code >= 200 && code <= 205)
@@ -120,35 +135,34 @@ bool NNTPLooper::ReadString(char* line, uint32 size) {
   return true;
 }
 
-void NNTPLooper::HandOutLine(size_t crOffset, char* line, uint32 size) {
-  char* unread = buffer_->Data() + (buffer_->Size() - buffer_->BytesRemaining());
-  // A NUL from the server would end the line early and hand its rest out as
-  // a line of its own (a "." there would end a reply too soon).
-  std::replace(unread, unread + crOffset, '\0', '?');
-  unread[crOffset] = '\n';
-  unread[crOffset + 1] = '\0';
-  // A line longer than the caller's buffer arrives cut; the buffer moves
-  // past all of it, so the next call reads the next line.
-  if (buffer_->RemoveString(line, size) != B_OK) debug.SendToConsole("Buffer not big enough for remove", 3);
+// The connection can't be trusted to be in step any more: it ends, and
+// the reason is kept for the request's alert.
+void NNTPLooper::Fail(const std::string& why, bool overLimit) {
+  failure_ = why;
+  overLimit_ = overLimit;
+  Disconnect();
+  connectFailed_ = false;
 }
 
-void NNTPLooper::ChangeBuffer() {
-  const size_t unread = buffer_->BytesRemaining();
-  const size_t total = buffer_->Size();
-  auto fresh = std::make_unique<BNetBuffer>();
-  if (fresh->InitCheck() != B_OK) {
-    debug.SendToConsole("InitCheck() failed while exchanging buffers\n", 3);
-    return;
-  }
-  if (unread > 0) fresh->AppendData(buffer_->Data() + (total - unread), unread);
-  buffer_ = std::move(fresh);
+std::string NNTPLooper::NoReplyText(const char* text) const {
+  if (connectFailed_) return "";
+  return failure_.empty() ? std::string(text) : std::string(text) + ": " + failure_;
+}
+
+std::string NNTPLooper::LostReason() const {
+  return failure_.empty() ? std::string("the connection was lost") : failure_;
+}
+
+bigtime_t NNTPLooper::Now() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 void NNTPLooper::Disconnect() {
   debug.SendToConsole("Disconnect()", 2);
   connected_ = false;
   connectFailed_ = false;
-  buffer_.reset();
+  reader_.Reset();
   if (endpoint_) endpoint_->Close();
   endpoint_.reset();
 }

@@ -10,22 +10,19 @@
 
 #include "kit/messaging/Looper.h"
 #include "kit/messaging/Messenger.h"
+#include "nntp/ReplyLimits.h"
+#include "nntp/ReplyReader.h"
 
 class BDirectory;
-class BNetBuffer;
 class BNetEndpoint;
 class HeadPipeline;
 class NewsFile;
 
 class NNTPLooper : public BLooper {
  public:
-  static constexpr uint32 kReceiveChunk = 1000;
-  static constexpr uint32 kCompactionThreshold = 100000;
+  static constexpr uint32 kReceiveChunk = 16 * 1024;
   static constexpr bigtime_t kReceiveTimeout = 10 * 1000 * 1000;
   static constexpr uint32 kLineBufferSize = 1000;
-  // Header and body lines are read through a larger buffer, so that an
-  // over-long line of an article is stored whole instead of cut.
-  static constexpr uint32 kDataLineSize = 64 * 1024;
   // How many HEAD commands wait for their replies at once. 128 hides a
   // 40 ms round trip well enough to fetch 2 000 headers in under a second;
   // the commands in flight are a kilobyte or two, far below what a socket
@@ -40,6 +37,8 @@ class NNTPLooper : public BLooper {
   void SetOwner(const BLooper* owner) { owner_ = BMessenger(owner); }
   // Set before Run(), like the owner; 1 sends one HEAD at a time.
   void SetHeadWindow(uint32 window) { headWindow_ = window > 0 ? window : 1; }
+  // Set before Run(), like the owner; tests make them small.
+  void SetLimits(const ReplyLimits& limits) { limits_ = limits; }
 
   void MessageReceived(BMessage* message) override;
   void Quit() override;
@@ -50,12 +49,12 @@ class NNTPLooper : public BLooper {
   int32 Send(const std::string& text, bool log) { return Send(text.data(), uint32(text.size()), log); }
   int32 ReceiveData(uint32 maxBytes);
   bool ReadString(char* line, uint32 size);
-  void ChangeBuffer();
   void Disconnect();
   bool IsConnected() const { return connected_; }
-  // The text of an alert for a request that found no connection: empty
-  // (no second alert) when the CONNECT of this batch already said why.
-  std::string NoConnectionText(const char* text) const { return connectFailed_ ? std::string() : text; }
+  // The text of an alert for a request that got no reply: empty (no second
+  // alert) when the CONNECT of this batch already said why, and with the
+  // reason when the engine ended the connection itself.
+  std::string NoReplyText(const char* text) const;
 
   // Sends a reader command and reads its status line, waiting while the
   // connection stands. A server that answers 480 gets the stored login and
@@ -81,8 +80,11 @@ class NNTPLooper : public BLooper {
     std::string password;
   };
 
-  bool FindLineEnd(size_t* crOffset) const;
-  void HandOutLine(size_t crOffset, char* line, uint32 size);
+  bool ReceiveLine(std::string* text);
+  void Fail(const std::string& why, bool overLimit = false);
+  // Why the connection ended: a limit it passed, a silence, or it was lost.
+  std::string LostReason() const;
+  static bigtime_t Now();
   void OpenConnection(const std::string& server);
   void SwitchToReaderMode();
   bool ReadStoredLogin(Login* login, bool required);
@@ -91,8 +93,18 @@ class NNTPLooper : public BLooper {
 
   // Reply lines (ReplyLines.cpp).
   enum class BlockLine { kData, kEnd, kLost };
+  // What one multi-line reply may still bring, and what it is called in an
+  // alert ("the header of article 7").
+  struct BlockBudget {
+    size_t left;
+    size_t limit;
+    std::string what;
+  };
+  BlockBudget HeadBudget(int32 number) const;
+  BlockBudget BodyBudget(int32 number) const;
+  BlockBudget ListBudget() const;
   bool NextLine(char* line, uint32 size);
-  BlockLine NextBlockLine(std::string* line);
+  BlockLine NextBlockLine(std::string* line, BlockBudget* budget);
   std::string RequiredGroup(const char* missingText) const;
   BDirectory OpenGroupFolder(const BDirectory& news, const std::string& group) const;
   int32 SelectOnServer(const std::string& group);
@@ -104,7 +116,7 @@ class NNTPLooper : public BLooper {
                       const std::vector<std::string>& names);
 
   // Headers (Headers.cpp).
-  enum class HeadReply { kDealtWith, kNeedsLogin, kLost, kRefused, kNotStored };
+  enum class HeadReply { kDealtWith, kNeedsLogin, kLost, kRefused, kNotStored, kTooLarge };
   void ShowFetched();
   void FetchHeaders(const std::string& group, BDirectory* folder, HeadPipeline* pipeline);
   void SendHeads(const std::vector<int32>& numbers);
@@ -119,14 +131,22 @@ class NNTPLooper : public BLooper {
                    NewsFile* file);
   void StoreBody(NewsFile* file, int32 number, const std::string& progress);
   void ForgetPartialBody(NewsFile* file, off_t headerSize);
-  BlockLine DropBlock();
+  BlockLine DropBlock(int32 number);
 
   // Posting (Post.cpp).
   std::string ArticleOnTheWire(NewsFile* file);
   int32 PostReplyCode(const std::string& command, int32 previous, char* line, uint32 size);
 
   BMessenger owner_;
-  std::unique_ptr<BNetBuffer> buffer_;
+  ReplyReader reader_{ReplyLimits().line};
+  std::vector<char> receiveBuffer_;
+  ReplyLimits limits_;
+  // When the line being waited for is due (0: no line is waited for).
+  bigtime_t lineDue_ = 0;
+  // Why the connection was ended by the engine; "" when it was not.
+  std::string failure_;
+  // The last reply ended the connection for passing a limit.
+  bool overLimit_ = false;
   std::unique_ptr<BNetEndpoint> endpoint_;
   bool connected_ = false;
   // The last CONNECT failed and was alerted; DISCONNECT or CONNECT clear it.
@@ -134,7 +154,6 @@ class NNTPLooper : public BLooper {
   // The server of the current connection, for a login the server asks for later.
   std::string server_;
   uint32 headWindow_ = kDefaultHeadWindow;
-  std::vector<char> dataLine_ = std::vector<char>(kDataLineSize);
 };
 
 // The leading decimal number of a reply line, as "%ld" reads it; `fallback`

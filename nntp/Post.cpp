@@ -90,7 +90,7 @@ void NNTPLooper::SendArticle() {
     if (code != kSendArticle) throw PLException(PostError(code, line));
     Send(article, false);
     Send(kTerminator, sizeof kTerminator - 1, false);
-    if (!NextLine(line, sizeof line)) throw PLConnectionError("Server didn't respond");
+    if (!NextLine(line, sizeof line)) throw PLConnectionError(NoReplyText("Server didn't respond"));
     code = ReplyCode(line, code);
     bool duplicate = IsDuplicate(code, line);
     if (code != kPosted && !duplicate) throw PLException(PostError(code, line));
@@ -103,7 +103,7 @@ void NNTPLooper::SendArticle() {
 
 // The reply code to POST; no reply at all leaves the article pending.
 int32 NNTPLooper::PostReplyCode(const std::string& command, int32 previous, char* line, uint32 size) {
-  if (!SendCommand(command, true, line, size)) throw PLConnectionError(NoConnectionText("Server didn't respond"));
+  if (!SendCommand(command, true, line, size)) throw PLConnectionError(NoReplyText("Server didn't respond"));
   return ReplyCode(line, previous);
 }
 

@@ -29,24 +29,48 @@ int32 HighestArticle(const char* line) {
 }  // namespace
 
 // ReadString gives up after two receives even while the connection stands
-// (a line in many small pieces); the rest of the line is still coming.
+// (a line in many small pieces); the rest of the line is still coming, but
+// not for longer than a line may take.
 bool NNTPLooper::NextLine(char* line, uint32 size) {
-  while (!ReadString(line, size))
-    if (!IsConnected()) return false;
-  return true;
+  lineDue_ = Now() + limits_.lineTime;
+  bool read;
+  while (!(read = ReadString(line, size)) && IsConnected()) {
+  }
+  lineDue_ = 0;
+  return read;
 }
 
 // One line of a multi-line reply: without its dot-stuffing (a line that
 // starts with "." came with one more dot in front), always ending in "\n".
-NNTPLooper::BlockLine NNTPLooper::NextBlockLine(std::string* line) {
-  char* buffer = dataLine_.data();
-  if (!NextLine(buffer, uint32(dataLine_.size()))) return BlockLine::kLost;
-  if (std::strcmp(buffer, ".\n") == 0) return BlockLine::kEnd;
-  line->assign(buffer[0] == '.' ? buffer + 1 : buffer);
-  // A line longer than the buffer arrives cut, without its line end.
-  if (line->empty() || line->back() != '\n') line->push_back('\n');
+// A reply that passes its budget ends the connection: it can't be skipped
+// without reading all of it, and it may never end.
+NNTPLooper::BlockLine NNTPLooper::NextBlockLine(std::string* line, BlockBudget* budget) {
+  lineDue_ = Now() + limits_.lineTime;
+  ReplyReader::Result result;
+  while ((result = reader_.NextBlockLine(line)) == ReplyReader::Result::kNeedMore && ReceiveData(kReceiveChunk) > 0) {
+  }
+  lineDue_ = 0;
+  if (result == ReplyReader::Result::kEndOfBlock) return BlockLine::kEnd;
+  if (result == ReplyReader::Result::kTooLong)
+    Fail("server " + server_ + " sent a line longer than " + ReplyLimits::SizeText(limits_.line), true);
+  if (result != ReplyReader::Result::kLine) return BlockLine::kLost;
+  line->push_back('\n');
+  if (line->size() > budget->left) {
+    Fail(budget->what + " from server " + server_ + " passed the limit of " + ReplyLimits::SizeText(budget->limit),
+         true);
+    return BlockLine::kLost;
+  }
+  budget->left -= line->size();
   return BlockLine::kData;
 }
+
+NNTPLooper::BlockBudget NNTPLooper::HeadBudget(int32 number) const {
+  return {limits_.head, limits_.head, "the header of article " + std::to_string(number)};
+}
+NNTPLooper::BlockBudget NNTPLooper::BodyBudget(int32 number) const {
+  return {limits_.body, limits_.body, "the body of article " + std::to_string(number)};
+}
+NNTPLooper::BlockBudget NNTPLooper::ListBudget() const { return {limits_.list, limits_.list, "the group list"}; }
 
 // The "group" field, usable as a command argument: a name with a line
 // break in it would let a stored name send commands of its own.
@@ -74,7 +98,7 @@ int32 NNTPLooper::SelectOnServer(const std::string& group) {
   PostStatus("Selecting group " + group);
   char line[kLineBufferSize];
   if (!SendCommand("GROUP " + group + "\r\n", true, line, sizeof line))
-    throw PLConnectionError(NoConnectionText("Server didnt respond"));
+    throw PLConnectionError(NoReplyText("Server didnt respond"));
   if (ReplyCode(line, 0) >= reply::kFirstErrorCode) throw PLConnectionError(reply::WithoutLineEnd(line));
   return HighestArticle(line);
 }

@@ -103,7 +103,8 @@ TEST_F(HeadersTest, AServerThatFallsSilentStopsTheFetchAndTheNextGoesOn) {
   ASSERT_TRUE(Fetch(server));
   EXPECT_EQ(Files(kGroup), FilesFor({1, 2, 3}));
   EXPECT_EQ(LastArticle(kGroup), 3);
-  EXPECT_EQ(alerts_.Texts(), Lines{Stopped("after article 3 of 10", kLost)});
+  EXPECT_EQ(alerts_.Texts(),
+            Lines{Stopped("after article 3 of 10", "server " + server.ServerName() + " did not answer for 10 s")});
   EXPECT_EQ(Statuses().back(), "Idle");
 
   ASSERT_TRUE(Fetch(server));

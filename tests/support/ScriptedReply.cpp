@@ -52,6 +52,11 @@ ScriptedReply& ScriptedReply::SplitAt(std::vector<size_t> offsets, Milliseconds 
   return *this;
 }
 
+ScriptedReply& ScriptedReply::ThenForever(std::string chunk) {
+  forever_ = std::move(chunk);
+  return *this;
+}
+
 ScriptedReply& ScriptedReply::InPiecesOf(size_t size, Milliseconds gap) {
   std::vector<size_t> offsets;
   size_t total = Bytes().size();

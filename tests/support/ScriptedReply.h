@@ -35,6 +35,9 @@ class ScriptedReply {
   // Closes the connection after the last piece (with InPiecesOf/SplitAt
   // and a cut-off Raw text: closing mid-reply).
   ScriptedReply& ThenClose();
+  // After the pieces, `chunk` again and again until the client closes the
+  // connection or the server stops: a reply that never ends.
+  ScriptedReply& ThenForever(std::string chunk);
   // For a "340" reply to POST: the server reads the article up to its end
   // marker and then sends `reply`. Without this a 340 reply is followed by
   // "240 article posted".
@@ -45,6 +48,7 @@ class ScriptedReply {
   Milliseconds Gap() const { return gap_; }
   Milliseconds Delay() const { return delay_; }
   bool ClosesAfter() const { return close_; }
+  const std::string& Forever() const { return forever_; }
   // True when the reply starts with the code 340: an article follows.
   bool AsksForArticle() const;
   ScriptedReply ArticleReply() const;
@@ -56,5 +60,6 @@ class ScriptedReply {
   Milliseconds gap_{0};
   Milliseconds delay_{0};
   bool close_ = false;
+  std::string forever_;
   std::shared_ptr<ScriptedReply> afterArticle_;
 };

@@ -70,6 +70,9 @@ bool ScriptedServer::Session::Play(const ScriptedReply& reply) {
     if (!WriteAll(pieces[i]))
       return false;
   }
+  while (!reply.Forever().empty())
+    if (server_.stopping_ || !WriteAll(reply.Forever()))
+      return false;
   return !reply.ClosesAfter();
 }
 

@@ -12,6 +12,7 @@ struct ToolResult {
   int exitCode = -1;  // -1 when it did not end by itself
   std::string out;
   std::string err;
+  long peakKiB = 0;  // the child's peak resident memory
 };
 
 ToolResult RunTool(const std::vector<std::string>& arguments, const std::string& input = "",

@@ -1,0 +1,30 @@
+// How much a server may make the engine wait for, hold and store. Each
+// limit ends the request it hits with an alert that names the server and
+// the limit, and leaves nothing half-stored.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "kit/messaging/SupportDefs.h"
+
+struct ReplyLimits {
+  static constexpr size_t kMiB = 1024 * 1024;
+
+  // One line of any reply, header and body lines included.
+  size_t line = 1 * kMiB;
+  // The lines of one HEAD, BODY and LIST reply together.
+  size_t head = 1 * kMiB;
+  size_t body = 64 * kMiB;
+  size_t list = 512 * kMiB;
+  // No complete line for this long ends the request, even while single
+  // bytes trickle in.
+  bigtime_t lineTime = 60 * 1000 * 1000;
+  // New articles one fetch takes of a group: the oldest of them, so that
+  // the next fetch goes on from a clean boundary.
+  int32 articlesPerFetch = 50000;
+
+  // "1 MiB", "512 KiB", "100 bytes", "60 s": for the alerts.
+  static std::string SizeText(size_t bytes);
+  static std::string TimeText(bigtime_t time);
+};

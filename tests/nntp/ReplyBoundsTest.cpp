@@ -1,0 +1,134 @@
+// A server that never ends a reply, floods, trickles or numbers without
+// end costs bounded time, memory and disk: each request ends with one alert
+// that names the server and the limit, and nothing is stored half.
+#include <gtest/gtest.h>
+
+#include "nntp/ReplyLimits.h"
+#include "tests/nntp/HeadersFixture.h"
+
+namespace {
+
+class ReplyBoundsTest : public HeadersTest {
+ protected:
+  // Set while the engine waits for work: the batch posted after it sees it.
+  void Limit(void (*change)(ReplyLimits*)) {
+    ReplyLimits limits;
+    change(&limits);
+    engine_.SetLimits(limits);
+  }
+  bool FetchBody(const ScriptedServer& server, int32 number) {
+    return RunBatch({Connect(server.ServerName()), WithGroup(SELECT_GROUP, kGroup),
+                     GetBodyOf(kGroup, number, IdOf(number)), BMessage(DISCONNECT)});
+  }
+  void StoreHeaderOf(int32 number) {
+    WriteArticle(ArticlePath(kGroup, IdOf(number)), HeadersOf(number), "unread", "remote");
+    disk::SetXattr(ArticlePath(kGroup, IdOf(number)), "PARCH:msgid", IdOf(number) + '\0');
+  }
+  static std::string Over(const std::string& text, const ScriptedServer& server) {
+    return text + " from server " + server.ServerName() + " passed the limit of ";
+  }
+};
+
+TEST_F(ReplyBoundsTest, AHeadThatNeverEndsIsSkippedAtItsLimit) {
+  ScriptedServer server;
+  Serve(server, 1, 2);
+  server.On("HEAD 1", Reply::Raw("221 1 <art1@example.net> head\r\n").ThenForever("X-Filler: " + std::string(90, 'x') + "\r\n"));
+  ServeHeads(server, 2, 2);
+  Subscribe(kGroup, server.ServerName(), 0);
+  ASSERT_TRUE(Fetch(server));
+  EXPECT_TRUE(Files(kGroup).empty());
+  EXPECT_EQ(LastArticle(kGroup), 1);
+  EXPECT_EQ(alerts_.Texts(), Lines{"Headers of misc.test stopped after article 1 of 2: " +
+                                   Over("the header of article 1", server) +
+                                   "1 MiB; it was skipped; the next fetch goes on from there"});
+  ASSERT_TRUE(Fetch(server));
+  EXPECT_EQ(Files(kGroup), FilesFor({2}));
+}
+
+TEST_F(ReplyBoundsTest, AListThatNeverEndsKeepsTheStoredList) {
+  Limit([](ReplyLimits* limits) { limits->list = 256 * 1024; });
+  ScriptedServer server({{"LIST", Reply::Raw("215 list follows\r\n").ThenForever("alt.flood.group 1 1 y\r\n")}});
+  disk::Write(ServerFilePath(server.ServerName()), "alt.old\n");
+  ASSERT_TRUE(RunBatch({Connect(server.ServerName()), GetList(server.ServerName()), BMessage(DISCONNECT)}));
+  EXPECT_EQ(disk::Read(ServerFilePath(server.ServerName())), "alt.old\n");
+  EXPECT_EQ(alerts_.Texts(), Lines{"The group list was not stored: " + Over("the group list", server) +
+                                   "256 KiB; the stored list was kept"});
+}
+
+TEST_F(ReplyBoundsTest, AServerThatNumbersWithoutEndGivesOneFetchItsShare) {
+  Limit([](ReplyLimits* limits) { limits->articlesPerFetch = 100; });
+  ScriptedServer server;
+  Serve(server, 1, 2147483647);
+  // Every number answered, and with an article that is stored already.
+  server.On("HEAD *", Head(10, IdOf(10), HeadersOf(10)));
+  Subscribe(kGroup, server.ServerName(), 10);
+  StoreHeaderOf(10);
+  disk::SetXattr(ArticlePath(kGroup, IdOf(10)), "NEWS:msgnumber", std::string("\x0a\0\0\0", 4));
+  ASSERT_TRUE(Fetch(server));
+  Lines commands = ReaderCommands(server);
+  ASSERT_EQ(commands.size(), 101u);
+  EXPECT_EQ(commands[1], "HEAD 11");
+  EXPECT_EQ(commands.back(), "HEAD 110");
+  EXPECT_EQ(LastArticle(kGroup), 110);
+  EXPECT_TRUE(alerts_.Texts().empty());
+  std::vector<std::string> statuses = Statuses();
+  EXPECT_NE(std::find(statuses.begin(), statuses.end(),
+                      "Group misc.test has 2147483637 new articles; this fetch takes the first 100, the next one "
+                      "goes on from there"),
+            statuses.end());
+  ASSERT_TRUE(Fetch(server));
+  EXPECT_EQ(ReaderCommands(server)[102], "HEAD 111");
+}
+
+TEST_F(ReplyBoundsTest, BytesThatTrickleEndTheRequestAtTheLineTime) {
+  Limit([](ReplyLimits* limits) { limits->lineTime = 1000 * 1000; });
+  ScriptedServer server;
+  Serve(server, 1, 1);
+  server.On("HEAD 1", Head(1, IdOf(1), HeadersOf(1)).InPiecesOf(1, std::chrono::milliseconds(200)));
+  Subscribe(kGroup, server.ServerName(), 0);
+  ASSERT_TRUE(Fetch(server));
+  EXPECT_TRUE(Files(kGroup).empty());
+  EXPECT_EQ(LastArticle(kGroup), 0);
+  EXPECT_EQ(alerts_.Texts(), Lines{"Headers of misc.test stopped at article 1 of 1: server " + server.ServerName() +
+                                   " sent no complete line for 1 s; the next fetch goes on from there"});
+}
+
+TEST_F(ReplyBoundsTest, ABodyLineUpToTheLimitIsStoredWholeAndALongerOneIsRefused) {
+  Limit([](ReplyLimits* limits) { limits->line = 512 * 1024; });
+  const std::string wide(200 * 1024, 'w');
+  ScriptedServer server({
+      {"GROUP misc.test", Reply::Line("211 2 1 2 misc.test")},
+      {"BODY 1", Reply::Text("222 1 <art1@example.net> body\n" + wide + "\n.")},
+      {"BODY 2", Reply::Raw("222 2 <art2@example.net> body\r\nfirst line\r\n").ThenForever(std::string(4096, 'z'))},
+  });
+  Subscribe(kGroup, server.ServerName());
+  StoreHeaderOf(1);
+  StoreHeaderOf(2);
+  ASSERT_TRUE(FetchBody(server, 1));
+  EXPECT_TRUE(disk::Read(ArticlePath(kGroup, IdOf(1))) == HeadersOf(1) + "\n" + wide + "\n");
+  EXPECT_EQ(Text(ArticlePath(kGroup, IdOf(1)), "PARCH:location"), "local");
+  EXPECT_TRUE(alerts_.Texts().empty());
+
+  ASSERT_TRUE(FetchBody(server, 2));
+  EXPECT_EQ(disk::Read(ArticlePath(kGroup, IdOf(2))), HeadersOf(2));
+  EXPECT_EQ(Text(ArticlePath(kGroup, IdOf(2)), "PARCH:location"), "remote");
+  EXPECT_EQ(alerts_.Texts(), Lines{"The body of article 2 was not stored: server " + server.ServerName() +
+                                   " sent a line longer than 512 KiB; fetch it again to read it"});
+}
+
+TEST_F(ReplyBoundsTest, ABodyPastItsLimitIsNotStored) {
+  Limit([](ReplyLimits* limits) { limits->body = 64 * 1024; });
+  ScriptedServer server({
+      {"GROUP misc.test", Reply::Line("211 1 1 1 misc.test")},
+      {"BODY 1", Reply::Raw("222 1 <art1@example.net> body\r\n").ThenForever("a body line\r\n")},
+  });
+  Subscribe(kGroup, server.ServerName());
+  StoreHeaderOf(1);
+  ASSERT_TRUE(FetchBody(server, 1));
+  EXPECT_EQ(disk::Read(ArticlePath(kGroup, IdOf(1))), HeadersOf(1));
+  EXPECT_EQ(Text(ArticlePath(kGroup, IdOf(1)), "PARCH:location"), "remote");
+  EXPECT_EQ(alerts_.Texts(), Lines{"The body of article 1 was not stored: " + Over("the body of article 1", server) +
+                                   "64 KiB; fetch it again to read it"});
+}
+
+}  // namespace
