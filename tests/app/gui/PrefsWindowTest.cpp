@@ -202,6 +202,14 @@ TEST_F(PrefsWindowTest, AServerNameThatLeavesTheFolderIsRefused) {
 // Logins of the longest length the engine always sent whole, and longer.
 class LoginTest : public PrefsWindowTest, public ::testing::WithParamInterface<size_t> {
  protected:
+  // A server that asks for the login at LIST and then lists one group.
+  static std::vector<ScriptedServer::Rule> LoginScript() {
+    return {{"MODE READER", Reply::Line("200 reader")},
+            {"LIST", Reply::Line("480 log in first"), 1},
+            {"AUTHINFO USER *", Reply::Line("381 password please")},
+            {"AUTHINFO PASS *", Reply::Line("281 welcome")},
+            {"LIST", Reply::Text("215 groups follow\ncomp.lang.c 10 1 y\n.")}};
+  }
   static std::string OfLength(const std::string& stem, size_t length) {
     std::string text = stem;
     for (size_t i = 0; text.size() < length; ++i) text.push_back(char('a' + i % 26));
@@ -212,11 +220,7 @@ class LoginTest : public PrefsWindowTest, public ::testing::WithParamInterface<s
 TEST_P(LoginTest, SavedLoginShowsAgainWholeAndReachesTheServer) {
   const std::string login = OfLength("reader-", GetParam());
   const std::string password = OfLength("S3cret!", GetParam());
-  ScriptedServer server({{"MODE READER", Reply::Line("200 reader")},
-                         {"LIST", Reply::Line("480 log in first"), 1},
-                         {"AUTHINFO USER *", Reply::Line("381 password please")},
-                         {"AUTHINFO PASS *", Reply::Line("281 welcome")},
-                         {"LIST", Reply::Text("215 groups follow\ncomp.lang.c 10 1 y\n.")}});
+  ScriptedServer server(LoginScript());
   ShowPage(1);
   AddServer(server.ServerName());
   AddServer(kServer);
@@ -251,11 +255,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, LoginTest, ::testing::Values(size_t(19), size_
 TEST_F(LoginTest, ALongLoginStoredByParchletSyncIsShownSavedAndSentWhole) {
   const std::string login = OfLength("reader-", 150);
   const std::string password = OfLength("S3cret!", 150);
-  ScriptedServer server({{"MODE READER", Reply::Line("200 reader")},
-                         {"LIST", Reply::Line("480 log in first"), 1},
-                         {"AUTHINFO USER *", Reply::Line("381 password please")},
-                         {"AUTHINFO PASS *", Reply::Line("281 welcome")},
-                         {"LIST", Reply::Text("215 groups follow\ncomp.lang.c 10 1 y\n.")}});
+  ScriptedServer server(LoginScript());
   ShowPage(1);
   AddServer(server.ServerName());
   ToolResult stored = RunTool({"login", server.ServerName(), login}, password + "\n");
