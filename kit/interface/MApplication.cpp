@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <chrono>
 
 #include "kit/interface/Font.h"
 #include "kit/interface/GuiLooperPump.h"
@@ -32,9 +33,21 @@ MApplication::MApplication(const char* signature)
   be_app = this;
 }
 
+namespace {
+// How long the end of the program waits for engine threads that are still
+// ending: one finishing a command, or closing its connection.
+constexpr std::chrono::seconds kEnginesGrace(3);
+}  // namespace
+
 MApplication::~MApplication() {
+  presenter_->StopAnsweringOtherThreads();
   // Each window's destructor takes it off the list.
   while (!windows_.empty()) delete windows_.back();
+  // The engines handed over to their threads end before the program's
+  // globals do; an alert one of them is waiting for is answered here.
+  BLooper::EndHandedOver(kEnginesGrace, [] {
+    QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+  });
   // Windows that quit but whose deletion is still pending go now.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   SetAlertPresenter(previousPresenter_);
