@@ -120,6 +120,12 @@ bool BLooper::EndHandedOver(std::chrono::milliseconds bound, const std::function
   return registry.pending == 0;
 }
 
+int32 BLooper::CountHandedOver() {
+  HandedOver& registry = Registry();
+  std::lock_guard lock(registry.mutex);
+  return int32(registry.pending);
+}
+
 void BLooper::Loop() {
   bool alive = true;
   alive_ = &alive;

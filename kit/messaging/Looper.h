@@ -58,6 +58,8 @@ class BLooper {
   // calling `meanwhile` while waiting (to answer what they ask the GUI
   // thread for). True when none is left.
   static bool EndHandedOver(std::chrono::milliseconds bound, const std::function<void()>& meanwhile);
+  // How many loopers handed over have not deleted themselves yet.
+  static int32 CountHandedOver();
 
   bool IsRunning() const { return thread_.joinable(); }
   const std::string& Name() const { return name_; }

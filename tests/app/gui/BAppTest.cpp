@@ -6,7 +6,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <filesystem>
+#include <new>
+#include <stdexcept>
 
+#include "app/Globals.h"
 #include "app/MessageCodes.h"
 #include "app/PLException.h"
 #include "kit/interface/MButton.h"
@@ -181,6 +184,90 @@ TEST_F(BAppTest, SendNowWithoutMessageIdIsReported) {
   app_->PostMessage(POST_ARTICLE);
   Settle();
   EXPECT_EQ(alerts_.Texts(), Lines{"Internal: messageid in app:PostArticle() not found"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BAppTest, ALinkInPlaceOfTheLogIsRefusedAndTheFileItNamesKept) {
+  const std::string target = home_.Root() + "/precious";
+  disk::Write(target, "not a log\n");
+  app_.reset();
+  fs::remove(LogPath());
+  fs::create_symlink(target, LogPath());
+
+  Start(/*firstWindow=*/true);
+  std::vector<std::string> texts = alerts_.Texts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].find(BApp::kLogName), std::string::npos) << texts[0];
+  EXPECT_NE(texts[0].find("symbolic link"), std::string::npos) << texts[0];
+  EXPECT_NE(logfile.InitCheck(), B_OK) << "it runs without a log";
+  PLException("Not for the linked file").Alert(B_WARNING_ALERT);
+
+  // It goes on: the first window opens, and the file the link names is untouched.
+  RunUntilQuit();
+  EXPECT_EQ(WindowsOf<MainWindow>().size(), 1u);
+  EXPECT_EQ(disk::Read(target), "not a log\n");
+  EXPECT_TRUE(fs::is_symlink(LogPath()));
+}
+
+constexpr uint32 kThrowRuntime = FourCC("thrr"), kThrowBadAlloc = FourCC("thrm"), kCount = FourCC("cnt ");
+
+class ThrowingWindow : public MWindow {
+ public:
+  ThrowingWindow() : MWindow(BRect(10, 10, 210, 110), "Throwing") {}
+  void MessageReceived(BMessage* message) override {
+    if (message->what == kThrowRuntime) throw std::runtime_error("a row without a group");
+    if (message->what == kThrowBadAlloc) throw std::bad_alloc();
+    if (message->what == kCount) ++handled;
+    MWindow::MessageReceived(message);
+  }
+  int handled = 0;
+};
+
+struct Thrown {
+  uint32 what;
+  std::string text;
+};
+
+class WindowThrowsTest : public BAppTest, public ::testing::WithParamInterface<Thrown> {};
+
+TEST_P(WindowThrowsTest, OneAlertWithTheTextAndTheWindowGoesOn) {
+  auto* window = new ThrowingWindow();
+  window->Show();
+  window->PostMessage(GetParam().what);
+  window->PostMessage(kCount);
+  Settle();
+  EXPECT_EQ(window->handled, 1);
+  std::vector<std::string> texts = alerts_.Texts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].find(GetParam().text), std::string::npos) << texts[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Exceptions, WindowThrowsTest,
+                         ::testing::Values(Thrown{kThrowRuntime, "a row without a group"},
+                                           Thrown{kThrowBadAlloc, std::bad_alloc().what()}));
+
+TEST_F(BAppTest, EveryEngineHasEndedWhenTheApplicationHasGone) {
+  ScriptedServer server({{"MODE READER", Reply::Line("200 reader")},
+                         {"LIST", Reply::Text("215 groups follow\ncomp.lang.c 10 1 y\n.")}});
+  app_->PostMessage(NEW_WINDOW);
+  app_->PostMessage(NEW_WINDOW);
+  app_->PostMessage(OPEN_PREFERENCES);
+  Settle();
+  ASSERT_EQ(WindowsOf<MainWindow>().size(), 2u);
+  // One engine busy with a batch as the program ends.
+  BMessage connect(CONNECT);
+  connect.AddString(field::kServer, server.ServerName());
+  app_->Engine()->PostMessage(connect);
+  BMessage list(GET_GROUPLIST);
+  list.AddString(field::kServer, server.ServerName());
+  app_->Engine()->PostMessage(list);
+  app_->Engine()->PostMessage(DISCONNECT);
+
+  app_.reset();
+  EXPECT_EQ(BLooper::CountHandedOver(), 0);
 }
 
 }  // namespace
