@@ -26,7 +26,11 @@ BApp::~BApp() {
 }
 
 void BApp::StartUp() {
+  // A start after an earlier application (tests start many) replaces its
+  // folders; that application's engines have ended with it.
+  NewsDirs* earlier = alldirs;
   alldirs = new NewsDirs();
+  delete earlier;
   StartEngine();
   OpenLog();
 }

@@ -47,6 +47,7 @@ class BAppTest : public AppTest {
 TEST_F(BAppTest, FirstMainWindowOpensOnceFoldersAndEngineExist) {
   // The folders of an earlier test must not count: a main window built
   // before start-up made them would find no folders at all.
+  delete alldirs;
   alldirs = nullptr;
   Start(/*firstWindow=*/true);
   EXPECT_TRUE(WindowsOf<MainWindow>().empty()) << "NEW_WINDOW waits for the loop";
