@@ -2,6 +2,8 @@
 // the program that sent it. Runs until interrupted. Datagrams that are not
 // such lines (another program of the user's writing to the socket) are
 // dropped; the listener already drops those of other users.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,6 +17,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   BRemoteListener listener(kDebugConsoleSignature);
+  if (listener.InitCheck() == B_NOT_ALLOWED) {
+    std::fprintf(stderr,
+                 "debug-console: cannot listen: neither $XDG_RUNTIME_DIR nor /tmp/parchlet-%u is a folder "
+                 "of yours that only you may enter\n",
+                 unsigned(getuid()));
+    return 1;
+  }
   if (listener.InitCheck() != B_OK) {
     std::fprintf(stderr, "debug-console: cannot listen (%s); is another console running?\n",
                  std::strerror(-listener.InitCheck()));
