@@ -127,7 +127,7 @@ constexpr uint32 kStopHere = 40, kDeleteHere = 41, kRecord = 42, kThrowRuntime =
 // tells what its thread still did afterwards.
 class SelfEndingLooper : public BLooper {
  public:
-  explicit SelfEndingLooper(std::atomic<int>* handled, std::thread::id* destroyedOn = nullptr)
+  explicit SelfEndingLooper(std::atomic<int>* handled, std::atomic<std::thread::id>* destroyedOn = nullptr)
       : handled_(handled), destroyedOn_(destroyedOn) {}
   ~SelfEndingLooper() override {
     StopThread();
@@ -147,7 +147,7 @@ class SelfEndingLooper : public BLooper {
 
  private:
   std::atomic<int>* handled_;
-  std::thread::id* destroyedOn_;
+  std::atomic<std::thread::id>* destroyedOn_;
 };
 
 template <typename Condition>
@@ -171,30 +171,31 @@ TEST(LooperTest, StopThreadFromItsOwnHandlerEndsTheLoopAndTheOwnerStillJoins) {
 
 TEST(LooperTest, ALooperDestroyedByItsOwnHandlerIsLeftAloneByItsLoop) {
   std::atomic<int> handled{0};
-  std::thread::id destroyedOn;
+  std::atomic<std::thread::id> destroyedOn;
   auto* looper = new SelfEndingLooper(&handled, &destroyedOn);
   looper->Run();
-  looper->PostMessage(kDeleteHere);
-  ASSERT_TRUE(WaitUntil([&] { return destroyedOn != std::thread::id(); }));
-  EXPECT_NE(destroyedOn, std::this_thread::get_id());
+  // Through a messenger: the looper may be gone before PostMessage returns.
+  looper->Messenger().SendMessage(kDeleteHere);
+  ASSERT_TRUE(WaitUntil([&] { return destroyedOn.load() != std::thread::id(); }));
+  EXPECT_NE(destroyedOn.load(), std::this_thread::get_id());
 }
 
 TEST(LooperTest, HandedOverItFinishesTheQueueAndDeletesItselfOnItsThread) {
   std::atomic<int> handled{0};
-  std::thread::id destroyedOn;
+  std::atomic<std::thread::id> destroyedOn;
   auto* looper = new SelfEndingLooper(&handled, &destroyedOn);
   for (int i = 0; i < 50; ++i) looper->PostMessage(kRecord);
   looper->Run();
   looper->QuitAndDelete();
   ASSERT_TRUE(WaitUntil([] { return BLooper::CountHandedOver() == 0; }));
   EXPECT_EQ(handled, 50) << "the batch before the request is done";
-  EXPECT_NE(destroyedOn, std::thread::id());
-  EXPECT_NE(destroyedOn, std::this_thread::get_id());
+  EXPECT_NE(destroyedOn.load(), std::thread::id());
+  EXPECT_NE(destroyedOn.load(), std::this_thread::get_id());
 
   // Without a running thread it goes at once, on the caller's thread.
   auto* idle = new SelfEndingLooper(&handled, &destroyedOn);
   idle->QuitAndDelete();
-  EXPECT_EQ(destroyedOn, std::this_thread::get_id());
+  EXPECT_EQ(destroyedOn.load(), std::this_thread::get_id());
 }
 
 TEST(LooperTest, AtExitTheHandedOverStopAfterTheirCurrentMessage) {
