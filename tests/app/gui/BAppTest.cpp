@@ -228,6 +228,7 @@ class ThrowingWindow : public MWindow {
 };
 
 struct Thrown {
+  std::string name;
   uint32 what;
   std::string text;
 };
@@ -247,8 +248,9 @@ TEST_P(WindowThrowsTest, OneAlertWithTheTextAndTheWindowGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Exceptions, WindowThrowsTest,
-                         ::testing::Values(Thrown{kThrowRuntime, "a row without a group"},
-                                           Thrown{kThrowBadAlloc, std::bad_alloc().what()}));
+                         ::testing::Values(Thrown{"RuntimeError", kThrowRuntime, "a row without a group"},
+                                           Thrown{"BadAlloc", kThrowBadAlloc, std::bad_alloc().what()}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(BAppTest, EveryEngineHasEndedWhenTheApplicationHasGone) {
   ScriptedServer server({{"MODE READER", Reply::Line("200 reader")},

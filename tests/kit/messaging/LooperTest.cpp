@@ -232,6 +232,7 @@ TEST(LooperTest, AtExitTheHandedOverStopAfterTheirCurrentMessage) {
 }
 
 struct Thrown {
+  const char* name;
   uint32 what;
   const char* text;
 };
@@ -253,5 +254,6 @@ TEST_P(ThrowingHandlerTest, OneAlertWithTheTextAndTheNextMessageIsHandled) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Exceptions, ThrowingHandlerTest,
-                         ::testing::Values(Thrown{kThrowRuntime, "the group list is not a list"},
-                                           Thrown{kThrowBadAlloc, std::bad_alloc().what()}));
+                         ::testing::Values(Thrown{"RuntimeError", kThrowRuntime, "the group list is not a list"},
+                                           Thrown{"BadAlloc", kThrowBadAlloc, std::bad_alloc().what()}),
+                         [](const auto& info) { return std::string(info.param.name); });
