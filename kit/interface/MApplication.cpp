@@ -16,6 +16,9 @@ namespace {
 int qtArgc = 1;
 char qtProgramName[] = "parchlet";
 char* qtArgv[] = {qtProgramName, nullptr};
+// How long the end of the program waits for engine threads that are still
+// ending: one finishing a command, or closing its connection.
+constexpr std::chrono::seconds kEnginesGrace(3);
 }  // namespace
 
 MApplication::MApplication(const char* signature)
@@ -32,12 +35,6 @@ MApplication::MApplication(const char* signature)
   be_plain_font = plainFont_.get();
   be_app = this;
 }
-
-namespace {
-// How long the end of the program waits for engine threads that are still
-// ending: one finishing a command, or closing its connection.
-constexpr std::chrono::seconds kEnginesGrace(3);
-}  // namespace
 
 MApplication::~MApplication() {
   presenter_->StopAnsweringOtherThreads();

@@ -12,6 +12,7 @@
 #include "app/Globals.h"
 #include "app/MessageCodes.h"
 #include "app/PLException.h"
+#include "kit/interface/Alert.h"
 #include "kit/interface/MButton.h"
 #include "kit/interface/MStringView.h"
 #include "nntp/NNTPLooper.h"
@@ -271,6 +272,40 @@ TEST_F(BAppTest, EveryEngineHasEndedWhenTheApplicationHasGone) {
 
   app_.reset();
   EXPECT_EQ(BLooper::CountHandedOver(), 0);
+}
+
+// An engine whose handler raises an alert and waits for the GUI thread.
+class AskingEngine : public BLooper {
+ public:
+  AskingEngine(std::atomic<bool>* asking, std::atomic<int>* answer) : asking_(asking), answer_(answer) {}
+  ~AskingEngine() override { StopThread(); }
+  void MessageReceived(BMessage*) override {
+    BAlert alert(nullptr, "Server didnt respond", "Resume", "Retry");
+    *asking_ = true;
+    *answer_ = alert.Go();
+  }
+
+ private:
+  std::atomic<bool>* asking_;
+  std::atomic<int>* answer_;
+};
+
+TEST_F(BAppTest, AnEngineWaitingForAnAlertAtExitIsAnsweredAndEnds) {
+  // An application with its own alert boxes, as in the program.
+  app_.reset();
+  auto app = std::make_unique<BApp>();
+  std::atomic<bool> asking{false};
+  std::atomic<int> answer{-1};
+  auto* engine = new AskingEngine(&asking, &answer);
+  engine->Run();
+  engine->PostMessage(1);
+  engine->QuitAndDelete();
+  while (!asking) std::this_thread::yield();
+  // The GUI thread never gets to show the box: the application ends first.
+  app.reset();
+  EXPECT_EQ(BLooper::CountHandedOver(), 0);
+  EXPECT_EQ(answer, 0) << "the first button stands as the answer";
+  EXPECT_TRUE(alerts_.Texts().empty());
 }
 
 }  // namespace
