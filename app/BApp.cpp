@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/MessageCodes.h"
+#include "app/PLException.h"
 #include "compose/OutboxQueue.h"
 #include "kit/interface/MWindow.h"
 #include "kit/storage/StorageDefs.h"
@@ -19,11 +20,30 @@ constexpr const char* kAboutText =
 
 BApp::BApp() : MApplication(kSignature) {}
 
+BApp::~BApp() {
+  if (engine_) engine_->QuitAndDelete();
+  engine_ = nullptr;
+}
+
 void BApp::StartUp() {
+  // A start after an earlier application (tests start many) replaces its
+  // folders; that application's engines have ended with it.
+  NewsDirs* earlier = alldirs;
   alldirs = new NewsDirs();
+  delete earlier;
   StartEngine();
-  // A log that can't be opened leaves the program running without one.
-  logfile.SetTo(kLogName, B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE);
+  OpenLog();
+}
+
+void BApp::OpenLog() {
+  // A log that can't be opened leaves the program running without one. A
+  // link in its place is never followed: the file it points to would be
+  // emptied.
+  status_t opened = logfile.SetTo(kLogName, B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE | B_NO_FOLLOW);
+  if (opened == B_LINK_LIMIT)
+    PLException(std::string("The log ") + kLogName +
+                " in the working folder is a symbolic link; Parchlet leaves it alone and runs without a log")
+        .Alert(B_WARNING_ALERT);
 }
 
 void BApp::StartEngine() {

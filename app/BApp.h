@@ -16,6 +16,7 @@ class BApp : public MApplication {
   static constexpr const char* kAboutButton = "Finally";
 
   BApp();
+  ~BApp() override;
 
   void MessageReceived(BMessage* message) override;
   bool QuitRequested() override;
@@ -32,15 +33,16 @@ class BApp : public MApplication {
 
  private:
   void StartEngine();
+  void OpenLog();
   void OpenMainWindow();
   void OpenPreferences();
   void PassToEveryWindow(BMessage* message);
   void PostArticle(BMessage* message);
   void SendPending();
 
-  // Lives until the process ends: at quit it may be inside a network wait
-  // or an alert that the GUI thread would have to answer, so it is never
-  // joined.
+  // At quit it may be inside a network wait or an alert that the GUI thread
+  // would have to answer, so it is handed over to its own thread to end,
+  // and the application waits for it a bounded time.
   NNTPLooper* engine_ = nullptr;
   bool prefsOpen_ = false;
   BAboutBox about_;

@@ -1,7 +1,6 @@
 #include "app/Globals.h"
 
-// One translation unit, so that `debug` is built before `logfile` and
-// destroyed after it: the console hears "Program start" first and
-// "Normal program Exit" last.
-DebugConsole debug;
-LogFile logfile;
+// One translation unit, so that `debug` is built before `logfile`: the
+// console hears "Program start" first. main() says "Normal program Exit".
+DebugConsole& debug = *new DebugConsole;
+LogFile& logfile = *new LogFile;

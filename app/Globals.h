@@ -1,8 +1,10 @@
-// The program-wide log and debug console, shared by every thread.
+// The program-wide log and debug console, shared by every thread. Neither
+// is ever destroyed: an engine still ending as the program exits may write
+// one more line.
 #pragma once
 
 #include "app/DebugConsole.h"
 #include "app/LogFile.h"
 
-extern DebugConsole debug;
-extern LogFile logfile;
+extern DebugConsole& debug;
+extern LogFile& logfile;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/BApp.h"
+#include "app/Globals.h"
 #include "app/MessageCodes.h"
 
 namespace {
@@ -28,6 +29,8 @@ int main(int, char**) {
   app->PostMessage(NEW_WINDOW);
   app->StartUp();
   app->Run();
+  // The engines have ended with the application (or been given up on).
   delete app;
+  debug.Close();
   return 0;
 }

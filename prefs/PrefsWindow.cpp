@@ -94,9 +94,9 @@ PrefsWindow::PrefsWindow()
 }
 
 PrefsWindow::~PrefsWindow() {
-  // The engine's thread ends once the batch it has is done; only the
-  // small object stays behind.
-  if (engine_) engine_->PostMessage(B_QUIT_REQUESTED);
+  // The engine finishes the batch it has on its own thread and deletes
+  // itself there; this thread may be the one an alert of it waits for.
+  if (engine_) engine_->QuitAndDelete();
 }
 
 QWidget* PrefsWindow::BuildUserPage() {

@@ -72,7 +72,8 @@ class PrefsWindow : public MWindow {
   MListView* subscriptions_;
   MStringView* status_;
   MButton* getList_;
-  // Outlives the window: a list retrieval under way still ends in the
-  // server file. Its reports to the closed window are dropped.
+  // Outlives the window until its batch is done: a list retrieval under
+  // way still ends in the server file. Its reports to the closed window
+  // are dropped.
   NNTPLooper* engine_ = nullptr;
 };

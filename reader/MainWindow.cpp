@@ -74,10 +74,10 @@ MainWindow::MainWindow(NNTPLooper* engine, const BMessenger& target)
 
 MainWindow::~MainWindow() {
   // The engine may be waiting on the network, or on an alert that this very
-  // thread would have to answer, so it is never joined or deleted here: it
-  // ends on its own thread once the batches before this request are done,
-  // and its reports to the window that has gone are dropped.
-  if (engine_) engine_->PostMessage(B_QUIT_REQUESTED);
+  // thread would have to answer, so it is not joined here: it finishes the
+  // batches before this request and deletes itself on its own thread. Its
+  // reports to the window that has gone are dropped.
+  if (engine_) engine_->QuitAndDelete();
 }
 
 void MainWindow::BuildLists() {

@@ -78,7 +78,7 @@ class MainWindow : public MWindow {
   MStringView* status_ = nullptr;
   BMenuBar* menuBar_ = nullptr;
   // The window's own engine (null when a test gave a target); see the
-  // destructor for why it is never deleted.
+  // destructor for why it deletes itself.
   NNTPLooper* engine_ = nullptr;
   BMessenger engineTarget_;
 };

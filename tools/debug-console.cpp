@@ -1,5 +1,9 @@
 // Listens for Parchlet's trace lines and prints each with its level and
-// the program that sent it. Runs until interrupted.
+// the program that sent it. Runs until interrupted. Datagrams that are not
+// such lines (another program of the user's writing to the socket) are
+// dropped; the listener already drops those of other users.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,6 +17,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   BRemoteListener listener(kDebugConsoleSignature);
+  if (listener.InitCheck() == B_NOT_ALLOWED) {
+    std::fprintf(stderr,
+                 "debug-console: cannot listen: neither $XDG_RUNTIME_DIR nor /tmp/parchlet-%u is a folder "
+                 "of yours that only you may enter\n",
+                 unsigned(getuid()));
+    return 1;
+  }
   if (listener.InitCheck() != B_OK) {
     std::fprintf(stderr, "debug-console: cannot listen (%s); is another console running?\n",
                  std::strerror(-listener.InitCheck()));
@@ -21,7 +32,7 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   for (;;) {
     BMessage line;
-    if (listener.Receive(&line) != B_OK) continue;
+    if (listener.Receive(&line) != B_OK || !DebugConsole::IsConsoleLine(line)) continue;
     std::string text = line.GetString("DCMessage");
     while (!text.empty() && text.back() == '\n') text.pop_back();
     std::printf("[%u] %s: %s\n", line.what, line.GetString("DCProgram").c_str(), text.c_str());

@@ -22,9 +22,10 @@ class StderrPresenter : public AlertPresenter {
 void SetAlertPresenter(AlertPresenter* next) { presenter = next; }
 
 AlertPresenter* CurrentAlertPresenter() {
-  static StderrPresenter fallback;
+  // Never destroyed: a thread still ending after main() may raise an alert.
+  static StderrPresenter* fallback = new StderrPresenter;
   AlertPresenter* current = presenter;
-  return current ? current : &fallback;
+  return current ? current : fallback;
 }
 
 BAlert::BAlert(const char* title, const char* text, const char* button0, const char* button1,

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <chrono>
 
 #include "kit/interface/Font.h"
 #include "kit/interface/GuiLooperPump.h"
@@ -15,6 +16,9 @@ namespace {
 int qtArgc = 1;
 char qtProgramName[] = "parchlet";
 char* qtArgv[] = {qtProgramName, nullptr};
+// How long the end of the program waits for engine threads that are still
+// ending: one finishing a command, or closing its connection.
+constexpr std::chrono::seconds kEnginesGrace(3);
 }  // namespace
 
 MApplication::MApplication(const char* signature)
@@ -33,8 +37,14 @@ MApplication::MApplication(const char* signature)
 }
 
 MApplication::~MApplication() {
+  presenter_->StopAnsweringOtherThreads();
   // Each window's destructor takes it off the list.
   while (!windows_.empty()) delete windows_.back();
+  // The engines handed over to their threads end before the program's
+  // globals do; an alert one of them is waiting for is answered here.
+  BLooper::EndHandedOver(kEnginesGrace, [] {
+    QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+  });
   // Windows that quit but whose deletion is still pending go now.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   SetAlertPresenter(previousPresenter_);

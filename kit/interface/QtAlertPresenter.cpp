@@ -32,13 +32,13 @@ int32 QtAlertPresenter::Present(const AlertRequest& request) {
   if (IsGuiThread()) return ShowModal(request);
   QCoreApplication* app = QCoreApplication::instance();
   // Without a GUI there is nobody to ask; answer as the stderr presenter would.
-  if (!app) return 0;
+  if (!app || closing_) return 0;
   int32 answer = 0;
   // Blocks this thread until the GUI thread has run the box. Should the
   // application go away first, Qt releases the wait and the first button
   // stands as the answer.
   QMetaObject::invokeMethod(
-      app, [&] { answer = ShowModal(request); }, Qt::BlockingQueuedConnection);
+      app, [&] { answer = closing_ ? 0 : ShowModal(request); }, Qt::BlockingQueuedConnection);
   return answer;
 }
 

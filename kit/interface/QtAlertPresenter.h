@@ -5,15 +5,24 @@
 // waits until a button is pressed.
 #pragma once
 
+#include <atomic>
+
 #include "kit/interface/AlertPresenter.h"
 
 class QtAlertPresenter : public AlertPresenter {
  public:
   int32 Present(const AlertRequest& request) override;
 
+  // While the application ends, the GUI thread answers no other thread:
+  // their alerts (and those already waiting for it) stand as answered with
+  // the first button, so that a thread that is ending is never stuck on one.
+  void StopAnsweringOtherThreads() { closing_ = true; }
+
   // Object name of the button with the given index, for tests that press it.
   static const char* ButtonName(int32 index);
 
  private:
   static int32 ShowModal(const AlertRequest& request);
+
+  std::atomic<bool> closing_{false};
 };

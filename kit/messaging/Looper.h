@@ -4,7 +4,11 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <exception>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -41,6 +45,22 @@ class BLooper {
   virtual bool QuitRequested() { return true; }
   virtual void MessageReceived(BMessage* message);
 
+  // Hands a looper with its own thread over to that thread: the messages
+  // queued before are handled, then Quit() runs there and the thread deletes
+  // the object. The owner never joins it, so an owner on the GUI thread
+  // can't deadlock with a thread waiting for an alert. Any thread may call
+  // it, once; the looper is not touched by the caller afterwards. A looper
+  // whose thread is not running is deleted at once.
+  void QuitAndDelete();
+
+  // At exit: every looper handed over ends after the message it is
+  // handling; waits up to `bound` until all have deleted themselves,
+  // calling `meanwhile` while waiting (to answer what they ask the GUI
+  // thread for). True when none is left.
+  static bool EndHandedOver(std::chrono::milliseconds bound, const std::function<void()>& meanwhile);
+  // How many loopers handed over have not deleted themselves yet.
+  static int32 CountHandedOver();
+
   bool IsRunning() const { return thread_.joinable(); }
   const std::string& Name() const { return name_; }
   BMessenger Messenger() const;
@@ -55,13 +75,23 @@ class BLooper {
 
   // Ends the thread and waits for it, without Quit()'s side effects.
   // Derived destructors call this first, so that the thread never runs a
-  // handler of a half-destroyed object.
+  // handler of a half-destroyed object. Called on the looper's own thread
+  // it only ends the loop after the current handler; whoever destroys the
+  // object later joins the thread.
   void StopThread();
+
+  // A std::exception that escaped a handler: an alert with its text, and
+  // the looper goes on with the next message.
+  virtual void HandlerFailed(const std::exception& error);
 
  private:
   void Loop();
+  void EndOfThread();
   void RequestStop();
-  void Dispatch(BMessage& message);
+  bool OnOwnThread() const;
+  // False when the handler destroyed the looper.
+  bool Dispatch(BMessage& message, const bool* alive);
+  void Handle(BMessage& message);
 
   std::string name_;
   std::shared_ptr<MessagePort> port_;
@@ -69,4 +99,10 @@ class BLooper {
   std::atomic<bool> quitting_{false};
   BMessage* current_ = nullptr;
   bool dispatching_ = false;
+  // Set by the thread's loop: cleared when a handler destroys the looper.
+  bool* alive_ = nullptr;
+  // Orders QuitAndDelete against the end of the thread.
+  std::mutex endMutex_;
+  bool ended_ = false;
+  bool handedOver_ = false;
 };

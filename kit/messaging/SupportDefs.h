@@ -44,6 +44,7 @@ enum : status_t {
   B_NAME_TOO_LONG = -ENAMETOOLONG,
   B_DEVICE_FULL = -ENOSPC,
   B_BUFFER_OVERFLOW = -EOVERFLOW,
+  B_LINK_LIMIT = -ELOOP,
 };
 
 enum : type_code {

@@ -23,12 +23,13 @@ int OpenFlags(uint32 mode) {
   if (mode & B_CREATE_FILE) flags |= O_CREAT;
   if (mode & B_FAIL_IF_EXISTS) flags |= O_CREAT | O_EXCL;
   if (mode & B_OPEN_AT_END) flags |= O_APPEND;
+  if (mode & B_NO_FOLLOW) flags |= O_NOFOLLOW;
   return flags;
 }
 
 bool ValidMode(uint32 mode) {
   constexpr uint32 known = B_ACCESS_MODE_MASK | B_CREATE_FILE | B_ERASE_FILE |
-                           B_OPEN_AT_END | B_FAIL_IF_EXISTS;
+                           B_OPEN_AT_END | B_FAIL_IF_EXISTS | B_NO_FOLLOW;
   return (mode & ~known) == 0 && (mode & B_ACCESS_MODE_MASK) != 3;
 }
 

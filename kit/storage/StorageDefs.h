@@ -25,6 +25,9 @@ constexpr uint32 B_ERASE_FILE = 0x0200;
 constexpr uint32 B_OPEN_AT_END = 0x0400;
 // Create the file and fail if the name is taken (implies B_CREATE_FILE).
 constexpr uint32 B_FAIL_IF_EXISTS = 0x0800;
+// Refuse a symbolic link as the last name (B_LINK_LIMIT), instead of opening
+// the file it points to.
+constexpr uint32 B_NO_FOLLOW = 0x1000;
 
 // The folders find_directory() knows.
 enum directory_which {

@@ -6,9 +6,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <filesystem>
+#include <new>
+#include <stdexcept>
 
+#include "app/Globals.h"
 #include "app/MessageCodes.h"
 #include "app/PLException.h"
+#include "kit/interface/Alert.h"
 #include "kit/interface/MButton.h"
 #include "kit/interface/MStringView.h"
 #include "nntp/NNTPLooper.h"
@@ -44,6 +48,7 @@ class BAppTest : public AppTest {
 TEST_F(BAppTest, FirstMainWindowOpensOnceFoldersAndEngineExist) {
   // The folders of an earlier test must not count: a main window built
   // before start-up made them would find no folders at all.
+  delete alldirs;
   alldirs = nullptr;
   Start(/*firstWindow=*/true);
   EXPECT_TRUE(WindowsOf<MainWindow>().empty()) << "NEW_WINDOW waits for the loop";
@@ -181,6 +186,126 @@ TEST_F(BAppTest, SendNowWithoutMessageIdIsReported) {
   app_->PostMessage(POST_ARTICLE);
   Settle();
   EXPECT_EQ(alerts_.Texts(), Lines{"Internal: messageid in app:PostArticle() not found"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BAppTest, ALinkInPlaceOfTheLogIsRefusedAndTheFileItNamesKept) {
+  const std::string target = home_.Root() + "/precious";
+  disk::Write(target, "not a log\n");
+  app_.reset();
+  fs::remove(LogPath());
+  fs::create_symlink(target, LogPath());
+
+  Start(/*firstWindow=*/true);
+  std::vector<std::string> texts = alerts_.Texts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].find(BApp::kLogName), std::string::npos) << texts[0];
+  EXPECT_NE(texts[0].find("symbolic link"), std::string::npos) << texts[0];
+  EXPECT_NE(logfile.InitCheck(), B_OK) << "it runs without a log";
+  PLException("Not for the linked file").Alert(B_WARNING_ALERT);
+
+  // It goes on: the first window opens, and the file the link names is untouched.
+  RunUntilQuit();
+  EXPECT_EQ(WindowsOf<MainWindow>().size(), 1u);
+  EXPECT_EQ(disk::Read(target), "not a log\n");
+  EXPECT_TRUE(fs::is_symlink(LogPath()));
+}
+
+constexpr uint32 kThrowRuntime = FourCC("thrr"), kThrowBadAlloc = FourCC("thrm"), kCount = FourCC("cnt ");
+
+class ThrowingWindow : public MWindow {
+ public:
+  ThrowingWindow() : MWindow(BRect(10, 10, 210, 110), "Throwing") {}
+  void MessageReceived(BMessage* message) override {
+    if (message->what == kThrowRuntime) throw std::runtime_error("a row without a group");
+    if (message->what == kThrowBadAlloc) throw std::bad_alloc();
+    if (message->what == kCount) ++handled;
+    MWindow::MessageReceived(message);
+  }
+  int handled = 0;
+};
+
+struct Thrown {
+  std::string name;
+  uint32 what;
+  std::string text;
+};
+
+class WindowThrowsTest : public BAppTest, public ::testing::WithParamInterface<Thrown> {};
+
+TEST_P(WindowThrowsTest, OneAlertWithTheTextAndTheWindowGoesOn) {
+  auto* window = new ThrowingWindow();
+  window->Show();
+  window->PostMessage(GetParam().what);
+  window->PostMessage(kCount);
+  Settle();
+  EXPECT_EQ(window->handled, 1);
+  std::vector<std::string> texts = alerts_.Texts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].find(GetParam().text), std::string::npos) << texts[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Exceptions, WindowThrowsTest,
+                         ::testing::Values(Thrown{"RuntimeError", kThrowRuntime, "a row without a group"},
+                                           Thrown{"BadAlloc", kThrowBadAlloc, std::bad_alloc().what()}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(BAppTest, EveryEngineHasEndedWhenTheApplicationHasGone) {
+  ScriptedServer server({{"MODE READER", Reply::Line("200 reader")},
+                         {"LIST", Reply::Text("215 groups follow\ncomp.lang.c 10 1 y\n.")}});
+  app_->PostMessage(NEW_WINDOW);
+  app_->PostMessage(NEW_WINDOW);
+  app_->PostMessage(OPEN_PREFERENCES);
+  Settle();
+  ASSERT_EQ(WindowsOf<MainWindow>().size(), 2u);
+  // One engine busy with a batch as the program ends.
+  BMessage connect(CONNECT);
+  connect.AddString(field::kServer, server.ServerName());
+  app_->Engine()->PostMessage(connect);
+  BMessage list(GET_GROUPLIST);
+  list.AddString(field::kServer, server.ServerName());
+  app_->Engine()->PostMessage(list);
+  app_->Engine()->PostMessage(DISCONNECT);
+
+  app_.reset();
+  EXPECT_EQ(BLooper::CountHandedOver(), 0);
+}
+
+// An engine whose handler raises an alert and waits for the GUI thread.
+class AskingEngine : public BLooper {
+ public:
+  AskingEngine(std::atomic<bool>* asking, std::atomic<int>* answer) : asking_(asking), answer_(answer) {}
+  ~AskingEngine() override { StopThread(); }
+  void MessageReceived(BMessage*) override {
+    BAlert alert(nullptr, "Server didnt respond", "Resume", "Retry");
+    *asking_ = true;
+    *answer_ = alert.Go();
+  }
+
+ private:
+  std::atomic<bool>* asking_;
+  std::atomic<int>* answer_;
+};
+
+TEST_F(BAppTest, AnEngineWaitingForAnAlertAtExitIsAnsweredAndEnds) {
+  // An application with its own alert boxes, as in the program.
+  app_.reset();
+  auto app = std::make_unique<BApp>();
+  std::atomic<bool> asking{false};
+  std::atomic<int> answer{-1};
+  auto* engine = new AskingEngine(&asking, &answer);
+  engine->Run();
+  engine->PostMessage(1);
+  engine->QuitAndDelete();
+  while (!asking) std::this_thread::yield();
+  // The GUI thread never gets to show the box: the application ends first.
+  app.reset();
+  EXPECT_EQ(BLooper::CountHandedOver(), 0);
+  EXPECT_EQ(answer, 0) << "the first button stands as the answer";
+  EXPECT_TRUE(alerts_.Texts().empty());
 }
 
 }  // namespace

@@ -298,6 +298,26 @@ TEST_F(PrefsWindowTest, GetListFillsTheGroupsAndEnablesTheButtonAgain) {
   EXPECT_TRUE(alerts_.Texts().empty());
 }
 
+TEST_F(PrefsWindowTest, ClosedDuringGetListItsEngineFinishesTheListAndEnds) {
+  ScriptedServer server({{"MODE READER", Reply::Line("200 reader")},
+                         {"LIST", Reply::Text("215 groups follow\ncomp.lang.c 10 1 y\n.").After(
+                                      std::chrono::milliseconds(200))}});
+  ShowPage(1);
+  AddServer(server.ServerName());
+  Select("servers", server.ServerName());
+  Click("getlist");
+  window_->Widget()->close();
+  Settle();
+  EXPECT_TRUE(WindowsOf<PrefsWindow>().empty());
+
+  // Deleted on its own thread once the batch is done (the sanitizer build
+  // tells whether anything of it stays behind).
+  ASSERT_TRUE(PumpUntil([] { return BLooper::CountHandedOver() == 0; }));
+  EXPECT_EQ(disk::Read(ServerPath(server.ServerName())), "comp.lang.c\n");
+  EXPECT_EQ(server.Commands(), (Lines{"MODE READER", "LIST"}));
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
 TEST_F(PrefsWindowTest, ARefusedListLeavesGetListDisabledAndTheStatusStanding) {
   ScriptedServer server({{"MODE READER", Reply::Line("200 reader")},
                          {"LIST", Reply::Line("503 no list today")}});

@@ -5,10 +5,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "kit/messaging/Messenger.h"
+#include "tests/support/AlertRecorder.h"
 
 namespace {
 
@@ -116,3 +119,141 @@ TEST(LooperTest, QuitRequestedEndsTheThreadAfterTheCurrentMessage) {
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(looper.WaitFor(1).size(), 1u);
 }
+
+namespace {
+constexpr uint32 kStopHere = 40, kDeleteHere = 41, kRecord = 42, kThrowRuntime = 43, kThrowBadAlloc = 44;
+
+// Ends itself from inside its own handlers, in the ways a looper can, and
+// tells what its thread still did afterwards.
+class SelfEndingLooper : public BLooper {
+ public:
+  explicit SelfEndingLooper(std::atomic<int>* handled, std::atomic<std::thread::id>* destroyedOn = nullptr)
+      : handled_(handled), destroyedOn_(destroyedOn) {}
+  ~SelfEndingLooper() override {
+    StopThread();
+    if (destroyedOn_) *destroyedOn_ = std::this_thread::get_id();
+  }
+
+  void MessageReceived(BMessage* message) override {
+    switch (message->what) {
+      case kStopHere: StopThread(); break;
+      case kDeleteHere: delete this; return;
+      case kThrowRuntime: throw std::runtime_error("the group list is not a list");
+      case kThrowBadAlloc: throw std::bad_alloc();
+      default: break;
+    }
+    ++*handled_;
+  }
+
+ private:
+  std::atomic<int>* handled_;
+  std::atomic<std::thread::id>* destroyedOn_;
+};
+
+template <typename Condition>
+bool WaitUntil(Condition condition) {
+  for (int i = 0; i < 1000 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return condition();
+}
+}  // namespace
+
+TEST(LooperTest, StopThreadFromItsOwnHandlerEndsTheLoopAndTheOwnerStillJoins) {
+  std::atomic<int> handled{0};
+  auto* looper = new SelfEndingLooper(&handled);
+  looper->Run();
+  looper->PostMessage(kStopHere);
+  looper->PostMessage(kRecord);  // after the stop: never handled
+  ASSERT_TRUE(WaitUntil([&] { return handled >= 1; }));
+  EXPECT_TRUE(looper->IsRunning()) << "the thread is not detached; the destructor joins it";
+  delete looper;
+  EXPECT_EQ(handled, 1);
+}
+
+TEST(LooperTest, ALooperDestroyedByItsOwnHandlerIsLeftAloneByItsLoop) {
+  std::atomic<int> handled{0};
+  std::atomic<std::thread::id> destroyedOn;
+  auto* looper = new SelfEndingLooper(&handled, &destroyedOn);
+  looper->Run();
+  // Through a messenger: the looper may be gone before PostMessage returns.
+  looper->Messenger().SendMessage(kDeleteHere);
+  ASSERT_TRUE(WaitUntil([&] { return destroyedOn.load() != std::thread::id(); }));
+  EXPECT_NE(destroyedOn.load(), std::this_thread::get_id());
+}
+
+TEST(LooperTest, HandedOverItFinishesTheQueueAndDeletesItselfOnItsThread) {
+  std::atomic<int> handled{0};
+  std::atomic<std::thread::id> destroyedOn;
+  auto* looper = new SelfEndingLooper(&handled, &destroyedOn);
+  for (int i = 0; i < 50; ++i) looper->PostMessage(kRecord);
+  looper->Run();
+  looper->QuitAndDelete();
+  ASSERT_TRUE(WaitUntil([] { return BLooper::CountHandedOver() == 0; }));
+  EXPECT_EQ(handled, 50) << "the batch before the request is done";
+  EXPECT_NE(destroyedOn.load(), std::thread::id());
+  EXPECT_NE(destroyedOn.load(), std::this_thread::get_id());
+
+  // Without a running thread it goes at once, on the caller's thread.
+  auto* idle = new SelfEndingLooper(&handled, &destroyedOn);
+  idle->QuitAndDelete();
+  EXPECT_EQ(destroyedOn.load(), std::this_thread::get_id());
+}
+
+TEST(LooperTest, AtExitTheHandedOverStopAfterTheirCurrentMessage) {
+  std::atomic<int> entered{0}, handled{0};
+  std::mutex gate;
+  std::unique_lock closed(gate);
+  class Blocked : public BLooper {
+   public:
+    Blocked(std::mutex* gate, std::atomic<int>* entered, std::atomic<int>* handled)
+        : gate_(gate), entered_(entered), handled_(handled) {}
+    ~Blocked() override { StopThread(); }
+    void MessageReceived(BMessage*) override {
+      ++*entered_;
+      std::lock_guard wait(*gate_);
+      ++*handled_;
+    }
+    std::mutex* gate_;
+    std::atomic<int>* entered_;
+    std::atomic<int>* handled_;
+  };
+  auto* looper = new Blocked(&gate, &entered, &handled);
+  looper->Run();
+  for (int i = 0; i < 20; ++i) looper->PostMessage(kRecord);
+  looper->QuitAndDelete();
+  ASSERT_TRUE(WaitUntil([&] { return entered == 1; }));
+  int waits = 0;
+  // The first message is under way, waiting as if for the GUI thread; the
+  // helper answers it.
+  EXPECT_TRUE(BLooper::EndHandedOver(std::chrono::seconds(20), [&] {
+    if (++waits == 2) closed.unlock();
+  }));
+  EXPECT_EQ(handled, 1);
+  EXPECT_EQ(BLooper::CountHandedOver(), 0);
+}
+
+struct Thrown {
+  const char* name;
+  uint32 what;
+  const char* text;
+};
+
+class ThrowingHandlerTest : public ::testing::TestWithParam<Thrown> {};
+
+TEST_P(ThrowingHandlerTest, OneAlertWithTheTextAndTheNextMessageIsHandled) {
+  AlertRecorder alerts;
+  std::atomic<int> handled{0};
+  SelfEndingLooper looper(&handled);
+  looper.Run();
+  looper.PostMessage(GetParam().what);
+  looper.PostMessage(kRecord);
+  ASSERT_TRUE(WaitUntil([&] { return handled >= 1; }));
+  std::vector<std::string> texts = alerts.Texts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].find(GetParam().text), std::string::npos) << texts[0];
+  EXPECT_EQ(alerts.Alerts()[0].type, B_WARNING_ALERT);
+}
+
+INSTANTIATE_TEST_SUITE_P(Exceptions, ThrowingHandlerTest,
+                         ::testing::Values(Thrown{"RuntimeError", kThrowRuntime, "the group list is not a list"},
+                                           Thrown{"BadAlloc", kThrowBadAlloc, std::bad_alloc().what()}),
+                         [](const auto& info) { return std::string(info.param.name); });
