@@ -26,8 +26,9 @@ constexpr uint32 B_OPEN_AT_END = 0x0400;
 // Create the file and fail if the name is taken (implies B_CREATE_FILE).
 constexpr uint32 B_FAIL_IF_EXISTS = 0x0800;
 
-// The folders find_directory() knows.
-enum directory_which {
+// The folders find_directory() knows. Of a fixed width, so that any number
+// is a value find_directory() can refuse rather than undefined behaviour.
+enum directory_which : int32 {
   B_USER_DIRECTORY,           // $HOME
   B_USER_SETTINGS_DIRECTORY,  // $XDG_CONFIG_HOME, else ~/.config
 };
