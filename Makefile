@@ -84,7 +84,7 @@ fuzz: deps clang-deps $(FUZZ_BUILD)/CMakeCache.txt
 # $(FUZZ_BUILD); the tree keeps the seeds only.
 fuzz-run: fuzz
 	@for t in $(FUZZ_TARGETS); do \
-	  mkdir -p $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/tmp; \
+	  rm -rf $(FUZZ_BUILD)/tmp; mkdir -p $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/tmp; \
 	  echo "== $$t, $(FUZZ_SECONDS) s"; \
 	  $(SANITIZE_ENV) TMPDIR=$(CURDIR)/$(FUZZ_BUILD)/tmp \
 	    $(FUZZ_BUILD)/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_BUILD)/$$t- \
