@@ -9,6 +9,7 @@
 #include "fuzz/FuzzCheck.h"
 #include "nntp/ReplyText.h"
 #include "store/SafeName.h"
+#include "store/StagedFile.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ void CheckSafeName(std::string_view name) {
   FUZZ_CHECK(name != "." && name != "..");
   FUZZ_CHECK(!name.empty() && name.size() <= NAME_MAX);
   FUZZ_CHECK(name.find('\0') == std::string_view::npos);
+  // Nor is it taken for a file still being written, which listings skip.
+  FUZZ_CHECK(!StagedFile::IsStagedName(name));
   // The C string form of a safe name is the same name.
   FUZZ_CHECK(IsSafeName(std::string(name).c_str()));
 }

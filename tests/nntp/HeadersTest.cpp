@@ -199,6 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadIdCase{"Empty", "221 1 <> head", ""},
                       BadIdCase{"Dot", "221 1 <.> head", "."},
                       BadIdCase{"DotDot", "221 1 <..> head", ".."},
+                      BadIdCase{"StagedName", "221 1 <.parchlet-part.1.1> head", ".parchlet-part.1.1"},
                       BadIdCase{"TooLong", "221 1 <" + std::string(300, 'x') + "> head", std::string(300, 'x')}),
     [](const ::testing::TestParamInfo<BadIdCase>& info) { return std::string(info.param.name); });
 
