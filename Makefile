@@ -86,7 +86,7 @@ fuzz-run: fuzz
 	@for t in $(FUZZ_TARGETS); do \
 	  rm -rf $(FUZZ_BUILD)/tmp; mkdir -p $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/tmp; \
 	  echo "== $$t, $(FUZZ_SECONDS) s"; \
-	  $(SANITIZE_ENV) TMPDIR=$(CURDIR)/$(FUZZ_BUILD)/tmp \
+	  $(SANITIZE_ENV) TMPDIR=$(abspath $(FUZZ_BUILD))/tmp \
 	    $(FUZZ_BUILD)/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_BUILD)/$$t- \
 	    $(FUZZ_BUILD)/corpus/$$t fuzz/corpus/$$t >$(FUZZ_BUILD)/$$t.log 2>&1 \
 	    || { tail -n 60 $(FUZZ_BUILD)/$$t.log; echo "$$t found a fault: $(FUZZ_BUILD)/$$t-crash-*"; exit 1; }; \
