@@ -1,19 +1,36 @@
 # Parchlet: `make demo` starts the reader against private servers,
-# `make run` on your own store, `make test` builds and runs every test.
+# `make run` on your own store, `make test` builds and runs every test,
+# `make test-sanitize` the same under AddressSanitizer and UBSan, `make fuzz`
+# builds the libFuzzer targets and `make fuzz-run` runs each for a while.
 # Each target first installs the Debian packages that are missing.
 
 BUILD    ?= build
 JOBS     ?= $(shell nproc)
 PACKAGES := g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
             qt6-base-dev inn2 attr fonts-dejavu-core
+# Only `make test-sanitize` and `make fuzz` need these: clang's sanitizers
+# see more (enum values, stack use after return) and bring libFuzzer.
+CLANG_PACKAGES := clang libclang-rt-14-dev
 
-.PHONY: all deps build test run demo bench clean
+SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD     ?= build-fuzz
+FUZZ_SECONDS   ?= 60
+FUZZ_TARGETS   := fuzz_reply_reader fuzz_article_header fuzz_message_id fuzz_text_file fuzz_article_file
+
+# Any report fails the program that made it, a leak included. Only our own
+# programs are instrumented; INN 2 ignores these.
+SANITIZE_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
+                UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+                LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0
+
+.PHONY: all deps clang-deps build test test-sanitize fuzz fuzz-run run demo bench clean
 
 all: build
 
-deps:
+# Installs the Debian packages of $(1) that are missing.
+define install-missing
 	@missing=""; \
-	for p in $(PACKAGES); do \
+	for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -24,12 +41,19 @@ deps:
 	  fi; \
 	  echo "Installing:$$missing"; \
 	  apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q $$missing || true; \
-	  tools/configure-inn2-package; \
+	  $(2) \
 	  for p in $$missing; do \
 	    dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' \
 	      || { echo "Could not install $$p"; exit 1; }; \
 	  done; \
 	fi
+endef
+
+deps:
+	$(call install-missing,$(PACKAGES),tools/configure-inn2-package;)
+
+clang-deps:
+	$(call install-missing,$(CLANG_PACKAGES),)
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -39,6 +63,35 @@ build: deps $(BUILD)/CMakeCache.txt
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The whole tree and every test with clang and -fsanitize=address,undefined.
+$(SANITIZE_BUILD)/CMakeCache.txt:
+	CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARCHLET_SANITIZE=ON
+
+test-sanitize: deps clang-deps $(SANITIZE_BUILD)/CMakeCache.txt
+	$(SANITIZE_ENV) cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The fuzz targets of fuzz/, with clang, libFuzzer, ASan and UBSan.
+$(FUZZ_BUILD)/CMakeCache.txt:
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARCHLET_FUZZ=ON -DPARCHLET_GUI=OFF
+
+fuzz: deps clang-deps $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS)
+
+# Each target for FUZZ_SECONDS from its seed corpus. What a run adds to the
+# corpus, the input of a finding and the files the targets write stay in
+# $(FUZZ_BUILD); the tree keeps the seeds only.
+fuzz-run: fuzz
+	@for t in $(FUZZ_TARGETS); do \
+	  rm -rf $(FUZZ_BUILD)/tmp; mkdir -p $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/tmp; \
+	  echo "== $$t, $(FUZZ_SECONDS) s"; \
+	  $(SANITIZE_ENV) TMPDIR=$(abspath $(FUZZ_BUILD))/tmp \
+	    $(FUZZ_BUILD)/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_BUILD)/$$t- \
+	    $(FUZZ_BUILD)/corpus/$$t fuzz/corpus/$$t >$(FUZZ_BUILD)/$$t.log 2>&1 \
+	    || { tail -n 60 $(FUZZ_BUILD)/$$t.log; echo "$$t found a fault: $(FUZZ_BUILD)/$$t-crash-*"; exit 1; }; \
+	  grep -E '^Done [0-9]+ runs' $(FUZZ_BUILD)/$$t.log; \
+	done
 
 # The reader on your own servers and your own ~/News.
 run: build
@@ -50,4 +103,4 @@ demo: build
 	$(BUILD)/tools/demo/parchlet-demo
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

@@ -30,7 +30,11 @@ ReplyReader::Result ReplyReader::CutLine(std::string* line) {
   size_t end = buffer_.find("\r\n", std::max(scanned_, start_));
   if (end == std::string::npos) {
     scanned_ = buffer_.empty() ? 0 : std::max(start_, buffer_.size() - 1);
-    return buffer_.size() - start_ > maxLine_ ? Result::kTooLong : Result::kNeedMore;
+    // That CR is not part of the line: a line of the full length whose LF
+    // is still on its way is not too long.
+    size_t pending = buffer_.size() - start_;
+    if (pending > 0 && buffer_.back() == '\r') --pending;
+    return pending > maxLine_ ? Result::kTooLong : Result::kNeedMore;
   }
   if (end - start_ > maxLine_) return Result::kTooLong;
   line->assign(buffer_, start_, end - start_);

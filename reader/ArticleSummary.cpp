@@ -72,9 +72,11 @@ ArticleSummary ArticleSummary::Read(const BEntry& entry) {
 }
 
 std::string ArticleSummary::LastReference(std::string_view references) {
-  size_t close = references.rfind('>');
-  if (close == std::string_view::npos) return "";
-  size_t open = references.rfind('<', close);
+  size_t last = references.rfind('>');
+  if (last == std::string_view::npos) return "";
+  size_t open = references.rfind('<', last);
   if (open == std::string_view::npos) return "";
+  // A stray ">" after that "<" ends the pair, so that a key never holds one.
+  size_t close = references.find('>', open);
   return std::string(references.substr(open + 1, close - open - 1));
 }

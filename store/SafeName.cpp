@@ -2,11 +2,15 @@
 
 #include <climits>
 
+#include "store/StagedFile.h"
+
 bool IsSafeName(std::string_view name) {
   if (name.empty() || name.size() > NAME_MAX) return false;
   if (name == "." || name == "..") return false;
+  // A server's message-id must not pass for a file still being written:
+  // listings skip those, and leftovers are removed.
   return name.find('/') == std::string_view::npos &&
-         name.find('\0') == std::string_view::npos;
+         name.find('\0') == std::string_view::npos && !StagedFile::IsStagedName(name);
 }
 
 bool IsSafeName(const char* name) {

@@ -6,6 +6,6 @@
 #include <string_view>
 
 // True when `name` can be used as is: not empty, not "." or "..", without
-// "/" or NUL bytes, and at most 255 bytes long.
+// "/" or NUL bytes, at most 255 bytes long, and not a staged file's name.
 bool IsSafeName(std::string_view name);
 bool IsSafeName(const char* name);

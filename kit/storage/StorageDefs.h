@@ -29,8 +29,9 @@ constexpr uint32 B_FAIL_IF_EXISTS = 0x0800;
 // the file it points to.
 constexpr uint32 B_NO_FOLLOW = 0x1000;
 
-// The folders find_directory() knows.
-enum directory_which {
+// The folders find_directory() knows. Of a fixed width, so that any number
+// is a value find_directory() can refuse rather than undefined behaviour.
+enum directory_which : int32 {
   B_USER_DIRECTORY,           // $HOME
   B_USER_SETTINGS_DIRECTORY,  // $XDG_CONFIG_HOME, else ~/.config
 };

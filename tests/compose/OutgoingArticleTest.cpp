@@ -137,7 +137,7 @@ TEST_F(OutgoingArticleTest, TheMessageIdTakesTheDomainOfTheAddress) {
       {"ann@example..net", fallback},
       {"ann@exa_mple.net", fallback},
       {"ann@ex>ample.net", fallback},
-      {"ann@b\xc3\xbccher.example", fallback},
+      {"ann@b\xc3\xbc" "cher.example", fallback},
       {"ann@" + std::string(OutgoingArticle::kMaxIdDomain + 1, 'x'), fallback},
   };
   for (const auto& [email, domain] : rows) {

@@ -97,6 +97,8 @@ TEST(ReplyReaderTest, ALineOverTheLimitIsRefusedNotCut) {
       {"one byte over, ended", std::string(11, 'x') + "\r\n", Result::kTooLong},
       {"over the limit, no end yet", std::string(11, 'x'), Result::kTooLong},
       {"at the limit, no end yet", std::string(10, 'x'), Result::kNeedMore},
+      {"at the limit, its LF still to come", std::string(10, 'x') + "\r", Result::kNeedMore},
+      {"over the limit, its LF still to come", std::string(11, 'x') + "\r", Result::kTooLong},
   };
   for (const Row& row : rows) {
     ReplyReader reader(10);

@@ -34,7 +34,9 @@ INSTANTIATE_TEST_SUITE_P(Fields, LastReference,
                                            ReferenceCase{"<a@example> <b@exa", "a@example"},
                                            ReferenceCase{"<a/b@example>", "a/b@example"},
                                            ReferenceCase{"", ""}, ReferenceCase{"no ids at all", ""},
-                                           ReferenceCase{"b@example>", ""}));
+                                           ReferenceCase{"b@example>", ""},
+                                           // a stray ">" closes the pair before it
+                                           ReferenceCase{"<a@example> >b@example>", "a@example"}));
 
 class ArticleSummaryTest : public ReaderTest {
  protected:

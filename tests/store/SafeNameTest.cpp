@@ -40,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"parent_path", "../etc", false},
                       NameCase{"subpath", "a/b", false},
                       NameCase{"trailing_slash", "group/", false},
-                      NameCase{"embedded_nul", std::string("a\0b", 3), false}),
+                      NameCase{"embedded_nul", std::string("a\0b", 3), false},
+                      NameCase{"staged", ".parchlet-part.123.1", false}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(SafeNameNull, NullIsNotAName) { EXPECT_FALSE(IsSafeName(nullptr)); }

@@ -43,6 +43,9 @@ void AppTest::SetUp() {
 void AppTest::TearDown() {
   app_.reset();
   Settle();
+  for (const std::unique_ptr<NewsDirs>& dirs : startedDirs_)
+    if (alldirs == dirs.get()) alldirs = nullptr;
+  startedDirs_.clear();
   if (chdir(oldWorkingFolder_.c_str()) != 0) ADD_FAILURE() << "could not go back to " << oldWorkingFolder_;
 }
 
@@ -55,6 +58,7 @@ void AppTest::Start(bool firstWindow) {
   SetAlertPresenter(&alerts_);
   if (firstWindow) app_->PostMessage(NEW_WINDOW);
   app_->StartUp();
+  startedDirs_.emplace_back(alldirs);
 }
 
 void AppTest::RunUntilQuit() {

@@ -17,6 +17,7 @@
 
 #include "app/BApp.h"
 #include "kit/interface/MWindow.h"
+#include "store/NewsDirs.h"
 #include "tests/support/AlertRecorder.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/qt/EventPump.h"
@@ -71,6 +72,9 @@ class AppTest : public ::testing::Test {
 
  private:
   std::string oldWorkingFolder_;
+  // Start-up makes the store's folders, which the program keeps until it
+  // ends; a test may start more than once, so the fixture frees them.
+  std::vector<std::unique_ptr<NewsDirs>> startedDirs_;
   Watchdog watchdog_{std::chrono::seconds(120)};
 };
 

@@ -78,8 +78,10 @@ TEST_F(ColumnListViewTest, HidingTheSelectedRowDeselectsIt) {
 
 TEST_F(ColumnListViewTest, ABatchIsOneChangeOfTheList) {
   int insertions = 0, resets = 0;
-  QObject::connect(list_->model(), &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
-  QObject::connect(list_->model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+  // The counters live in this test; the list outlives it until TearDown.
+  QObject counting;
+  QObject::connect(list_->model(), &QAbstractItemModel::rowsInserted, &counting, [&] { ++insertions; });
+  QObject::connect(list_->model(), &QAbstractItemModel::modelReset, &counting, [&] { ++resets; });
   std::vector<CLVListItem*> batch;
   for (int i = 0; i < 300; ++i) batch.push_back(new TestRow("row " + std::to_string(i)));
   ASSERT_TRUE(list_->AddList(batch));
