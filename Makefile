@@ -20,8 +20,7 @@ FUZZ_TARGETS   := fuzz_reply_reader fuzz_article_header fuzz_message_id fuzz_tex
 # Any report fails the program that made it, a leak included. Only our own
 # programs are instrumented; INN 2 ignores these.
 SANITIZE_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
-                UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-                LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0
+                UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 .PHONY: all deps clang-deps build test test-sanitize fuzz fuzz-run run demo bench clean
 

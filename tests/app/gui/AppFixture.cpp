@@ -43,9 +43,9 @@ void AppTest::SetUp() {
 void AppTest::TearDown() {
   app_.reset();
   Settle();
-  for (const std::unique_ptr<NewsDirs>& dirs : startedDirs_)
-    if (alldirs == dirs.get()) alldirs = nullptr;
-  startedDirs_.clear();
+  // Each start replaces the folders of the one before; the last are ours.
+  delete alldirs;
+  alldirs = nullptr;
   if (chdir(oldWorkingFolder_.c_str()) != 0) ADD_FAILURE() << "could not go back to " << oldWorkingFolder_;
 }
 
@@ -58,7 +58,6 @@ void AppTest::Start(bool firstWindow) {
   SetAlertPresenter(&alerts_);
   if (firstWindow) app_->PostMessage(NEW_WINDOW);
   app_->StartUp();
-  startedDirs_.emplace_back(alldirs);
 }
 
 void AppTest::RunUntilQuit() {

@@ -72,9 +72,6 @@ class AppTest : public ::testing::Test {
 
  private:
   std::string oldWorkingFolder_;
-  // Start-up makes the store's folders, which the program keeps until it
-  // ends; a test may start more than once, so the fixture frees them.
-  std::vector<std::unique_ptr<NewsDirs>> startedDirs_;
   Watchdog watchdog_{std::chrono::seconds(120)};
 };
 
