@@ -137,7 +137,9 @@ void NNTPLooper::ReceiveBody(BDirectory* folder, int32 number, const std::string
   if (ReplyCode(status, 0) >= reply::kFirstErrorCode) {
     debug.SendToConsole(("GetBody(): error" + std::to_string(ReplyCode(status, 0))).c_str(), 3);
     debug.SendToConsole(status, 3);
-    return;
+    // Said in the server's own words, so that an empty view is explained.
+    throw PLConnectionError("The server refused the body of article " + std::to_string(number) + ": " +
+                            reply::WithoutLineEnd(status));
   }
   NewsFile file;
   if (!OpenForBody(folder, filename, status, &file)) {

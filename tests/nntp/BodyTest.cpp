@@ -73,14 +73,14 @@ TEST_F(BodyTest, ABodyInSmallPiecesArrivesWhole) {
   EXPECT_EQ(disk::Read(Path()), std::string(kHeader) + "\none\ntwo\nthree\n");
 }
 
-TEST_F(BodyTest, ARefusalLeavesTheFileAndStillReportsTheEnd) {
+TEST_F(BodyTest, ARefusalLeavesTheFileSaysWhyAndStillReportsTheEnd) {
   server_.On("BODY 5", Reply::Line("423 no such article number"));
   ASSERT_TRUE(FetchBody());
   EXPECT_EQ(disk::Read(Path()), kHeader);
   EXPECT_EQ(Text(Path(), "PARCH:location"), "remote");
   EXPECT_EQ(BodyStatuses(), (Lines{"Retrieving body 5 lines: 0", "Idle"}));
   EXPECT_EQ(Retrieved(), kFile);
-  EXPECT_TRUE(alerts_.Texts().empty());
+  EXPECT_EQ(alerts_.Texts(), Lines{"The server refused the body of article 5: 423 no such article number"});
 }
 
 TEST_F(BodyTest, AStoredBodyIsNotFetchedAgain) {
