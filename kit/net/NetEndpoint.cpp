@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "kit/net/NetBuffer.h"
+#include "kit/net/TlsSession.h"
 
 namespace {
 
@@ -198,9 +199,28 @@ int BNetEndpoint::PollFor(short events, bigtime_t deadline) {
   return ready;
 }
 
+TlsVerdict BNetEndpoint::StartTls(const std::string& host, const std::string& trustedFingerprint) {
+  TlsVerdict verdict;
+  if (socket_ < 0 || tls_) {
+    verdict.status = B_NO_INIT;
+    verdict.problem = TlsProblem::kHandshakeFailed;
+    return verdict;
+  }
+  bigtime_t limit = timeout_ == B_INFINITE_TIMEOUT ? connectTimeout_ : std::min(timeout_, connectTimeout_);
+  auto session = std::make_unique<BTlsSession>(socket_);
+  verdict = session->Handshake(host, trustedFingerprint, DeadlineAfter(limit));
+  if (verdict.Accepted())
+    tls_ = std::move(session);
+  else
+    Close();
+  return verdict;
+}
+
 int32 BNetEndpoint::Send(const void* data, size_t size, int flags) {
   if (socket_ < 0 || (data == nullptr && size > 0))
     return -1;
+  if (tls_)
+    return tls_->Send(data, size, timeout_);
   const char* bytes = static_cast<const char*>(data);
   size_t sent = 0;
   bigtime_t deadline = DeadlineAfter(timeout_);
@@ -225,6 +245,12 @@ int32 BNetEndpoint::Receive(void* buffer, size_t size, int flags) {
   if (buffer == nullptr || size == 0)
     return B_BAD_VALUE;
   size = std::min<size_t>(size, INT32_MAX);
+  if (tls_) {
+    int32 received = tls_->Receive(buffer, size, timeout_);
+    if (received >= 0)
+      RearmQuickAck();
+    return received;
+  }
   bigtime_t deadline = DeadlineAfter(timeout_);
   for (;;) {
     ssize_t result = recv(socket_, buffer, size, flags);
@@ -261,6 +287,9 @@ int32 BNetEndpoint::Receive(BNetBuffer& buffer, size_t size, int flags) {
 }
 
 void BNetEndpoint::Close() {
+  if (tls_)
+    tls_->Shutdown();
+  tls_.reset();
   if (socket_ >= 0)
     close(socket_);
   socket_ = -1;

@@ -3,6 +3,7 @@
 // server can only hold up the engine thread for the time-outs set here.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include <sys/socket.h>
@@ -10,8 +11,10 @@
 #include <cstddef>
 
 #include "kit/messaging/SupportDefs.h"
+#include "kit/net/TlsVerdict.h"
 
 class BNetBuffer;
+class BTlsSession;
 
 class BNetEndpoint {
  public:
@@ -42,6 +45,15 @@ class BNetEndpoint {
   bigtime_t Timeout() const { return timeout_; }
   void SetConnectTimeout(bigtime_t timeout) { connectTimeout_ = timeout; }
 
+  // Starts TLS on the connected socket: right after Connect for a TLS port,
+  // or after the server agreed to STARTTLS. `host` is the name the
+  // certificate must carry (an IP literal is checked as an address). The
+  // handshake ends by the shorter of the connect and receive time-outs.
+  // Anything but an accepted verdict closes the connection; afterwards Send
+  // and Receive go through TLS.
+  TlsVerdict StartTls(const std::string& host, const std::string& trustedFingerprint = {});
+  bool IsSecure() const { return tls_ != nullptr; }
+
   // Sends all `size` bytes; returns `size`, or -1 on failure (closed peer,
   // time-out). Never raises SIGPIPE.
   int32 Send(const void* data, size_t size, int flags = 0);
@@ -65,6 +77,7 @@ class BNetEndpoint {
   void RearmQuickAck();
   int PollFor(short events, bigtime_t deadline);
 
+  std::unique_ptr<BTlsSession> tls_;
   int socket_ = -1;
   uint16 localPort_ = 0;
   bigtime_t timeout_ = B_INFINITE_TIMEOUT;
