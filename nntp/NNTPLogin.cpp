@@ -1,4 +1,5 @@
 // Connecting, logging in and the login a server asks for later.
+#include <cctype>
 #include <string>
 
 #include "app/Globals.h"
@@ -24,6 +25,21 @@ bool Rejected(int32 code) { return code == 452 || code == 481; }
 // 200 and 201 open a reader session; 205 is the old greeting that asks
 // for a login first.
 bool Welcomes(int32 code) { return code == 200 || code == 201 || code == kGreetingWantsLogin; }
+constexpr int32 kCapabilityList = 101;
+constexpr int32 kContinueWithTls = 382;
+
+struct Security {
+  ServerSecurity mode = ServerSecurity::kPlain;
+  std::string trusted;
+};
+
+// A server without a file (or without a server folder) is reached in clear.
+Security StoredSecurity(const std::string& server) {
+  BDirectory servers = alldirs->Servers();
+  if (servers.InitCheck() != B_OK) return {};
+  ServerFile file(servers, server);
+  return {file.Security(), file.TrustedFingerprint()};
+}
 
 }  // namespace
 
@@ -43,7 +59,8 @@ void NNTPLooper::ConnectTo() {
     server_ = server;
 
     PostStatus("Connecting to server " + server);
-    OpenConnection(server);
+    Security security = StoredSecurity(server);
+    OpenConnection(server, security.mode, security.trusted);
     char line[kLineBufferSize];
     if (!ReadString(line, sizeof line)) throw PLConnectionError("Didn't find welcome message");
     int32 greeting = ReplyCode(line, 0);
@@ -52,6 +69,7 @@ void NNTPLooper::ConnectTo() {
       Disconnect();
       throw PLConnectionError("The server refused the connection: " + reply::WithoutLineEnd(line));
     }
+    if (security.mode == ServerSecurity::kStartTls) UpgradeToTls(server, security.trusted);
     bool passwordSent = true;
     if (greeting == kGreetingWantsLogin) {
       Login login;
@@ -68,13 +86,58 @@ void NNTPLooper::ConnectTo() {
 
 // The server's name and the system's reason, so that the user knows which
 // server failed and why.
-void NNTPLooper::OpenConnection(const std::string& server) {
+void NNTPLooper::OpenConnection(const std::string& server, ServerSecurity security, const std::string& trusted) {
   ServerAddress address;
   if (ServerAddress::Parse(server, address) != B_OK)
     throw PLConnectionError("Can not connect to server " + server + ": not a host name with a port");
-  status_t status = Connect(address.host.c_str(), address.port);
+  const bool tls = security == ServerSecurity::kTls;
+  status_t status = Connect(address.host.c_str(), tls ? address.TlsPort() : address.port);
   if (status != B_OK)
     throw PLConnectionError("Can not connect to server " + server + ": " + BNetEndpoint::ErrorText(status));
+  if (tls) RequireAccepted(StartTls(address.host, trusted), server);
+}
+
+void NNTPLooper::RequireAccepted(const TlsVerdict& verdict, const std::string& server) {
+  if (verdict.Accepted()) return;
+  std::string text = "Can not connect securely to server " + server + ": " + verdict.Text();
+  if (verdict.CertificateRefused())
+    text += "; trust this certificate in the preferences or with \"parchlet-sync trust " + server + "\" to connect";
+  throw PLConnectionError(text);
+}
+
+// STARTTLS (RFC 4642) before anything else, the login included. A server
+// that doesn't offer it or refuses it ends the connection: going on in
+// clear would send the password where the user chose not to.
+void NNTPLooper::UpgradeToTls(const std::string& server, const std::string& trusted) {
+  if (!OffersStartTls()) {
+    Disconnect();
+    throw PLConnectionError("Server " + server + " does not offer STARTTLS, so nothing was sent in clear");
+  }
+  char line[kLineBufferSize];
+  Send("STARTTLS\r\n", true);
+  if (!NextLine(line, sizeof line) || ReplyCode(line, 0) != kContinueWithTls) {
+    std::string reply = IsConnected() ? reply::WithoutLineEnd(line) : "the connection was closed";
+    Disconnect();
+    throw PLConnectionError("Server " + server + " refused STARTTLS: " + reply);
+  }
+  ServerAddress address;
+  ServerAddress::Parse(server, address);
+  RequireAccepted(StartTls(address.host, trusted), server);
+}
+
+bool NNTPLooper::OffersStartTls() {
+  char line[kLineBufferSize];
+  Send("CAPABILITIES\r\n", true);
+  if (!NextLine(line, sizeof line) || ReplyCode(line, 0) != kCapabilityList) return false;
+  bool offered = false;
+  std::string capability;
+  BlockLine read;
+  while ((read = NextBlockLine(&capability)) == BlockLine::kData) {
+    std::string word = capability.substr(0, capability.find_first_of(" \t\r\n"));
+    for (char& c : word) c = char(std::toupper(static_cast<unsigned char>(c)));
+    offered = offered || word == "STARTTLS";
+  }
+  return offered && read == BlockLine::kEnd;
 }
 
 // Servers that serve feeds and readers on one port hand a connection to the

@@ -73,6 +73,20 @@ status_t NNTPLooper::Connect(const char* host, uint16 port) {
   return B_OK;
 }
 
+TlsVerdict NNTPLooper::StartTls(const std::string& host, const std::string& trustedFingerprint) {
+  TlsVerdict verdict;
+  verdict.problem = TlsProblem::kHandshakeFailed;
+  if (!connected_) return verdict;
+  if (buffer_->BytesRemaining() > 0) {
+    verdict.detail = "the server sent data before the handshake";
+  } else {
+    verdict = endpoint_->StartTls(host, trustedFingerprint);
+    if (verdict.Accepted()) return verdict;
+  }
+  Disconnect();
+  return verdict;
+}
+
 int32 NNTPLooper::Send(const void* data, uint32 size, bool log) {
   if (!connected_) return -1;
   int32 sent = endpoint_->Send(data, size);

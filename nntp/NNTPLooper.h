@@ -10,12 +10,14 @@
 
 #include "kit/messaging/Looper.h"
 #include "kit/messaging/Messenger.h"
+#include "kit/net/TlsVerdict.h"
 
 class BDirectory;
 class BNetBuffer;
 class BNetEndpoint;
 class HeadPipeline;
 class NewsFile;
+enum class ServerSecurity;
 
 class NNTPLooper : public BLooper {
  public:
@@ -46,6 +48,10 @@ class NNTPLooper : public BLooper {
 
   // The connection and the line reader.
   status_t Connect(const char* host, uint16 port);
+  // TLS on the connection made by Connect; anything but an accepted verdict
+  // leaves it closed. Bytes the server sent ahead of the handshake would
+  // pass for protected ones, so they refuse it.
+  TlsVerdict StartTls(const std::string& host, const std::string& trustedFingerprint);
   int32 Send(const void* data, uint32 size, bool log);
   int32 Send(const std::string& text, bool log) { return Send(text.data(), uint32(text.size()), log); }
   int32 ReceiveData(uint32 maxBytes);
@@ -83,7 +89,10 @@ class NNTPLooper : public BLooper {
 
   bool FindLineEnd(size_t* crOffset) const;
   void HandOutLine(size_t crOffset, char* line, uint32 size);
-  void OpenConnection(const std::string& server);
+  void OpenConnection(const std::string& server, ServerSecurity security, const std::string& trusted);
+  void UpgradeToTls(const std::string& server, const std::string& trusted);
+  bool OffersStartTls();
+  void RequireAccepted(const TlsVerdict& verdict, const std::string& server);
   void SwitchToReaderMode();
   bool ReadStoredLogin(Login* login, bool required);
   bool LogIn(const Login& login);

@@ -45,13 +45,14 @@ bool ParsePlain(std::string_view name, std::string_view& host, uint16& port) {
 
 status_t ServerAddress::Parse(std::string_view name, ServerAddress& address) {
   std::string_view host;
-  uint16 port = kDefaultPort;
+  uint16 port = 0;  // none given
   bool parsed = !name.empty() && name.front() == '['
       ? ParseBracketed(name, host, port)
       : ParsePlain(name, host, port);
   if (!parsed || host.empty())
     return B_BAD_VALUE;
   address.host.assign(host);
-  address.port = port;
+  address.portGiven = port != 0;
+  address.port = address.portGiven ? port : kDefaultPort;
   return B_OK;
 }

@@ -42,4 +42,17 @@ INSTANTIATE_TEST_SUITE_P(Table, ServerAddressNames, ::testing::Values(
     NameCase{"[::1]:", B_BAD_VALUE, "unchanged", 1},
     NameCase{"[]:119", B_BAD_VALUE, "unchanged", 1}));
 
+TEST(ServerAddress, TlsUsesPort563UnlessTheNameGivesOne) {
+  struct Case {
+    const char* name;
+    uint16 tlsPort;
+  };
+  for (const Case& c : {Case{"news.example.net", 563}, Case{"news.example.net:119", 119},
+                        Case{"[::1]", 563}, Case{"[::1]:8563", 8563}, Case{"::1", 563}}) {
+    ServerAddress address;
+    ASSERT_EQ(B_OK, ServerAddress::Parse(c.name, address)) << c.name;
+    EXPECT_EQ(c.tlsPort, address.TlsPort()) << c.name;
+  }
+}
+
 }  // namespace
