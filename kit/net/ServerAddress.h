@@ -18,6 +18,10 @@ struct ServerAddress {
   // The name carried a port; otherwise `port` is the default.
   bool portGiven = false;
 
+  // "localhost" or a loopback address literal: nothing sent there leaves
+  // the machine. Other names are not resolved, so they count as remote.
+  bool IsLoopback() const;
+
   // The port to connect to with TLS from the first byte.
   uint16 TlsPort() const { return portGiven ? port : kTlsPort; }
 
