@@ -1,5 +1,6 @@
 // Connecting, logging in and the login a server asks for later.
 #include <cctype>
+#include <sstream>
 #include <string>
 
 #include "app/Globals.h"
@@ -27,18 +28,23 @@ bool Rejected(int32 code) { return code == 452 || code == 481; }
 bool Welcomes(int32 code) { return code == 200 || code == 201 || code == kGreetingWantsLogin; }
 constexpr int32 kCapabilityList = 101;
 constexpr int32 kContinueWithTls = 382;
+constexpr int32 kCompressionActive = 206;
 
 struct Security {
   ServerSecurity mode = ServerSecurity::kPlain;
   std::string trusted;
+  bool compress = false;
 };
 
 // A server without a file (or without a server folder) is reached in clear.
+// Compression is on for TLS servers unless the user turned it off; a plain
+// server gets it only when chosen, so that it hears the commands it always did.
 Security StoredSecurity(const std::string& server) {
   BDirectory servers = alldirs->Servers();
   if (servers.InitCheck() != B_OK) return {};
   ServerFile file(servers, server);
-  return {file.Security(), file.TrustedFingerprint()};
+  ServerSecurity mode = file.Security();
+  return {mode, file.TrustedFingerprint(), file.Compression().value_or(mode != ServerSecurity::kPlain)};
 }
 
 }  // namespace
@@ -77,6 +83,13 @@ void NNTPLooper::ConnectTo() {
       passwordSent = LogIn(login);
     }
     SwitchToReaderMode();
+    // RFC 8054 puts compression after TLS and the login: a server asks for
+    // no login once it compresses, so a stored one goes first.
+    if (security.compress && IsConnected()) {
+      Login login;
+      if (!loggedIn_ && ReadStoredLogin(&login, false)) passwordSent = LogIn(login) && passwordSent;
+      NegotiateCompression(server);
+    }
     if (!passwordSent) throw PLException("Authorisation was already ok with login only, no password sent");
   } catch (const PLException& error) {
     connectFailed_ = !IsConnected();
@@ -109,7 +122,7 @@ void NNTPLooper::RequireAccepted(const TlsVerdict& verdict, const std::string& s
 // that doesn't offer it or refuses it ends the connection: going on in
 // clear would send the password where the user chose not to.
 void NNTPLooper::UpgradeToTls(const std::string& server, const std::string& trusted) {
-  if (!OffersStartTls()) {
+  if (!Offers("STARTTLS")) {
     Disconnect();
     throw PLConnectionError("Server " + server + " does not offer STARTTLS, so nothing was sent in clear");
   }
@@ -125,19 +138,37 @@ void NNTPLooper::UpgradeToTls(const std::string& server, const std::string& trus
   RequireAccepted(StartTls(address.host, trusted), server);
 }
 
-bool NNTPLooper::OffersStartTls() {
+// Asks CAPABILITIES and looks for `capability` (with `argument` among its
+// words). A server that doesn't know the command offers nothing.
+bool NNTPLooper::Offers(const char* capability, const char* argument) {
   char line[kLineBufferSize];
   Send("CAPABILITIES\r\n", true);
   if (!NextLine(line, sizeof line) || ReplyCode(line, 0) != kCapabilityList) return false;
   bool offered = false;
-  std::string capability;
+  std::string text;
   BlockLine read;
-  while ((read = NextBlockLine(&capability)) == BlockLine::kData) {
-    std::string word = capability.substr(0, capability.find_first_of(" \t\r\n"));
-    for (char& c : word) c = char(std::toupper(static_cast<unsigned char>(c)));
-    offered = offered || word == "STARTTLS";
+  while ((read = NextBlockLine(&text)) == BlockLine::kData) {
+    for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+    std::istringstream words(text);
+    std::string word;
+    if (!(words >> word) || word != capability) continue;
+    if (argument == nullptr) offered = true;
+    while (!offered && words >> word) offered = word == argument;
   }
   return offered && read == BlockLine::kEnd;
+}
+
+// Compression is a saving, not a promise: a server that doesn't offer it
+// or says no is read uncompressed.
+void NNTPLooper::NegotiateCompression(const std::string& server) {
+  if (!Offers("COMPRESS", "DEFLATE")) return;
+  char line[kLineBufferSize];
+  Send("COMPRESS DEFLATE\r\n", true);
+  if (!NextLine(line, sizeof line) || ReplyCode(line, 0) != kCompressionActive) return;
+  if (StartCompression() != B_OK) {
+    Disconnect();
+    throw PLConnectionError("Can not start compression with server " + server);
+  }
 }
 
 // Servers that serve feeds and readers on one port hand a connection to the
@@ -172,7 +203,8 @@ bool NNTPLooper::LogIn(const Login& login) {
   Send("AUTHINFO USER " + login.name + "\r\n", false);
   logfile.WriteString("AUTHINFO USER <login>", true);
   code = ReadReplyCode(code);
-  if (LoggedIn(code)) return false;
+  loggedIn_ = LoggedIn(code);
+  if (loggedIn_) return false;
   if (Rejected(code)) throw PLConnectionError("Authorisation rejected");
   if (!SendPassword(code)) throw PLConnectionError("Seems to be an error, code: " + std::to_string(code));
 
@@ -182,6 +214,7 @@ bool NNTPLooper::LogIn(const Login& login) {
   code = ReadReplyCode(code);
   if (Rejected(code)) throw PLConnectionError("Authorisation rejected");
   if (!LoggedIn(code)) throw PLConnectionError("Error after password: " + std::to_string(code));
+  loggedIn_ = true;
   return true;
 }
 

@@ -51,6 +51,7 @@ status_t NNTPLooper::Connect(const char* host, uint16 port) {
   buffer_.reset();
   endpoint_.reset();
   connected_ = false;
+  loggedIn_ = false;
 
   buffer_ = std::make_unique<BNetBuffer>();
   if (buffer_->InitCheck() != B_OK) {
@@ -85,6 +86,13 @@ TlsVerdict NNTPLooper::StartTls(const std::string& host, const std::string& trus
   }
   Disconnect();
   return verdict;
+}
+
+status_t NNTPLooper::StartCompression() {
+  if (!connected_) return B_NO_INIT;
+  // What was received in clear can't be inflated afterwards.
+  if (buffer_->BytesRemaining() > 0) return B_NOT_ALLOWED;
+  return endpoint_->StartCompression();
 }
 
 int32 NNTPLooper::Send(const void* data, uint32 size, bool log) {

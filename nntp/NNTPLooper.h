@@ -52,6 +52,8 @@ class NNTPLooper : public BLooper {
   // leaves it closed. Bytes the server sent ahead of the handshake would
   // pass for protected ones, so they refuse it.
   TlsVerdict StartTls(const std::string& host, const std::string& trustedFingerprint);
+  // COMPRESS DEFLATE from the next byte on, after the server's 206.
+  status_t StartCompression();
   int32 Send(const void* data, uint32 size, bool log);
   int32 Send(const std::string& text, bool log) { return Send(text.data(), uint32(text.size()), log); }
   int32 ReceiveData(uint32 maxBytes);
@@ -91,7 +93,8 @@ class NNTPLooper : public BLooper {
   void HandOutLine(size_t crOffset, char* line, uint32 size);
   void OpenConnection(const std::string& server, ServerSecurity security, const std::string& trusted);
   void UpgradeToTls(const std::string& server, const std::string& trusted);
-  bool OffersStartTls();
+  bool Offers(const char* capability, const char* argument = nullptr);
+  void NegotiateCompression(const std::string& server);
   void RequireAccepted(const TlsVerdict& verdict, const std::string& server);
   void SwitchToReaderMode();
   bool ReadStoredLogin(Login* login, bool required);
@@ -140,6 +143,8 @@ class NNTPLooper : public BLooper {
   bool connected_ = false;
   // The last CONNECT failed and was alerted; DISCONNECT or CONNECT clear it.
   bool connectFailed_ = false;
+  // The server of this connection took the login; AUTHINFO is not sent again.
+  bool loggedIn_ = false;
   // The server of the current connection, for a login the server asks for later.
   std::string server_;
   uint32 headWindow_ = kDefaultHeadWindow;

@@ -154,7 +154,25 @@ status_t ServerFile::SetTrustedFingerprint(const std::string& fingerprint) {
   return WriteSetting(file, kAttrTrustedCertificate, fingerprint);
 }
 
+std::optional<bool> ServerFile::Compression() const {
+  BFile file;
+  if (Open(&file) != B_OK) return std::nullopt;
+  std::string value = ReadCredential(file, kAttrCompress);
+  if (value == "on") return true;
+  if (value == "off") return false;
+  return std::nullopt;
+}
+
+status_t ServerFile::SetCompression(bool on) {
+  BFile file;
+  if (status_t status = Open(&file); status != B_OK) return status;
+  return WriteSetting(file, kAttrCompress, on ? "on" : "off");
+}
+
 status_t ServerFile::CopySettingsTo(BFile& file) const {
+  if (std::optional<bool> compression = Compression())
+    if (status_t status = WriteSetting(file, kAttrCompress, *compression ? "on" : "off"); status != B_OK)
+      return status;
   if (ServerSecurity security = Security(); security != ServerSecurity::kPlain)
     if (status_t status = WriteSetting(file, kAttrSecurity, kSecurityNames[int(security)]); status != B_OK)
       return status;

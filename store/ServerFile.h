@@ -4,6 +4,7 @@
 // (in clear, TLS, STARTTLS) and the certificate the user chose to trust.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ class ServerFile {
   static constexpr const char* kAttrPassword = "PARCH:Password";
   static constexpr const char* kAttrSecurity = "PARCH:Security";
   static constexpr const char* kAttrTrustedCertificate = "PARCH:TrustedCertificate";
+  static constexpr const char* kAttrCompress = "PARCH:Compress";
 
   // `servers` is the server folder; the object keeps a copy of its own.
   ServerFile(const BDirectory& servers, const std::string& name);
@@ -53,6 +55,11 @@ class ServerFile {
   // server, as given; "" for none. Setting "" forgets it.
   std::string TrustedFingerprint() const;
   status_t SetTrustedFingerprint(const std::string& fingerprint);
+
+  // COMPRESS DEFLATE chosen on or off for this server; nothing when the
+  // user never chose (the engine then decides).
+  std::optional<bool> Compression() const;
+  status_t SetCompression(bool on);
 
   // Replaces the group list, one name a line, in one step: the new list is
   // written beside the old one with the login and settings carried over and then

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/PLException.h"
 #include "store/NewsDirs.h"
 #include "store/ServerFile.h"
 #include "tests/nntp/EngineHarness.h"
@@ -81,7 +82,11 @@ class InnTlsConnectTest : public EngineTest {
   std::string Group(const std::string& name) {
     engine_.Stop();
     char line[NNTPLooper::kLineBufferSize];
-    if (!engine_.SendCommand("GROUP " + name + "\r\n", true, line, sizeof line)) return "";
+    try {
+      if (!engine_.SendCommand("GROUP " + name + "\r\n", true, line, sizeof line)) return "";
+    } catch (const PLException& error) {
+      return error.Message() + "\n" + Log();
+    }
     return line;
   }
 
@@ -158,7 +163,7 @@ TEST_F(InnTlsConnectTest, StartTlsComesBeforeTheLoginAnInnRequires) {
   StoreLogin(server, "reader", "right horse");
   ASSERT_TRUE(RunBatch({Connect(server)}));
   EXPECT_TRUE(alerts_.Texts().empty()) << alerts_.Texts().front();
-  EXPECT_EQ(Group("test.tls").substr(0, 4), "211 ");
+  EXPECT_EQ(Group("test.tls").substr(0, 4), "211 ") << Group("test.tls");
   std::string log = Log();
   size_t startTls = log.find("STARTTLS\r\n");
   size_t login = log.find("AUTHINFO USER <login>");

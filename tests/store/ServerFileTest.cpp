@@ -131,12 +131,17 @@ TEST_F(ServerFileTest, ConnectionSettingsReadBackAndOutliveANewGroupList) {
     ASSERT_EQ(file.SetSecurity(security), B_OK);
     EXPECT_EQ(file.Security(), security);
   }
+  EXPECT_EQ(file.Compression(), std::nullopt);
   ASSERT_EQ(file.SetSecurity(ServerSecurity::kStartTls), B_OK);
   const std::string fingerprint = "AB:CD:EF";
   ASSERT_EQ(file.SetTrustedFingerprint(fingerprint), B_OK);
+  ASSERT_EQ(file.SetCompression(false), B_OK);
   ASSERT_EQ(file.WriteGroupList({"alt.test"}), B_OK);
   EXPECT_EQ(file.Security(), ServerSecurity::kStartTls);
   EXPECT_EQ(file.TrustedFingerprint(), fingerprint);
+  EXPECT_EQ(file.Compression(), std::optional<bool>(false));
+  ASSERT_EQ(file.SetCompression(true), B_OK);
+  EXPECT_EQ(file.Compression(), std::optional<bool>(true));
 
   disk::SetXattr(PathOf("news"), "PARCH:Security", std::string("carrier-pigeon\0", 15));
   EXPECT_EQ(file.Security(), ServerSecurity::kPlain) << "an unknown value";

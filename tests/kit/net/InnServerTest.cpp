@@ -167,6 +167,7 @@ TEST(InnServer, ServesImplicitTlsAndOffersStartTlsWithTheTestCertificate) {
   for (std::string line = ReceiveLine(plain); !line.empty() && line != ".\r\n"; line = ReceiveLine(plain))
     capabilities.push_back(line);
   EXPECT_THAT(capabilities, ::testing::Contains("STARTTLS\r\n"));
+  EXPECT_THAT(capabilities, ::testing::Contains("COMPRESS DEFLATE\r\n"));
   std::filesystem::remove_all(folder);
 }
 
