@@ -1,5 +1,6 @@
 #include "prefs/PrefsWindow.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QTabWidget>
 
@@ -30,6 +31,7 @@ namespace {
 // certificate check in its own thread found.
 constexpr uint32 kSecurityChosen = FourCC("secc");
 constexpr uint32 kTrustCertificate = FourCC("trsc");
+constexpr uint32 kCompressChosen = FourCC("cmpc");
 constexpr uint32 kCertificateChecked = FourCC("crtc");
 constexpr const char* kFingerprintField = "fingerprint";
 constexpr const char* kVerdictField = "verdict";
@@ -101,12 +103,14 @@ PrefsWindow::PrefsWindow()
       status_(Named(new MStringView(), "status")),
       getList_(Button("Get list", GET_LIST, "getlist")),
       security_(Named(new QComboBox(), "security")),
+      compress_(Named(new QCheckBox("Compress"), "compress")),
       clearText_(Named(new MStringView(), "cleartext")),
       trust_(Button("Trust certificate", kTrustCertificate, "trust")) {
   password_->HideTyping(true);
   for (const char* label : kSecurityLabels) security_->addItem(label);
   // Only the user's choice is saved, not the one shown for a selection.
   QObject::connect(security_, &QComboBox::activated, [this](int) { PostMessage(kSecurityChosen); });
+  QObject::connect(compress_, &QCheckBox::clicked, [this](bool) { PostMessage(kCompressChosen); });
   QTabWidget* tabs = Named(TabGroup({{"User", BuildUserPage()}, {"Subscribe", BuildSubscribePage()}}), "tabs");
   SetMinimax(tabs, kTabLimits);
   SetMessages();
@@ -140,7 +144,7 @@ QWidget* PrefsWindow::BuildSubscribePage() {
 
 QWidget* PrefsWindow::BuildServersBox() {
   QWidget* buttons = HGroup({Button("Remove", REMOVE_SERVER, "remove"), Button("Save Login", SAVE_LOGIN, "savelogin")});
-  QWidget* connection = HGroup({security_, trust_});
+  QWidget* connection = HGroup({security_, compress_, trust_});
   QWidget* content = VGroup({newServer_, Scrolled(servers_), FieldGap(), connection, FieldGap(), login_,
                              FieldGap(), password_, clearText_, FieldGap(), buttons});
   return MBorder(content, M_LABELED_BORDER, 5, "Servers");
@@ -186,6 +190,7 @@ void PrefsWindow::MessageReceived(BMessage* message) {
       ReadSecurity();
       break;
     case kSecurityChosen: SaveSecurity(); break;
+    case kCompressChosen: SaveCompression(); break;
     case kTrustCertificate: CheckCertificate(); break;
     case kCertificateChecked: CertificateChecked(message); break;
     case SUBSCRIBE: Subscribe(); break;
@@ -265,6 +270,22 @@ void PrefsWindow::ShowConnectionState() {
   clearText_->SetText(plain && remote ? "The password will cross the network in clear" : "");
   // A server reached in clear shows no certificate.
   trust_->SetEnabled(!plain);
+  // The default follows the choice of TLS until compression is chosen.
+  std::string server = SelectedServer();
+  compress_->setEnabled(!server.empty());
+  try {
+    compress_->setChecked(!server.empty() && prefs::ReadCompression(server));
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
+
+void PrefsWindow::SaveCompression() {
+  try {
+    prefs::SaveCompression(SelectedServer(), compress_->isChecked());
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
 }
 
 // The check connects, so it runs in a thread of its own; the window hears

@@ -15,6 +15,7 @@ class MListView;
 class MStringView;
 class MTextControl;
 class NNTPLooper;
+class QCheckBox;
 class QComboBox;
 class QWidget;
 
@@ -49,6 +50,7 @@ class PrefsWindow : public MWindow {
   void ReadSecurity();
   void SaveSecurity();
   void ShowConnectionState();
+  void SaveCompression();
   void CheckCertificate();
   void CertificateChecked(const BMessage* message);
 
@@ -81,6 +83,7 @@ class PrefsWindow : public MWindow {
   MStringView* status_;
   MButton* getList_;
   QComboBox* security_;
+  QCheckBox* compress_;
   MStringView* clearText_;
   MButton* trust_;
   // Outlives the window: a list retrieval under way still ends in the

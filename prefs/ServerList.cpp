@@ -62,6 +62,23 @@ bool AddServer(const std::string& typed, ServerSecurity security) {
   return true;
 }
 
+bool AddServer(const std::string& typed, ServerSecurity security, bool compress) {
+  if (!AddServer(typed, security)) return false;
+  SaveCompression(ParseServerName(typed).name, compress);
+  return true;
+}
+
+bool ReadCompression(const std::string& server) {
+  ServerFile file = SelectedServerFile(server);
+  return file.Compression().value_or(file.Security() != ServerSecurity::kPlain);
+}
+
+void SaveCompression(const std::string& server, bool on) {
+  status_t status = SelectedServerFile(server).SetCompression(on);
+  if (status != B_OK)
+    throw PLAttributeError("Can not store the compression setting: " + std::to_string(status));
+}
+
 ServerSecurity ReadSecurity(const std::string& server) {
   return SelectedServerFile(server).Security();
 }

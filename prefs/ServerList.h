@@ -32,9 +32,15 @@ TypedServer ParseServerName(const std::string& typed);
 // untouched. An empty name is a silent no-op (empty PLException); a name
 // that would reach outside the server folder is refused with an error.
 bool AddServer(const std::string& name, ServerSecurity security = ServerSecurity::kPlain);
+// The same with compression chosen on or off.
+bool AddServer(const std::string& name, ServerSecurity security, bool compress);
 
 ServerSecurity ReadSecurity(const std::string& server);
 void SaveSecurity(const std::string& server, ServerSecurity security);
+// Whether COMPRESS DEFLATE is used: the user's choice, or by default on for
+// TLS servers and off for plain ones.
+bool ReadCompression(const std::string& server);
+void SaveCompression(const std::string& server, bool on);
 // Stores the fingerprint in its canonical form; one that isn't a SHA-256
 // fingerprint is refused with an error.
 void TrustCertificate(const std::string& server, const std::string& fingerprint);

@@ -1,4 +1,5 @@
-// parchlet-sync and TLS: add-server's choice of how to connect, nntps://
+// parchlet-sync and TLS: add-server's choice of how to connect (and of
+// compression), nntps://
 // names, and trusting a certificate that fails verification, by asking
 // (against a private INN 2 serving a self-signed certificate) or by
 // fingerprint.
@@ -44,6 +45,11 @@ TEST_F(SyncTlsTest, AddServerStoresHowToConnect) {
     EXPECT_TRUE(Server(c.listed).Exists());
     EXPECT_EQ(Server(c.listed).Security(), c.security);
   }
+  SyncOk({"add-server", "--no-compress", "--tls", "quiet.example"});
+  EXPECT_EQ(Server("quiet.example").Compression(), std::optional<bool>(false));
+  SyncOk({"add-server", "--compress", "squeezed.example"});
+  EXPECT_EQ(Server("squeezed.example").Compression(), std::optional<bool>(true));
+  EXPECT_EQ(Server("tls.example").Compression(), std::nullopt) << "the default is left to the engine";
   ToolResult again = Sync({"add-server", "--starttls", "tls.example"});
   EXPECT_NE(again.err.find("listed already"), std::string::npos);
   EXPECT_EQ(Server("tls.example").Security(), ServerSecurity::kTls) << "a listed server keeps its settings";

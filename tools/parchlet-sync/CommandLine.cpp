@@ -44,7 +44,7 @@ void PrintCommandHelp(const Command& command) {
 }
 
 // Options of the tool come before the subcommand; --followup belongs to
-// "post", --tls and --starttls to "add-server", --fingerprint to "trust"
+// "post", --tls, --starttls and --[no-]compress to "add-server", --fingerprint to "trust"
 // and --help to whichever part it follows.
 Invocation Parse(const std::vector<std::string>& words) {
   Invocation call;
@@ -67,6 +67,8 @@ Invocation Parse(const std::vector<std::string>& words) {
       call.arguments.followup = words[++i];
     else if (words[i] == "--tls" && call.command->run == AddServerCommand) call.arguments.tls = true;
     else if (words[i] == "--starttls" && call.command->run == AddServerCommand) call.arguments.startTls = true;
+    else if (words[i] == "--compress" && call.command->run == AddServerCommand) call.arguments.compress = 1;
+    else if (words[i] == "--no-compress" && call.command->run == AddServerCommand) call.arguments.compress = 0;
     else if (words[i] == "--fingerprint" && call.command->run == TrustCommand && i + 1 < words.size())
       call.arguments.fingerprint = words[++i];
     else if (words[i] == "--fingerprint" && call.command->run == TrustCommand)

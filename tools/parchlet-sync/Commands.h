@@ -14,6 +14,7 @@ struct Arguments {
   std::string followup;            // post --followup FILE
   bool tls = false;                // add-server --tls
   bool startTls = false;           // add-server --starttls
+  int compress = -1;               // add-server --compress (1) / --no-compress (0)
   std::string fingerprint;         // trust --fingerprint HEX
 };
 

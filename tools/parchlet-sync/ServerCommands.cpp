@@ -42,7 +42,9 @@ void AddServerCommand(SyncSession& session, const Arguments& arguments) {
   ServerSecurity security = arguments.tls ? ServerSecurity::kTls
                             : arguments.startTls ? ServerSecurity::kStartTls
                                                  : ServerSecurity::kPlain;
-  if (!prefs::AddServer(typed, security))
+  bool added = arguments.compress < 0 ? prefs::AddServer(typed, security)
+                                      : prefs::AddServer(typed, security, arguments.compress == 1);
+  if (!added)
     session.Output().Error("server \"" + named.name + "\" is listed already");
 }
 

@@ -1,8 +1,10 @@
-// The preferences window's choice of how to reach a server, the warning
+// The preferences window's choice of how to reach a server and whether to
+// compress, the warning
 // for a password sent in clear, and "Trust certificate" against a TLS
 // server of the test's own with a self-signed certificate.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <filesystem>
 
@@ -78,6 +80,15 @@ TEST_F(PrefsConnectionTest, TheChoiceIsStoredAndThePasswordWarningFollowsIt) {
   Choose(ServerSecurity::kPlain);
   EXPECT_EQ(Stored("news.example.net").Security(), ServerSecurity::kPlain);
   EXPECT_NE(Warning(), "");
+
+  EXPECT_FALSE(Get<QCheckBox>("compress")->isChecked()) << "plain servers hear what they always did";
+  Choose(ServerSecurity::kTls);
+  EXPECT_TRUE(Get<QCheckBox>("compress")->isChecked()) << "on by default with TLS";
+  PressKey(Get<QCheckBox>("compress"), Qt::Key_Space);
+  Settle();
+  EXPECT_EQ(Stored("news.example.net").Compression(), std::optional<bool>(false));
+  Choose(ServerSecurity::kPlain);
+  EXPECT_FALSE(Get<QCheckBox>("compress")->isChecked());
 
   AddAndSelect("127.0.0.1:1119", "127.0.0.1:1119");
   EXPECT_EQ(Warning(), "") << "loopback stays on the machine";
