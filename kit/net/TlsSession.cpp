@@ -234,7 +234,7 @@ TlsVerdict BTlsSession::Handshake(const std::string& host, const std::string& tr
     established_ = true;
     return verdict;
   }
-  verdict.status = B_NOT_ALLOWED;
+  verdict.status = B_PERMISSION_DENIED;
   if (!trusted.empty()) verdict.trustedFingerprint = trusted;
   return verdict;
 }

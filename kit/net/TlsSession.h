@@ -44,7 +44,6 @@ class BTlsSession {
   enum class Wait { kDone, kAgain, kFailed, kClosed };
   Wait AfterCall(int result, bigtime_t deadline, bool* timedOut);
   bool Configure(const std::string& host);
-  TlsVerdict Judge(const std::string& trustedFingerprint);
 
   int socket_;
   ssl_ctx_st* context_ = nullptr;

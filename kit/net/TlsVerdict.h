@@ -18,7 +18,7 @@ enum class TlsProblem {
 };
 
 struct TlsVerdict {
-  // B_OK when the connection may carry data; B_NOT_ALLOWED for a refused
+  // B_OK when the connection may carry data; B_PERMISSION_DENIED for a refused
   // certificate, B_TIMED_OUT, or B_ERROR for a failed handshake.
   status_t status = B_ERROR;
   TlsProblem problem = TlsProblem::kNone;
@@ -31,7 +31,7 @@ struct TlsVerdict {
 
   bool Accepted() const { return status == B_OK; }
   // A certificate the user could decide to trust (its fingerprint is known).
-  bool CertificateRefused() const { return status == B_NOT_ALLOWED; }
+  bool CertificateRefused() const { return status == B_PERMISSION_DENIED; }
   // One clause for the end of a sentence: "the certificate has expired
   // (SHA-256 fingerprint AB:...)".
   std::string Text() const;

@@ -1,4 +1,4 @@
-// STARTTLS chosen for a server, against the scripted server (which speaks
+// TLS or STARTTLS chosen for a server, against the scripted server (which speaks
 // no TLS): a server that doesn't offer it or refuses it is an error, and
 // nothing else, the login least of all, is sent in clear.
 #include <gtest/gtest.h>
@@ -59,3 +59,23 @@ INSTANTIATE_TEST_SUITE_P(
                      "580 Can not initiate TLS negotiation", {"CAPABILITIES", "STARTTLS"},
                      "Server 127.0.0.1:PORT refused STARTTLS: 580 Can not initiate TLS negotiation"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// TLS chosen for a server that speaks in clear on that port.
+TEST_F(EngineTest, ATlsServerThatAnswersInClearIsRefusedWithNothingToTrust) {
+  ScriptedServer server;
+  server.SetGreeting(Reply::Line("200 news ready"));
+  StoreLogin(server.ServerName(), "reader", "s3cret");
+  ASSERT_EQ(B_OK, ServerFile(alldirs->Servers(), server.ServerName()).SetSecurity(ServerSecurity::kTls));
+
+  ASSERT_TRUE(RunBatch({Connect(server.ServerName())}));
+  ASSERT_EQ(alerts_.Texts().size(), 1u);
+  const std::string alert = alerts_.Texts()[0];
+  EXPECT_EQ(alert.rfind("Can not connect securely to server " + server.ServerName() +
+                            ": the secure connection could not be set up",
+                        0),
+            0u)
+      << alert;
+  EXPECT_EQ(alert.find("trust"), std::string::npos) << alert;
+  EXPECT_FALSE(engine_.IsConnected());
+  EXPECT_TRUE(server.Commands().empty());
+}

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "kit/net/NetEndpoint.h"
 #include "kit/net/TlsVerdict.h"
@@ -206,6 +207,38 @@ TEST_F(TlsEndpointTest, ASilentServerEndsTheHandshakeAtTheTimeOut) {
   EXPECT_FALSE(endpoint.IsConnected());
   EXPECT_NE(std::string::npos, verdict.Text().find("timed out")) << verdict.Text();
   close(listener);
+}
+
+// A server that speaks NNTP in clear on the port named for TLS.
+TEST_F(TlsEndpointTest, APlainServerFailsTheHandshakeWithoutACertificateToTrust) {
+  int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(0, bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address));
+  ASSERT_EQ(0, listen(listener, 4));
+  ASSERT_EQ(0, getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length));
+  std::thread greeter([listener] {
+    int peer = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    const char greeting[] = "200 news server ready, in clear\r\n";
+    send(peer, greeting, sizeof greeting - 1, MSG_NOSIGNAL);
+    char ignored[512];
+    while (recv(peer, ignored, sizeof ignored, 0) > 0) {}
+    close(peer);
+  });
+  BNetEndpoint endpoint;
+  endpoint.SetTimeout(5'000'000);
+  ASSERT_EQ(B_OK, endpoint.Connect("127.0.0.1", ntohs(address.sin_port)));
+  TlsVerdict verdict = endpoint.StartTls("localhost");
+  greeter.join();
+  close(listener);
+  EXPECT_FALSE(verdict.Accepted());
+  EXPECT_FALSE(verdict.CertificateRefused());
+  EXPECT_EQ(TlsProblem::kHandshakeFailed, verdict.problem);
+  EXPECT_EQ("", verdict.fingerprint);
+  EXPECT_NE(std::string::npos, verdict.Text().find("the secure connection could not be set up")) << verdict.Text();
+  EXPECT_FALSE(endpoint.IsConnected());
 }
 
 TEST(TlsVerdictTest, FingerprintsAreReadInAnyCommonSpelling) {
