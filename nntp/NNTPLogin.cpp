@@ -1,4 +1,6 @@
 // Connecting, logging in and the login a server asks for later.
+#include <cctype>
+#include <sstream>
 #include <string>
 
 #include "app/Globals.h"
@@ -24,6 +26,26 @@ bool Rejected(int32 code) { return code == 452 || code == 481; }
 // 200 and 201 open a reader session; 205 is the old greeting that asks
 // for a login first.
 bool Welcomes(int32 code) { return code == 200 || code == 201 || code == kGreetingWantsLogin; }
+constexpr int32 kCapabilityList = 101;
+constexpr int32 kContinueWithTls = 382;
+constexpr int32 kCompressionActive = 206;
+
+struct Security {
+  ServerSecurity mode = ServerSecurity::kPlain;
+  std::string trusted;
+  bool compress = false;
+};
+
+// A server without a file (or without a server folder) is reached in clear.
+// Compression is on for TLS servers unless the user turned it off; a plain
+// server gets it only when chosen, so that it hears the commands it always did.
+Security StoredSecurity(const std::string& server) {
+  BDirectory servers = alldirs->Servers();
+  if (servers.InitCheck() != B_OK) return {};
+  ServerFile file(servers, server);
+  ServerSecurity mode = file.Security();
+  return {mode, file.TrustedFingerprint(), file.Compression().value_or(mode != ServerSecurity::kPlain)};
+}
 
 }  // namespace
 
@@ -43,7 +65,8 @@ void NNTPLooper::ConnectTo() {
     server_ = server;
 
     PostStatus("Connecting to server " + server);
-    OpenConnection(server);
+    Security security = StoredSecurity(server);
+    OpenConnection(server, security.mode, security.trusted);
     char line[kLineBufferSize];
     if (!ReadString(line, sizeof line)) throw PLConnectionError("Didn't find welcome message");
     int32 greeting = ReplyCode(line, 0);
@@ -52,6 +75,7 @@ void NNTPLooper::ConnectTo() {
       Disconnect();
       throw PLConnectionError("The server refused the connection: " + reply::WithoutLineEnd(line));
     }
+    if (security.mode == ServerSecurity::kStartTls) UpgradeToTls(server, security.trusted);
     bool passwordSent = true;
     if (greeting == kGreetingWantsLogin) {
       Login login;
@@ -59,6 +83,13 @@ void NNTPLooper::ConnectTo() {
       passwordSent = LogIn(login);
     }
     SwitchToReaderMode();
+    // RFC 8054 puts compression after TLS and the login: a server asks for
+    // no login once it compresses, so a stored one goes first.
+    if (security.compress && IsConnected()) {
+      Login login;
+      if (!loggedIn_ && ReadStoredLogin(&login, false)) passwordSent = LogIn(login) && passwordSent;
+      NegotiateCompression(server);
+    }
     if (!passwordSent) throw PLException("Authorisation was already ok with login only, no password sent");
   } catch (const PLException& error) {
     connectFailed_ = !IsConnected();
@@ -68,13 +99,77 @@ void NNTPLooper::ConnectTo() {
 
 // The server's name and the system's reason, so that the user knows which
 // server failed and why.
-void NNTPLooper::OpenConnection(const std::string& server) {
+void NNTPLooper::OpenConnection(const std::string& server, ServerSecurity security, const std::string& trusted) {
   ServerAddress address;
   if (ServerAddress::Parse(server, address) != B_OK)
     throw PLConnectionError("Can not connect to server " + server + ": not a host name with a port");
-  status_t status = Connect(address.host.c_str(), address.port);
+  const bool tls = security == ServerSecurity::kTls;
+  status_t status = Connect(address.host.c_str(), tls ? address.TlsPort() : address.port);
   if (status != B_OK)
     throw PLConnectionError("Can not connect to server " + server + ": " + BNetEndpoint::ErrorText(status));
+  if (tls) RequireAccepted(StartTls(address.host, trusted), server);
+}
+
+void NNTPLooper::RequireAccepted(const TlsVerdict& verdict, const std::string& server) {
+  if (verdict.Accepted()) return;
+  std::string text = "Can not connect securely to server " + server + ": " + verdict.Text();
+  if (verdict.CertificateRefused())
+    text += "; trust this certificate in the preferences or with \"parchlet-sync trust " + server + "\" to connect";
+  throw PLConnectionError(text);
+}
+
+// STARTTLS (RFC 4642) before anything else, the login included. A server
+// that doesn't offer it or refuses it ends the connection: going on in
+// clear would send the password where the user chose not to.
+void NNTPLooper::UpgradeToTls(const std::string& server, const std::string& trusted) {
+  if (!Offers("STARTTLS")) {
+    Disconnect();
+    throw PLConnectionError("Server " + server + " does not offer STARTTLS, so nothing was sent in clear");
+  }
+  char line[kLineBufferSize];
+  Send("STARTTLS\r\n", true);
+  if (!NextLine(line, sizeof line) || ReplyCode(line, 0) != kContinueWithTls) {
+    std::string reply = IsConnected() ? reply::WithoutLineEnd(line) : "the connection was closed";
+    Disconnect();
+    throw PLConnectionError("Server " + server + " refused STARTTLS: " + reply);
+  }
+  ServerAddress address;
+  ServerAddress::Parse(server, address);
+  RequireAccepted(StartTls(address.host, trusted), server);
+}
+
+// Asks CAPABILITIES and looks for `capability` (with `argument` among its
+// words). A server that doesn't know the command offers nothing.
+bool NNTPLooper::Offers(const char* capability, const char* argument) {
+  char line[kLineBufferSize];
+  Send("CAPABILITIES\r\n", true);
+  if (!NextLine(line, sizeof line) || ReplyCode(line, 0) != kCapabilityList) return false;
+  bool offered = false;
+  std::string text;
+  BlockLine read;
+  BlockBudget budget{limits_.head, limits_.head, "the capability list"};
+  while ((read = NextBlockLine(&text, &budget)) == BlockLine::kData) {
+    for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+    std::istringstream words(text);
+    std::string word;
+    if (!(words >> word) || word != capability) continue;
+    if (argument == nullptr) offered = true;
+    while (!offered && words >> word) offered = word == argument;
+  }
+  return offered && read == BlockLine::kEnd;
+}
+
+// Compression is a saving, not a promise: a server that doesn't offer it
+// or says no is read uncompressed.
+void NNTPLooper::NegotiateCompression(const std::string& server) {
+  if (!Offers("COMPRESS", "DEFLATE")) return;
+  char line[kLineBufferSize];
+  Send("COMPRESS DEFLATE\r\n", true);
+  if (!NextLine(line, sizeof line) || ReplyCode(line, 0) != kCompressionActive) return;
+  if (StartCompression() != B_OK) {
+    Disconnect();
+    throw PLConnectionError("Can not start compression with server " + server);
+  }
 }
 
 // Servers that serve feeds and readers on one port hand a connection to the
@@ -109,7 +204,8 @@ bool NNTPLooper::LogIn(const Login& login) {
   Send("AUTHINFO USER " + login.name + "\r\n", false);
   logfile.WriteString("AUTHINFO USER <login>", true);
   code = ReadReplyCode(code);
-  if (LoggedIn(code)) return false;
+  loggedIn_ = LoggedIn(code);
+  if (loggedIn_) return false;
   if (Rejected(code)) throw PLConnectionError("Authorisation rejected");
   if (!SendPassword(code)) throw PLConnectionError("Seems to be an error, code: " + std::to_string(code));
 
@@ -119,6 +215,7 @@ bool NNTPLooper::LogIn(const Login& login) {
   code = ReadReplyCode(code);
   if (Rejected(code)) throw PLConnectionError("Authorisation rejected");
   if (!LoggedIn(code)) throw PLConnectionError("Error after password: " + std::to_string(code));
+  loggedIn_ = true;
   return true;
 }
 

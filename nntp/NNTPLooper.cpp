@@ -53,6 +53,7 @@ status_t NNTPLooper::Connect(const char* host, uint16 port) {
   reader_ = ReplyReader(limits_.line);
   failure_.clear();
   overLimit_ = false;
+  loggedIn_ = false;
 
   endpoint_ = std::make_unique<BNetEndpoint>();
   if (endpoint_->InitCheck() != B_OK) {
@@ -68,6 +69,27 @@ status_t NNTPLooper::Connect(const char* host, uint16 port) {
   endpoint_->SetTimeout(kReceiveTimeout);
   connected_ = true;
   return B_OK;
+}
+
+TlsVerdict NNTPLooper::StartTls(const std::string& host, const std::string& trustedFingerprint) {
+  TlsVerdict verdict;
+  verdict.problem = TlsProblem::kHandshakeFailed;
+  if (!connected_) return verdict;
+  if (reader_.Buffered() > 0) {
+    verdict.detail = "the server sent data before the handshake";
+  } else {
+    verdict = endpoint_->StartTls(host, trustedFingerprint);
+    if (verdict.Accepted()) return verdict;
+  }
+  Disconnect();
+  return verdict;
+}
+
+status_t NNTPLooper::StartCompression() {
+  if (!connected_) return B_NO_INIT;
+  // What was received in clear can't be inflated afterwards.
+  if (reader_.Buffered() > 0) return B_NOT_ALLOWED;
+  return endpoint_->StartCompression();
 }
 
 int32 NNTPLooper::Send(const void* data, uint32 size, bool log) {

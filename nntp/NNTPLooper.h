@@ -10,6 +10,7 @@
 
 #include "kit/messaging/Looper.h"
 #include "kit/messaging/Messenger.h"
+#include "kit/net/TlsVerdict.h"
 #include "nntp/ReplyLimits.h"
 #include "nntp/ReplyReader.h"
 
@@ -17,6 +18,7 @@ class BDirectory;
 class BNetEndpoint;
 class HeadPipeline;
 class NewsFile;
+enum class ServerSecurity;
 
 class NNTPLooper : public BLooper {
  public:
@@ -45,6 +47,12 @@ class NNTPLooper : public BLooper {
 
   // The connection and the line reader.
   status_t Connect(const char* host, uint16 port);
+  // TLS on the connection made by Connect; anything but an accepted verdict
+  // leaves it closed. Bytes the server sent ahead of the handshake would
+  // pass for protected ones, so they refuse it.
+  TlsVerdict StartTls(const std::string& host, const std::string& trustedFingerprint);
+  // COMPRESS DEFLATE from the next byte on, after the server's 206.
+  status_t StartCompression();
   int32 Send(const void* data, uint32 size, bool log);
   int32 Send(const std::string& text, bool log) { return Send(text.data(), uint32(text.size()), log); }
   int32 ReceiveData(uint32 maxBytes);
@@ -85,7 +93,11 @@ class NNTPLooper : public BLooper {
   // Why the connection ended: a limit it passed, a silence, or it was lost.
   std::string LostReason() const;
   static bigtime_t Now();
-  void OpenConnection(const std::string& server);
+  void OpenConnection(const std::string& server, ServerSecurity security, const std::string& trusted);
+  void UpgradeToTls(const std::string& server, const std::string& trusted);
+  bool Offers(const char* capability, const char* argument = nullptr);
+  void NegotiateCompression(const std::string& server);
+  void RequireAccepted(const TlsVerdict& verdict, const std::string& server);
   void SwitchToReaderMode();
   bool ReadStoredLogin(Login* login, bool required);
   bool LogIn(const Login& login);
@@ -151,6 +163,8 @@ class NNTPLooper : public BLooper {
   bool connected_ = false;
   // The last CONNECT failed and was alerted; DISCONNECT or CONNECT clear it.
   bool connectFailed_ = false;
+  // The server of this connection took the login; AUTHINFO is not sent again.
+  bool loggedIn_ = false;
   // The server of the current connection, for a login the server asks for later.
   std::string server_;
   uint32 headWindow_ = kDefaultHeadWindow;

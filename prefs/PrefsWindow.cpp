@@ -1,6 +1,10 @@
 #include "prefs/PrefsWindow.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QTabWidget>
+
+#include <thread>
 
 #include "app/MessageCodes.h"
 #include "app/PLException.h"
@@ -12,6 +16,9 @@
 #include "kit/interface/MStringView.h"
 #include "kit/interface/MTextControl.h"
 #include "kit/interface/StringItem.h"
+#include "kit/interface/Alert.h"
+#include "kit/net/ServerAddress.h"
+#include "nntp/CertificateProbe.h"
 #include "nntp/NNTPLooper.h"
 #include "prefs/GroupBrowser.h"
 #include "prefs/Identity.h"
@@ -19,6 +26,19 @@
 #include "prefs/Subscriptions.h"
 
 namespace {
+
+// The window's own messages: the connection choice made, and what the
+// certificate check in its own thread found.
+constexpr uint32 kSecurityChosen = FourCC("secc");
+constexpr uint32 kTrustCertificate = FourCC("trsc");
+constexpr uint32 kCompressChosen = FourCC("cmpc");
+constexpr uint32 kCertificateChecked = FourCC("crtc");
+constexpr const char* kFingerprintField = "fingerprint";
+constexpr const char* kVerdictField = "verdict";
+constexpr const char* kErrorField = "error";
+
+// In the order of ServerSecurity.
+const char* const kSecurityLabels[] = {"Plain (port 119)", "TLS (port 563)", "STARTTLS"};
 
 constexpr minimax kListLimits{50, 50, 10000, 10000, 1};
 constexpr minimax kScrollLimits{0, 0, 10000, 10000, 1};
@@ -81,11 +101,20 @@ PrefsWindow::PrefsWindow()
       groups_(List("groups")),
       subscriptions_(List("subscriptions")),
       status_(Named(new MStringView(), "status")),
-      getList_(Button("Get list", GET_LIST, "getlist")) {
+      getList_(Button("Get list", GET_LIST, "getlist")),
+      security_(Named(new QComboBox(), "security")),
+      compress_(Named(new QCheckBox("Compress"), "compress")),
+      clearText_(Named(new MStringView(), "cleartext")),
+      trust_(Button("Trust certificate", kTrustCertificate, "trust")) {
   password_->HideTyping(true);
+  for (const char* label : kSecurityLabels) security_->addItem(label);
+  // Only the user's choice is saved, not the one shown for a selection.
+  QObject::connect(security_, &QComboBox::activated, [this](int) { PostMessage(kSecurityChosen); });
+  QObject::connect(compress_, &QCheckBox::clicked, [this](bool) { PostMessage(kCompressChosen); });
   QTabWidget* tabs = Named(TabGroup({{"User", BuildUserPage()}, {"Subscribe", BuildSubscribePage()}}), "tabs");
   SetMinimax(tabs, kTabLimits);
   SetMessages();
+  ShowConnectionState();
   AddChild(tabs);
   StartEngine();
   ReadServers();
@@ -115,8 +144,9 @@ QWidget* PrefsWindow::BuildSubscribePage() {
 
 QWidget* PrefsWindow::BuildServersBox() {
   QWidget* buttons = HGroup({Button("Remove", REMOVE_SERVER, "remove"), Button("Save Login", SAVE_LOGIN, "savelogin")});
-  QWidget* content = VGroup({newServer_, Scrolled(servers_), FieldGap(), login_, FieldGap(), password_,
-                             FieldGap(), buttons});
+  QWidget* connection = HGroup({security_, compress_, trust_});
+  QWidget* content = VGroup({newServer_, Scrolled(servers_), FieldGap(), connection, FieldGap(), login_,
+                             FieldGap(), password_, clearText_, FieldGap(), buttons});
   return MBorder(content, M_LABELED_BORDER, 5, "Servers");
 }
 
@@ -157,7 +187,12 @@ void PrefsWindow::MessageReceived(BMessage* message) {
     case SERVER_SELECTED:
       ReadGroups();
       ReadLoginPassword();
+      ReadSecurity();
       break;
+    case kSecurityChosen: SaveSecurity(); break;
+    case kCompressChosen: SaveCompression(); break;
+    case kTrustCertificate: CheckCertificate(); break;
+    case kCertificateChecked: CertificateChecked(message); break;
     case SUBSCRIBE: Subscribe(); break;
     case UNSUBSCRIBE: Unsubscribe(); break;
     default: MWindow::MessageReceived(message); break;
@@ -203,7 +238,88 @@ void PrefsWindow::RemoveServer() {
 
 void PrefsWindow::SaveLoginPassword() {
   try {
+    prefs::SaveSecurity(SelectedServer(), ServerSecurity(security_->currentIndex()));
     prefs::SaveLoginPassword(SelectedServer(), login_->Text(), password_->Text());
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
+
+void PrefsWindow::ReadSecurity() {
+  try {
+    security_->setCurrentIndex(SelectedServer().empty() ? 0 : int(prefs::ReadSecurity(SelectedServer())));
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+  ShowConnectionState();
+}
+
+void PrefsWindow::SaveSecurity() {
+  try {
+    prefs::SaveSecurity(SelectedServer(), ServerSecurity(security_->currentIndex()));
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+  ShowConnectionState();
+}
+
+void PrefsWindow::ShowConnectionState() {
+  ServerAddress address;
+  bool plain = ServerSecurity(security_->currentIndex()) == ServerSecurity::kPlain;
+  bool remote = ServerAddress::Parse(SelectedServer(), address) == B_OK && !address.IsLoopback();
+  clearText_->SetText(plain && remote ? "The password will cross the network in clear" : "");
+  // A server reached in clear shows no certificate.
+  trust_->SetEnabled(!plain);
+  // The default follows the choice of TLS until compression is chosen.
+  std::string server = SelectedServer();
+  compress_->setEnabled(!server.empty());
+  try {
+    compress_->setChecked(!server.empty() && prefs::ReadCompression(server));
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
+
+void PrefsWindow::SaveCompression() {
+  try {
+    prefs::SaveCompression(SelectedServer(), compress_->isChecked());
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
+
+// The check connects, so it runs in a thread of its own; the window hears
+// of the certificate by message, or not at all when it has closed.
+void PrefsWindow::CheckCertificate() {
+  std::string server = SelectedServer();
+  if (server.empty()) return;
+  auto security = ServerSecurity(security_->currentIndex());
+  trust_->SetEnabled(false);
+  status_->SetText("Checking the certificate of " + server);
+  std::thread([window = BMessenger(this), server, security] {
+    BMessage checked(kCertificateChecked);
+    checked.AddString(field::kServer, server);
+    try {
+      TlsVerdict verdict = CertificateProbe::Check(server, security);
+      checked.AddString(kFingerprintField, verdict.fingerprint);
+      checked.AddString(kVerdictField, verdict.Text());
+    } catch (const PLException& error) {
+      checked.AddString(kErrorField, error.Message());
+    }
+    window.SendMessage(checked);
+  }).detach();
+}
+
+void PrefsWindow::CertificateChecked(const BMessage* message) {
+  trust_->SetEnabled(true);
+  status_->SetText("Idle");
+  std::string server = message->GetString(field::kServer, "");
+  try {
+    if (std::string error = message->GetString(kErrorField, ""); !error.empty()) throw PLConnectionError(error);
+    std::string text = "Server " + server + ": " + message->GetString(kVerdictField, "") +
+                       ". Trust this certificate for " + server + "?";
+    BAlert ask("Trust certificate", text.c_str(), "Cancel", "Trust", nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+    if (ask.Go() == 1) prefs::TrustCertificate(server, message->GetString(kFingerprintField, ""));
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
   }

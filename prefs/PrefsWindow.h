@@ -15,6 +15,8 @@ class MListView;
 class MStringView;
 class MTextControl;
 class NNTPLooper;
+class QCheckBox;
+class QComboBox;
 class QWidget;
 
 class PrefsWindow : public MWindow {
@@ -44,6 +46,14 @@ class PrefsWindow : public MWindow {
   void SaveLoginPassword();
   void ReadLoginPassword();
 
+  // How a server is reached, and trust for its certificate.
+  void ReadSecurity();
+  void SaveSecurity();
+  void ShowConnectionState();
+  void SaveCompression();
+  void CheckCertificate();
+  void CertificateChecked(const BMessage* message);
+
   // A server's groups and the subscriptions.
   void GetGroupList();
   void ListDone();
@@ -72,6 +82,10 @@ class PrefsWindow : public MWindow {
   MListView* subscriptions_;
   MStringView* status_;
   MButton* getList_;
+  QComboBox* security_;
+  QCheckBox* compress_;
+  MStringView* clearText_;
+  MButton* trust_;
   // Outlives the window until its batch is done: a list retrieval under
   // way still ends in the server file. Its reports to the closed window
   // are dropped.

@@ -1,6 +1,7 @@
 #include "prefs/ServerList.h"
 
 #include "app/PLException.h"
+#include "kit/net/TlsVerdict.h"
 #include "kit/storage/Directory.h"
 #include "store/NewsDirs.h"
 #include "store/ServerFile.h"
@@ -35,15 +36,66 @@ std::vector<std::string> ReadServers() {
   return ServerFile::List(ServerFolder("Could'nt find server-settings directory"));
 }
 
-bool AddServer(const std::string& name) {
-  if (name.empty()) throw PLException("");
-  ServerFile file(ServerFolder("Could'nt find server-settings directory"), name);
+TypedServer ParseServerName(const std::string& typed) {
+  static const std::string kScheme = "nntps://";
+  if (typed.size() < kScheme.size() || typed.compare(0, kScheme.size(), kScheme) != 0) return {typed, false};
+  std::string name = typed.substr(kScheme.size());
+  if (!name.empty() && name.back() == '/') name.pop_back();
+  return {name, true};
+}
+
+bool AddServer(const std::string& typed, ServerSecurity security) {
+  if (typed.empty()) throw PLException("");
+  TypedServer named = ParseServerName(typed);
+  if (named.tls) security = ServerSecurity::kTls;
+  ServerFile file(ServerFolder("Could'nt find server-settings directory"), named.name);
   CheckUsable(file);
   status_t status = file.Create();
   if (status == B_FILE_EXISTS) return false;
   if (status != B_OK)
     throw PLFileError("Can not create server file: " + std::to_string(status));
+  if (security != ServerSecurity::kPlain && (status = file.SetSecurity(security)) != B_OK) {
+    // A TLS server that silently became a plain one would send the login in clear.
+    file.Remove();
+    throw PLAttributeError("Can not store how to connect to the server: " + std::to_string(status));
+  }
   return true;
+}
+
+bool AddServer(const std::string& typed, ServerSecurity security, bool compress) {
+  if (!AddServer(typed, security)) return false;
+  SaveCompression(ParseServerName(typed).name, compress);
+  return true;
+}
+
+bool ReadCompression(const std::string& server) {
+  ServerFile file = SelectedServerFile(server);
+  return file.Compression().value_or(file.Security() != ServerSecurity::kPlain);
+}
+
+void SaveCompression(const std::string& server, bool on) {
+  status_t status = SelectedServerFile(server).SetCompression(on);
+  if (status != B_OK)
+    throw PLAttributeError("Can not store the compression setting: " + std::to_string(status));
+}
+
+ServerSecurity ReadSecurity(const std::string& server) {
+  return SelectedServerFile(server).Security();
+}
+
+void SaveSecurity(const std::string& server, ServerSecurity security) {
+  status_t status = SelectedServerFile(server).SetSecurity(security);
+  if (status != B_OK)
+    throw PLAttributeError("Can not store how to connect to the server: " + std::to_string(status));
+}
+
+void TrustCertificate(const std::string& server, const std::string& fingerprint) {
+  std::string canonical = TlsVerdict::NormalizedFingerprint(fingerprint);
+  if (canonical.empty())
+    throw PLException("Not a SHA-256 fingerprint: \"" + fingerprint + "\" (64 hex digits, with or without colons)");
+  status_t status = SelectedServerFile(server).SetTrustedFingerprint(canonical);
+  if (status != B_OK)
+    throw PLAttributeError("Can not store the trusted certificate: " + std::to_string(status));
 }
 
 bool RemoveServer(const std::string& name) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "store/ServerFile.h"
+
 namespace prefs {
 
 struct Login {
@@ -16,11 +18,32 @@ struct Login {
 // Every entry of the server folder, in the folder's order.
 std::vector<std::string> ReadServers();
 
-// Creates the server's file (owner-only). False when the name is taken:
-// the existing file, its group list and login stay untouched. An empty
-// name is a silent no-op (empty PLException); a name that would reach
-// outside the server folder is refused with an error.
-bool AddServer(const std::string& name);
+// A server name as typed: "nntps://host[:port]" names a TLS server whose
+// file is "host[:port]"; any other name is the file's name as it is.
+struct TypedServer {
+  std::string name;
+  bool tls = false;  // given as nntps://
+};
+TypedServer ParseServerName(const std::string& typed);
+
+// Creates the server's file (owner-only) with how to connect; a name given
+// as nntps:// means TLS whatever `security` says. False when the name is
+// taken: the existing file, its group list, login and settings stay
+// untouched. An empty name is a silent no-op (empty PLException); a name
+// that would reach outside the server folder is refused with an error.
+bool AddServer(const std::string& name, ServerSecurity security = ServerSecurity::kPlain);
+// The same with compression chosen on or off.
+bool AddServer(const std::string& name, ServerSecurity security, bool compress);
+
+ServerSecurity ReadSecurity(const std::string& server);
+void SaveSecurity(const std::string& server, ServerSecurity security);
+// Whether COMPRESS DEFLATE is used: the user's choice, or by default on for
+// TLS servers and off for plain ones.
+bool ReadCompression(const std::string& server);
+void SaveCompression(const std::string& server, bool on);
+// Stores the fingerprint in its canonical form; one that isn't a SHA-256
+// fingerprint is refused with an error.
+void TrustCertificate(const std::string& server, const std::string& fingerprint);
 
 // Removes the server file with its group list and login. False when there
 // was no such server. Group folders subscribed from it stay.

@@ -54,6 +54,19 @@ ssize_t WriteCredential(BFile& file, const char* attribute, const std::string& v
   return file.WriteAttr(attribute, B_STRING_TYPE, 0, value.c_str(), value.size() + 1);
 }
 
+constexpr const char* kSecurityNames[] = {"plain", "tls", "starttls"};
+
+ServerSecurity SecurityNamed(const std::string& name) {
+  if (name == kSecurityNames[1]) return ServerSecurity::kTls;
+  if (name == kSecurityNames[2]) return ServerSecurity::kStartTls;
+  return ServerSecurity::kPlain;
+}
+
+status_t WriteSetting(BFile& file, const char* attribute, const std::string& value) {
+  ssize_t written = WriteCredential(file, attribute, value);
+  return written < 0 ? status_t(written) : B_OK;
+}
+
 }  // namespace
 
 ServerFile::ServerFile(const BDirectory& servers, const std::string& name)
@@ -117,6 +130,57 @@ bool ServerFile::HasLogin() const {
   return ReadLogin(&login, &password) == B_OK && !login.empty();
 }
 
+ServerSecurity ServerFile::Security() const {
+  BFile file;
+  if (Open(&file) != B_OK) return ServerSecurity::kPlain;
+  return SecurityNamed(ReadCredential(file, kAttrSecurity));
+}
+
+status_t ServerFile::SetSecurity(ServerSecurity security) {
+  BFile file;
+  if (status_t status = Open(&file); status != B_OK) return status;
+  return WriteSetting(file, kAttrSecurity, kSecurityNames[int(security)]);
+}
+
+std::string ServerFile::TrustedFingerprint() const {
+  BFile file;
+  if (Open(&file) != B_OK) return "";
+  return ReadCredential(file, kAttrTrustedCertificate);
+}
+
+status_t ServerFile::SetTrustedFingerprint(const std::string& fingerprint) {
+  BFile file;
+  if (status_t status = Open(&file); status != B_OK) return status;
+  return WriteSetting(file, kAttrTrustedCertificate, fingerprint);
+}
+
+std::optional<bool> ServerFile::Compression() const {
+  BFile file;
+  if (Open(&file) != B_OK) return std::nullopt;
+  std::string value = ReadCredential(file, kAttrCompress);
+  if (value == "on") return true;
+  if (value == "off") return false;
+  return std::nullopt;
+}
+
+status_t ServerFile::SetCompression(bool on) {
+  BFile file;
+  if (status_t status = Open(&file); status != B_OK) return status;
+  return WriteSetting(file, kAttrCompress, on ? "on" : "off");
+}
+
+status_t ServerFile::CopySettingsTo(BFile& file) const {
+  if (std::optional<bool> compression = Compression())
+    if (status_t status = WriteSetting(file, kAttrCompress, *compression ? "on" : "off"); status != B_OK)
+      return status;
+  if (ServerSecurity security = Security(); security != ServerSecurity::kPlain)
+    if (status_t status = WriteSetting(file, kAttrSecurity, kSecurityNames[int(security)]); status != B_OK)
+      return status;
+  if (std::string trusted = TrustedFingerprint(); !trusted.empty())
+    if (status_t status = WriteSetting(file, kAttrTrustedCertificate, trusted); status != B_OK) return status;
+  return B_OK;
+}
+
 status_t ServerFile::WriteGroupList(const std::vector<std::string>& names) {
   if (servers_.InitCheck() != B_OK) return servers_.InitCheck();
   if (!HasUsableName()) return B_BAD_VALUE;
@@ -128,6 +192,7 @@ status_t ServerFile::WriteGroupList(const std::vector<std::string>& names) {
     if (status_t status = ReadLogin(&login, &password); status != B_OK) return status;
     if (!login.empty() || !password.empty())
       if (status_t status = WriteLoginTo(staged.File(), login, password); status != B_OK) return status;
+    if (status_t status = CopySettingsTo(staged.File()); status != B_OK) return status;
   }
   if (status_t status = WriteNames(staged.File(), names); status != B_OK) return status;
   return staged.Commit(name_, true);

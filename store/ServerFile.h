@@ -1,18 +1,27 @@
 // The server file: one per news server in the server folder, named after
 // the server as typed ("host" or "host:port"). Its content is the server's
-// group list; two attributes hold the login the engine sends.
+// group list; attributes hold the login the engine sends, how to connect
+// (in clear, TLS, STARTTLS) and the certificate the user chose to trust.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "kit/storage/Directory.h"
 #include "kit/storage/File.h"
 
+// How the connection to a server is made: in clear, TLS from the first
+// byte (port 563 unless the name gives one), or STARTTLS on the plain port.
+enum class ServerSecurity { kPlain, kTls, kStartTls };
+
 class ServerFile {
  public:
   static constexpr const char* kAttrLogin = "PARCH:Login";
   static constexpr const char* kAttrPassword = "PARCH:Password";
+  static constexpr const char* kAttrSecurity = "PARCH:Security";
+  static constexpr const char* kAttrTrustedCertificate = "PARCH:TrustedCertificate";
+  static constexpr const char* kAttrCompress = "PARCH:Compress";
 
   // `servers` is the server folder; the object keeps a copy of its own.
   ServerFile(const BDirectory& servers, const std::string& name);
@@ -38,8 +47,22 @@ class ServerFile {
   // A login name is stored (one byte or more).
   bool HasLogin() const;
 
+  // A missing file or attribute, or one this version doesn't know, reads as
+  // kPlain, today's behaviour.
+  ServerSecurity Security() const;
+  status_t SetSecurity(ServerSecurity security);
+  // The SHA-256 fingerprint of the certificate the user trusts for this
+  // server, as given; "" for none. Setting "" forgets it.
+  std::string TrustedFingerprint() const;
+  status_t SetTrustedFingerprint(const std::string& fingerprint);
+
+  // COMPRESS DEFLATE chosen on or off for this server; nothing when the
+  // user never chose (the engine then decides).
+  std::optional<bool> Compression() const;
+  status_t SetCompression(bool on);
+
   // Replaces the group list, one name a line, in one step: the new list is
-  // written beside the old one with the login carried over and then
+  // written beside the old one with the login and settings carried over and then
   // renamed over it, so that a failure keeps the old list and its login
   // whole. The file is made when missing. B_OK or the failing status.
   status_t WriteGroupList(const std::vector<std::string>& names);
@@ -50,6 +73,7 @@ class ServerFile {
 
  private:
   static status_t WriteLoginTo(BFile& file, const std::string& login, const std::string& password);
+  status_t CopySettingsTo(BFile& file) const;
 
   BDirectory servers_;
   std::string name_;

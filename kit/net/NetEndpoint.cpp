@@ -16,7 +16,9 @@
 #include <memory>
 #include <vector>
 
+#include "kit/net/DeflateStream.h"
 #include "kit/net/NetBuffer.h"
+#include "kit/net/TlsSession.h"
 
 namespace {
 
@@ -198,9 +200,57 @@ int BNetEndpoint::PollFor(short events, bigtime_t deadline) {
   return ready;
 }
 
+TlsVerdict BNetEndpoint::StartTls(const std::string& host, const std::string& trustedFingerprint) {
+  TlsVerdict verdict;
+  if (socket_ < 0 || tls_) {
+    verdict.status = B_NO_INIT;
+    verdict.problem = TlsProblem::kHandshakeFailed;
+    return verdict;
+  }
+  bigtime_t limit = timeout_ == B_INFINITE_TIMEOUT ? connectTimeout_ : std::min(timeout_, connectTimeout_);
+  auto session = std::make_unique<BTlsSession>(socket_);
+  verdict = session->Handshake(host, trustedFingerprint, DeadlineAfter(limit));
+  if (verdict.Accepted())
+    tls_ = std::move(session);
+  else
+    Close();
+  return verdict;
+}
+
+status_t BNetEndpoint::StartCompression() {
+  if (socket_ < 0)
+    return B_NO_INIT;
+  if (deflate_)
+    return B_OK;
+  auto stream = std::make_unique<BDeflateStream>();
+  if (stream->InitCheck() != B_OK)
+    return stream->InitCheck();
+  deflate_ = std::move(stream);
+  return B_OK;
+}
+
+uint64 BNetEndpoint::CompressedBytesReceived() const {
+  return deflate_ ? deflate_->WireBytesIn() : 0;
+}
+
+uint64 BNetEndpoint::InflatedBytesReceived() const {
+  return deflate_ ? deflate_->PlainBytesIn() : 0;
+}
+
 int32 BNetEndpoint::Send(const void* data, size_t size, int flags) {
   if (socket_ < 0 || (data == nullptr && size > 0))
     return -1;
+  if (!deflate_)
+    return SendOnWire(data, size, flags);
+  std::string wire;
+  if (deflate_->Compress(data, size, &wire) != B_OK || SendOnWire(wire.data(), wire.size(), flags) < 0)
+    return -1;
+  return int32(std::min<size_t>(size, INT32_MAX));
+}
+
+int32 BNetEndpoint::SendOnWire(const void* data, size_t size, int flags) {
+  if (tls_)
+    return tls_->Send(data, size, timeout_);
   const char* bytes = static_cast<const char*>(data);
   size_t sent = 0;
   bigtime_t deadline = DeadlineAfter(timeout_);
@@ -225,6 +275,36 @@ int32 BNetEndpoint::Receive(void* buffer, size_t size, int flags) {
   if (buffer == nullptr || size == 0)
     return B_BAD_VALUE;
   size = std::min<size_t>(size, INT32_MAX);
+  return deflate_ ? ReceiveInflated(buffer, size, flags) : ReceiveFromWire(buffer, size, flags);
+}
+
+// Compressed bytes may inflate to nothing yet (half a deflate block), so
+// the wire is read until something comes out, the peer closes or a
+// receive times out.
+int32 BNetEndpoint::ReceiveInflated(void* buffer, size_t size, int flags) {
+  while (inflatedRead_ == inflated_.size()) {
+    inflated_.clear();
+    inflatedRead_ = 0;
+    char wire[16 * 1024];
+    int32 received = ReceiveFromWire(wire, sizeof wire, flags);
+    if (received <= 0)
+      return received;
+    if (deflate_->Decompress(wire, size_t(received), &inflated_) != B_OK)
+      return B_ERROR;
+  }
+  size_t count = std::min(size, inflated_.size() - inflatedRead_);
+  std::memcpy(buffer, inflated_.data() + inflatedRead_, count);
+  inflatedRead_ += count;
+  return int32(count);
+}
+
+int32 BNetEndpoint::ReceiveFromWire(void* buffer, size_t size, int flags) {
+  if (tls_) {
+    int32 received = tls_->Receive(buffer, size, timeout_);
+    if (received >= 0)
+      RearmQuickAck();
+    return received;
+  }
   bigtime_t deadline = DeadlineAfter(timeout_);
   for (;;) {
     ssize_t result = recv(socket_, buffer, size, flags);
@@ -261,6 +341,12 @@ int32 BNetEndpoint::Receive(BNetBuffer& buffer, size_t size, int flags) {
 }
 
 void BNetEndpoint::Close() {
+  deflate_.reset();
+  inflated_.clear();
+  inflatedRead_ = 0;
+  if (tls_)
+    tls_->Shutdown();
+  tls_.reset();
   if (socket_ >= 0)
     close(socket_);
   socket_ = -1;

@@ -3,6 +3,7 @@
 // server can only hold up the engine thread for the time-outs set here.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include <sys/socket.h>
@@ -10,8 +11,11 @@
 #include <cstddef>
 
 #include "kit/messaging/SupportDefs.h"
+#include "kit/net/TlsVerdict.h"
 
+class BDeflateStream;
 class BNetBuffer;
+class BTlsSession;
 
 class BNetEndpoint {
  public:
@@ -42,6 +46,25 @@ class BNetEndpoint {
   bigtime_t Timeout() const { return timeout_; }
   void SetConnectTimeout(bigtime_t timeout) { connectTimeout_ = timeout; }
 
+  // Starts TLS on the connected socket: right after Connect for a TLS port,
+  // or after the server agreed to STARTTLS. `host` is the name the
+  // certificate must carry (an IP literal is checked as an address). The
+  // handshake ends by the shorter of the connect and receive time-outs.
+  // Anything but an accepted verdict closes the connection; afterwards Send
+  // and Receive go through TLS.
+  TlsVerdict StartTls(const std::string& host, const std::string& trustedFingerprint = {});
+  bool IsSecure() const { return tls_ != nullptr; }
+
+  // Deflates everything sent and inflates everything received from here
+  // on (after the server's 206 to COMPRESS DEFLATE), over TLS when that
+  // runs. B_OK, or why not (then nothing changed).
+  status_t StartCompression();
+  bool IsCompressing() const { return deflate_ != nullptr; }
+  // Bytes received on the wire and what they inflated to, since
+  // StartCompression.
+  uint64 CompressedBytesReceived() const;
+  uint64 InflatedBytesReceived() const;
+
   // Sends all `size` bytes; returns `size`, or -1 on failure (closed peer,
   // time-out). Never raises SIGPIPE.
   int32 Send(const void* data, size_t size, int flags = 0);
@@ -65,6 +88,15 @@ class BNetEndpoint {
   void RearmQuickAck();
   int PollFor(short events, bigtime_t deadline);
 
+  int32 SendOnWire(const void* data, size_t size, int flags);
+  int32 ReceiveFromWire(void* buffer, size_t size, int flags);
+  int32 ReceiveInflated(void* buffer, size_t size, int flags);
+
+  std::unique_ptr<BTlsSession> tls_;
+  std::unique_ptr<BDeflateStream> deflate_;
+  // Inflated bytes the caller's buffer had no room for yet.
+  std::string inflated_;
+  size_t inflatedRead_ = 0;
   int socket_ = -1;
   uint16 localPort_ = 0;
   bigtime_t timeout_ = B_INFINITE_TIMEOUT;

@@ -1,6 +1,10 @@
 #include "kit/net/ServerAddress.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -45,13 +49,24 @@ bool ParsePlain(std::string_view name, std::string_view& host, uint16& port) {
 
 status_t ServerAddress::Parse(std::string_view name, ServerAddress& address) {
   std::string_view host;
-  uint16 port = kDefaultPort;
+  uint16 port = 0;  // none given
   bool parsed = !name.empty() && name.front() == '['
       ? ParseBracketed(name, host, port)
       : ParsePlain(name, host, port);
   if (!parsed || host.empty())
     return B_BAD_VALUE;
   address.host.assign(host);
-  address.port = port;
+  address.portGiven = port != 0;
+  address.port = address.portGiven ? port : kDefaultPort;
   return B_OK;
+}
+
+bool ServerAddress::IsLoopback() const {
+  std::string lower = host;
+  for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == "localhost" || lower == "localhost.") return true;
+  in_addr v4{};
+  if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  in6_addr v6{};
+  return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
 }

@@ -10,9 +10,20 @@
 
 struct ServerAddress {
   static constexpr uint16 kDefaultPort = 119;
+  // NNTP over TLS from the first byte (RFC 8143).
+  static constexpr uint16 kTlsPort = 563;
 
   std::string host;
   uint16 port = kDefaultPort;
+  // The name carried a port; otherwise `port` is the default.
+  bool portGiven = false;
+
+  // "localhost" or a loopback address literal: nothing sent there leaves
+  // the machine. Other names are not resolved, so they count as remote.
+  bool IsLoopback() const;
+
+  // The port to connect to with TLS from the first byte.
+  uint16 TlsPort() const { return portGiven ? port : kTlsPort; }
 
   // B_OK and `address` filled in, or B_BAD_VALUE (and `address` untouched)
   // for an empty host, an unclosed bracket, text after "]" that isn't

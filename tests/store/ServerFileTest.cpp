@@ -121,6 +121,34 @@ TEST_F(ServerFileTest, WriteGroupListReplacesTheListAndKeepsLoginAndOwnerOnlyMod
   EXPECT_EQ(entries, std::vector<std::string>{"news"}) << "nothing staged is left";
 }
 
+TEST_F(ServerFileTest, ConnectionSettingsReadBackAndOutliveANewGroupList) {
+  ServerFile file(folder_, "news");
+  EXPECT_EQ(file.Security(), ServerSecurity::kPlain) << "no file yet";
+  ASSERT_EQ(file.Create(), B_OK);
+  EXPECT_EQ(file.Security(), ServerSecurity::kPlain);
+  EXPECT_EQ(file.TrustedFingerprint(), "");
+  for (ServerSecurity security : {ServerSecurity::kTls, ServerSecurity::kStartTls, ServerSecurity::kPlain}) {
+    ASSERT_EQ(file.SetSecurity(security), B_OK);
+    EXPECT_EQ(file.Security(), security);
+  }
+  EXPECT_EQ(file.Compression(), std::nullopt);
+  ASSERT_EQ(file.SetSecurity(ServerSecurity::kStartTls), B_OK);
+  const std::string fingerprint = "AB:CD:EF";
+  ASSERT_EQ(file.SetTrustedFingerprint(fingerprint), B_OK);
+  ASSERT_EQ(file.SetCompression(false), B_OK);
+  ASSERT_EQ(file.WriteGroupList({"alt.test"}), B_OK);
+  EXPECT_EQ(file.Security(), ServerSecurity::kStartTls);
+  EXPECT_EQ(file.TrustedFingerprint(), fingerprint);
+  EXPECT_EQ(file.Compression(), std::optional<bool>(false));
+  ASSERT_EQ(file.SetCompression(true), B_OK);
+  EXPECT_EQ(file.Compression(), std::optional<bool>(true));
+
+  disk::SetXattr(PathOf("news"), "PARCH:Security", std::string("carrier-pigeon\0", 15));
+  EXPECT_EQ(file.Security(), ServerSecurity::kPlain) << "an unknown value";
+  ASSERT_EQ(file.SetTrustedFingerprint(""), B_OK);
+  EXPECT_EQ(file.TrustedFingerprint(), "");
+}
+
 TEST_F(ServerFileTest, WriteGroupListMakesAMissingFileWithoutALogin) {
   ServerFile file(folder_, "fresh");
   ASSERT_EQ(file.WriteGroupList({"comp.lang.c"}), B_OK);

@@ -39,8 +39,10 @@ void NoDelay(int fd) {
 // the end of the stream.
 class DelayProxy::Pipe {
  public:
-  Pipe(int from, int to, std::chrono::milliseconds delay, int stopEvent)
-      : from_(from), to_(to), delay_(delay), stopEvent_(stopEvent) {}
+  Pipe(int from, int to, std::chrono::milliseconds delay, int stopEvent, uint64 bytesPerSecond,
+       std::atomic<uint64>* counter)
+      : from_(from), to_(to), delay_(delay), stopEvent_(stopEvent), bytesPerSecond_(bytesPerSecond),
+        counter_(counter) {}
 
   void Read() {
     char chunk[16384];
@@ -61,7 +63,12 @@ class DelayProxy::Pipe {
       auto [due, bytes] = std::move(queue_.front());
       queue_.pop_front();
       lock.unlock();
+      // With a rate, a chunk also waits until the line is free again.
+      if (bytesPerSecond_ > 0 && free_ > due) due = free_;
       std::this_thread::sleep_until(due);
+      if (bytesPerSecond_ > 0)
+        free_ = due + std::chrono::microseconds(bytes.size() * 1'000'000 / bytesPerSecond_);
+      *counter_ += bytes.size();
       if (bytes.empty()) {
         shutdown(to_, SHUT_WR);
         return;
@@ -86,13 +93,16 @@ class DelayProxy::Pipe {
   int from_, to_;
   std::chrono::milliseconds delay_;
   int stopEvent_;
+  uint64 bytesPerSecond_;
+  std::atomic<uint64>* counter_;
+  Clock::time_point free_{};
   std::mutex mutex_;
   std::condition_variable arrived_;
   std::deque<std::pair<Clock::time_point, std::string>> queue_;
 };
 
-DelayProxy::DelayProxy(uint16 targetPort, std::chrono::milliseconds delay)
-    : targetPort_(targetPort), delay_(delay) {
+DelayProxy::DelayProxy(uint16 targetPort, std::chrono::milliseconds delay, uint64 bytesPerSecond)
+    : targetPort_(targetPort), delay_(delay), bytesPerSecond_(bytesPerSecond) {
   stopEvent_ = eventfd(0, EFD_CLOEXEC);
   listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
@@ -135,7 +145,8 @@ void DelayProxy::Serve(int client) {
   }
   NoDelay(client);
   NoDelay(server);
-  Pipe up(client, server, delay_, stopEvent_), down(server, client, delay_, stopEvent_);
+  Pipe up(client, server, delay_, stopEvent_, bytesPerSecond_, &up_);
+  Pipe down(server, client, delay_, stopEvent_, bytesPerSecond_, &down_);
   std::thread upWriter([&] { up.Write(); }), downWriter([&] { down.Write(); });
   std::thread downReader([&] { down.Read(); });
   up.Read();

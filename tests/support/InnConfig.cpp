@@ -66,7 +66,7 @@ status_t InnConfig::Write(const Site& site, const InnOptions& options, std::stri
   const std::string etc = site.root + "/etc/";
   const std::string db = site.root + "/db/";
   bool written =
-      WriteFile(etc + "inn.conf", InnConf(site)) &&
+      WriteFile(etc + "inn.conf", InnConf(site) + TlsConf(site, options)) &&
       // No peers: every connection is a reader and goes to nnrpd at once.
       WriteFile(etc + "incoming.conf", "streaming: true\n") &&
       WriteFile(etc + "newsfeeds", "ME:*::\n") &&
@@ -75,6 +75,8 @@ status_t InnConfig::Write(const Site& site, const InnOptions& options, std::stri
       WriteFile(etc + "expire.ctl", "/remember/:11\n*:A:1:90:never\n") &&
       WriteFile(db + "active", Active(options)) && WriteFile(db + "active.times", "") &&
       WriteFile(db + "newsgroups", "") && WriteFile(db + "history", "");
+  if (written && !options.tlsCertificate.empty())
+    written = CopyTlsFiles(site, options);
   if (!written) {
     error = "can't write the configuration under " + site.root;
     return B_ERROR;
@@ -124,6 +126,30 @@ std::string InnConfig::InnConf(const Site& site) {
        << "pathoutgoing: " << r << "/spool/outgoing\n"
        << "patharchive: " << r << "/spool/archive\n";
   return conf.str();
+}
+
+// Copies, because nnrpd reads the key only when news alone can read it.
+bool InnConfig::CopyTlsFiles(const Site& site, const InnOptions& options) {
+  const std::string etc = site.root + "/etc/";
+  auto copy = [](const std::string& from, const std::string& to, mode_t mode) {
+    std::ifstream in(from, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return in.good() && WriteFile(to, content.str(), mode);
+  };
+  return copy(options.tlsCertificate, etc + "tls-cert.pem", 0644) &&
+         copy(options.tlsKey, etc + "tls-key.pem", 0600) &&
+         (options.tlsCa.empty() || copy(options.tlsCa, etc + "tls-ca.pem", 0644));
+}
+
+std::string InnConfig::TlsConf(const Site& site, const InnOptions& options) {
+  if (options.tlsCertificate.empty())
+    return "";
+  const std::string etc = site.root + "/etc/";
+  std::string conf = "tlscertfile: " + etc + "tls-cert.pem\ntlskeyfile: " + etc + "tls-key.pem\n";
+  if (!options.tlsCa.empty())
+    conf += "tlscafile: " + etc + "tls-ca.pem\n";
+  return conf;
 }
 
 std::string InnConfig::ReadersConf(const Site& site, const InnOptions& options) {

@@ -23,6 +23,8 @@ class InnConfig {
 
  private:
   static std::string InnConf(const Site& site);
+  static std::string TlsConf(const Site& site, const InnOptions& options);
+  static bool CopyTlsFiles(const Site& site, const InnOptions& options);
   static std::string ReadersConf(const Site& site, const InnOptions& options);
   static std::string Active(const InnOptions& options);
   static status_t PasswordFile(const Site& site, const InnOptions& options, std::string& error);

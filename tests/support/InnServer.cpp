@@ -12,6 +12,7 @@
 #include <fstream>
 #include <thread>
 
+#include "kit/net/NetEndpoint.h"
 #include "tests/support/InnConfig.h"
 #include "tests/support/NntpTestClient.h"
 
@@ -130,6 +131,8 @@ status_t InnServer::Start(const InnOptions& options) {
     close(listener);
   if (status == B_OK)
     status = WaitUntilGreeting();
+  if (status == B_OK && !options_.tlsCertificate.empty())
+    status = StartTlsReader();
   if (status != B_OK) {
     std::string reason = error_;
     Stop();
@@ -183,10 +186,42 @@ status_t InnServer::WaitUntilGreeting() {
   return Fail(B_TIMED_OUT, "INN did not greet within 30 seconds\n" + LogTail());
 }
 
+// innd hands its readers to nnrpd in clear; implicit TLS needs nnrpd as a
+// daemon of its own with -S. It binds the port itself, so the free port
+// found here is released just before.
+status_t InnServer::StartTlsReader() {
+  uint16 port = 0;
+  int probe = LoopbackListener(port);
+  if (probe < 0)
+    return Fail(B_ERROR, "can't find a free port for TLS");
+  close(probe);
+  ChildProcess::Options options = ToolOptions(
+      {Program("nnrpd"), "-D", "-f", "-S", "-b", "127.0.0.1", "-p", std::to_string(port)});
+  options.outputPath = root_ + "/log/nnrpd-tls.out";
+  options.ownProcessGroup = true;
+  options.dieWithParent = true;
+  if (tlsReader_.Start(options) != B_OK)
+    return Fail(B_ERROR, "can't start nnrpd for TLS");
+  auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (!tlsReader_.Running())
+      return Fail(B_ERROR, "nnrpd -S ended while starting\n" + LogTail());
+    BNetEndpoint probe;
+    probe.SetConnectTimeout(2'000'000);
+    if (probe.Connect("127.0.0.1", port) == B_OK) {
+      tlsPort_ = port;
+      return B_OK;
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+  return Fail(B_TIMED_OUT, "nnrpd -S did not listen within 30 seconds\n" + LogTail());
+}
+
 void InnServer::Stop() {
   // The instance is thrown away with its folder, so there is nothing a
   // clean shutdown would save; killing the group also ends every nnrpd.
   innd_.Kill();
+  tlsReader_.Kill();
   // PARCHLET_KEEP_INN=1 keeps the folder (configuration and logs) for a look.
   if (!root_.empty() && std::getenv("PARCHLET_KEEP_INN") == nullptr) {
     std::error_code ignored;
@@ -194,6 +229,7 @@ void InnServer::Stop() {
   }
   root_.clear();
   port_ = 0;
+  tlsPort_ = 0;
 }
 
 std::string InnServer::ServerName() const {
@@ -298,7 +334,7 @@ status_t InnServer::RunTool(std::vector<std::string> argv) {
 
 std::string InnServer::LogTail() const {
   std::string tail;
-  for (const char* log : {"innd.out", "errlog", "tools.out"}) {
+  for (const char* log : {"innd.out", "errlog", "tools.out", "nnrpd-tls.out"}) {
     std::string lines = TailOf(root_ + "/log/" + log, 15);
     if (!lines.empty())
       tail += std::string(log) + ":\n" + lines;

@@ -33,6 +33,12 @@ struct InnOptions {
   bool requireLogin = false;
   std::string user = "reader";
   std::string password = "secret";
+  // PEM paths of a server certificate, its key and the CA that issued it.
+  // With a certificate, INN offers STARTTLS on Port(), and a second nnrpd
+  // serves implicit TLS on TlsPort().
+  std::string tlsCertificate{};
+  std::string tlsKey{};
+  std::string tlsCa{};
 };
 
 // An article to seed; it goes in through the server's posting path, so
@@ -66,6 +72,8 @@ class InnServer {
 
   uint16 Port() const { return port_; }
   std::string ServerName() const;
+  // The implicit TLS port, 0 without a certificate.
+  uint16 TlsPort() const { return tlsPort_; }
   const std::string& Folder() const { return root_; }
   const InnOptions& Options() const { return options_; }
   // What the last failing call said: the reply or the log lines.
@@ -88,6 +96,7 @@ class InnServer {
   status_t MakeFolder();
   status_t StartInnd(int listener);
   status_t WaitUntilGreeting();
+  status_t StartTlsReader();
   status_t RunTool(std::vector<std::string> argv);
   ChildProcess::Options ToolOptions(std::vector<std::string> argv) const;
   std::string LogTail() const;
@@ -96,7 +105,9 @@ class InnServer {
   InnOptions options_;
   std::string root_;
   uint16 port_ = 0;
+  uint16 tlsPort_ = 0;
   std::string error_;
   std::optional<ChildProcess::Identity> runAs_;
   ChildProcess innd_;
+  ChildProcess tlsReader_;
 };

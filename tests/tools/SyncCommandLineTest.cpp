@@ -16,7 +16,7 @@ class SyncCommandLineTest : public ToolHomeTest {};
 
 const char* const kCommands[] = {"servers",     "add-server", "remove-server", "login",         "get-list",
                                  "groups",      "subscribe",  "unsubscribe",   "subscriptions", "headers",
-                                 "body",        "identity",   "post",          "send"};
+                                 "body",        "identity",   "post",          "send",          "trust"};
 
 TEST_F(SyncCommandLineTest, HelpListsEveryCommandAndEachHasItsOwn) {
   std::string overview = SyncOk({"--help"});

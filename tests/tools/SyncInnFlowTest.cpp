@@ -4,11 +4,13 @@
 // the server again. Once on an open server, once on one that wants a login.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 
 #include "store/ArticleHeader.h"
 #include "tests/support/InnServer.h"
+#include "tests/support/TestCertificates.h"
 #include "tests/tools/ToolHome.h"
 
 namespace fs = std::filesystem;
@@ -25,8 +27,15 @@ class SyncInnFlowTest : public ToolHomeTest {
     if (std::string why = InnServer::Unavailable(); !why.empty()) GTEST_SKIP() << why;
   }
 
-  void StartInn(bool requireLogin) {
-    ASSERT_EQ(inn_.Start({.groups = {kGroup, "test.other"}, .requireLogin = requireLogin}), B_OK) << inn_.Error();
+  // With `tls`, the flow goes through INN's implicit TLS port.
+  void StartInn(bool requireLogin, const CertificateFiles* tls = nullptr) {
+    InnOptions options{.groups = {kGroup, "test.other"}, .requireLogin = requireLogin};
+    if (tls) {
+      options.tlsCertificate = tls->certificate;
+      options.tlsKey = tls->key;
+    }
+    ASSERT_EQ(inn_.Start(options), B_OK) << inn_.Error();
+    server_ = tls ? "127.0.0.1:" + std::to_string(inn_.TlsPort()) : inn_.ServerName();
     ASSERT_EQ(inn_.Post({.newsgroups = kGroup, .messageId = "<root@parchlet.test>", .subject = "Threads",
                          .body = "Root body.\n"}), B_OK) << inn_.Error();
     ASSERT_EQ(inn_.Post({.newsgroups = kGroup, .messageId = "<re1@parchlet.test>", .subject = "Re: Threads",
@@ -46,7 +55,7 @@ class SyncInnFlowTest : public ToolHomeTest {
   }
 
   void FetchListAndSubscribe() {
-    std::string server = inn_.ServerName();
+    std::string server = server_;
     SyncOk({"get-list", server});
     EXPECT_EQ(SyncOk({"groups", server, "test.t"}), std::string(kGroup) + "\n");
     SyncOk({"subscribe", server, kGroup});
@@ -117,6 +126,7 @@ class SyncInnFlowTest : public ToolHomeTest {
   }
 
   InnServer inn_;
+  std::string server_;
 };
 
 TEST_F(SyncInnFlowTest, TheWholeFlowOnAnOpenServer) {
@@ -144,6 +154,29 @@ TEST_F(SyncInnFlowTest, TheWholeFlowOnAServerThatWantsALogin) {
   std::string fresh, followup;
   PostAndSend(&fresh, &followup);
   ExpectPostedOnServer(fresh, followup);
+}
+
+TEST_F(SyncInnFlowTest, TheWholeFlowOverTls) {
+  char pattern[] = "/tmp/parchlet-tls-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string folder = pattern;
+  TestCertificates certificates(folder);
+  ASSERT_TRUE(certificates.Ok());
+  const char* oldCertFile = std::getenv("SSL_CERT_FILE");
+  std::string restore = oldCertFile ? oldCertFile : "";
+  setenv("SSL_CERT_FILE", certificates.CaFile().c_str(), 1);
+  CertificateFiles files = certificates.Files(CertificateKind::kValid);
+  StartInn(false, &files);
+  SyncOk({"add-server", "nntps://" + server_});
+  FetchListAndSubscribe();
+  ExpectSeededHeaders();
+  ExpectBody();
+  std::string fresh, followup;
+  PostAndSend(&fresh, &followup);
+  ExpectPostedOnServer(fresh, followup);
+  if (oldCertFile) setenv("SSL_CERT_FILE", restore.c_str(), 1);
+  else unsetenv("SSL_CERT_FILE");
+  fs::remove_all(folder);
 }
 
 TEST_F(SyncInnFlowTest, AWrongPasswordFailsLoudlyAndStoresNothing) {

@@ -33,7 +33,9 @@ bool DemoSite::PrepareHome(bool fetchHeaders) {
     prefs::SavePreferences(DemoIdentity());
     for (size_t i = 0; i < kServers; ++i) {
       prefs::AddServer(ServerName(i));
-      GetListCommand(session, Arguments{{ServerName(i)}, ""});
+      Arguments list;
+      list.words = {ServerName(i)};
+      GetListCommand(session, list);
       for (const std::string& group : servers[i].subscribed) prefs::Subscribe(ServerName(i), group);
     }
     if (fetchHeaders) HeadersCommand(session, Arguments{});

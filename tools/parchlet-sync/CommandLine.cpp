@@ -44,7 +44,8 @@ void PrintCommandHelp(const Command& command) {
 }
 
 // Options of the tool come before the subcommand; --followup belongs to
-// "post" and --help to whichever part it follows.
+// "post", --tls, --starttls and --[no-]compress to "add-server", --fingerprint to "trust"
+// and --help to whichever part it follows.
 Invocation Parse(const std::vector<std::string>& words) {
   Invocation call;
   size_t i = 0;
@@ -64,12 +65,21 @@ Invocation Parse(const std::vector<std::string>& words) {
     else if (IsHelp(words[i])) call.help = true;
     else if (words[i] == "--followup" && call.command->run == PostCommand && i + 1 < words.size())
       call.arguments.followup = words[++i];
+    else if (words[i] == "--tls" && call.command->run == AddServerCommand) call.arguments.tls = true;
+    else if (words[i] == "--starttls" && call.command->run == AddServerCommand) call.arguments.startTls = true;
+    else if (words[i] == "--compress" && call.command->run == AddServerCommand) call.arguments.compress = 1;
+    else if (words[i] == "--no-compress" && call.command->run == AddServerCommand) call.arguments.compress = 0;
+    else if (words[i] == "--fingerprint" && call.command->run == TrustCommand && i + 1 < words.size())
+      call.arguments.fingerprint = words[++i];
+    else if (words[i] == "--fingerprint" && call.command->run == TrustCommand)
+      throw UsageError("--fingerprint needs the HEX digits");
     else call.arguments.words.push_back(words[i]);
   }
   return call;
 }
 
 void CheckWordCount(const Invocation& call) {
+  if (call.arguments.tls && call.arguments.startTls) throw UsageError("--tls and --starttls exclude each other");
   size_t count = call.arguments.words.size();
   if (count < call.command->minWords || count > call.command->maxWords)
     throw UsageError(std::string("usage: parchlet-sync ") + call.command->name + " " + call.command->usage);

@@ -5,10 +5,20 @@ namespace {
 const std::vector<Command> kCommands = {
     {"servers", "", "list the servers", "Lists the servers in the order the server folder gives them.",
      0, 0, ListServers},
-    {"add-server", "HOST", "add a server",
+    {"add-server", "[--tls|--starttls] [--compress|--no-compress] HOST", "add a server",
      "HOST is the name to connect to, as host, host:port or [v6address]:port (port 119 by default).\n"
-     "A server that is listed already stays as it is, with its group list and login.",
+     "--tls speaks TLS from the first byte (port 563 unless HOST gives one); --starttls starts TLS\n"
+     "on the plain port before anything else is sent, and refuses a server that doesn't offer it.\n"
+     "nntps://HOST is the same as --tls HOST; the server is then listed as HOST.\n"
+     "COMPRESS DEFLATE is used where the server offers it, by default with TLS only;\n"
+     "--compress and --no-compress choose for this server.\n"
+     "A server that is listed already stays as it is, with its group list, login and settings.",
      1, 1, AddServerCommand},
+    {"trust", "[--fingerprint HEX] HOST", "trust a server's certificate that fails verification",
+     "Connects, shows the certificate's SHA-256 fingerprint and why it fails, and asks; an answer\n"
+     "starting with y stores it. With --fingerprint, stores HEX without connecting. Only that\n"
+     "certificate is trusted: a different one is refused again.",
+     1, 1, TrustCommand},
     {"remove-server", "HOST", "remove a server with its group list and login",
      "Groups subscribed from the server stay subscribed.", 1, 1, RemoveServerCommand},
     {"login", "HOST USER", "store the login for a server",

@@ -12,6 +12,10 @@ class SyncSession;
 struct Arguments {
   std::vector<std::string> words;  // after the subcommand's name
   std::string followup;            // post --followup FILE
+  bool tls = false;                // add-server --tls
+  bool startTls = false;           // add-server --starttls
+  int compress = -1;               // add-server --compress (1) / --no-compress (0)
+  std::string fingerprint;         // trust --fingerprint HEX
 };
 
 struct UsageError : std::runtime_error {
@@ -35,6 +39,7 @@ const Command* FindCommand(const std::string& name);
 
 void ListServers(SyncSession& session, const Arguments& arguments);
 void AddServerCommand(SyncSession& session, const Arguments& arguments);
+void TrustCommand(SyncSession& session, const Arguments& arguments);
 void RemoveServerCommand(SyncSession& session, const Arguments& arguments);
 void LoginCommand(SyncSession& session, const Arguments& arguments);
 void GetListCommand(SyncSession& session, const Arguments& arguments);

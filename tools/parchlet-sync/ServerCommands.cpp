@@ -1,6 +1,10 @@
-// servers, add-server, remove-server, login, get-list, groups.
+// servers, add-server, trust, remove-server, login, get-list, groups.
+#include <cstdio>
+#include <iostream>
+
 #include "app/MessageCodes.h"
 #include "app/PLException.h"
+#include "nntp/CertificateProbe.h"
 #include "prefs/GroupBrowser.h"
 #include "prefs/ServerList.h"
 #include "store/NewsDirs.h"
@@ -31,9 +35,37 @@ void ListServers(SyncSession& session, const Arguments&) {
 }
 
 void AddServerCommand(SyncSession& session, const Arguments& arguments) {
-  const std::string& server = arguments.words[0];
-  if (server.empty()) throw UsageError("the server name is empty");
-  if (!prefs::AddServer(server)) session.Output().Error("server \"" + server + "\" is listed already");
+  const std::string& typed = arguments.words[0];
+  if (typed.empty()) throw UsageError("the server name is empty");
+  prefs::TypedServer named = prefs::ParseServerName(typed);
+  if (named.tls && arguments.startTls) throw UsageError("nntps:// is TLS from the first byte, not --starttls");
+  ServerSecurity security = arguments.tls ? ServerSecurity::kTls
+                            : arguments.startTls ? ServerSecurity::kStartTls
+                                                 : ServerSecurity::kPlain;
+  bool added = arguments.compress < 0 ? prefs::AddServer(typed, security)
+                                      : prefs::AddServer(typed, security, arguments.compress == 1);
+  if (!added)
+    session.Output().Error("server \"" + named.name + "\" is listed already");
+}
+
+void TrustCommand(SyncSession& session, const Arguments& arguments) {
+  const std::string server = prefs::ParseServerName(arguments.words[0]).name;
+  RequireKnownServer(server);
+  if (!arguments.fingerprint.empty()) {
+    prefs::TrustCertificate(server, arguments.fingerprint);
+    return;
+  }
+  TlsVerdict verdict = CertificateProbe::Check(server, prefs::ReadSecurity(server));
+  session.Output().Out("Server " + server + ": " + verdict.Text());
+  if (terminal::IsTerminal(0)) {
+    std::fprintf(stderr, "Trust this certificate for %s? [y/N] ", server.c_str());
+    std::fflush(stderr);
+  }
+  std::string answer;
+  std::getline(std::cin, answer);
+  if (answer.empty() || (answer[0] != 'y' && answer[0] != 'Y'))
+    throw PLException("The certificate of " + server + " was not trusted");
+  prefs::TrustCertificate(server, verdict.fingerprint);
 }
 
 void RemoveServerCommand(SyncSession&, const Arguments& arguments) {

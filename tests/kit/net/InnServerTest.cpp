@@ -5,9 +5,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 
+#include "kit/net/NetEndpoint.h"
 #include "tests/support/NntpTestClient.h"
+#include "tests/support/TestCertificates.h"
 
 namespace {
 
@@ -100,6 +104,71 @@ TEST(InnServer, InstancesRunSideBySideAndLeaveNothingBehind) {
   EXPECT_FALSE(std::filesystem::exists(folder));
   NntpTestClient client(std::chrono::milliseconds(500));
   EXPECT_FALSE(client.Connect("127.0.0.1", port));
+}
+
+}  // namespace
+
+namespace {
+
+// SSL_CERT_FILE for the life of the object, put back afterwards.
+class TrustedCa {
+ public:
+  explicit TrustedCa(const std::string& path) {
+    if (const char* old = std::getenv("SSL_CERT_FILE")) old_ = old;
+    setenv("SSL_CERT_FILE", path.c_str(), 1);
+  }
+  ~TrustedCa() {
+    if (old_) setenv("SSL_CERT_FILE", old_->c_str(), 1);
+    else unsetenv("SSL_CERT_FILE");
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+std::string ReceiveLine(BNetEndpoint& endpoint) {
+  std::string line;
+  char c;
+  while (endpoint.Receive(&c, 1) == 1) {
+    line += c;
+    if (c == '\n') break;
+  }
+  return line;
+}
+
+TEST(InnServer, ServesImplicitTlsAndOffersStartTlsWithTheTestCertificate) {
+  SKIP_WITHOUT_INN();
+  char pattern[] = "/tmp/parchlet-inn-ca-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(pattern));
+  std::string folder = pattern;
+  TestCertificates certificates(folder);
+  ASSERT_TRUE(certificates.Ok());
+  CertificateFiles files = certificates.Files(CertificateKind::kValid);
+  InnServer inn;
+  ASSERT_EQ(B_OK, inn.Start({.groups = {"test.a"}, .tlsCertificate = files.certificate, .tlsKey = files.key,
+                             .tlsCa = certificates.CaFile()}))
+      << inn.Error();
+  ASSERT_NE(0, inn.TlsPort());
+  TrustedCa trust(certificates.CaFile());
+
+  BNetEndpoint secure;
+  secure.SetTimeout(10'000'000);
+  ASSERT_EQ(B_OK, secure.Connect("127.0.0.1", inn.TlsPort()));
+  TlsVerdict verdict = secure.StartTls("127.0.0.1");
+  ASSERT_TRUE(verdict.Accepted()) << verdict.Text() << "\n" << inn.Error();
+  EXPECT_THAT(ReceiveLine(secure), StartsWith("200 "));
+
+  BNetEndpoint plain;
+  plain.SetTimeout(10'000'000);
+  ASSERT_EQ(B_OK, plain.Connect("127.0.0.1", inn.Port()));
+  EXPECT_THAT(ReceiveLine(plain), StartsWith("200 "));
+  ASSERT_EQ(14, plain.Send("CAPABILITIES\r\n", 14));
+  std::vector<std::string> capabilities;
+  for (std::string line = ReceiveLine(plain); !line.empty() && line != ".\r\n"; line = ReceiveLine(plain))
+    capabilities.push_back(line);
+  EXPECT_THAT(capabilities, ::testing::Contains("STARTTLS\r\n"));
+  EXPECT_THAT(capabilities, ::testing::Contains("COMPRESS DEFLATE\r\n"));
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

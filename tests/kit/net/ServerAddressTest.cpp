@@ -42,4 +42,32 @@ INSTANTIATE_TEST_SUITE_P(Table, ServerAddressNames, ::testing::Values(
     NameCase{"[::1]:", B_BAD_VALUE, "unchanged", 1},
     NameCase{"[]:119", B_BAD_VALUE, "unchanged", 1}));
 
+TEST(ServerAddress, OnlyLocalhostAndLoopbackLiteralsStayOnTheMachine) {
+  struct Case {
+    const char* name;
+    bool loopback;
+  };
+  for (const Case& c : {Case{"localhost", true}, Case{"LocalHost:1119", true}, Case{"127.0.0.1", true},
+                        Case{"127.1.2.3:119", true}, Case{"[::1]:119", true}, Case{"::1", true},
+                        Case{"128.0.0.1", false}, Case{"news.example.net", false}, Case{"localhost.example", false},
+                        Case{"[2001:db8::1]", false}, Case{"::ffff:8.8.8.8", false}}) {
+    ServerAddress address;
+    ASSERT_EQ(B_OK, ServerAddress::Parse(c.name, address)) << c.name;
+    EXPECT_EQ(c.loopback, address.IsLoopback()) << c.name;
+  }
+}
+
+TEST(ServerAddress, TlsUsesPort563UnlessTheNameGivesOne) {
+  struct Case {
+    const char* name;
+    uint16 tlsPort;
+  };
+  for (const Case& c : {Case{"news.example.net", 563}, Case{"news.example.net:119", 119},
+                        Case{"[::1]", 563}, Case{"[::1]:8563", 8563}, Case{"::1", 563}}) {
+    ServerAddress address;
+    ASSERT_EQ(B_OK, ServerAddress::Parse(c.name, address)) << c.name;
+    EXPECT_EQ(c.tlsPort, address.TlsPort()) << c.name;
+  }
+}
+
 }  // namespace

@@ -1,0 +1,81 @@
+#include "nntp/CertificateProbe.h"
+
+#include <cctype>
+
+#include "app/PLException.h"
+#include "kit/net/NetEndpoint.h"
+#include "kit/net/ServerAddress.h"
+#include "store/ServerFile.h"
+
+namespace {
+
+constexpr bigtime_t kProbeTimeout = 10'000'000;
+
+// Byte by byte, so that nothing after the line is taken off the socket
+// before TLS starts.
+// False when the connection ended (or went silent) before the line did.
+bool ReadLine(BNetEndpoint& endpoint, std::string* line) {
+  line->clear();
+  char c;
+  while (line->size() < 4096 && endpoint.Receive(&c, 1) == 1) {
+    if (c == '\n') return true;
+    if (c != '\r') *line += c;
+  }
+  return false;
+}
+
+std::string ReadLine(BNetEndpoint& endpoint) {
+  std::string line;
+  ReadLine(endpoint, &line);
+  return line;
+}
+
+std::string FirstWord(const std::string& line) {
+  std::string word = line.substr(0, line.find_first_of(" \t"));
+  for (char& c : word) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return word;
+}
+
+bool OffersStartTls(BNetEndpoint& endpoint) {
+  if (endpoint.Send("CAPABILITIES\r\n", 14) != 14 || ReadLine(endpoint).rfind("101", 0) != 0) return false;
+  bool offered = false;
+  std::string line;
+  while (ReadLine(endpoint, &line)) {
+    if (line == ".") return offered;
+    offered = offered || FirstWord(line) == "STARTTLS";
+  }
+  return false;
+}
+
+void NegotiateStartTls(BNetEndpoint& endpoint, const std::string& server) {
+  std::string greeting = ReadLine(endpoint);
+  if (greeting.rfind("20", 0) != 0)
+    throw PLConnectionError("The server " + server + " refused the connection: " + greeting);
+  if (!OffersStartTls(endpoint))
+    throw PLConnectionError("Server " + server + " does not offer STARTTLS");
+  std::string reply;
+  if (endpoint.Send("STARTTLS\r\n", 10) != 10 || (reply = ReadLine(endpoint)).rfind("382", 0) != 0)
+    throw PLConnectionError("Server " + server + " refused STARTTLS: " + reply);
+}
+
+}  // namespace
+
+TlsVerdict CertificateProbe::Check(const std::string& server, ServerSecurity security) {
+  if (security == ServerSecurity::kPlain)
+    throw PLConnectionError("Server " + server + " is reached in clear; it has no certificate to trust");
+  ServerAddress address;
+  if (ServerAddress::Parse(server, address) != B_OK)
+    throw PLConnectionError("Can not connect to server " + server + ": not a host name with a port");
+  BNetEndpoint endpoint;
+  endpoint.SetTimeout(kProbeTimeout);
+  const bool tls = security == ServerSecurity::kTls;
+  status_t status = endpoint.Connect(address.host.c_str(), tls ? address.TlsPort() : address.port);
+  if (status != B_OK)
+    throw PLConnectionError("Can not connect to server " + server + ": " + BNetEndpoint::ErrorText(status));
+  if (!tls) NegotiateStartTls(endpoint, server);
+  TlsVerdict verdict = endpoint.StartTls(address.host);
+  if (verdict.fingerprint.empty())
+    throw PLConnectionError("Can not connect securely to server " + server + ": " + verdict.Text());
+  if (endpoint.IsConnected()) endpoint.Send("QUIT\r\n", 6);
+  return verdict;
+}

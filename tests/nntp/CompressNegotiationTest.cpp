@@ -1,0 +1,68 @@
+// When COMPRESS DEFLATE is asked for, against the scripted server (which
+// never compresses): only after MODE READER and a stored login, only when
+// CAPABILITIES lists it, and a refusal leaves the connection working in
+// clear.
+#include <gtest/gtest.h>
+
+#include "store/NewsDirs.h"
+#include "store/ServerFile.h"
+#include "tests/nntp/EngineHarness.h"
+#include "tests/support/ScriptedServer.h"
+
+using Reply = ScriptedReply;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+struct CompressCase {
+  const char* name;
+  bool storedLogin;
+  const char* capabilities;
+  Lines commands;
+};
+
+void PrintTo(const CompressCase& c, std::ostream* out) { *out << c.name; }
+
+class CompressNegotiationTest : public EngineTest, public ::testing::WithParamInterface<CompressCase> {};
+
+}  // namespace
+
+TEST_P(CompressNegotiationTest, AsksOnlyWhereItBelongsAndGoesOnWithout) {
+  const CompressCase& c = GetParam();
+  ScriptedServer server;
+  server.SetGreeting(Reply::Line("200 news ready"));
+  server.On("MODE READER", Reply::Line("200 reader mode"));
+  server.On("AUTHINFO USER *", Reply::Line("381 password please"));
+  server.On("AUTHINFO PASS *", Reply::Line("281 welcome"));
+  server.On("CAPABILITIES", Reply::Text(c.capabilities));
+  server.On("COMPRESS DEFLATE", Reply::Line("403 Unable to activate compression"));
+  server.On("GROUP *", Reply::Line("211 0 0 0 test.a"));
+  ServerFile file(alldirs->Servers(), server.ServerName());
+  ASSERT_EQ(B_OK, file.Create());
+  if (c.storedLogin) StoreLogin(server.ServerName(), "reader", "s3cret");
+  ASSERT_EQ(B_OK, file.SetCompression(true));
+
+  ASSERT_TRUE(RunBatch({Connect(server.ServerName())}));
+  EXPECT_TRUE(alerts_.Texts().empty()) << alerts_.Texts().front();
+  engine_.Stop();
+  char line[NNTPLooper::kLineBufferSize];
+  ASSERT_TRUE(engine_.SendCommand("GROUP test.a\r\n", true, line, sizeof line));
+  EXPECT_STREQ(line, "211 0 0 0 test.a\n");
+  Lines expected = c.commands;
+  expected.push_back("GROUP test.a");
+  ASSERT_TRUE(server.WaitForCommands(expected.size()));
+  EXPECT_EQ(server.Commands(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, CompressNegotiationTest,
+    ::testing::Values(
+        CompressCase{"NoCapabilities", false, "500 What?", {"MODE READER", "CAPABILITIES"}},
+        CompressCase{"NotListed", false, "101 Capability list:\nVERSION 2\nCOMPRESS GZIP\n.",
+                     {"MODE READER", "CAPABILITIES"}},
+        CompressCase{"Refused", false, "101 Capability list:\nVERSION 2\nCOMPRESS DEFLATE\n.",
+                     {"MODE READER", "CAPABILITIES", "COMPRESS DEFLATE"}},
+        CompressCase{"LoginFirst", true, "101 Capability list:\nVERSION 2\nCOMPRESS DEFLATE\n.",
+                     {"MODE READER", "AUTHINFO USER reader", "AUTHINFO PASS s3cret", "CAPABILITIES",
+                      "COMPRESS DEFLATE"}}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -1,0 +1,98 @@
+#include "tests/support/TlsTestServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <openssl/ssl.h>
+
+#include <pthread.h>
+#include <csignal>
+#include <cstring>
+
+namespace {
+
+// Reads one line in clear, byte by byte, so that nothing of the handshake
+// behind it is taken from the socket.
+std::string ReadPlainLine(int peer) {
+  std::string line;
+  char c;
+  while (recv(peer, &c, 1, 0) == 1) {
+    line += c;
+    if (c == '\n') break;
+  }
+  return line;
+}
+
+void SendPlain(int peer, const char* text) { send(peer, text, std::strlen(text), MSG_NOSIGNAL); }
+
+}  // namespace
+
+TlsTestServer::TlsTestServer(const CertificateFiles& files, bool startTls) : startTls_(startTls) {
+  context_ = SSL_CTX_new(TLS_server_method());
+  if (context_ == nullptr || SSL_CTX_use_certificate_file(context_, files.certificate.c_str(), SSL_FILETYPE_PEM) != 1 ||
+      SSL_CTX_use_PrivateKey_file(context_, files.key.c_str(), SSL_FILETYPE_PEM) != 1) {
+    if (context_) SSL_CTX_free(context_);
+    context_ = nullptr;
+    return;
+  }
+  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener_, 8) != 0 ||
+      getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    close(listener_);
+    listener_ = -1;
+    return;
+  }
+  port_ = ntohs(address.sin_port);
+  thread_ = std::thread([this] { Serve(); });
+}
+
+TlsTestServer::~TlsTestServer() {
+  stopping_ = true;
+  if (thread_.joinable()) thread_.join();
+  if (listener_ >= 0) close(listener_);
+  if (context_) SSL_CTX_free(context_);
+}
+
+void TlsTestServer::Serve() {
+  // The client may close while the greeting is on its way; only this
+  // thread's writes are spared the signal, so a client's would still show.
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+  while (!stopping_) {
+    pollfd entry{listener_, POLLIN, 0};
+    if (poll(&entry, 1, 50) <= 0) continue;
+    int peer = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (peer < 0) continue;
+    timeval wait{2, 0};
+    setsockopt(peer, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    Talk(peer);
+    close(peer);
+  }
+}
+
+void TlsTestServer::Talk(int peer) {
+  if (startTls_) {
+    SendPlain(peer, "200 ready\r\n");
+    if (ReadPlainLine(peer).rfind("STARTTLS", 0) != 0) return;
+    SendPlain(peer, "382 Continue with TLS negotiation\r\n");
+  }
+  SSL* ssl = SSL_new(context_);
+  SSL_set_fd(ssl, peer);
+  if (SSL_accept(ssl) == 1) {
+    SSL_write(ssl, kGreeting, int(std::strlen(kGreeting)));
+    char buffer[512];
+    int received;
+    while (!stopping_ && (received = SSL_read(ssl, buffer, sizeof buffer)) > 0) SSL_write(ssl, buffer, received);
+    SSL_shutdown(ssl);
+  }
+  SSL_free(ssl);
+}
