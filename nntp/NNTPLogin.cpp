@@ -44,7 +44,7 @@ Security StoredSecurity(const std::string& server) {
   if (servers.InitCheck() != B_OK) return {};
   ServerFile file(servers, server);
   ServerSecurity mode = file.Security();
-  return {mode, file.TrustedFingerprint(), file.Compression().value_or(mode != ServerSecurity::kPlain)};
+  return {mode, file.TrustedFingerprint(), file.WantsCompression()};
 }
 
 }  // namespace
@@ -83,13 +83,7 @@ void NNTPLooper::ConnectTo() {
       passwordSent = LogIn(login);
     }
     SwitchToReaderMode();
-    // RFC 8054 puts compression after TLS and the login: a server asks for
-    // no login once it compresses, so a stored one goes first.
-    if (security.compress && IsConnected()) {
-      Login login;
-      if (!loggedIn_ && ReadStoredLogin(&login, false)) passwordSent = LogIn(login) && passwordSent;
-      NegotiateCompression(server);
-    }
+    if (security.compress && IsConnected()) NegotiateCompression(server, &passwordSent);
     if (!passwordSent) throw PLException("Authorisation was already ok with login only, no password sent");
   } catch (const PLException& error) {
     connectFailed_ = !IsConnected();
@@ -161,8 +155,19 @@ bool NNTPLooper::Offers(const char* capability, const char* argument) {
 
 // Compression is a saving, not a promise: a server that doesn't offer it
 // or says no is read uncompressed.
-void NNTPLooper::NegotiateCompression(const std::string& server) {
+void NNTPLooper::NegotiateCompression(const std::string& server, bool* passwordSent) {
   if (!Offers("COMPRESS", "DEFLATE")) return;
+  // RFC 8054 puts compression after TLS and the login: a server asks for no
+  // login once it compresses, so a stored one goes first.
+  Login login;
+  try {
+    if (!loggedIn_ && ReadStoredLogin(&login, false)) *passwordSent = LogIn(login) && *passwordSent;
+  } catch (const PLException&) {
+    // A refused login leaves nothing this connection could do: the batch's
+    // requests are spared a second refusal.
+    Disconnect();
+    throw;
+  }
   char line[kLineBufferSize];
   Send("COMPRESS DEFLATE\r\n", true);
   if (!NextLine(line, sizeof line) || ReplyCode(line, 0) != kCompressionActive) return;

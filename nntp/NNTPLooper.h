@@ -96,7 +96,7 @@ class NNTPLooper : public BLooper {
   void OpenConnection(const std::string& server, ServerSecurity security, const std::string& trusted);
   void UpgradeToTls(const std::string& server, const std::string& trusted);
   bool Offers(const char* capability, const char* argument = nullptr);
-  void NegotiateCompression(const std::string& server);
+  void NegotiateCompression(const std::string& server, bool* passwordSent);
   void RequireAccepted(const TlsVerdict& verdict, const std::string& server);
   void SwitchToReaderMode();
   bool ReadStoredLogin(Login* login, bool required);

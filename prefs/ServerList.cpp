@@ -69,8 +69,7 @@ bool AddServer(const std::string& typed, ServerSecurity security, bool compress)
 }
 
 bool ReadCompression(const std::string& server) {
-  ServerFile file = SelectedServerFile(server);
-  return file.Compression().value_or(file.Security() != ServerSecurity::kPlain);
+  return SelectedServerFile(server).WantsCompression();
 }
 
 void SaveCompression(const std::string& server, bool on) {

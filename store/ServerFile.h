@@ -57,9 +57,11 @@ class ServerFile {
   status_t SetTrustedFingerprint(const std::string& fingerprint);
 
   // COMPRESS DEFLATE chosen on or off for this server; nothing when the
-  // user never chose (the engine then decides).
+  // user never chose.
   std::optional<bool> Compression() const;
   status_t SetCompression(bool on);
+  // Whether to ask for compression: the user's choice, on by default.
+  bool WantsCompression() const { return Compression().value_or(true); }
 
   // Replaces the group list, one name a line, in one step: the new list is
   // written beside the old one with the login and settings carried over and then

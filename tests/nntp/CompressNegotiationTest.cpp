@@ -63,6 +63,6 @@ INSTANTIATE_TEST_SUITE_P(
         CompressCase{"Refused", false, "101 Capability list:\nVERSION 2\nCOMPRESS DEFLATE\n.",
                      {"MODE READER", "CAPABILITIES", "COMPRESS DEFLATE"}},
         CompressCase{"LoginFirst", true, "101 Capability list:\nVERSION 2\nCOMPRESS DEFLATE\n.",
-                     {"MODE READER", "AUTHINFO USER reader", "AUTHINFO PASS s3cret", "CAPABILITIES",
+                     {"MODE READER", "CAPABILITIES", "AUTHINFO USER reader", "AUTHINFO PASS s3cret",
                       "COMPRESS DEFLATE"}}),
     [](const auto& info) { return std::string(info.param.name); });

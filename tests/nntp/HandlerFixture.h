@@ -103,11 +103,13 @@ class HandlerTest : public EngineTest {
     return message;
   }
 
-  // The commands after the connection's own MODE READER.
+  // The commands after the connection's own set-up: MODE READER, and the
+  // CAPABILITIES that asks whether the server compresses.
+  static bool IsSetUp(const std::string& command) { return command == "MODE READER" || command == "CAPABILITIES"; }
   static Lines ReaderCommands(const ScriptedServer& server) {
     Lines commands;
     for (const std::string& command : server.Commands())
-      if (command != "MODE READER") commands.push_back(command);
+      if (!IsSetUp(command)) commands.push_back(command);
     return commands;
   }
 

@@ -42,7 +42,7 @@ class HeadersTest : public HandlerTest {
   static Lines CommandsOf(const ScriptedServer& server, size_t connection) {
     Lines commands;
     for (const std::string& command : server.Commands(connection))
-      if (command != "MODE READER") commands.push_back(command);
+      if (!IsSetUp(command)) commands.push_back(command);
     return commands;
   }
   // An article file as ServeHeads serves it, with every attribute.

@@ -21,10 +21,12 @@ class SyncScriptedServerTest : public ToolHomeTest {
   void Subscribe(const ScriptedServer& server, const std::string& group) {
     SyncOk({"subscribe", server.ServerName(), group});
   }
-  // The server's commands without the MODE READER every connection starts with.
+  // The server's commands without the MODE READER and CAPABILITIES every
+  // connection starts with.
   static Lines Work(const ScriptedServer& server) {
     Lines commands = server.Commands();
     commands.erase(std::remove(commands.begin(), commands.end(), "MODE READER"), commands.end());
+    commands.erase(std::remove(commands.begin(), commands.end(), "CAPABILITIES"), commands.end());
     return commands;
   }
   std::string Pending(const std::string& group, const std::string& subject) {

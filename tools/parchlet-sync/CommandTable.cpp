@@ -10,8 +10,8 @@ const std::vector<Command> kCommands = {
      "--tls speaks TLS from the first byte (port 563 unless HOST gives one); --starttls starts TLS\n"
      "on the plain port before anything else is sent, and refuses a server that doesn't offer it.\n"
      "nntps://HOST is the same as --tls HOST; the server is then listed as HOST.\n"
-     "COMPRESS DEFLATE is used where the server offers it, by default with TLS only;\n"
-     "--compress and --no-compress choose for this server.\n"
+     "COMPRESS DEFLATE is used where the server offers it; --no-compress turns it off for this\n"
+     "server (--compress turns it on again).\n"
      "A server that is listed already stays as it is, with its group list, login and settings.",
      1, 1, AddServerCommand},
     {"trust", "[--fingerprint HEX] HOST", "trust a server's certificate that fails verification",

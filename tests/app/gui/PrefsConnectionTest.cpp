@@ -81,14 +81,14 @@ TEST_F(PrefsConnectionTest, TheChoiceIsStoredAndThePasswordWarningFollowsIt) {
   EXPECT_EQ(Stored("news.example.net").Security(), ServerSecurity::kPlain);
   EXPECT_NE(Warning(), "");
 
-  EXPECT_FALSE(Get<QCheckBox>("compress")->isChecked()) << "plain servers hear what they always did";
+  EXPECT_TRUE(Get<QCheckBox>("compress")->isChecked()) << "on by default, plain or not";
   Choose(ServerSecurity::kTls);
-  EXPECT_TRUE(Get<QCheckBox>("compress")->isChecked()) << "on by default with TLS";
+  EXPECT_TRUE(Get<QCheckBox>("compress")->isChecked());
   PressKey(Get<QCheckBox>("compress"), Qt::Key_Space);
   Settle();
   EXPECT_EQ(Stored("news.example.net").Compression(), std::optional<bool>(false));
   Choose(ServerSecurity::kPlain);
-  EXPECT_FALSE(Get<QCheckBox>("compress")->isChecked());
+  EXPECT_FALSE(Get<QCheckBox>("compress")->isChecked()) << "the choice stays with the server";
 
   AddAndSelect("127.0.0.1:1119", "127.0.0.1:1119");
   EXPECT_EQ(Warning(), "") << "loopback stays on the machine";
