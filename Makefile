@@ -5,7 +5,7 @@
 BUILD    ?= build
 JOBS     ?= $(shell nproc)
 PACKAGES := g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-            qt6-base-dev inn2 attr fonts-dejavu-core
+            qt6-base-dev inn2 attr fonts-dejavu-core libgmime-3.0-dev
 
 .PHONY: all deps build test run demo bench clean
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "nntp/ReplyText.h"
 #include "store/ArticleHeader.h"
 #include "store/GroupFolder.h"
+#include "store/MimeText.h"
 #include "store/NewsDirs.h"
 #include "store/NewsFile.h"
 #include "store/SafeName.h"
@@ -65,9 +67,14 @@ status_t SetHeaderAttributes(NewsFile* file, const ArticleHeader& header) {
   status_t status = B_OK;
   for (const ArticleHeader::Field& field : header.Fields()) {
     const char* value = field.value.c_str();
-    if (ArticleHeader::SameName(field.name, "Subject")) status = Checked(file->SetSubject(value), status);
-    else if (ArticleHeader::SameName(field.name, "From")) status = Checked(file->SetAuthor(value), status);
-    else if (ArticleHeader::SameName(field.name, "Date")) status = Checked(file->SetDate(value), status);
+    if (ArticleHeader::SameName(field.name, "Subject"))
+      status = Checked(file->SetSubject(mime_text::Header(field.value).c_str()), status);
+    else if (ArticleHeader::SameName(field.name, "From"))
+      status = Checked(file->SetAuthor(mime_text::Header(field.value).c_str()), status);
+    else if (ArticleHeader::SameName(field.name, "Date")) {
+      status = Checked(file->SetDate(value), status);
+      if (std::optional<int64_t> when = mime_text::Date(field.value)) status = Checked(file->SetTime(*when), status);
+    }
     else if (ArticleHeader::SameName(field.name, "Lines")) {
       int32 lines = LinesValue(field.value);
       status = Checked(file->SetLines(&lines), status);
@@ -87,6 +94,7 @@ status_t WriteArticle(NewsFile* file, int32 number, const std::string& group, co
   status = Checked(file->SetMsgNumber(&number), status);
   status = Checked(file->SetMsgID(id.c_str()), status);
   status = Checked(file->SetHasBody(false), status);
+  status = Checked(file->SetFetched(std::time(nullptr)), status);
   return Checked(SetHeaderAttributes(file, ArticleHeader::Parse(content)), status);
 }
 

@@ -2,20 +2,43 @@
 
 #include <array>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
 #include "app/PLException.h"
+#include "datetime/LocalDate.h"
 #include "kit/storage/File.h"
+#include "store/MimeText.h"
 
 namespace {
 // Exact case with the one blank: other spellings are not shown.
 constexpr std::array<std::string_view, 4> kShownFields = {"From: ", "Subject: ", "Date: ", "Organization: "};
 
-bool IsShown(std::string_view line) {
+std::optional<std::string_view> ShownPrefix(std::string_view line) {
   for (std::string_view prefix : kShownFields)
-    if (line.substr(0, prefix.size()) == prefix) return true;
-  return false;
+    if (line.substr(0, prefix.size()) == prefix) return prefix;
+  return std::nullopt;
+}
+
+std::string_view TakeLine(std::string_view* rest) {
+  size_t end = rest->find('\n');
+  std::string_view line = rest->substr(0, end == std::string_view::npos ? rest->size() : end + 1);
+  rest->remove_prefix(line.size());
+  return line;
+}
+
+std::string_view WithoutLineEnd(std::string_view line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  return line;
+}
+
+// Words decoded; a date that can be read in full local time.
+std::string ShownValue(std::string_view prefix, const std::string& value) {
+  if (prefix == "Date: ")
+    if (std::optional<int64_t> when = mime_text::Date(value))
+      if (std::string full = local_date::Full(time_t(*when)); !full.empty()) return full;
+  return mime_text::Header(value);
 }
 
 std::string ReadAll(BFile* file) {
@@ -43,17 +66,27 @@ std::string Of(BFile* file) {
 std::string FromContent(const std::string& content) {
   std::string_view rest(content);
   std::string text;
+  bool hasBody = false;
   // Whole lines, however long: a long "Subject: " line is shown whole
   // and never runs into the next one.
   while (!rest.empty()) {
-    size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end == std::string_view::npos ? rest.size() : end + 1);
-    rest.remove_prefix(line.size());
-    if (line == "\n") break;
-    if (IsShown(line)) text.append(line);
+    std::string_view line = TakeLine(&rest);
+    if (line == "\n") {
+      hasBody = true;
+      break;
+    }
+    if (std::optional<std::string_view> prefix = ShownPrefix(line)) {
+      std::string value(WithoutLineEnd(line.substr(prefix->size())));
+      while (!rest.empty() && (rest[0] == ' ' || rest[0] == '\t')) {
+        line = TakeLine(&rest);
+        value += WithoutLineEnd(line);
+      }
+      text += std::string(*prefix) + ShownValue(*prefix, value);
+      if (line.back() == '\n') text += "\n";
+    }
   }
   text.push_back('\n');
-  text.append(rest);
+  if (hasBody) text += mime_text::BodyOf(content).Shown();
   return text;
 }
 

@@ -1,6 +1,7 @@
 // What the article view shows of an article file: its "From: ",
-// "Subject: ", "Date: " and "Organization: " lines in the order of the
-// file, one empty line, then every byte after the header block unchanged.
+// "Subject: ", "Date: " and "Organization: " fields in the order of the
+// file, unfolded and decoded (the date in full local time), one empty line,
+// then the body's text part in UTF-8 and a line for every other part.
 // An article whose body has not been fetched shows the lines alone.
 #pragma once
 

@@ -148,6 +148,11 @@ std::optional<int32> NewsFile::Lines() const {
   return GetLines(&lines) >= 0 ? std::optional<int32>(lines) : std::nullopt;
 }
 
+std::optional<int64> NewsFile::Time() const { return ReadInt64(kAttrTime); }
+status_t NewsFile::SetTime(int64 seconds) { return WriteInt64(kAttrTime, seconds); }
+std::optional<int64> NewsFile::Fetched() const { return ReadInt64(kAttrFetched); }
+status_t NewsFile::SetFetched(int64 seconds) { return WriteInt64(kAttrFetched, seconds); }
+
 std::optional<int32> NewsFile::MsgNumber() const {
   int32 number = 0;
   return GetMsgNumber(&number) == sizeof number ? std::optional<int32>(number) : std::nullopt;
@@ -200,4 +205,17 @@ ssize_t NewsFile::ReadInt32(const char* attr, int32* value) const {
   if (got != ssize_t(sizeof(int32))) return B_BAD_TYPE;
   std::memcpy(value, raw, sizeof(int32));
   return got;
+}
+
+status_t NewsFile::WriteInt64(const char* attr, int64 value) {
+  ssize_t wrote = WriteAttr(attr, B_INT64_TYPE, 0, &value, sizeof value);
+  return wrote < 0 ? status_t(wrote) : B_OK;
+}
+
+std::optional<int64> NewsFile::ReadInt64(const char* attr) const {
+  char raw[sizeof(int64) + 1];
+  if (ReadAttr(attr, B_INT64_TYPE, 0, raw, sizeof raw) != ssize_t(sizeof(int64))) return std::nullopt;
+  int64 value = 0;
+  std::memcpy(&value, raw, sizeof value);
+  return value;
 }

@@ -29,7 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"WithoutItsBodyTheLinesAlone", "From: Ann\nSubject: Hi\nLines: 2\n", "From: Ann\nSubject: Hi\n\n"},
         TextCase{"OtherSpellingsAreNotShown", "from: ann\nFrom:ann\nSubject:  two blanks\nFrom: Ann\n\nx\n",
                  "Subject:  two blanks\nFrom: Ann\n\nx\n"},
-        TextCase{"FoldedLinesShowTheirFirstLineOnly", "Subject: one\n two\nDate: d\n\n", "Subject: one\nDate: d\n\n"},
+        TextCase{"FoldedLinesShowUnfolded", "Subject: one\n two\nDate: d\n\n", "Subject: one two\nDate: d\n\n"},
         TextCase{"TheBodyIsShownByteForByte", "From: A\n\n..dot\n\nSubject: not a header\n\tend",
                  "From: A\n\n..dot\n\nSubject: not a header\n\tend"},
         TextCase{"AnEmptyFile", "", "\n"},

@@ -170,7 +170,8 @@ TEST_F(HeaderListTest, CellsComeFromTheAttributes) {
   EXPECT_STREQ(row->GetColumnContentText(kFileNameCell), file.c_str());
   auto* bare = dynamic_cast<CLVEasyFormatItem*>(window->HeaderList()->ItemAt(Row(window, "Attribute not found")));
   ASSERT_NE(bare, nullptr);
-  EXPECT_STREQ(bare->GetColumnContentText(kLinesCell), "-1");
+  // A count not known yet shows nothing.
+  EXPECT_EQ(bare->GetColumnContentText(kLinesCell), nullptr);
   EXPECT_STREQ(bare->GetColumnContentText(kAuthorCell), "Attribute not found");
   EXPECT_STREQ(bare->GetColumnContentText(kDateCell), "Attribute not found");
 }
@@ -221,7 +222,7 @@ TEST_F(HeaderListTest, ShowingAnUnreadArticleWithItsBodyMarksItRead) {
   EXPECT_EQ(Outline(window->GroupsPane(), kUnreadCell), (Lines{"", ".1"}));
   Select(window, "Local");
   EXPECT_EQ(window->ArticleView()->Text(),
-            "From: Ann Example <ann@example.net>\nSubject: Local\nDate: Mon, 21 Dec 2026 10:00:00 +0000\n\n"
+            "From: Ann Example <ann@example.net>\nSubject: Local\nDate: Monday, 21 December 2026 10:00:00 +0000\n\n"
             "The body.\n");
   EXPECT_EQ(State(file), "read");
   EXPECT_EQ(InkOf(window, "Local"), kGrey);
@@ -262,7 +263,7 @@ TEST_F(HeaderListTest, ABodyThatArrivesWhileSelectedIsShownAndTheRowTurnsGrey) {
   ASSERT_EQ(engine_.Take().size(), 4u);
   DeliverBody(window, file, "Here it is.\n");
   EXPECT_EQ(window->ArticleView()->Text(),
-            "From: Ann Example <ann@example.net>\nSubject: Wanted\nDate: Mon, 21 Dec 2026 10:00:00 +0000\n\n"
+            "From: Ann Example <ann@example.net>\nSubject: Wanted\nDate: Monday, 21 December 2026 10:00:00 +0000\n\n"
             "Here it is.\n");
   EXPECT_EQ(State(file), "read");
   EXPECT_EQ(InkOf(window, "Wanted"), kGrey);
