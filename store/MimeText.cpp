@@ -26,23 +26,35 @@ std::string Taken(char* text) {
   return copy;
 }
 
-bool KnownCharset(const std::string& charset) {
-  iconv_t cd = g_mime_iconv_open("UTF-8", charset.c_str());
-  if (cd == iconv_t(-1)) return false;
-  g_mime_iconv_close(cd);
-  return true;
+// Bytes in `charset` as UTF-8; nothing for an unknown charset or bytes
+// that are not text in it.
+std::optional<std::string> Converted(std::string_view bytes, const std::string& charset) {
+  const char* name = g_mime_charset_iconv_name(charset.c_str());
+  gsize read = 0, written = 0;
+  GError* error = nullptr;
+  char* out = g_convert(bytes.data(), gssize(bytes.size()), "UTF-8", name ? name : charset.c_str(), &read,
+                        &written, &error);
+  if (error) g_error_free(error);
+  if (!out) return std::nullopt;
+  std::string text(out, written);
+  g_free(out);
+  // A character cut off at the end is no error to GLib.
+  if (read != bytes.size() || !mime_text::IsUtf8(text)) return std::nullopt;
+  return text;
 }
 
-// Bytes in `charset` as UTF-8; nothing when they do not convert.
-std::optional<std::string> Converted(std::string_view bytes, const std::string& charset) {
-  iconv_t cd = g_mime_iconv_open("UTF-8", charset.c_str());
-  if (cd == iconv_t(-1)) return std::nullopt;
-  char* out = g_mime_iconv_strndup(cd, bytes.data(), bytes.size());
-  g_mime_iconv_close(cd);
-  if (!out) return std::nullopt;
-  std::string text = Taken(out);
-  if (!mime_text::IsUtf8(text)) return std::nullopt;
-  return text;
+// UTF-8 text of Latin-1 characters back to its bytes.
+std::string ToLatin1(std::string_view text) {
+  std::string bytes;
+  for (size_t i = 0; i < text.size(); ++i) {
+    auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0xC0 && i + 1 < text.size()) {
+      bytes.push_back(char(((byte & 0x03) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F)));
+    } else {
+      bytes.push_back(text[i]);
+    }
+  }
+  return bytes;
 }
 
 // "=?charset?X?text?=" with X one of Q and B, nothing blank inside.
@@ -97,14 +109,13 @@ bool Joins(const Word& left, const Word& right) {
          (left.encoding == 'Q' || left.text.find('=') == std::string_view::npos);
 }
 
-std::string DecodedRun(const std::string& charset, char encoding, const std::string& text,
-                       std::string_view raw) {
-  // An unknown charset still shows its bytes.
-  std::string name = KnownCharset(charset) ? charset : "ISO-8859-1";
-  std::string word = "=?" + name + "?" + encoding + "?" + text + "?=";
-  std::string decoded = Taken(g_mime_utils_header_decode_text(Options(), word.c_str()));
-  if (!mime_text::IsUtf8(decoded)) return mime_text::FromLatin1(raw);
-  return decoded;
+// GMime undoes the encoding with Latin-1 for a charset, which keeps every
+// byte; the bytes are then converted from the word's own charset, and shown
+// as Latin-1 when they are not text in it.
+std::string DecodedRun(const std::string& charset, char encoding, const std::string& text) {
+  std::string word = "=?ISO-8859-1?" + std::string(1, encoding) + "?" + text + "?=";
+  std::string latin1 = Taken(g_mime_utils_header_decode_text(Options(), word.c_str()));
+  return Converted(ToLatin1(latin1), charset).value_or(latin1);
 }
 
 }  // namespace
@@ -143,8 +154,7 @@ std::string Header(std::string_view value) {
     while (last + 1 < words.size() && IsBlank(value.substr(words[last].end, words[last + 1].begin - words[last].end)) &&
            Joins(words[last], words[last + 1]))
       run += words[++last].text;
-    text += DecodedRun(words[i].charset, words[i].encoding, run,
-                       value.substr(words[i].begin, words[last].end - words[i].begin));
+    text += DecodedRun(words[i].charset, words[i].encoding, run);
     done = words[last].end;
     i = last + 1;
   }
