@@ -7,6 +7,7 @@
 
 #include "app/MessageCodes.h"
 #include "app/PLException.h"
+#include "compose/MimeEncoding.h"
 #include "compose/OutboxWriter.h"
 #include "datetime/Rfc5322Date.h"
 #include "kit/messaging/Team.h"
@@ -56,10 +57,11 @@ std::string OutgoingArticle::Save(time_t now) const {
   if (date.empty()) throw PLError("Can not read the local time");
 
   std::string header = HeaderBlock(sender, date, MessageId(now, sender.email));
+  bool quoted = !IsPlainAscii(sender) && mime_encoding::NeedsQuotedPrintable(draft_.body);
   return OutboxWriter(outbox).Write(FileName(now, sender.email),
                                     {sender.name + " <" + sender.email + ">", draft_.subject,
                                      draft_.newsgroups, date, draft_.bodyLines, server},
-                                    header, draft_.body);
+                                    header, quoted ? mime_encoding::QuotedPrintable(draft_.body) : draft_.body);
 }
 
 void OutgoingArticle::CheckDraft() const {
@@ -87,26 +89,62 @@ OutgoingArticle::Sender OutgoingArticle::ReadSender() const {
 std::string OutgoingArticle::ReadPostServer() const {
   BDirectory news = alldirs->News();
   if (news.InitCheck() != B_OK) throw PLDirectoryError("News directory not found");
-  GroupFolder group(news, draft_.newsgroups);
-  if (!group.Exists()) throw PLDirectoryError("Directory for newsgroup not found");
-  std::string server;
-  if (group.ReadServer(&server) < 1) throw PLAttributeError("Can not read server attribute for newsgroup");
-  return server;
+  // A cross-post goes to the server of the first group subscribed.
+  for (const std::string& name : GroupNames(draft_.newsgroups)) {
+    GroupFolder group(news, name);
+    if (!group.Exists()) continue;
+    std::string server;
+    if (group.ReadServer(&server) < 1) throw PLAttributeError("Can not read server attribute for newsgroup");
+    return server;
+  }
+  throw PLDirectoryError("Directory for newsgroup not found");
 }
 
 std::string OutgoingArticle::HeaderBlock(const Sender& sender, const std::string& date,
                                          const std::string& messageId) const {
   std::string header;
-  header += "From: " + sender.name + " <" + sender.email + ">\n";
+  header += "From: " + mime_encoding::Phrase(sender.name) + " <" + sender.email + ">\n";
   header += "Reply-To: " + sender.email + "\n";
-  header += "Subject: " + draft_.subject + "\n";
+  header += "Subject: " + mime_encoding::Text(draft_.subject) + "\n";
   header += std::string("X-Newsreader: ") + kNewsreader + "\n";
-  header += "Newsgroups: " + draft_.newsgroups + "\n";
+  header += "Newsgroups: " + Joined(GroupNames(draft_.newsgroups)) + "\n";
   header += "Date: " + date + "\n";
   header += "Message-ID: " + messageId + "\n";
   if (draft_.IsFollowup()) header += ReferencesText(draft_.references, draft_.answeredId);
+  // Plain ASCII goes as it always did; anything else says what it is.
+  if (!IsPlainAscii(sender)) {
+    header += "MIME-Version: 1.0\n";
+    header += "Content-Type: text/plain; charset=UTF-8\n";
+    header += std::string("Content-Transfer-Encoding: ") +
+              (mime_encoding::NeedsQuotedPrintable(draft_.body) ? "quoted-printable" : "8bit") + "\n";
+  }
   header += "\n";
   return header;
+}
+
+bool OutgoingArticle::IsPlainAscii(const Sender& sender) const {
+  return mime_encoding::IsAscii(draft_.subject) && mime_encoding::IsAscii(sender.name) &&
+         mime_encoding::IsAscii(draft_.body);
+}
+
+std::vector<std::string> OutgoingArticle::GroupNames(const std::string& newsgroups) {
+  std::vector<std::string> names;
+  size_t start = 0;
+  while (start <= newsgroups.size()) {
+    size_t comma = newsgroups.find(',', start);
+    if (comma == std::string::npos) comma = newsgroups.size();
+    std::string name = newsgroups.substr(start, comma - start);
+    size_t first = name.find_first_not_of(" \t"), last = name.find_last_not_of(" \t");
+    if (first != std::string::npos) names.push_back(name.substr(first, last - first + 1));
+    start = comma + 1;
+  }
+  return names;
+}
+
+std::string OutgoingArticle::Joined(const std::vector<std::string>& names) {
+  std::string joined;
+  for (const std::string& name : names) joined += (joined.empty() ? "" : ",") + name;
+  return joined;
 }
 
 std::string OutgoingArticle::FileName(time_t now, const std::string& email) {

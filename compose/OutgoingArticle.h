@@ -5,12 +5,13 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "kit/messaging/Message.h"
 
 // What the compose window holds when the user sends or saves.
 struct ArticleDraft {
-  std::string newsgroups;  // one group: the name of a subscribed group folder
+  std::string newsgroups;  // groups separated by commas; the first subscribed one says the server
   std::string subject;
   std::string body;        // written byte for byte
   int32 bodyLines = 0;     // as the body's view counts them
@@ -51,6 +52,8 @@ class OutgoingArticle {
   // Lines of a text as a reader counts them: a last line without a line
   // end counts, an empty text has none.
   static int32 CountLines(const std::string& text);
+  // The names of a Newsgroups text, blanks around them dropped.
+  static std::vector<std::string> GroupNames(const std::string& newsgroups);
 
  private:
   struct Sender {
@@ -64,6 +67,9 @@ class OutgoingArticle {
   std::string HeaderBlock(const Sender& sender, const std::string& date,
                           const std::string& messageId) const;
   static std::string IdDomain(const std::string& email);
+  static std::string Joined(const std::vector<std::string>& names);
+  // Nothing but ASCII in the subject, the name and the body.
+  bool IsPlainAscii(const Sender& sender) const;
 
   ArticleDraft draft_;
 };

@@ -66,6 +66,11 @@ void PostWindow::LoadMessage(const char* group, const char* fileName) {
       SetTitle(("Post follow up to " + answered.Subject()).c_str());
       subject_->SetText(answered.FollowupSubject());
     }
+    if (!answered.FollowupGroups().empty()) newsgroups_->SetText(answered.FollowupGroups());
+    // Where the article asks follow-ups to go is no place the user chose.
+    if (answered.AsksForOtherGroups())
+      SetTitle(("Post follow up to " + answered.Subject() + " (to " + answered.FollowupGroups() +
+                ", as the article asks)").c_str());
     references_ = answered.ReferencesLine();
     answeredId_ = answered.MessageId();
     // The insertion point ends behind the quote, where the answer goes.

@@ -122,6 +122,8 @@ std::string DecodedRun(const std::string& charset, char encoding, const std::str
 
 namespace mime_text {
 
+void Init() { Options(); }
+
 bool IsUtf8(std::string_view text) { return g_utf8_validate(text.data(), gssize(text.size()), nullptr); }
 
 std::string FromLatin1(std::string_view bytes) {
@@ -159,6 +161,22 @@ std::string Header(std::string_view value) {
     i = last + 1;
   }
   return text + Literal(value.substr(done));
+}
+
+std::string AuthorName(std::string_view from) {
+  std::string copy(from);
+  InternetAddressList* list = internet_address_list_parse(Options(), copy.c_str());
+  if (!list) return "";
+  std::string name;
+  if (internet_address_list_length(list) > 0) {
+    InternetAddress* address = internet_address_list_get_address(list, 0);
+    const char* shown = internet_address_get_name(address);
+    if (shown && *shown) name = Header(shown);
+    else if (INTERNET_ADDRESS_IS_MAILBOX(address))
+      name = internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address));
+  }
+  g_object_unref(list);
+  return name;
 }
 
 std::optional<int64_t> Date(std::string_view value) {

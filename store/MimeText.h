@@ -12,10 +12,17 @@
 
 namespace mime_text {
 
+// Sets GMime up, once, for whoever calls it directly.
+void Init();
+
 // A header value (unfolded) as text. A word in a charset nobody knows, or
 // one that does not convert, shows its bytes as Latin-1; so do raw bytes
 // that are not UTF-8.
 std::string Header(std::string_view value);
+
+// The name of a From header's first address (decoded), or its address
+// when it gives no name; "" when it holds no address.
+std::string AuthorName(std::string_view from);
 
 // Seconds since the epoch, or nothing when the date can not be read.
 std::optional<int64_t> Date(std::string_view value);

@@ -217,7 +217,7 @@ TEST_F(OutgoingArticleTest, EveryCheckRunsBeforeTheFileIsMade) {
          disk::SetXattr(t.SettingsPath("user"), "Email", WithNul("a@b"));
        },
        "Can not read users name"},
-      {"two groups", [](auto&, auto& d) { d.newsgroups = "comp.lang.c,alt.test"; },
+      {"no group subscribed", [](auto&, auto& d) { d.newsgroups = "alt.test, misc.none"; },
        "Directory for newsgroup not found"},
       {"outside", [](auto&, auto& d) { d.newsgroups = "../News"; }, "Directory for newsgroup not found"},
       {"not subscribed", [](auto&, auto& d) { d.newsgroups = "alt.test"; },

@@ -137,8 +137,8 @@ TEST_F(PostWindowTest, AFollowUpTakesTheSubjectOnce) {
   const Row rows[] = {
       {"Subject: Hello\n", "Post follow up to Hello", "Re: Hello"},
       {"Subject: Re: Hello\n", "Post follow up to Re: Hello", "Re: Hello"},
-      {"Subject: Re:Hello\n", "Post follow up to Re:Hello", "Re:Hello"},
-      {"Subject: RE: Hello\n", "Post follow up to RE: Hello", "Re: RE: Hello"},
+      {"Subject: Re:Hello\n", "Post follow up to Re:Hello", "Re: Hello"},
+      {"Subject: RE: Re: Hello\n", "Post follow up to RE: Re: Hello", "Re: Hello"},
       {"", "", ""},
   };
   for (const Row& row : rows) {
@@ -158,7 +158,8 @@ TEST_F(PostWindowTest, AFollowUpQuotesTheFetchedBody) {
     const char* body;
   };
   const Row rows[] = {
-      {"Subject: x\n\nabc\n>quoted\n\nlast\n", ">abc\n>>quoted\n\n>last\n\n"},
+      {"Subject: x\nFrom: Bea <b@example>\n\nabc\n>quoted\n\nlast\n",
+       "Bea wrote:\n> abc\n>>quoted\n\n> last\n\n"},
       // Only the header was fetched: there is nothing to quote.
       {"Subject: x\nFrom: b@example\n", "\n"},
   };
@@ -252,7 +253,7 @@ TEST_F(PostWindowTest, AFollowUpKeepsTheReferencesAndNamesTheAnswer) {
     std::string header = text.substr(0, text.find("\n\n") + 1);
     EXPECT_NE(header.find("\nSubject: Re: Hello\n"), std::string::npos) << header;
     EXPECT_EQ(header.substr(header.find("References:")), row.references);
-    EXPECT_EQ(text.substr(text.find("\n\n") + 2), ">abc\n\n");
+    EXPECT_EQ(text.substr(text.find("\n\n") + 2), "> abc\n\n");
   }
 }
 
