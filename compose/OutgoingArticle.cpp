@@ -80,9 +80,12 @@ OutgoingArticle::Sender OutgoingArticle::ReadSender() const {
     throw PLAttributeError("Can not read users email address");
   if (user.Read(UserFile::kAttrName, &sender.name) < 1)
     throw PLAttributeError("Can not read users name");
+  // Optional: none set writes no field.
+  if (user.Read(UserFile::kAttrOrganization, &sender.organization) < 1) sender.organization.clear();
   // Another program may have written these; a line break would end the header.
   if (!IsOneLine(sender.email) || !IsOneLine(sender.name))
     throw PLAttributeError("The user name and e-mail address must be one line each");
+  if (!IsOneLine(sender.organization)) throw PLAttributeError("The organisation must be one line");
   return sender;
 }
 
@@ -105,6 +108,7 @@ std::string OutgoingArticle::HeaderBlock(const Sender& sender, const std::string
   std::string header;
   header += "From: " + mime_encoding::Phrase(sender.name) + " <" + sender.email + ">\n";
   header += "Reply-To: " + sender.email + "\n";
+  if (!sender.organization.empty()) header += "Organization: " + mime_encoding::Text(sender.organization) + "\n";
   header += "Subject: " + mime_encoding::Text(draft_.subject) + "\n";
   header += std::string("X-Newsreader: ") + kNewsreader + "\n";
   header += "Newsgroups: " + Joined(GroupNames(draft_.newsgroups)) + "\n";
@@ -124,6 +128,7 @@ std::string OutgoingArticle::HeaderBlock(const Sender& sender, const std::string
 
 bool OutgoingArticle::IsPlainAscii(const Sender& sender) const {
   return mime_encoding::IsAscii(draft_.subject) && mime_encoding::IsAscii(sender.name) &&
+         mime_encoding::IsAscii(sender.organization) &&
          mime_encoding::IsAscii(draft_.body);
 }
 

@@ -59,6 +59,7 @@ class OutgoingArticle {
   struct Sender {
     std::string name;
     std::string email;
+    std::string organization;
   };
 
   void CheckDraft() const;

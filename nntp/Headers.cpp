@@ -63,8 +63,9 @@ status_t Checked(ssize_t wrote, status_t first) {
 
 // The attributes that come from header fields, set in the order of the
 // fields, so that a field given twice ends with its later value.
-status_t SetHeaderAttributes(NewsFile* file, const ArticleHeader& header) {
+status_t SetHeaderAttributes(NewsFile* file, const ArticleHeader& header, int64 fetched) {
   status_t status = B_OK;
+  std::optional<int64_t> when;
   for (const ArticleHeader::Field& field : header.Fields()) {
     const char* value = field.value.c_str();
     if (ArticleHeader::SameName(field.name, "Subject"))
@@ -73,14 +74,13 @@ status_t SetHeaderAttributes(NewsFile* file, const ArticleHeader& header) {
       status = Checked(file->SetAuthor(mime_text::Header(field.value).c_str()), status);
     else if (ArticleHeader::SameName(field.name, "Date")) {
       status = Checked(file->SetDate(value), status);
-      if (std::optional<int64_t> when = mime_text::Date(field.value)) status = Checked(file->SetTime(*when), status);
-    }
-    else if (ArticleHeader::SameName(field.name, "Lines")) {
+      when = mime_text::Date(field.value);
+    } else if (ArticleHeader::SameName(field.name, "Lines")) {
       int32 lines = LinesValue(field.value);
       status = Checked(file->SetLines(&lines), status);
     }
   }
-  return status;
+  return Checked(file->SetTimes(fetched, when), status);
 }
 
 status_t WriteArticle(NewsFile* file, int32 number, const std::string& group, const std::string& id,
@@ -94,8 +94,7 @@ status_t WriteArticle(NewsFile* file, int32 number, const std::string& group, co
   status = Checked(file->SetMsgNumber(&number), status);
   status = Checked(file->SetMsgID(id.c_str()), status);
   status = Checked(file->SetHasBody(false), status);
-  status = Checked(file->SetFetched(std::time(nullptr)), status);
-  return Checked(SetHeaderAttributes(file, ArticleHeader::Parse(content)), status);
+  return Checked(SetHeaderAttributes(file, ArticleHeader::Parse(content), std::time(nullptr)), status);
 }
 
 enum class Stored { kNo, kWhole, kBroken };

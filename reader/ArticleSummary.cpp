@@ -25,8 +25,9 @@ ArticleSummary::State StateOf(const NewsFile& file) {
 // A file with a fetch time and no date time has a Date nobody can read;
 // one with neither comes from an earlier version and is read now.
 void ReadTimes(const NewsFile& file, ArticleSummary* summary) {
-  std::optional<int64> fetched = file.Fetched();
-  summary->time = file.Time();
+  NewsFile::Times times = file.ReadTimes();
+  std::optional<int64> fetched = times.fetched;
+  summary->time = times.date;
   if (!summary->time && !fetched) {
     if (std::optional<std::string> date = file.Date()) summary->time = mime_text::Date(*date);
   }

@@ -1,5 +1,6 @@
 #include "reader/ArticleText.h"
 
+#include <algorithm>
 #include <array>
 #include <new>
 #include <optional>
@@ -12,6 +13,10 @@
 #include "store/MimeText.h"
 
 namespace {
+// Quote depth 1, 2, 3, then over again; the signature in grey.
+constexpr std::array<rgb_color, 3> kQuoteColours = {
+    rgb_color{0, 100, 0, 255}, rgb_color{140, 70, 0, 255}, rgb_color{100, 0, 140, 255}};
+constexpr rgb_color kSignatureColour{130, 130, 130, 255};
 // Exact case with the one blank: other spellings are not shown.
 constexpr std::array<std::string_view, 4> kShownFields = {"From: ", "Subject: ", "Date: ", "Organization: "};
 
@@ -52,6 +57,23 @@ std::string ReadAll(BFile* file) {
 }  // namespace
 
 namespace article_text {
+
+std::vector<MTextView::ColorRun> Colourings(const std::string& text) {
+  std::vector<MTextView::ColorRun> runs;
+  size_t body = text.find("\n\n");
+  if (body == std::string::npos) return runs;
+  size_t signature = text.rfind("\n-- \n");
+  signature = signature != std::string::npos && signature >= body ? signature + 1 : text.size();
+  for (size_t at = body + 2; at < signature;) {
+    size_t end = std::min(text.find('\n', at), signature);
+    size_t depth = 0;
+    for (size_t i = at; i < end && (text[i] == '>' || text[i] == ' '); ++i) depth += text[i] == '>';
+    if (depth > 0) runs.push_back({at, end, kQuoteColours[(depth - 1) % kQuoteColours.size()]});
+    at = end + 1;
+  }
+  if (signature < text.size()) runs.push_back({signature, text.size(), kSignatureColour});
+  return runs;
+}
 
 std::string Of(BFile* file) {
   try {

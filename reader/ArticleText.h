@@ -6,6 +6,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "kit/interface/MTextView.h"
 
 class BFile;
 
@@ -17,5 +20,9 @@ std::string Of(BFile* file);
 
 // The same from the file's bytes.
 std::string FromContent(const std::string& content);
+
+// A stretch of the shown text drawn in a colour of its own: quoted lines
+// by their depth, the signature (after the body's last "-- " line) dimmed.
+std::vector<MTextView::ColorRun> Colourings(const std::string& text);
 
 }  // namespace article_text

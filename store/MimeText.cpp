@@ -2,7 +2,10 @@
 
 #include <gmime/gmime.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <initializer_list>
 #include <mutex>
 
 namespace {
@@ -27,34 +30,40 @@ std::string Taken(char* text) {
 }
 
 // Bytes in `charset` as UTF-8; nothing for an unknown charset or bytes
-// that are not text in it.
+// that are not text in it. GMime keeps the converters open between calls.
 std::optional<std::string> Converted(std::string_view bytes, const std::string& charset) {
-  const char* name = g_mime_charset_iconv_name(charset.c_str());
-  gsize read = 0, written = 0;
-  GError* error = nullptr;
-  char* out = g_convert(bytes.data(), gssize(bytes.size()), "UTF-8", name ? name : charset.c_str(), &read,
-                        &written, &error);
-  if (error) g_error_free(error);
-  if (!out) return std::nullopt;
-  std::string text(out, written);
-  g_free(out);
-  // A character cut off at the end is no error to GLib.
-  if (read != bytes.size() || !mime_text::IsUtf8(text)) return std::nullopt;
+  iconv_t cd = g_mime_iconv_open("UTF-8", charset.c_str());
+  if (cd == iconv_t(-1)) return std::nullopt;
+  std::string text;
+  char buffer[4096];
+  char* in = const_cast<char*>(bytes.data());
+  size_t left = bytes.size();
+  bool ok = true;
+  while (ok) {
+    char* out = buffer;
+    size_t room = sizeof buffer;
+    size_t done = iconv(cd, left > 0 ? &in : nullptr, &left, &out, &room);
+    text.append(buffer, size_t(out - buffer));
+    if (done != size_t(-1)) {
+      if (left == 0) break;
+      continue;
+    }
+    ok = errno == E2BIG;
+  }
+  // Flushes a stateful charset and leaves the converter clean for the next.
+  char* out = buffer;
+  size_t room = sizeof buffer;
+  iconv(cd, nullptr, nullptr, &out, &room);
+  text.append(buffer, size_t(out - buffer));
+  g_mime_iconv_close(cd);
+  if (!ok || !mime_text::IsUtf8(text)) return std::nullopt;
   return text;
 }
 
-// UTF-8 text of Latin-1 characters back to its bytes.
-std::string ToLatin1(std::string_view text) {
-  std::string bytes;
-  for (size_t i = 0; i < text.size(); ++i) {
-    auto byte = static_cast<unsigned char>(text[i]);
-    if (byte >= 0xC0 && i + 1 < text.size()) {
-      bytes.push_back(char(((byte & 0x03) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F)));
-    } else {
-      bytes.push_back(text[i]);
-    }
-  }
-  return bytes;
+bool IsCharset(const std::string& charset, std::initializer_list<const char*> names) {
+  for (const char* name : names)
+    if (g_ascii_strcasecmp(charset.c_str(), name) == 0) return true;
+  return false;
 }
 
 // "=?charset?X?text?=" with X one of Q and B, nothing blank inside.
@@ -112,10 +121,31 @@ bool Joins(const Word& left, const Word& right) {
 // GMime undoes the encoding with Latin-1 for a charset, which keeps every
 // byte; the bytes are then converted from the word's own charset, and shown
 // as Latin-1 when they are not text in it.
+std::string WordBytes(char encoding, std::string text) {
+  std::string bytes(text.size() + 4, '\0');
+  int state = 0;
+  guint32 save = 0;
+  auto* in = reinterpret_cast<const unsigned char*>(text.data());
+  auto* out = reinterpret_cast<unsigned char*>(bytes.data());
+  size_t length;
+  if (encoding == 'B') {
+    length = g_mime_encoding_base64_decode_step(in, text.size(), out, &state, &save);
+  } else {
+    // Q is quoted-printable with "_" for a blank.
+    for (char& c : text)
+      if (c == '_') c = ' ';
+    length = g_mime_encoding_quoted_decode_step(in, text.size(), out, &state, &save);
+  }
+  bytes.resize(std::min(length, bytes.size()));
+  return bytes;
+}
+
+// The two charsets most words come in need no converter.
 std::string DecodedRun(const std::string& charset, char encoding, const std::string& text) {
-  std::string word = "=?ISO-8859-1?" + std::string(1, encoding) + "?" + text + "?=";
-  std::string latin1 = Taken(g_mime_utils_header_decode_text(Options(), word.c_str()));
-  return Converted(ToLatin1(latin1), charset).value_or(latin1);
+  std::string bytes = WordBytes(encoding, text);
+  if (IsCharset(charset, {"UTF-8", "UTF8", "US-ASCII"})) return Literal(bytes);
+  if (IsCharset(charset, {"ISO-8859-1", "LATIN1"})) return mime_text::FromLatin1(bytes);
+  return Converted(bytes, charset).value_or(mime_text::FromLatin1(bytes));
 }
 
 }  // namespace
@@ -204,12 +234,68 @@ std::string Decoded(GMimePart* part) {
   return data;
 }
 
+bool ParameterIs(GMimeObject* object, const char* name, const char* value) {
+  const char* given = g_mime_object_get_content_type_parameter(object, name);
+  return given && g_ascii_strcasecmp(given, value) == 0;
+}
+
+// One line of format=flowed text: its quote depth, its text without quote
+// marks and stuffing, and whether it flows on into the next line.
+struct FlowedLine {
+  size_t depth = 0;
+  std::string_view text;
+  bool soft = false;
+};
+
+FlowedLine FlowedLineOf(std::string_view line, bool delSp) {
+  FlowedLine flowed;
+  while (flowed.depth < line.size() && line[flowed.depth] == '>') ++flowed.depth;
+  line.remove_prefix(flowed.depth);
+  if (!line.empty() && line[0] == ' ') line.remove_prefix(1);
+  // The signature separator never flows.
+  flowed.soft = !line.empty() && line.back() == ' ' && line != "-- ";
+  if (flowed.soft && delSp) line.remove_suffix(1);
+  flowed.text = line;
+  return flowed;
+}
+
+// Soft line breaks joined (RFC 3676), so that the view wraps paragraphs
+// to its own width; quoted paragraphs keep their marks.
+std::string Unflowed(const std::string& text, bool delSp) {
+  std::string out, paragraph;
+  std::string_view rest(text);
+  bool open = false;
+  size_t depth = 0;
+  auto close = [&] {
+    out += std::string(depth, '>') + (depth > 0 ? " " : "") + paragraph + "\n";
+    paragraph.clear();
+    open = false;
+  };
+  while (!rest.empty()) {
+    size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    FlowedLine flowed = FlowedLineOf(line, delSp);
+    if (open && flowed.depth != depth) close();
+    depth = flowed.depth;
+    paragraph += flowed.text;
+    open = true;
+    if (!flowed.soft) close();
+  }
+  if (open) close();
+  return out;
+}
+
 std::string TextOf(GMimePart* part) {
   std::string data = Decoded(part);
-  const char* charset = g_mime_object_get_content_type_parameter(GMIME_OBJECT(part), "charset");
-  if (charset && *charset)
-    if (std::optional<std::string> text = Converted(data, charset)) return *text;
-  return Literal(data);
+  GMimeObject* object = GMIME_OBJECT(part);
+  const char* charset = g_mime_object_get_content_type_parameter(object, "charset");
+  std::optional<std::string> converted;
+  if (charset && *charset) converted = Converted(data, charset);
+  std::string text = converted ? *converted : Literal(data);
+  if (ParameterIs(object, "format", "flowed")) return Unflowed(text, ParameterIs(object, "delsp", "yes"));
+  return text;
 }
 
 bool IsShownText(GMimeObject* object) {

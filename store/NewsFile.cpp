@@ -148,10 +148,11 @@ std::optional<int32> NewsFile::Lines() const {
   return GetLines(&lines) >= 0 ? std::optional<int32>(lines) : std::nullopt;
 }
 
-std::optional<int64> NewsFile::Time() const { return ReadInt64(kAttrTime); }
-status_t NewsFile::SetTime(int64 seconds) { return WriteInt64(kAttrTime, seconds); }
-std::optional<int64> NewsFile::Fetched() const { return ReadInt64(kAttrFetched); }
-status_t NewsFile::SetFetched(int64 seconds) { return WriteInt64(kAttrFetched, seconds); }
+status_t NewsFile::SetTimes(int64 fetched, std::optional<int64> date) {
+  int64 times[2] = {fetched, date.value_or(0)};
+  ssize_t wrote = WriteAttr(kAttrTime, B_INT64_TYPE, 0, times, date ? sizeof times : sizeof times[0]);
+  return wrote < 0 ? status_t(wrote) : B_OK;
+}
 
 std::optional<int32> NewsFile::MsgNumber() const {
   int32 number = 0;
@@ -207,15 +208,15 @@ ssize_t NewsFile::ReadInt32(const char* attr, int32* value) const {
   return got;
 }
 
-status_t NewsFile::WriteInt64(const char* attr, int64 value) {
-  ssize_t wrote = WriteAttr(attr, B_INT64_TYPE, 0, &value, sizeof value);
-  return wrote < 0 ? status_t(wrote) : B_OK;
-}
-
-std::optional<int64> NewsFile::ReadInt64(const char* attr) const {
-  char raw[sizeof(int64) + 1];
-  if (ReadAttr(attr, B_INT64_TYPE, 0, raw, sizeof raw) != ssize_t(sizeof(int64))) return std::nullopt;
-  int64 value = 0;
-  std::memcpy(&value, raw, sizeof value);
-  return value;
+NewsFile::Times NewsFile::ReadTimes() const {
+  // One byte more than two values: a longer attribute is not ours.
+  char raw[2 * sizeof(int64) + 1];
+  ssize_t got = ReadAttr(kAttrTime, B_INT64_TYPE, 0, raw, sizeof raw);
+  Times times;
+  if (got != ssize_t(sizeof(int64)) && got != ssize_t(2 * sizeof(int64))) return times;
+  int64 values[2] = {0, 0};
+  std::memcpy(values, raw, size_t(got));
+  times.fetched = values[0];
+  if (got == ssize_t(2 * sizeof(int64))) times.date = values[1];
+  return times;
 }

@@ -35,10 +35,10 @@ class NewsFile : public TextFile {
   static constexpr const char* kAttrMsgID = "PARCH:msgid";
   static constexpr const char* kAttrLocation = "PARCH:location";
   static constexpr const char* kAttrPostServer = "PARCH:PostServer";
-  // Seconds since the epoch: the Date header as read, and when the header
-  // arrived (what an unreadable Date sorts by).
+  // Seconds since the epoch, as int64 values: when the header arrived
+  // (what an unreadable Date sorts by), then the Date header as read
+  // (absent when it can not be read).
   static constexpr const char* kAttrTime = "PARCH:time";
-  static constexpr const char* kAttrFetched = "PARCH:fetched";
 
   // The buffer sizes readers use: states and locations; group and server
   // names; subjects, authors, dates and message-ids.
@@ -118,11 +118,14 @@ class NewsFile : public TextFile {
   std::optional<std::string> Author() const;
   std::optional<std::string> Date() const;
   std::optional<int32> Lines() const;
-  // The Date header's time and the fetch time; nothing when missing.
-  std::optional<int64> Time() const;
-  status_t SetTime(int64 seconds);
-  std::optional<int64> Fetched() const;
-  status_t SetFetched(int64 seconds);
+  // When the header arrived and the Date header's time; nothing when
+  // missing (or, for the date, when it could not be read).
+  struct Times {
+    std::optional<int64> fetched;
+    std::optional<int64> date;
+  };
+  Times ReadTimes() const;
+  status_t SetTimes(int64 fetched, std::optional<int64> date);
   // The article's number on its server; nothing when missing.
   std::optional<int32> MsgNumber() const;
   static const char* StateText(ArticleState state);
@@ -132,7 +135,5 @@ class NewsFile : public TextFile {
   ssize_t ReadText(const char* attr, char* buffer, int32 size) const;
   ssize_t WriteInt32(const char* attr, const int32* value);
   ssize_t ReadInt32(const char* attr, int32* value) const;
-  status_t WriteInt64(const char* attr, int64 value);
-  std::optional<int64> ReadInt64(const char* attr) const;
   std::optional<std::string> TextOf(ssize_t (NewsFile::*get)(char*, int32) const) const;
 };

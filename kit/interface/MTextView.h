@@ -4,6 +4,7 @@
 
 #include <QPlainTextEdit>
 #include <string>
+#include <vector>
 
 #include "kit/interface/InterfaceDefs.h"
 
@@ -26,6 +27,15 @@ class MTextView : public QPlainTextEdit {
   void MakeEditable(bool editable);
   bool IsEditable() const { return !isReadOnly(); }
   void SetViewColor(rgb_color color);
+  // Bytes [from, to) of the text drawn in a colour of their own.
+  struct ColorRun {
+    size_t from, to;
+    rgb_color color;
+  };
+  // Runs in the order of the text, not overlapping (clamped to the text).
+  void SetTextColors(const std::vector<ColorRun>& runs);
+  // The colour the character at a byte offset is drawn in.
+  rgb_color TextColorAt(int32 offset) const;
   void SetViewColor(uint8 r, uint8 g, uint8 b, uint8 a = 255) { SetViewColor(make_color(r, g, b, a)); }
 
  private:

@@ -81,6 +81,7 @@ TEST_F(OutgoingArticleTest, ANewArticleHasTheHeaderBlockAndTheBody) {
   EXPECT_EQ(WithoutMessageId(disk::Read(OutboxPath(name))),
             "From: Ann Example <ann@example.net>\n"
             "Reply-To: ann@example.net\n"
+            "Organization: Example Org\n"
             "Subject: Hello\n"
             "X-Newsreader: Parchlet 0.01 (Linux)\n"
             "Newsgroups: comp.lang.c\n"
@@ -126,6 +127,12 @@ TEST_F(OutgoingArticleTest, AnArticleBeyondAsciiSaysWhatItIs) {
     EXPECT_EQ(content.substr(header.size() + 1, row.stored.size()), row.stored);
     for (const std::string& name : OutboxNames()) fs::remove(OutboxPath(name));
   }
+}
+
+TEST_F(OutgoingArticleTest, NoOrganisationSetWritesNoField) {
+  prefs::SavePreferences({"Ann Example", "", "ann@example.net"});
+  std::string content = disk::Read(OutboxPath(OutgoingArticle(Draft()).Save(kMonday)));
+  EXPECT_EQ(content.find("Organization:"), std::string::npos) << content;
 }
 
 TEST_F(OutgoingArticleTest, ALongEncodedSubjectIsFolded) {

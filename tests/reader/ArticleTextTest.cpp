@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 struct TextCase {
@@ -39,6 +41,32 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ArticleTextLong, ALongHeaderLineIsShownWholeAndEndsWhereItEnds) {
   std::string subject = "Subject: " + std::string(3000, 'x') + "\n";
   EXPECT_EQ(article_text::FromContent(subject + "Lines: 1\n\nbody\n"), subject + "\nbody\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Quoted lines by depth, the signature dimmed; header lines never.
+TEST(ArticleTextColours, QuotesByDepthAndTheSignature) {
+  const std::string text = "Subject: > no\n\nmine\n> one\n>> two\n> > two too\n>>> three\n-- \nAnn\n";
+  std::vector<MTextView::ColorRun> runs = article_text::Colourings(text);
+  auto at = [&](const char* line) { return text.find(line); };
+  auto colourOf = [&](const char* line) -> std::optional<rgb_color> {
+    for (const MTextView::ColorRun& run : runs)
+      if (run.from == at(line)) return run.color;
+    return std::nullopt;
+  };
+  ASSERT_EQ(runs.size(), 5u);
+  EXPECT_EQ(runs[0].to, at("\n>> two"));
+  EXPECT_TRUE(colourOf("> one"));
+  EXPECT_EQ(colourOf(">> two"), colourOf("> > two too"));
+  EXPECT_NE(colourOf("> one"), colourOf(">> two"));
+  EXPECT_NE(colourOf(">>> three"), colourOf(">> two"));
+  EXPECT_EQ(runs.back().from, at("-- \n"));
+  EXPECT_EQ(runs.back().to, text.size());
+  EXPECT_FALSE(colourOf("mine"));
+  EXPECT_TRUE(article_text::Colourings("Subject: x\n> not a body\n").empty());
 }
 
 }  // namespace

@@ -229,6 +229,19 @@ TEST_F(HeaderListTest, ShowingAnUnreadArticleWithItsBodyMarksItRead) {
   EXPECT_EQ(Outline(window->GroupsPane(), kUnreadCell), (Lines{"", ".0"}));
 }
 
+TEST_F(HeaderListTest, QuotesAndTheSignatureAreDrawnInTheirOwnColours) {
+  Store(kGroup, {.id = "1@x", .subject = "Quoting", .body = "Mine.\n> Yours.\n-- \nAnn\n"});
+  MainWindow* window = OpenOnGroup();
+  Select(window, "Quoting");
+  const std::string text = window->ArticleView()->Text();
+  rgb_color plain = window->ArticleView()->TextColorAt(int32(text.find("Mine.")));
+  rgb_color quote = window->ArticleView()->TextColorAt(int32(text.find("> Yours.")));
+  rgb_color signature = window->ArticleView()->TextColorAt(int32(text.find("Ann\n")));
+  EXPECT_NE(quote, plain);
+  EXPECT_NE(signature, plain);
+  EXPECT_NE(signature, quote);
+}
+
 TEST_F(HeaderListTest, DoubleClickingARemoteArticleAsksForItsBody) {
   std::string file = Store(kGroup, {.id = "7@x", .subject = "Remote", .number = 7});
   MainWindow* window = OpenOnGroup();

@@ -44,12 +44,13 @@ class MimeArticlesTest : public HandlerTest {
     EXPECT_EQ(Text(path, NewsFile::kAttrSubject), article.subject);
     EXPECT_EQ(Text(path, NewsFile::kAttrFrom), article.from);
     NewsFile file(path.c_str(), B_READ_ONLY);
-    EXPECT_EQ(file.Time(), article.time);
-    ASSERT_TRUE(file.Fetched());
+    NewsFile::Times times = file.ReadTimes();
+    EXPECT_EQ(times.date, article.time);
+    ASSERT_TRUE(times.fetched);
     ArticleSummary summary = Summary(article);
     EXPECT_EQ(summary.DateCell(mime_articles::kSeenAt), article.dateCell);
     EXPECT_EQ(summary.LinesCell(), std::to_string(article.BodyLines()));
-    EXPECT_EQ(summary.sortTime, article.time.value_or(*file.Fetched()));
+    EXPECT_EQ(summary.sortTime, article.time.value_or(*times.fetched));
     std::string view = article.View();
     view.insert(view.find("\n\n") + 1, added);
     EXPECT_EQ(article_text::Of(&file), view);

@@ -99,6 +99,12 @@ inline std::vector<Article> All() {
        "Gr=C3=BC=C3=9Fe\n--b1\nContent-Type: text/html; charset=UTF-8\n\n<p>Gr&uuml;&szlig;e</p>\n--b1--\n",
        "Both kinds", "Ann <ann@example.net>", 1702913400, "15:30", "Monday, 18 December 2023 15:30:00 +0000",
        "Grüße\n[unnamed part, text/html, 23 bytes]\n"},
+      {"flowed",
+       "From: Ann <ann@example.net>\nSubject: Flowing\nDate: Mon, 18 Dec 2023 15:00:00 +0000\n" + kMime +
+           "Content-Type: text/plain; charset=UTF-8; format=flowed\nContent-Transfer-Encoding: 8bit\n",
+       "> Quoted text that \n> goes on.\nA paragraph that is \nwritten over three \nlines.\n From me\n-- \nAnn\n",
+       "Flowing", "Ann <ann@example.net>", 1702911600, "15:00", "Monday, 18 December 2023 15:00:00 +0000",
+       "> Quoted text that goes on.\nA paragraph that is written over three lines.\nFrom me\n-- \nAnn\n"},
       {"raw8bit",
        "From: Jos\xe9 <jose@example.es>\nSubject: Caf\xe9\nDate: Mon, 18 Dec 2023 12:00:00 +0000\n", "Ol\xe9\n",
        "Café", "José <jose@example.es>", 1702900800, "12:00", "Monday, 18 December 2023 12:00:00 +0000", "Olé\n",
