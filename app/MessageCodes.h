@@ -26,6 +26,7 @@ enum : uint32 {
   MARK_GROUP_READ = 20,
   SAVE_LOGIN = 21,
   OPEN_PREFERENCES = FourCC("pref"),
+  REPLY_BY_MAIL = FourCC("rmai"),
   ADD_SERVER = FourCC("adds"),
   REMOVE_SERVER = FourCC("dsrv"),
   GET_LIST = FourCC("getl"),

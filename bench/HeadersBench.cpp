@@ -13,6 +13,7 @@
 #include "tests/support/DelayProxy.h"
 #include "kit/storage/Directory.h"
 #include "kit/storage/Entry.h"
+#include "store/MimeText.h"
 #include "tests/support/InnServer.h"
 #include "tests/support/NntpTestClient.h"
 #include "tests/support/ScriptedServer.h"
@@ -152,6 +153,23 @@ BENCHMARK(BM_GetHeadersScripted)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
+
+// What reading the header words and the date adds to each article, alone:
+// the fields of 2 000 articles, plain and in encoded words.
+void BM_DecodeHeaderFields(benchmark::State& state) {
+  const bool encoded = state.range(0) != 0;
+  const std::string from = encoded ? "=?ISO-8859-1?Q?Fran=E7ois_L=E9ger?= <poster@example.test>"
+                                   : "Bench Poster <poster@example.test>";
+  const std::string subject = encoded ? "=?UTF-8?Q?Caf=C3=A9_article_number?= 17" : "Benchmark article number 17";
+  for (auto _ : state) {
+    for (int n = 0; n < kArticles; ++n) {
+      benchmark::DoNotOptimize(mime_text::Header(subject));
+      benchmark::DoNotOptimize(mime_text::Header(from));
+      benchmark::DoNotOptimize(mime_text::Date("Mon, 18 Dec 2023 09:05:07 +0100"));
+    }
+  }
+}
+BENCHMARK(BM_DecodeHeaderFields)->ArgName("encoded")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The same range with one OVER on a plain socket: GROUP, OVER, all lines.
 void BM_Over(benchmark::State& state) {

@@ -57,6 +57,8 @@ void AnsweredArticle::FillFollowup(ArticleDraft* draft) const {
 void AnsweredArticle::TakeHeader(const ArticleHeader& header) {
   subject_ = mime_text::Header(header.ValueOr("Subject", ""));
   author_ = mime_text::AuthorName(header.ValueOr("From", ""));
+  replyAddress_ = mime_text::Address(header.ValueOr("Reply-To", ""));
+  if (replyAddress_.empty()) replyAddress_ = mime_text::Address(header.ValueOr("From", ""));
   std::string references = header.ValueOr("References", "");
   if (!references.empty()) references_ = "References: " + references + "\n";
   // "poster" asks for a mail, which is no group.

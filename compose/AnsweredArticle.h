@@ -27,6 +27,8 @@ class AnsweredArticle {
   const std::string& FollowupGroups() const { return groups_; }
   // The groups come from "Followup-To:".
   bool AsksForOtherGroups() const { return followupTo_; }
+  // Where a reply by mail goes: the Reply-To address, else the From one.
+  const std::string& ReplyAddress() const { return replyAddress_; }
   // "References: <...>\n" (unfolded), or "" when the article has none.
   const std::string& ReferencesLine() const { return references_; }
   // "PARCH:msgid"; the file name when the attribute is missing.
@@ -45,6 +47,7 @@ class AnsweredArticle {
 
   std::string subject_;
   std::string author_;
+  std::string replyAddress_;
   std::string groups_;
   bool followupTo_ = false;
   std::string references_;

@@ -56,12 +56,17 @@ std::string OutgoingArticle::Save(time_t now) const {
   std::string date = Rfc5322Date(now);
   if (date.empty()) throw PLError("Can not read the local time");
 
-  std::string header = HeaderBlock(sender, date, MessageId(now, sender.email));
-  bool quoted = !IsPlainAscii(sender) && mime_encoding::NeedsQuotedPrintable(draft_.body);
+  ArticleDraft draft = draft_;
+  if (!sender.signature.empty()) {
+    draft.body = Signed(draft.body, sender.signature);
+    draft.bodyLines = CountLines(draft.body);
+  }
+  std::string header = HeaderBlock(draft, sender, date, MessageId(now, sender.email));
+  bool quoted = !IsPlainAscii(draft, sender) && mime_encoding::NeedsQuotedPrintable(draft.body);
   return OutboxWriter(outbox).Write(FileName(now, sender.email),
-                                    {sender.name + " <" + sender.email + ">", draft_.subject,
-                                     draft_.newsgroups, date, draft_.bodyLines, server},
-                                    header, quoted ? mime_encoding::QuotedPrintable(draft_.body) : draft_.body);
+                                    {sender.name + " <" + sender.email + ">", draft.subject,
+                                     draft.newsgroups, date, draft.bodyLines, server},
+                                    header, quoted ? mime_encoding::QuotedPrintable(draft.body) : draft.body);
 }
 
 void OutgoingArticle::CheckDraft() const {
@@ -82,6 +87,7 @@ OutgoingArticle::Sender OutgoingArticle::ReadSender() const {
     throw PLAttributeError("Can not read users name");
   // Optional: none set writes no field.
   if (user.Read(UserFile::kAttrOrganization, &sender.organization) < 1) sender.organization.clear();
+  sender.signature = user.Signature();
   // Another program may have written these; a line break would end the header.
   if (!IsOneLine(sender.email) || !IsOneLine(sender.name))
     throw PLAttributeError("The user name and e-mail address must be one line each");
@@ -103,33 +109,41 @@ std::string OutgoingArticle::ReadPostServer() const {
   throw PLDirectoryError("Directory for newsgroup not found");
 }
 
-std::string OutgoingArticle::HeaderBlock(const Sender& sender, const std::string& date,
-                                         const std::string& messageId) const {
+std::string OutgoingArticle::HeaderBlock(const ArticleDraft& draft, const Sender& sender, const std::string& date,
+                                         const std::string& messageId) {
   std::string header;
   header += "From: " + mime_encoding::Phrase(sender.name) + " <" + sender.email + ">\n";
   header += "Reply-To: " + sender.email + "\n";
   if (!sender.organization.empty()) header += "Organization: " + mime_encoding::Text(sender.organization) + "\n";
-  header += "Subject: " + mime_encoding::Text(draft_.subject) + "\n";
+  header += "Subject: " + mime_encoding::Text(draft.subject) + "\n";
   header += std::string("X-Newsreader: ") + kNewsreader + "\n";
-  header += "Newsgroups: " + Joined(GroupNames(draft_.newsgroups)) + "\n";
+  header += "Newsgroups: " + Joined(GroupNames(draft.newsgroups)) + "\n";
   header += "Date: " + date + "\n";
   header += "Message-ID: " + messageId + "\n";
-  if (draft_.IsFollowup()) header += ReferencesText(draft_.references, draft_.answeredId);
+  if (draft.IsFollowup()) header += ReferencesText(draft.references, draft.answeredId);
   // Plain ASCII goes as it always did; anything else says what it is.
-  if (!IsPlainAscii(sender)) {
+  if (!IsPlainAscii(draft, sender)) {
     header += "MIME-Version: 1.0\n";
     header += "Content-Type: text/plain; charset=UTF-8\n";
     header += std::string("Content-Transfer-Encoding: ") +
-              (mime_encoding::NeedsQuotedPrintable(draft_.body) ? "quoted-printable" : "8bit") + "\n";
+              (mime_encoding::NeedsQuotedPrintable(draft.body) ? "quoted-printable" : "8bit") + "\n";
   }
   header += "\n";
   return header;
 }
 
-bool OutgoingArticle::IsPlainAscii(const Sender& sender) const {
-  return mime_encoding::IsAscii(draft_.subject) && mime_encoding::IsAscii(sender.name) &&
+bool OutgoingArticle::IsPlainAscii(const ArticleDraft& draft, const Sender& sender) {
+  return mime_encoding::IsAscii(draft.subject) && mime_encoding::IsAscii(sender.name) &&
          mime_encoding::IsAscii(sender.organization) &&
-         mime_encoding::IsAscii(draft_.body);
+         mime_encoding::IsAscii(draft.body);
+}
+
+std::string OutgoingArticle::Signed(const std::string& body, const std::string& signature) {
+  std::string text = body;
+  if (!text.empty() && text.back() != '\n') text += "\n";
+  text += "-- \n" + signature;
+  if (text.back() != '\n') text += "\n";
+  return text;
 }
 
 std::vector<std::string> OutgoingArticle::GroupNames(const std::string& newsgroups) {

@@ -60,17 +60,20 @@ class OutgoingArticle {
     std::string name;
     std::string email;
     std::string organization;
+    std::string signature;
   };
 
   void CheckDraft() const;
   Sender ReadSender() const;
   std::string ReadPostServer() const;
-  std::string HeaderBlock(const Sender& sender, const std::string& date,
-                          const std::string& messageId) const;
+  static std::string HeaderBlock(const ArticleDraft& draft, const Sender& sender, const std::string& date,
+                                 const std::string& messageId);
   static std::string IdDomain(const std::string& email);
   static std::string Joined(const std::vector<std::string>& names);
   // Nothing but ASCII in the subject, the name and the body.
-  bool IsPlainAscii(const Sender& sender) const;
+  static bool IsPlainAscii(const ArticleDraft& draft, const Sender& sender);
+  // The body as typed, with the signature below its "-- " line.
+  static std::string Signed(const std::string& body, const std::string& signature);
 
   ArticleDraft draft_;
 };

@@ -6,6 +6,8 @@
 
 #include "app/MessageCodes.h"
 #include "app/PLException.h"
+#include "compose/AnsweredArticle.h"
+#include "compose/MailReply.h"
 #include "compose/PostWindow.h"
 #include "kit/interface/CLVColumn.h"
 #include "kit/interface/CLVContainerView.h"
@@ -18,6 +20,7 @@
 #include "kit/interface/Menu.h"
 #include "kit/interface/MenuBar.h"
 #include "kit/interface/MenuItem.h"
+#include "kit/interface/UrlOpener.h"
 #include "nntp/NNTPLooper.h"
 #include "reader/CLVEasyFormatItem.h"
 #include "reader/ReaderLayout.h"
@@ -125,6 +128,7 @@ void MainWindow::BuildMenus() {
                                         {"Send pending messages", SEND_PENDING, 'm', B_SHIFT_KEY, true},
                                         {nullptr, 0, 0, 0, false},
                                         {"Mark selected group read", MARK_GROUP_READ, 'r', 0, false},
+                                        {"Reply by mail", REPLY_BY_MAIL, 'r', B_SHIFT_KEY, false},
                                     }));
   SetMenuBar(menuBar_);
 }
@@ -147,6 +151,7 @@ void MainWindow::MessageReceived(BMessage* message) {
     case GET_SELECTED_NEWS: GetSelectedNews(); break;
     case POST_NEW_ARTICLE: PostNewArticle(); break;
     case POST_FOLLOWUP: PostFollowup(); break;
+    case REPLY_BY_MAIL: ReplyByMail(); break;
     case READ_SUBSCRIBED: ReadSubscribed(); break;
     case MARK_GROUP_READ: MarkGroupRead(); break;
     default: MWindow::MessageReceived(message); break;
@@ -169,6 +174,21 @@ void MainWindow::PostNewArticle() {
     std::string group = SelectedGroupName();
     if (group.empty()) throw PLException("Select a newsgroup to post to");
     (new PostWindow(group.c_str(), nullptr))->Show();
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
+
+// The desktop's mail program writes the mail; nothing is kept here.
+void MainWindow::ReplyByMail() {
+  try {
+    std::string group = SelectedGroupName();
+    CLVEasyFormatItem* header = SelectedHeader();
+    if (group.empty() || !header) throw PLException("");
+    const char* fileName = header->GetColumnContentText(reader_layout::kFileNameCell);
+    if (!fileName) throw PLException("");
+    std::string url = mail_reply::MailtoUrl(AnsweredArticle::Load(group, fileName));
+    if (!OpenUrl(url)) throw PLError("The desktop has no mail program to hand the reply to");
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
   }

@@ -71,6 +71,7 @@ class MainWindow : public MWindow {
   void SetStatus(BMessage* message);
   void PostNewArticle();
   void PostFollowup();
+  void ReplyByMail();
 
   ColumnListView* groups_ = nullptr;
   ColumnListView* headers_ = nullptr;

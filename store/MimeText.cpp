@@ -193,21 +193,31 @@ std::string Header(std::string_view value) {
   return text + Literal(value.substr(done));
 }
 
-std::string AuthorName(std::string_view from) {
-  std::string copy(from);
+namespace {
+// The name and the address of a field's first address.
+std::pair<std::string, std::string> FirstAddress(std::string_view field) {
+  std::string copy(field);
   InternetAddressList* list = internet_address_list_parse(Options(), copy.c_str());
-  if (!list) return "";
-  std::string name;
+  if (!list) return {};
+  std::pair<std::string, std::string> found;
   if (internet_address_list_length(list) > 0) {
     InternetAddress* address = internet_address_list_get_address(list, 0);
-    const char* shown = internet_address_get_name(address);
-    if (shown && *shown) name = Header(shown);
-    else if (INTERNET_ADDRESS_IS_MAILBOX(address))
-      name = internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address));
+    const char* name = internet_address_get_name(address);
+    if (name) found.first = Header(name);
+    if (INTERNET_ADDRESS_IS_MAILBOX(address))
+      if (const char* addr = internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address))) found.second = addr;
   }
   g_object_unref(list);
-  return name;
+  return found;
 }
+}  // namespace
+
+std::string AuthorName(std::string_view from) {
+  auto [name, address] = FirstAddress(from);
+  return name.empty() ? address : name;
+}
+
+std::string Address(std::string_view field) { return FirstAddress(field).second; }
 
 std::optional<int64_t> Date(std::string_view value) {
   Options();

@@ -23,6 +23,8 @@ std::string Header(std::string_view value);
 // The name of a From header's first address (decoded), or its address
 // when it gives no name; "" when it holds no address.
 std::string AuthorName(std::string_view from);
+// The first mailbox address of an address field; "" when it has none.
+std::string Address(std::string_view field);
 
 // Seconds since the epoch, or nothing when the date can not be read.
 std::optional<int64_t> Date(std::string_view value);

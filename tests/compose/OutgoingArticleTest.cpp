@@ -129,6 +129,28 @@ TEST_F(OutgoingArticleTest, AnArticleBeyondAsciiSaysWhatItIs) {
   }
 }
 
+TEST_F(OutgoingArticleTest, TheSignatureGoesBelowADashDashLine) {
+  struct Row {
+    const char* body;
+    const char* signature;
+    const char* stored;
+  };
+  for (Row row : {Row{"Text\n", "Ann\nExample Org", "Text\n-- \nAnn\nExample Org\n"},
+                  Row{"No line end", "Ann\n", "No line end\n-- \nAnn\n"}, Row{"Text\n", "", "Text\n"}}) {
+    prefs::SavePreferences({"Ann Example", "", "ann@example.net", row.signature});
+    ArticleDraft draft = Draft();
+    draft.body = row.body;
+    draft.bodyLines = OutgoingArticle::CountLines(row.body);
+    std::string path = OutboxPath(OutgoingArticle(draft).Save(kMonday));
+    std::string content = disk::Read(path);
+    EXPECT_EQ(content.substr(content.find("\n\n") + 2), row.stored) << row.signature;
+    // The count takes the signature in.
+    int32 lines = OutgoingArticle::CountLines(row.stored);
+    EXPECT_EQ(disk::Xattr(path, "NEWS:lines"), std::string(reinterpret_cast<const char*>(&lines), sizeof lines));
+    fs::remove(path);
+  }
+}
+
 TEST_F(OutgoingArticleTest, NoOrganisationSetWritesNoField) {
   prefs::SavePreferences({"Ann Example", "", "ann@example.net"});
   std::string content = disk::Read(OutboxPath(OutgoingArticle(Draft()).Save(kMonday)));

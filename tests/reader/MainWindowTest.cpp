@@ -18,6 +18,7 @@
 #include "kit/interface/Menu.h"
 #include "kit/interface/MenuBar.h"
 #include "kit/interface/MenuItem.h"
+#include "kit/interface/UrlOpener.h"
 #include "reader/ReaderLayout.h"
 #include "store/StagedFile.h"
 #include "tests/reader/ReaderFixture.h"
@@ -115,7 +116,7 @@ TEST_F(MainWindowTest, MenusHoldEveryItemWithItsShortcutAndTarget) {
   EXPECT_EQ(bar->SubmenuAt(0)->Name(), "Application");
   EXPECT_EQ(bar->SubmenuAt(1)->Name(), "News");
   ASSERT_EQ(bar->SubmenuAt(0)->CountItems(), 4);
-  ASSERT_EQ(bar->SubmenuAt(1)->CountItems(), 6);
+  ASSERT_EQ(bar->SubmenuAt(1)->CountItems(), 7);
   ASSERT_NE(Item(window, 1, 4), nullptr);
   EXPECT_TRUE(Item(window, 1, 4)->isSeparator());
   const MenuCase cases[] = {
@@ -128,6 +129,7 @@ TEST_F(MainWindowTest, MenusHoldEveryItemWithItsShortcutAndTarget) {
       {1, 2, "Post follow-up", 'f', 0, POST_FOLLOWUP, false},
       {1, 3, "Send pending messages", 'm', B_SHIFT_KEY, SEND_PENDING, true},
       {1, 5, "Mark selected group read", 'r', 0, MARK_GROUP_READ, false},
+      {1, 6, "Reply by mail", 'r', B_SHIFT_KEY, REPLY_BY_MAIL, false},
   };
   for (const MenuCase& c : cases) {
     BMenuItem* item = Item(window, c.menu, c.item);
@@ -220,6 +222,39 @@ TEST_F(MainWindowTest, AnArticleStillBeingWrittenIsNeitherCountedNorListedNorMar
   EXPECT_EQ(Attribute("g", staged.TemporaryName(), "NEWS:state"), "unread");
   EXPECT_EQ(Outline(window->GroupsPane(), reader_layout::kUnreadCell), (Lines{"", ".0"}));
   EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+class RecordingOpener : public UrlOpener {
+ public:
+  explicit RecordingOpener(bool takes) : takes_(takes) { SetUrlOpener(this); }
+  ~RecordingOpener() override { SetUrlOpener(nullptr); }
+  bool Open(const std::string& url) override {
+    urls.push_back(url);
+    return takes_;
+  }
+  std::vector<std::string> urls;
+
+ private:
+  bool takes_;
+};
+
+TEST_F(MainWindowTest, ReplyByMailHandsTheDesktopAMailtoUrl) {
+  Subscribe("news.a", "g");
+  Store("g", {.id = "1@x", .subject = "Caf\u00e9", .from = "Ann <ann@example.net>", .body = "Hi there\n",
+              .extraLines = {"Reply-To: =?UTF-8?Q?Ann?= <replies@example.net>"}});
+  MainWindow* window = OpenRecorded();
+  SelectGroup(window, "g");
+  ClickRow(window->HeaderList(), 0, kSubjectCell);
+  {
+    RecordingOpener opener(true);
+    Choose(window, 1, 6);
+    EXPECT_EQ(opener.urls, Lines{"mailto:replies@example.net?subject=Re%3A%20Caf%C3%A9"
+                                 "&body=Ann%20wrote%3A%0D%0A%3E%20Hi%20there%0D%0A%0D%0A"});
+    EXPECT_TRUE(alerts_.Texts().empty());
+  }
+  RecordingOpener declining(false);
+  Choose(window, 1, 6);
+  EXPECT_EQ(alerts_.Texts(), Lines{"The desktop has no mail program to hand the reply to"});
 }
 
 TEST_F(MainWindowTest, ANewsFolderWithOnlyTheOutboxGivesAnEmptyPaneAndNoBatch) {
