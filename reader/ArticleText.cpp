@@ -17,6 +17,7 @@ namespace {
 constexpr std::array<rgb_color, 3> kQuoteColours = {
     rgb_color{0, 100, 0, 255}, rgb_color{140, 70, 0, 255}, rgb_color{100, 0, 140, 255}};
 constexpr rgb_color kSignatureColour{130, 130, 130, 255};
+constexpr rgb_color kLinkColour{0, 0, 200, 255};
 // Exact case with the one blank: other spellings are not shown.
 constexpr std::array<std::string_view, 4> kShownFields = {"From: ", "Subject: ", "Date: ", "Organization: "};
 
@@ -72,6 +73,15 @@ std::vector<MTextView::ColorRun> Colourings(const std::string& text) {
     at = end + 1;
   }
   if (signature < text.size()) runs.push_back({signature, text.size(), kSignatureColour});
+  // Links over everything, so that a quoted one is seen as a link too.
+  // Every address has its scheme's colon.
+  for (size_t colon = text.find(':', body + 2); colon != std::string::npos; colon = text.find(':', colon + 1)) {
+    std::string link = MTextView::LinkAt(text, colon);
+    if (link.empty()) continue;
+    size_t from = text.rfind(link, colon);
+    runs.push_back({from, from + link.size(), kLinkColour, true});
+    colon = from + link.size() - 1;
+  }
   return runs;
 }
 

@@ -101,6 +101,7 @@ void MainWindow::BuildLayout() {
   article_ = new MTextView;
   article_->SetViewColor(255, 255, 255);
   article_->MakeEditable(false);
+  article_->OpenLinksOnClick(true);
   SetMinimax(article_, {0, 0, 10000, 10000, 1});
   status_ = new MStringView("Idle");
   status_->SetAlignment(B_ALIGN_LEFT);

@@ -1,11 +1,14 @@
 #include "kit/interface/MTextView.h"
 
+#include <QMouseEvent>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "kit/interface/QtConvert.h"
+#include "kit/interface/UrlOpener.h"
 
 MTextView::MTextView() { setLineWrapMode(QPlainTextEdit::WidgetWidth); }
 
@@ -44,25 +47,53 @@ void MTextView::MakeEditable(bool editable) {
 void MTextView::SetTextColors(const std::vector<ColorRun>& runs) {
   // One walk over the text turns byte offsets into character positions.
   std::string text = Text();
-  size_t byte = 0;
+  std::vector<int> positions(text.size() + 1, 0);
   int position = 0;
-  auto advance = [&](size_t to) {
-    to = std::min(to, text.size());
-    for (; byte < to; ++byte) {
-      auto c = static_cast<unsigned char>(text[byte]);
-      if ((c & 0xC0) != 0x80) position += c >= 0xF0 ? 2 : 1;  // beyond the BMP: two UTF-16 units
-    }
-    return position;
-  };
+  for (size_t byte = 0; byte < text.size(); ++byte) {
+    positions[byte] = position;
+    auto c = static_cast<unsigned char>(text[byte]);
+    if ((c & 0xC0) != 0x80) position += c >= 0xF0 ? 2 : 1;  // beyond the BMP: two UTF-16 units
+  }
+  positions[text.size()] = position;
   QTextCursor cursor(document());
   for (const ColorRun& run : runs) {
-    if (run.from < byte) continue;
-    cursor.setPosition(advance(run.from));
-    cursor.setPosition(advance(run.to), QTextCursor::KeepAnchor);
+    cursor.setPosition(positions[std::min(run.from, text.size())]);
+    cursor.setPosition(positions[std::min(run.to, text.size())], QTextCursor::KeepAnchor);
     QTextCharFormat format;
     format.setForeground(ToQColor(run.color));
+    if (run.underline) format.setFontUnderline(true);
     cursor.mergeCharFormat(format);
   }
+}
+
+std::string MTextView::LinkAt(const std::string& text, size_t offset) {
+  static constexpr const char* kSchemes[] = {"https://", "http://", "ftp://", "mailto:", "news:"};
+  auto isInLink = [](char c) {
+    return !std::isspace(static_cast<unsigned char>(c)) && std::strchr("<>\"'()[]{}", c) == nullptr;
+  };
+  if (offset >= text.size() || !isInLink(text[offset])) return "";
+  size_t begin = offset, end = offset;
+  while (begin > 0 && isInLink(text[begin - 1])) --begin;
+  while (end < text.size() && isInLink(text[end])) ++end;
+  std::string word = text.substr(begin, end - begin);
+  // A sentence's last mark is no part of the address.
+  while (!word.empty() && std::strchr(".,;:!?", word.back())) word.pop_back();
+  for (const char* scheme : kSchemes) {
+    size_t at = word.find(scheme);
+    if (at == std::string::npos) continue;
+    std::string link = word.substr(at);
+    if (link.size() > std::strlen(scheme) && offset >= begin + at && offset < begin + at + link.size()) return link;
+  }
+  return "";
+}
+
+void MTextView::mouseReleaseEvent(QMouseEvent* event) {
+  QPlainTextEdit::mouseReleaseEvent(event);
+  if (!openLinks_ || event->button() != Qt::LeftButton || textCursor().hasSelection()) return;
+  QTextCursor at = cursorForPosition(event->position().toPoint());
+  std::string before = FromQString(toPlainText().left(at.position()));
+  std::string link = LinkAt(Text(), before.size());
+  if (!link.empty()) OpenUrl(link);
 }
 
 rgb_color MTextView::TextColorAt(int32 offset) const {

@@ -31,13 +31,22 @@ class MTextView : public QPlainTextEdit {
   struct ColorRun {
     size_t from, to;
     rgb_color color;
+    bool underline = false;
   };
-  // Runs in the order of the text, not overlapping (clamped to the text).
+  // A later run drawn over an earlier one (clamped to the text).
   void SetTextColors(const std::vector<ColorRun>& runs);
+  // A click on a web, mail or news address in the text hands it to the
+  // desktop (see UrlOpener.h).
+  void OpenLinksOnClick(bool open) { openLinks_ = open; }
+  // The address around a byte offset of the text, or "".
+  static std::string LinkAt(const std::string& text, size_t offset);
   // The colour the character at a byte offset is drawn in.
   rgb_color TextColorAt(int32 offset) const;
   void SetViewColor(uint8 r, uint8 g, uint8 b, uint8 a = 255) { SetViewColor(make_color(r, g, b, a)); }
 
  private:
   int CharacterPosition(int32 byteOffset) const;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+  bool openLinks_ = false;
 };

@@ -57,7 +57,7 @@ TEST(ArticleTextColours, QuotesByDepthAndTheSignature) {
       if (run.from == at(line)) return run.color;
     return std::nullopt;
   };
-  ASSERT_EQ(runs.size(), 5u);
+  ASSERT_EQ(runs.size(), 5u);  // no links among them
   EXPECT_EQ(runs[0].to, at("\n>> two"));
   EXPECT_TRUE(colourOf("> one"));
   EXPECT_EQ(colourOf(">> two"), colourOf("> > two too"));
@@ -67,6 +67,36 @@ TEST(ArticleTextColours, QuotesByDepthAndTheSignature) {
   EXPECT_EQ(runs.back().to, text.size());
   EXPECT_FALSE(colourOf("mine"));
   EXPECT_TRUE(article_text::Colourings("Subject: x\n> not a body\n").empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ArticleTextLinks, AddressesAreFoundWithoutTheirSurroundings) {
+  struct Row {
+    std::string text;
+    size_t at;
+    std::string link;
+  };
+  const Row rows[] = {
+      {"see https://example.org/a?b=c.", 6, "https://example.org/a?b=c"},
+      {"(http://example.org/x)", 10, "http://example.org/x"},
+      {"<news:comp.lang.c>", 3, "news:comp.lang.c"},
+      {"mail mailto:ann@example.net, now", 20, "mailto:ann@example.net"},
+      {"see https://example.org", 2, ""},
+      {"http:// alone", 3, ""},
+      {"no:scheme here", 2, ""},
+  };
+  for (const Row& row : rows) EXPECT_EQ(MTextView::LinkAt(row.text, row.at), row.link) << row.text;
+}
+
+TEST(ArticleTextLinks, LinksAreUnderlinedAlsoInQuotes) {
+  const std::string text = "Subject: http://not.body\n\n> see http://example.org/q.\n";
+  std::vector<MTextView::ColorRun> runs = article_text::Colourings(text);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_TRUE(runs[1].underline);
+  EXPECT_EQ(text.substr(runs[1].from, runs[1].to - runs[1].from), "http://example.org/q");
 }
 
 }  // namespace

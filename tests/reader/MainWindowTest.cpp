@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QMainWindow>
+#include <QTest>
+#include <QTextCursor>
 #include <filesystem>
 
 #include "app/MessageCodes.h"
@@ -255,6 +257,26 @@ TEST_F(MainWindowTest, ReplyByMailHandsTheDesktopAMailtoUrl) {
   RecordingOpener declining(false);
   Choose(window, 1, 6);
   EXPECT_EQ(alerts_.Texts(), Lines{"The desktop has no mail program to hand the reply to"});
+}
+
+TEST_F(MainWindowTest, AClickOnALinkInTheArticleOpensIt) {
+  Subscribe("news.a", "g");
+  Store("g", {.id = "1@x", .subject = "Linked", .body = "Go to https://example.org/page now.\n"});
+  MainWindow* window = OpenRecorded();
+  SelectGroup(window, "g");
+  ClickRow(window->HeaderList(), 0, kSubjectCell);
+  MTextView* view = window->ArticleView();
+  auto clickAt = [&](const std::string& what) {
+    QTextCursor cursor(view->document());
+    cursor.setPosition(int(QString::fromStdString(view->Text()).indexOf(QString::fromStdString(what))) + 2);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->cursorRect(cursor).center());
+    PumpEvents();
+  };
+  RecordingOpener opener(true);
+  clickAt("Go to");
+  EXPECT_TRUE(opener.urls.empty());
+  clickAt("example.org/page");
+  EXPECT_EQ(opener.urls, Lines{"https://example.org/page"});
 }
 
 TEST_F(MainWindowTest, ANewsFolderWithOnlyTheOutboxGivesAnEmptyPaneAndNoBatch) {
