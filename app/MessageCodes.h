@@ -27,6 +27,8 @@ enum : uint32 {
   SAVE_LOGIN = 21,
   OPEN_PREFERENCES = FourCC("pref"),
   REPLY_BY_MAIL = FourCC("rmai"),
+  CANCEL_ARTICLE = FourCC("canc"),
+  SUPERSEDE_ARTICLE = FourCC("supe"),
   ADD_SERVER = FourCC("adds"),
   REMOVE_SERVER = FourCC("dsrv"),
   GET_LIST = FourCC("getl"),

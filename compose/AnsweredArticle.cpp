@@ -57,19 +57,24 @@ void AnsweredArticle::FillFollowup(ArticleDraft* draft) const {
 void AnsweredArticle::TakeHeader(const ArticleHeader& header) {
   subject_ = mime_text::Header(header.ValueOr("Subject", ""));
   author_ = mime_text::AuthorName(header.ValueOr("From", ""));
+  fromAddress_ = mime_text::Address(header.ValueOr("From", ""));
   replyAddress_ = mime_text::Address(header.ValueOr("Reply-To", ""));
-  if (replyAddress_.empty()) replyAddress_ = mime_text::Address(header.ValueOr("From", ""));
+  if (replyAddress_.empty()) replyAddress_ = fromAddress_;
   std::string references = header.ValueOr("References", "");
   if (!references.empty()) references_ = "References: " + references + "\n";
   // "poster" asks for a mail, which is no group.
   std::string followupTo = header.ValueOr("Followup-To", "");
   followupTo_ = !followupTo.empty() && strcasecmp(followupTo.c_str(), "poster") != 0;
-  groups_ = followupTo_ ? followupTo : header.ValueOr("Newsgroups", "");
-  groups_.erase(std::remove_if(groups_.begin(), groups_.end(), [](char c) { return c == ' ' || c == '\t'; }),
-                groups_.end());
+  auto withoutBlanks = [](std::string text) {
+    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; }), text.end());
+    return text;
+  };
+  posted_ = withoutBlanks(header.ValueOr("Newsgroups", ""));
+  groups_ = followupTo_ ? withoutBlanks(followupTo) : posted_;
 }
 
 void AnsweredArticle::TakeBody(const std::string& text) {
+  text_ = text;
   if (!author_.empty()) quoted_ += author_ + " wrote:\n";
   std::string_view rest(text);
   while (!rest.empty()) {

@@ -27,6 +27,12 @@ class AnsweredArticle {
   const std::string& FollowupGroups() const { return groups_; }
   // The groups come from "Followup-To:".
   bool AsksForOtherGroups() const { return followupTo_; }
+  // The From address, "" when it has none.
+  const std::string& FromAddress() const { return fromAddress_; }
+  // The groups it was posted to ("Newsgroups:"), "" when it names none.
+  const std::string& PostedGroups() const { return posted_; }
+  // The body's text, decoded.
+  const std::string& Text() const { return text_; }
   // Where a reply by mail goes: the Reply-To address, else the From one.
   const std::string& ReplyAddress() const { return replyAddress_; }
   // "References: <...>\n" (unfolded), or "" when the article has none.
@@ -48,6 +54,9 @@ class AnsweredArticle {
   std::string subject_;
   std::string author_;
   std::string replyAddress_;
+  std::string fromAddress_;
+  std::string posted_;
+  std::string text_;
   std::string groups_;
   bool followupTo_ = false;
   std::string references_;

@@ -73,6 +73,8 @@ void OutgoingArticle::CheckDraft() const {
   if (!IsOneLine(draft_.subject)) throw PLException("The subject must be one line");
   if (!IsOneLine(draft_.newsgroups)) throw PLDirectoryError("Directory for newsgroup not found");
   if (!IsOneLine(draft_.answeredId)) throw PLException("The answered article's message-id is not usable");
+  for (const std::string& line : draft_.extraHeaders)
+    if (!IsOneLine(line)) throw PLException("Every header line must be one line");
 }
 
 OutgoingArticle::Sender OutgoingArticle::ReadSender() const {
@@ -121,6 +123,7 @@ std::string OutgoingArticle::HeaderBlock(const ArticleDraft& draft, const Sender
   header += "Date: " + date + "\n";
   header += "Message-ID: " + messageId + "\n";
   if (draft.IsFollowup()) header += ReferencesText(draft.references, draft.answeredId);
+  for (const std::string& line : draft.extraHeaders) header += line + "\n";
   // Plain ASCII goes as it always did; anything else says what it is.
   if (!IsPlainAscii(draft, sender)) {
     header += "MIME-Version: 1.0\n";

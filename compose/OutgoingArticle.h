@@ -19,6 +19,9 @@ struct ArticleDraft {
   // its line end (or ""), and its stored message-id. Empty id: a new article.
   std::string references;
   std::string answeredId;
+  // Whole header lines the article carries besides ("Control: ...",
+  // "Supersedes: ...").
+  std::vector<std::string> extraHeaders{};
 
   bool IsFollowup() const { return !answeredId.empty(); }
 };

@@ -33,6 +33,15 @@ PostWindow::PostWindow(const char* group, const char* fileName)
   else body_->setFocus();
 }
 
+PostWindow::PostWindow(const ArticleDraft& draft, const char* title) : MWindow(kFrame, title, B_TITLED_WINDOW) {
+  BuildViews(draft.newsgroups.c_str());
+  subject_->SetText(draft.subject);
+  body_->Insert(draft.body.c_str());
+  extraHeaders_ = draft.extraHeaders;
+  BuildMenu();
+  body_->setFocus();
+}
+
 PostWindow::~PostWindow() = default;
 
 void PostWindow::BuildViews(const char* group) {
@@ -101,6 +110,7 @@ ArticleDraft PostWindow::Draft() const {
   draft.bodyLines = OutgoingArticle::CountLines(draft.body);
   draft.references = references_;
   draft.answeredId = answeredId_;
+  draft.extraHeaders = extraHeaders_;
   return draft;
 }
 

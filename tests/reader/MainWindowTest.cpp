@@ -21,6 +21,7 @@
 #include "kit/interface/MenuBar.h"
 #include "kit/interface/MenuItem.h"
 #include "kit/interface/UrlOpener.h"
+#include "prefs/Identity.h"
 #include "reader/ReaderLayout.h"
 #include "store/StagedFile.h"
 #include "tests/reader/ReaderFixture.h"
@@ -118,7 +119,7 @@ TEST_F(MainWindowTest, MenusHoldEveryItemWithItsShortcutAndTarget) {
   EXPECT_EQ(bar->SubmenuAt(0)->Name(), "Application");
   EXPECT_EQ(bar->SubmenuAt(1)->Name(), "News");
   ASSERT_EQ(bar->SubmenuAt(0)->CountItems(), 4);
-  ASSERT_EQ(bar->SubmenuAt(1)->CountItems(), 7);
+  ASSERT_EQ(bar->SubmenuAt(1)->CountItems(), 9);
   ASSERT_NE(Item(window, 1, 4), nullptr);
   EXPECT_TRUE(Item(window, 1, 4)->isSeparator());
   const MenuCase cases[] = {
@@ -132,6 +133,8 @@ TEST_F(MainWindowTest, MenusHoldEveryItemWithItsShortcutAndTarget) {
       {1, 3, "Send pending messages", 'm', B_SHIFT_KEY, SEND_PENDING, true},
       {1, 5, "Mark selected group read", 'r', 0, MARK_GROUP_READ, false},
       {1, 6, "Reply by mail", 'r', B_SHIFT_KEY, REPLY_BY_MAIL, false},
+      {1, 7, "Cancel article", 0, 0, CANCEL_ARTICLE, false},
+      {1, 8, "Supersede article", 0, 0, SUPERSEDE_ARTICLE, false},
   };
   for (const MenuCase& c : cases) {
     BMenuItem* item = Item(window, c.menu, c.item);
@@ -257,6 +260,30 @@ TEST_F(MainWindowTest, ReplyByMailHandsTheDesktopAMailtoUrl) {
   RecordingOpener declining(false);
   Choose(window, 1, 6);
   EXPECT_EQ(alerts_.Texts(), Lines{"The desktop has no mail program to hand the reply to"});
+}
+
+TEST_F(MainWindowTest, CancelAndSupersedeAreForOnesOwnArticles) {
+  prefs::SavePreferences({"Ann Example", "", "ann@example.net"});
+  Subscribe("news.a", "g");
+  Store("g", {.id = "own@x", .subject = "Mine", .from = "Ann <ANN@example.net>", .body = "Text.\n"});
+  Store("g", {.id = "other@x", .subject = "Theirs", .from = "Bob <bob@example.net>", .body = "Text.\n"});
+  MainWindow* window = OpenRecorded();
+  SelectGroup(window, "g");
+  ClickRow(window->HeaderList(), RowOf(window->HeaderList(), kSubjectCell, "Theirs"), kSubjectCell);
+  Choose(window, 1, 7);
+  Choose(window, 1, 8);
+  EXPECT_EQ(alerts_.Texts(), (Lines{"Only your own articles can be cancelled", "Only your own articles can be superseded"}));
+  EXPECT_EQ(TestApp()->CountReceived(POST_ARTICLE), 0);
+
+  ClickRow(window->HeaderList(), RowOf(window->HeaderList(), kSubjectCell, "Mine"), kSubjectCell);
+  Choose(window, 1, 7);
+  EXPECT_EQ(TestApp()->CountReceived(POST_ARTICLE), 1);
+  std::vector<std::string> outbox;
+  for (const auto& entry : std::filesystem::directory_iterator(NewsPath("out")))
+    outbox.push_back(disk::Read(entry.path()));
+  ASSERT_EQ(outbox.size(), 1u);
+  EXPECT_NE(outbox[0].find("\nControl: cancel <own@x>\n"), std::string::npos) << outbox[0];
+  EXPECT_EQ(alerts_.Texts().size(), 2u);
 }
 
 TEST_F(MainWindowTest, AClickOnALinkInTheArticleOpensIt) {
