@@ -220,6 +220,26 @@ TEST_F(PostWindowTest, SendNowSavesForwardsTheNameAndCloses) {
   EXPECT_TRUE(alerts_.Texts().empty());
 }
 
+TEST_F(PostWindowTest, AWindowFromADraftKeepsItsHeaderLines) {
+  SaveIdentity();
+  ArticleDraft draft;
+  draft.newsgroups = kGroup;
+  draft.subject = "Fixed";
+  draft.body = "Better text.\n";
+  draft.extraHeaders = {"Supersedes: <old@example>"};
+  auto* window = new PostWindow(draft, "Supersede Fixed");
+  window->Show();
+  EXPECT_EQ(window->Title(), "Supersede Fixed");
+  EXPECT_EQ(window->NewsgroupsField()->Text(), kGroup);
+  EXPECT_EQ(window->SubjectField()->Text(), "Fixed");
+  EXPECT_EQ(window->BodyView()->Text(), "Better text.\n");
+  Choose(window, 1);
+  ASSERT_TRUE(PumpUntil(Closed));
+  std::string text = OutboxFile();
+  EXPECT_NE(text.find("\nSupersedes: <old@example>\n"), std::string::npos) << text;
+  EXPECT_EQ(text.substr(text.find("\n\n") + 2), "Better text.\n");
+}
+
 TEST_F(PostWindowTest, SendLaterOnlySavesAndCloses) {
   SaveIdentity();
   PostWindow* window = Open(nullptr);
