@@ -13,6 +13,7 @@
 #include "tests/support/DelayProxy.h"
 #include "kit/storage/Directory.h"
 #include "kit/storage/Entry.h"
+#include "store/MimeText.h"
 #include "tests/support/InnServer.h"
 #include "tests/support/NntpTestClient.h"
 #include "tests/support/ScriptedServer.h"
@@ -115,15 +116,19 @@ BENCHMARK(BM_GetHeaders)
 
 // The engine's own share: the same fetch from the scripted server, which
 // answers at once from memory, so what remains is reading and storing.
+// state.range(0): 1 for a name and subject in encoded words.
 void BM_GetHeadersScripted(benchmark::State& state) {
   ScriptedServer server;
   server.On(std::string("GROUP ") + kGroup, ScriptedReply::Line("211 2000 1 2000 bench.headers"));
+  const std::string from = state.range(0) ? "=?ISO-8859-1?Q?Fran=E7ois_L=E9ger?= <poster@example.test>"
+                                          : "Bench Poster <poster@example.test>";
+  const std::string subject = state.range(0) ? "=?UTF-8?Q?Caf=C3=A9_article_number?= " : "Benchmark article number ";
   for (int n = 1; n <= kArticles; ++n) {
     std::string id = "<bench." + std::to_string(n) + "@parchlet.test>";
     server.On("HEAD " + std::to_string(n),
               ScriptedReply::Text("221 " + std::to_string(n) + " " + id + "\nPath: bench!not-for-mail\n"
-                                  "From: Bench Poster <poster@example.test>\nNewsgroups: bench.headers\n"
-                                  "Subject: Benchmark article number " + std::to_string(n) +
+                                  "From: " + from + "\nNewsgroups: bench.headers\n"
+                                  "Subject: " + subject + std::to_string(n) +
                                   "\nDate: Mon, 18 Dec 2023 09:05:07 +0100\nMessage-ID: " + id +
                                   "\nLines: 2\nOrganization: Parchlet benchmarks\n."));
   }
@@ -141,7 +146,30 @@ void BM_GetHeadersScripted(benchmark::State& state) {
   state.counters["articles/s"] = benchmark::Counter(double(kArticles) * double(state.iterations()),
                                                     benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_GetHeadersScripted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_GetHeadersScripted)
+    ->ArgName("encoded")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+
+// What reading the header words and the date adds to each article, alone:
+// the fields of 2 000 articles, plain and in encoded words.
+void BM_DecodeHeaderFields(benchmark::State& state) {
+  const bool encoded = state.range(0) != 0;
+  const std::string from = encoded ? "=?ISO-8859-1?Q?Fran=E7ois_L=E9ger?= <poster@example.test>"
+                                   : "Bench Poster <poster@example.test>";
+  const std::string subject = encoded ? "=?UTF-8?Q?Caf=C3=A9_article_number?= 17" : "Benchmark article number 17";
+  for (auto _ : state) {
+    for (int n = 0; n < kArticles; ++n) {
+      benchmark::DoNotOptimize(mime_text::Header(subject));
+      benchmark::DoNotOptimize(mime_text::Header(from));
+      benchmark::DoNotOptimize(mime_text::Date("Mon, 18 Dec 2023 09:05:07 +0100"));
+    }
+  }
+}
+BENCHMARK(BM_DecodeHeaderFields)->ArgName("encoded")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The same range with one OVER on a plain socket: GROUP, OVER, all lines.
 void BM_Over(benchmark::State& state) {

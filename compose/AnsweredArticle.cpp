@@ -1,12 +1,17 @@
 #include "compose/AnsweredArticle.h"
 
+#include <strings.h>
+
+#include <algorithm>
+#include <string_view>
+
 #include "app/PLException.h"
 #include "store/ArticleHeader.h"
 #include "store/GroupFolder.h"
+#include "store/MimeText.h"
 #include "store/NewsDirs.h"
 #include "store/NewsFile.h"
 #include "store/SafeName.h"
-
 
 AnsweredArticle AnsweredArticle::Load(const std::string& group, const std::string& file) {
   BDirectory news = alldirs->News();
@@ -21,19 +26,27 @@ AnsweredArticle AnsweredArticle::Load(const std::string& group, const std::strin
   char id[NewsFile::kTextSize];
   answered.messageId_ = article.GetMsgID(id, sizeof id) > 0 ? std::string(id) : file;
   ArticleHeader header;
-  std::string line;
+  std::string content, line;
   while (article.ReadLine(&line)) {
-    if (header.Ended()) answered.TakeBodyLine(line);
-    else header.AddLine(line);
+    if (!header.Ended()) header.AddLine(line);
+    content += line + "\n";
   }
   answered.TakeHeader(header);
+  if (header.Ended()) answered.TakeBody(mime_text::BodyOf(content).text);
   answered.quoted_ += "\n";
   return answered;
 }
 
 std::string AnsweredArticle::FollowupSubject() const {
-  if (subject_.empty() || subject_.compare(0, 3, "Re:") == 0) return subject_;
-  return "Re: " + subject_;
+  std::string_view rest(subject_);
+  for (;;) {
+    size_t blanks = rest.find_first_not_of(" \t");
+    if (blanks == std::string_view::npos) return subject_.empty() ? "" : "Re: ";
+    rest.remove_prefix(blanks);
+    if (rest.size() < 3 || strncasecmp(rest.data(), "Re:", 3) != 0) break;
+    rest.remove_prefix(3);
+  }
+  return subject_.empty() ? "" : "Re: " + std::string(rest);
 }
 
 void AnsweredArticle::FillFollowup(ArticleDraft* draft) const {
@@ -42,11 +55,36 @@ void AnsweredArticle::FillFollowup(ArticleDraft* draft) const {
 }
 
 void AnsweredArticle::TakeHeader(const ArticleHeader& header) {
-  subject_ = header.ValueOr("Subject", "");
+  subject_ = mime_text::Header(header.ValueOr("Subject", ""));
+  author_ = mime_text::AuthorName(header.ValueOr("From", ""));
+  fromAddress_ = mime_text::Address(header.ValueOr("From", ""));
+  replyAddress_ = mime_text::Address(header.ValueOr("Reply-To", ""));
+  if (replyAddress_.empty()) replyAddress_ = fromAddress_;
   std::string references = header.ValueOr("References", "");
   if (!references.empty()) references_ = "References: " + references + "\n";
+  // "poster" asks for a mail, which is no group.
+  std::string followupTo = header.ValueOr("Followup-To", "");
+  followupTo_ = !followupTo.empty() && strcasecmp(followupTo.c_str(), "poster") != 0;
+  auto withoutBlanks = [](std::string text) {
+    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; }), text.end());
+    return text;
+  };
+  posted_ = withoutBlanks(header.ValueOr("Newsgroups", ""));
+  groups_ = followupTo_ ? withoutBlanks(followupTo) : posted_;
 }
 
-void AnsweredArticle::TakeBodyLine(const std::string& line) {
-  quoted_ += line.empty() ? "\n" : ">" + line + "\n";
+void AnsweredArticle::TakeBody(const std::string& text) {
+  text_ = text;
+  if (!author_.empty()) quoted_ += author_ + " wrote:\n";
+  std::string_view rest(text);
+  while (!rest.empty()) {
+    size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // The signature is not answered.
+    if (line == "-- ") break;
+    if (line.empty()) quoted_ += "\n";
+    else quoted_ += (line[0] == '>' ? ">" : "> ") + std::string(line) + "\n";
+  }
 }

@@ -1,6 +1,7 @@
 // What a follow-up takes from the article it answers: the subject, the
-// References header, the message-id and the quoted body. Read from the
-// article file in its group folder.
+// groups, the References header, the message-id and the quoted text.
+// Read from the article file in its group folder; header words and the
+// body are decoded first.
 #pragma once
 
 #include <string>
@@ -16,16 +17,31 @@ class AnsweredArticle {
   // newsgroup", "Can not find article file").
   static AnsweredArticle Load(const std::string& group, const std::string& file);
 
-  // The subject as written, "" without a Subject header.
+  // The subject decoded, "" without a Subject header.
   const std::string& Subject() const { return subject_; }
-  // "Re: " in front, unless the subject starts with "Re:" already (or is
-  // empty: then the follow-up's subject is left for the user).
+  // One "Re: " in front of the subject without the ones it has (in any
+  // case); "" for an empty subject, which is left for the user.
   std::string FollowupSubject() const;
+  // Where the follow-up goes: the "Followup-To:" groups when it names
+  // some, else the "Newsgroups:"; "" when the article names none.
+  const std::string& FollowupGroups() const { return groups_; }
+  // The groups come from "Followup-To:".
+  bool AsksForOtherGroups() const { return followupTo_; }
+  // The From address, "" when it has none.
+  const std::string& FromAddress() const { return fromAddress_; }
+  // The groups it was posted to ("Newsgroups:"), "" when it names none.
+  const std::string& PostedGroups() const { return posted_; }
+  // The body's text, decoded.
+  const std::string& Text() const { return text_; }
+  // Where a reply by mail goes: the Reply-To address, else the From one.
+  const std::string& ReplyAddress() const { return replyAddress_; }
   // "References: <...>\n" (unfolded), or "" when the article has none.
   const std::string& ReferencesLine() const { return references_; }
   // "PARCH:msgid"; the file name when the attribute is missing.
   const std::string& MessageId() const { return messageId_; }
-  // Every non-empty body line with ">" in front, and one "\n" at the end.
+  // "NAME wrote:", then each line of the text before its signature with
+  // "> " in front (">" before a quoted one; empty lines stay empty), and
+  // one "\n" at the end.
   const std::string& QuotedBody() const { return quoted_; }
 
   // Sets the draft's references and answered id for this article.
@@ -33,9 +49,16 @@ class AnsweredArticle {
 
  private:
   void TakeHeader(const ArticleHeader& header);
-  void TakeBodyLine(const std::string& line);
+  void TakeBody(const std::string& text);
 
   std::string subject_;
+  std::string author_;
+  std::string replyAddress_;
+  std::string fromAddress_;
+  std::string posted_;
+  std::string text_;
+  std::string groups_;
+  bool followupTo_ = false;
   std::string references_;
   std::string messageId_;
   std::string quoted_;

@@ -7,6 +7,7 @@
 
 #include "app/MessageCodes.h"
 #include "app/PLException.h"
+#include "compose/MimeEncoding.h"
 #include "compose/OutboxWriter.h"
 #include "datetime/Rfc5322Date.h"
 #include "kit/messaging/Team.h"
@@ -55,17 +56,25 @@ std::string OutgoingArticle::Save(time_t now) const {
   std::string date = Rfc5322Date(now);
   if (date.empty()) throw PLError("Can not read the local time");
 
-  std::string header = HeaderBlock(sender, date, MessageId(now, sender.email));
+  ArticleDraft draft = draft_;
+  if (!sender.signature.empty()) {
+    draft.body = Signed(draft.body, sender.signature);
+    draft.bodyLines = CountLines(draft.body);
+  }
+  std::string header = HeaderBlock(draft, sender, date, MessageId(now, sender.email));
+  bool quoted = !IsPlainAscii(draft, sender) && mime_encoding::NeedsQuotedPrintable(draft.body);
   return OutboxWriter(outbox).Write(FileName(now, sender.email),
-                                    {sender.name + " <" + sender.email + ">", draft_.subject,
-                                     draft_.newsgroups, date, draft_.bodyLines, server},
-                                    header, draft_.body);
+                                    {sender.name + " <" + sender.email + ">", draft.subject,
+                                     draft.newsgroups, date, draft.bodyLines, server},
+                                    header, quoted ? mime_encoding::QuotedPrintable(draft.body) : draft.body);
 }
 
 void OutgoingArticle::CheckDraft() const {
   if (!IsOneLine(draft_.subject)) throw PLException("The subject must be one line");
   if (!IsOneLine(draft_.newsgroups)) throw PLDirectoryError("Directory for newsgroup not found");
   if (!IsOneLine(draft_.answeredId)) throw PLException("The answered article's message-id is not usable");
+  for (const std::string& line : draft_.extraHeaders)
+    if (!IsOneLine(line)) throw PLException("Every header line must be one line");
 }
 
 OutgoingArticle::Sender OutgoingArticle::ReadSender() const {
@@ -78,35 +87,86 @@ OutgoingArticle::Sender OutgoingArticle::ReadSender() const {
     throw PLAttributeError("Can not read users email address");
   if (user.Read(UserFile::kAttrName, &sender.name) < 1)
     throw PLAttributeError("Can not read users name");
+  // Optional: none set writes no field.
+  if (user.Read(UserFile::kAttrOrganization, &sender.organization) < 1) sender.organization.clear();
+  sender.signature = user.Signature();
   // Another program may have written these; a line break would end the header.
   if (!IsOneLine(sender.email) || !IsOneLine(sender.name))
     throw PLAttributeError("The user name and e-mail address must be one line each");
+  if (!IsOneLine(sender.organization)) throw PLAttributeError("The organisation must be one line");
   return sender;
 }
 
 std::string OutgoingArticle::ReadPostServer() const {
   BDirectory news = alldirs->News();
   if (news.InitCheck() != B_OK) throw PLDirectoryError("News directory not found");
-  GroupFolder group(news, draft_.newsgroups);
-  if (!group.Exists()) throw PLDirectoryError("Directory for newsgroup not found");
-  std::string server;
-  if (group.ReadServer(&server) < 1) throw PLAttributeError("Can not read server attribute for newsgroup");
-  return server;
+  // A cross-post goes to the server of the first group subscribed.
+  for (const std::string& name : GroupNames(draft_.newsgroups)) {
+    GroupFolder group(news, name);
+    if (!group.Exists()) continue;
+    std::string server;
+    if (group.ReadServer(&server) < 1) throw PLAttributeError("Can not read server attribute for newsgroup");
+    return server;
+  }
+  throw PLDirectoryError("Directory for newsgroup not found");
 }
 
-std::string OutgoingArticle::HeaderBlock(const Sender& sender, const std::string& date,
-                                         const std::string& messageId) const {
+std::string OutgoingArticle::HeaderBlock(const ArticleDraft& draft, const Sender& sender, const std::string& date,
+                                         const std::string& messageId) {
   std::string header;
-  header += "From: " + sender.name + " <" + sender.email + ">\n";
+  header += "From: " + mime_encoding::Phrase(sender.name) + " <" + sender.email + ">\n";
   header += "Reply-To: " + sender.email + "\n";
-  header += "Subject: " + draft_.subject + "\n";
+  if (!sender.organization.empty()) header += "Organization: " + mime_encoding::Text(sender.organization) + "\n";
+  header += "Subject: " + mime_encoding::Text(draft.subject) + "\n";
   header += std::string("X-Newsreader: ") + kNewsreader + "\n";
-  header += "Newsgroups: " + draft_.newsgroups + "\n";
+  header += "Newsgroups: " + Joined(GroupNames(draft.newsgroups)) + "\n";
   header += "Date: " + date + "\n";
   header += "Message-ID: " + messageId + "\n";
-  if (draft_.IsFollowup()) header += ReferencesText(draft_.references, draft_.answeredId);
+  if (draft.IsFollowup()) header += ReferencesText(draft.references, draft.answeredId);
+  for (const std::string& line : draft.extraHeaders) header += line + "\n";
+  // Plain ASCII goes as it always did; anything else says what it is.
+  if (!IsPlainAscii(draft, sender)) {
+    header += "MIME-Version: 1.0\n";
+    header += "Content-Type: text/plain; charset=UTF-8\n";
+    header += std::string("Content-Transfer-Encoding: ") +
+              (mime_encoding::NeedsQuotedPrintable(draft.body) ? "quoted-printable" : "8bit") + "\n";
+  }
   header += "\n";
   return header;
+}
+
+bool OutgoingArticle::IsPlainAscii(const ArticleDraft& draft, const Sender& sender) {
+  return mime_encoding::IsAscii(draft.subject) && mime_encoding::IsAscii(sender.name) &&
+         mime_encoding::IsAscii(sender.organization) &&
+         mime_encoding::IsAscii(draft.body);
+}
+
+std::string OutgoingArticle::Signed(const std::string& body, const std::string& signature) {
+  std::string text = body;
+  if (!text.empty() && text.back() != '\n') text += "\n";
+  text += "-- \n" + signature;
+  if (text.back() != '\n') text += "\n";
+  return text;
+}
+
+std::vector<std::string> OutgoingArticle::GroupNames(const std::string& newsgroups) {
+  std::vector<std::string> names;
+  size_t start = 0;
+  while (start <= newsgroups.size()) {
+    size_t comma = newsgroups.find(',', start);
+    if (comma == std::string::npos) comma = newsgroups.size();
+    std::string name = newsgroups.substr(start, comma - start);
+    size_t first = name.find_first_not_of(" \t"), last = name.find_last_not_of(" \t");
+    if (first != std::string::npos) names.push_back(name.substr(first, last - first + 1));
+    start = comma + 1;
+  }
+  return names;
+}
+
+std::string OutgoingArticle::Joined(const std::vector<std::string>& names) {
+  std::string joined;
+  for (const std::string& name : names) joined += (joined.empty() ? "" : ",") + name;
+  return joined;
 }
 
 std::string OutgoingArticle::FileName(time_t now, const std::string& email) {

@@ -5,12 +5,13 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "kit/messaging/Message.h"
 
 // What the compose window holds when the user sends or saves.
 struct ArticleDraft {
-  std::string newsgroups;  // one group: the name of a subscribed group folder
+  std::string newsgroups;  // groups separated by commas; the first subscribed one says the server
   std::string subject;
   std::string body;        // written byte for byte
   int32 bodyLines = 0;     // as the body's view counts them
@@ -18,6 +19,9 @@ struct ArticleDraft {
   // its line end (or ""), and its stored message-id. Empty id: a new article.
   std::string references;
   std::string answeredId;
+  // Whole header lines the article carries besides ("Control: ...",
+  // "Supersedes: ...").
+  std::vector<std::string> extraHeaders{};
 
   bool IsFollowup() const { return !answeredId.empty(); }
 };
@@ -51,19 +55,28 @@ class OutgoingArticle {
   // Lines of a text as a reader counts them: a last line without a line
   // end counts, an empty text has none.
   static int32 CountLines(const std::string& text);
+  // The names of a Newsgroups text, blanks around them dropped.
+  static std::vector<std::string> GroupNames(const std::string& newsgroups);
 
  private:
   struct Sender {
     std::string name;
     std::string email;
+    std::string organization;
+    std::string signature;
   };
 
   void CheckDraft() const;
   Sender ReadSender() const;
   std::string ReadPostServer() const;
-  std::string HeaderBlock(const Sender& sender, const std::string& date,
-                          const std::string& messageId) const;
+  static std::string HeaderBlock(const ArticleDraft& draft, const Sender& sender, const std::string& date,
+                                 const std::string& messageId);
   static std::string IdDomain(const std::string& email);
+  static std::string Joined(const std::vector<std::string>& names);
+  // Nothing but ASCII in the subject, the name and the body.
+  static bool IsPlainAscii(const ArticleDraft& draft, const Sender& sender);
+  // The body as typed, with the signature below its "-- " line.
+  static std::string Signed(const std::string& body, const std::string& signature);
 
   ArticleDraft draft_;
 };

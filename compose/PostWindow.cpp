@@ -33,6 +33,15 @@ PostWindow::PostWindow(const char* group, const char* fileName)
   else body_->setFocus();
 }
 
+PostWindow::PostWindow(const ArticleDraft& draft, const char* title) : MWindow(kFrame, title, B_TITLED_WINDOW) {
+  BuildViews(draft.newsgroups.c_str());
+  subject_->SetText(draft.subject);
+  body_->Insert(draft.body.c_str());
+  extraHeaders_ = draft.extraHeaders;
+  BuildMenu();
+  body_->setFocus();
+}
+
 PostWindow::~PostWindow() = default;
 
 void PostWindow::BuildViews(const char* group) {
@@ -66,6 +75,11 @@ void PostWindow::LoadMessage(const char* group, const char* fileName) {
       SetTitle(("Post follow up to " + answered.Subject()).c_str());
       subject_->SetText(answered.FollowupSubject());
     }
+    if (!answered.FollowupGroups().empty()) newsgroups_->SetText(answered.FollowupGroups());
+    // Where the article asks follow-ups to go is no place the user chose.
+    if (answered.AsksForOtherGroups())
+      SetTitle(("Post follow up to " + answered.Subject() + " (to " + answered.FollowupGroups() +
+                ", as the article asks)").c_str());
     references_ = answered.ReferencesLine();
     answeredId_ = answered.MessageId();
     // The insertion point ends behind the quote, where the answer goes.
@@ -96,6 +110,7 @@ ArticleDraft PostWindow::Draft() const {
   draft.bodyLines = OutgoingArticle::CountLines(draft.body);
   draft.references = references_;
   draft.answeredId = answeredId_;
+  draft.extraHeaders = extraHeaders_;
   return draft;
 }
 

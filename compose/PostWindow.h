@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "compose/OutgoingArticle.h"
 #include "kit/interface/MWindow.h"
@@ -18,6 +19,9 @@ class PostWindow : public MWindow {
   // article's file in that group's folder, or is null for a new article.
   // The caller shows the window.
   PostWindow(const char* group, const char* fileName);
+  // A window that starts from a draft (a new article in the place of an
+  // old one), under `title`.
+  PostWindow(const ArticleDraft& draft, const char* title);
   ~PostWindow() override;
 
   void MessageReceived(BMessage* message) override;
@@ -47,6 +51,7 @@ class PostWindow : public MWindow {
   // (or "" for a new article).
   std::string references_;
   std::string answeredId_;
+  std::vector<std::string> extraHeaders_;
   // Set by the first send: a second command queued behind it must not save
   // (and post) the same article again.
   bool done_ = false;

@@ -183,6 +183,11 @@ void NNTPLooper::StoreBody(NewsFile* file, int32 number, const std::string& prog
     ForgetPartialBody(file, headerSize);
     throw LostMidBody(number, failure_);
   }
+  // A server that sent no "Lines:" leaves the count to the body itself.
+  if (written == B_OK && !file->Lines()) {
+    ssize_t set = file->SetLines(&count);
+    if (set < 0) written = status_t(set);
+  }
   if (written == B_OK) written = file->SetHasBody(true);
   if (written != B_OK) {
     ForgetPartialBody(file, headerSize);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "nntp/ReplyText.h"
 #include "store/ArticleHeader.h"
 #include "store/GroupFolder.h"
+#include "store/MimeText.h"
 #include "store/NewsDirs.h"
 #include "store/NewsFile.h"
 #include "store/SafeName.h"
@@ -61,19 +63,24 @@ status_t Checked(ssize_t wrote, status_t first) {
 
 // The attributes that come from header fields, set in the order of the
 // fields, so that a field given twice ends with its later value.
-status_t SetHeaderAttributes(NewsFile* file, const ArticleHeader& header) {
+status_t SetHeaderAttributes(NewsFile* file, const ArticleHeader& header, int64 fetched) {
   status_t status = B_OK;
+  std::optional<int64_t> when;
   for (const ArticleHeader::Field& field : header.Fields()) {
     const char* value = field.value.c_str();
-    if (ArticleHeader::SameName(field.name, "Subject")) status = Checked(file->SetSubject(value), status);
-    else if (ArticleHeader::SameName(field.name, "From")) status = Checked(file->SetAuthor(value), status);
-    else if (ArticleHeader::SameName(field.name, "Date")) status = Checked(file->SetDate(value), status);
-    else if (ArticleHeader::SameName(field.name, "Lines")) {
+    if (ArticleHeader::SameName(field.name, "Subject"))
+      status = Checked(file->SetSubject(mime_text::Header(field.value).c_str()), status);
+    else if (ArticleHeader::SameName(field.name, "From"))
+      status = Checked(file->SetAuthor(mime_text::Header(field.value).c_str()), status);
+    else if (ArticleHeader::SameName(field.name, "Date")) {
+      status = Checked(file->SetDate(value), status);
+      when = mime_text::Date(field.value);
+    } else if (ArticleHeader::SameName(field.name, "Lines")) {
       int32 lines = LinesValue(field.value);
       status = Checked(file->SetLines(&lines), status);
     }
   }
-  return status;
+  return Checked(file->SetTimes(fetched, when), status);
 }
 
 status_t WriteArticle(NewsFile* file, int32 number, const std::string& group, const std::string& id,
@@ -87,7 +94,7 @@ status_t WriteArticle(NewsFile* file, int32 number, const std::string& group, co
   status = Checked(file->SetMsgNumber(&number), status);
   status = Checked(file->SetMsgID(id.c_str()), status);
   status = Checked(file->SetHasBody(false), status);
-  return Checked(SetHeaderAttributes(file, ArticleHeader::Parse(content)), status);
+  return Checked(SetHeaderAttributes(file, ArticleHeader::Parse(content), std::time(nullptr)), status);
 }
 
 enum class Stored { kNo, kWhole, kBroken };

@@ -28,6 +28,7 @@ Identity LoadPreferences() {
   identity.name = file.Name();
   identity.organization = file.Organization();
   identity.email = file.Email();
+  identity.signature = file.Signature();
   return identity;
 }
 
@@ -37,6 +38,7 @@ void SavePreferences(const Identity& identity) {
   CheckOneLine(identity.email, "e-mail address");
   UserFile file = OpenUserFile("Can not create file for userprefs");
   status_t status = file.Write(identity.name, identity.organization, identity.email);
+  if (status == B_OK) status = file.WriteSignature(identity.signature);
   if (status != B_OK)
     throw PLAttributeError("Can not write userprefs: " + std::to_string(status));
 }

@@ -10,14 +10,17 @@ struct Identity {
   std::string name;
   std::string organization;
   std::string email;
+  // Any number of lines; goes below "-- " at the end of each article.
+  std::string signature{};
 };
 
-// Reads the three values; a value never saved reads as "". Creates the
+// Reads the values; a value never saved reads as "". Creates the
 // empty user file when it is missing.
 Identity LoadPreferences();
 
-// Writes the three values (an empty one as the NUL alone). A value that
-// holds a line break is refused: it would end up inside a header line.
+// Writes the values (an empty one as the NUL alone). A name, organisation
+// or address that holds a line break is refused: it would end up inside a
+// header line.
 void SavePreferences(const Identity& identity);
 
 }  // namespace prefs

@@ -15,6 +15,7 @@
 #include "kit/interface/MListView.h"
 #include "kit/interface/MStringView.h"
 #include "kit/interface/MTextControl.h"
+#include "kit/interface/MTextView.h"
 #include "kit/interface/StringItem.h"
 #include "kit/interface/Alert.h"
 #include "kit/net/ServerAddress.h"
@@ -93,6 +94,7 @@ PrefsWindow::PrefsWindow()
       userName_(Named(new MTextControl("Username"), "username")),
       organization_(Named(new MTextControl("Organization"), "organization")),
       email_(Named(new MTextControl("Emailaddress:"), "email")),
+      signature_(Named(new MTextView(), "signature")),
       login_(Named(new MTextControl("Username"), "login")),
       password_(Named(new MTextControl("Password"), "password")),
       newServer_(Named(new MTextControl("Add"), "add")),
@@ -131,7 +133,10 @@ PrefsWindow::~PrefsWindow() {
 QWidget* PrefsWindow::BuildUserPage() {
   QWidget* buttons = HGroup({Button("Save", SAVE_PREFERENCES, "save"), Space(),
                              Button("Cancel", B_QUIT_REQUESTED, "cancel")});
-  return MBorder(VGroup({userName_, Space(5, 5), organization_, Space(5, 5), email_, Space(), buttons}),
+  QWidget* signature = VGroup({Named(new MStringView("Signature (below \"-- \" in every article)"), "signaturelabel"),
+                               MScrollView(signature_, false, true, B_FANCY_BORDER)});
+  return MBorder(VGroup({userName_, Space(5, 5), organization_, Space(5, 5), email_, Space(5, 5), signature,
+                         Space(), buttons}),
                  M_NO_BORDER, 5);
 }
 
@@ -397,7 +402,7 @@ void PrefsWindow::Unsubscribe() {
 
 void PrefsWindow::SavePreferences() {
   try {
-    prefs::SavePreferences({userName_->Text(), organization_->Text(), email_->Text()});
+    prefs::SavePreferences({userName_->Text(), organization_->Text(), email_->Text(), signature_->Text()});
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
   }
@@ -409,6 +414,7 @@ void PrefsWindow::LoadPreferences() {
     userName_->SetText(identity.name);
     organization_->SetText(identity.organization);
     email_->SetText(identity.email);
+    signature_->SetText(identity.signature);
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
   }

@@ -14,6 +14,7 @@ class MButton;
 class MListView;
 class MStringView;
 class MTextControl;
+class MTextView;
 class NNTPLooper;
 class QCheckBox;
 class QComboBox;
@@ -73,6 +74,7 @@ class PrefsWindow : public MWindow {
   MTextControl* userName_;
   MTextControl* organization_;
   MTextControl* email_;
+  MTextView* signature_;
   MTextControl* login_;
   MTextControl* password_;
   MTextControl* newServer_;

@@ -6,6 +6,8 @@
 #include "kit/storage/Directory.h"
 #include "kit/storage/Entry.h"
 #include "store/ArticleHeader.h"
+#include "datetime/LocalDate.h"
+#include "store/MimeText.h"
 #include "store/NewsFile.h"
 
 namespace {
@@ -20,13 +22,28 @@ ArticleSummary::State StateOf(const NewsFile& file) {
   }
 }
 
+// A file with a fetch time and no date time has a Date nobody can read;
+// one with neither comes from an earlier version and is read now.
+void ReadTimes(const NewsFile& file, ArticleSummary* summary) {
+  NewsFile::Times times = file.ReadTimes();
+  std::optional<int64> fetched = times.fetched;
+  summary->time = times.date;
+  if (!summary->time && !fetched) {
+    if (std::optional<std::string> date = file.Date()) summary->time = mime_text::Date(*date);
+  }
+  summary->sortTime = summary->time.value_or(fetched.value_or(0));
+}
+
 void ReadAttributes(const NewsFile& file, ArticleSummary* summary) {
   summary->state = StateOf(file);
   summary->lines = file.Lines().value_or(summary->lines);
-  summary->subject = file.Subject().value_or(ArticleSummary::kAttributeNotFound);
-  summary->author = file.Author().value_or(ArticleSummary::kAttributeNotFound);
+  // Earlier versions stored the header texts as they came.
+  std::optional<std::string> subject = file.Subject(), author = file.Author();
+  summary->subject = subject ? mime_text::Header(*subject) : ArticleSummary::kAttributeNotFound;
+  summary->author = author ? mime_text::Header(*author) : ArticleSummary::kAttributeNotFound;
   summary->date = file.Date().value_or(ArticleSummary::kAttributeNotFound);
   summary->messageId = file.MsgID();
+  ReadTimes(file, summary);
 }
 
 // Feeds the file's lines to the parser until its header block ends, so
@@ -70,6 +87,14 @@ ArticleSummary ArticleSummary::Read(const BEntry& entry) {
     summary.parentKey = LastReference(*references);
   return summary;
 }
+
+std::string ArticleSummary::DateCell(time_t now) const {
+  if (!time) return date;
+  std::string shown = local_date::Compact(time_t(*time), now);
+  return shown.empty() ? date : shown;
+}
+
+std::string ArticleSummary::LinesCell() const { return lines < 0 ? "" : std::to_string(lines); }
 
 std::string ArticleSummary::LastReference(std::string_view references) {
   size_t last = references.rfind('>');

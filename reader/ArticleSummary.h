@@ -3,6 +3,8 @@
 // and the message-id of the article it answers.
 #pragma once
 
+#include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,14 +21,24 @@ struct ArticleSummary {
   std::string fileName;
   std::string subject = kAttributeNotFound;
   std::string author = kAttributeNotFound;
-  std::string date = kAttributeNotFound;
-  int32 lines = -1;
+  std::string date = kAttributeNotFound;  // as the header wrote it
+  // The Date header's time when it can be read.
+  std::optional<int64> time;
+  // What the article sorts by: its date, or when it was fetched.
+  int64 sortTime = 0;
+  int32 lines = -1;  // negative until known
   State state = State::kUnreadable;
   // As stored ("/" kept); empty when it cannot be read.
   std::string messageId;
   // The last message-id of the "References:" field, without its angle
   // brackets and with "/" kept; empty when the article answers nothing.
   std::string parentKey;
+
+  // The list's cells: the date in local time ("now" decides how short),
+  // or the header's text when it can not be read; the line count, or ""
+  // while it is not known.
+  std::string DateCell(time_t now) const;
+  std::string LinesCell() const;
 
   // Reads the article file `name` of the folder: its attributes and its
   // header block (the body is not read). Raises PLFileError with "Can't

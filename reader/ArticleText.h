@@ -1,10 +1,14 @@
 // What the article view shows of an article file: its "From: ",
-// "Subject: ", "Date: " and "Organization: " lines in the order of the
-// file, one empty line, then every byte after the header block unchanged.
+// "Subject: ", "Date: " and "Organization: " fields in the order of the
+// file, unfolded and decoded (the date in full local time), one empty line,
+// then the body's text part in UTF-8 and a line for every other part.
 // An article whose body has not been fetched shows the lines alone.
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "kit/interface/MTextView.h"
 
 class BFile;
 
@@ -16,5 +20,9 @@ std::string Of(BFile* file);
 
 // The same from the file's bytes.
 std::string FromContent(const std::string& content);
+
+// A stretch of the shown text drawn in a colour of its own: quoted lines
+// by their depth, the signature (after the body's last "-- " line) dimmed.
+std::vector<MTextView::ColorRun> Colourings(const std::string& text);
 
 }  // namespace article_text

@@ -6,6 +6,9 @@
 
 #include "app/MessageCodes.h"
 #include "app/PLException.h"
+#include "compose/AnsweredArticle.h"
+#include "compose/MailReply.h"
+#include "compose/OwnArticle.h"
 #include "compose/PostWindow.h"
 #include "kit/interface/CLVColumn.h"
 #include "kit/interface/CLVContainerView.h"
@@ -18,6 +21,7 @@
 #include "kit/interface/Menu.h"
 #include "kit/interface/MenuBar.h"
 #include "kit/interface/MenuItem.h"
+#include "kit/interface/UrlOpener.h"
 #include "nntp/NNTPLooper.h"
 #include "reader/CLVEasyFormatItem.h"
 #include "reader/ReaderLayout.h"
@@ -98,6 +102,7 @@ void MainWindow::BuildLayout() {
   article_ = new MTextView;
   article_->SetViewColor(255, 255, 255);
   article_->MakeEditable(false);
+  article_->OpenLinksOnClick(true);
   SetMinimax(article_, {0, 0, 10000, 10000, 1});
   status_ = new MStringView("Idle");
   status_->SetAlignment(B_ALIGN_LEFT);
@@ -125,6 +130,9 @@ void MainWindow::BuildMenus() {
                                         {"Send pending messages", SEND_PENDING, 'm', B_SHIFT_KEY, true},
                                         {nullptr, 0, 0, 0, false},
                                         {"Mark selected group read", MARK_GROUP_READ, 'r', 0, false},
+                                        {"Reply by mail", REPLY_BY_MAIL, 'r', B_SHIFT_KEY, false},
+                                        {"Cancel article", CANCEL_ARTICLE, 0, 0, false},
+                                        {"Supersede article", SUPERSEDE_ARTICLE, 0, 0, false},
                                     }));
   SetMenuBar(menuBar_);
 }
@@ -147,6 +155,9 @@ void MainWindow::MessageReceived(BMessage* message) {
     case GET_SELECTED_NEWS: GetSelectedNews(); break;
     case POST_NEW_ARTICLE: PostNewArticle(); break;
     case POST_FOLLOWUP: PostFollowup(); break;
+    case REPLY_BY_MAIL: ReplyByMail(); break;
+    case CANCEL_ARTICLE: CancelArticle(); break;
+    case SUPERSEDE_ARTICLE: SupersedeArticle(); break;
     case READ_SUBSCRIBED: ReadSubscribed(); break;
     case MARK_GROUP_READ: MarkGroupRead(); break;
     default: MWindow::MessageReceived(message); break;
@@ -169,6 +180,51 @@ void MainWindow::PostNewArticle() {
     std::string group = SelectedGroupName();
     if (group.empty()) throw PLException("Select a newsgroup to post to");
     (new PostWindow(group.c_str(), nullptr))->Show();
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
+
+// The desktop's mail program writes the mail; nothing is kept here.
+AnsweredArticle MainWindow::SelectedArticle(std::string* group) const {
+  *group = SelectedGroupName();
+  CLVEasyFormatItem* header = SelectedHeader();
+  if (group->empty() || !header) throw PLException("");
+  const char* fileName = header->GetColumnContentText(reader_layout::kFileNameCell);
+  if (!fileName) throw PLException("");
+  return AnsweredArticle::Load(*group, fileName);
+}
+
+// Saved to the outbox and handed to the application to post, as "Send
+// now" does.
+void MainWindow::CancelArticle() {
+  try {
+    std::string group;
+    AnsweredArticle article = SelectedArticle(&group);
+    if (!own_article::IsOwn(article)) throw PLError("Only your own articles can be cancelled");
+    BMessage post(POST_ARTICLE);
+    if (SaveArticleToOut(own_article::Cancel(article, group), &post) && be_app) be_app->PostMessage(post);
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
+
+void MainWindow::SupersedeArticle() {
+  try {
+    std::string group;
+    AnsweredArticle article = SelectedArticle(&group);
+    if (!own_article::IsOwn(article)) throw PLError("Only your own articles can be superseded");
+    (new PostWindow(own_article::Supersede(article, group), ("Supersede " + article.Subject()).c_str()))->Show();
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
+
+void MainWindow::ReplyByMail() {
+  try {
+    std::string group;
+    std::string url = mail_reply::MailtoUrl(SelectedArticle(&group));
+    if (!OpenUrl(url)) throw PLError("The desktop has no mail program to hand the reply to");
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
   }

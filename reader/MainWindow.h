@@ -9,6 +9,7 @@
 #include "kit/interface/MWindow.h"
 #include "kit/messaging/Messenger.h"
 
+class AnsweredArticle;
 class BDirectory;
 class BMenuBar;
 class CLVEasyFormatItem;
@@ -71,6 +72,12 @@ class MainWindow : public MWindow {
   void SetStatus(BMessage* message);
   void PostNewArticle();
   void PostFollowup();
+  void ReplyByMail();
+  void CancelArticle();
+  void SupersedeArticle();
+  // The selected article, for what one does with it; raises the empty
+  // PLException (shown as nothing) when no article is selected.
+  AnsweredArticle SelectedArticle(std::string* group) const;
 
   ColumnListView* groups_ = nullptr;
   ColumnListView* headers_ = nullptr;

@@ -46,7 +46,9 @@ void MainWindow::DisplayMessage() {
 
 void MainWindow::LoadHeaderAndBody(NewsFile& file) {
   article_->SetText("");
-  article_->SetText(article_text::Of(&file));
+  std::string text = article_text::Of(&file);
+  article_->SetText(text);
+  article_->SetTextColors(article_text::Colourings(text));
 }
 
 void MainWindow::GetSelectedNews() {

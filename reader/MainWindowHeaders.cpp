@@ -1,5 +1,6 @@
 // The header list: one row per article file of the selected group,
 // arranged as threads, rebuilt from the folder whenever it is asked to.
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,7 +39,8 @@ std::vector<ArticleSummary> ReadFolder(BDirectory& folder) {
 std::vector<ThreadOrder::Row> Threads(const std::vector<ArticleSummary>& articles) {
   std::vector<ThreadOrder::Article> keys;
   keys.reserve(articles.size());
-  for (const ArticleSummary& article : articles) keys.push_back({article.messageId, article.parentKey});
+  for (const ArticleSummary& article : articles)
+    keys.push_back({article.messageId, article.parentKey, article.sortTime, article.fileName});
   return ThreadOrder::Arrange(keys);
 }
 
@@ -51,13 +53,14 @@ void SetColour(CLVEasyFormatItem* row, ArticleSummary::State state) {
   }
 }
 
-std::unique_ptr<CLVEasyFormatItem> NewHeaderRow(const ArticleSummary& article, const ThreadOrder::Row& place) {
+std::unique_ptr<CLVEasyFormatItem> NewHeaderRow(const ArticleSummary& article, const ThreadOrder::Row& place,
+                                                time_t now) {
   auto row = std::make_unique<CLVEasyFormatItem>(place.depth, place.hasAnswers, true, 0);
   SetColour(row.get(), article.state);
-  row->SetColumnContent(kLinesCell, std::to_string(article.lines).c_str(), true);
+  row->SetColumnContent(kLinesCell, article.LinesCell().c_str(), true);
   row->SetColumnContent(kSubjectCell, article.subject.c_str(), true);
   row->SetColumnContent(kAuthorCell, article.author.c_str(), true);
-  row->SetColumnContent(kDateCell, article.date.c_str(), true);
+  row->SetColumnContent(kDateCell, article.DateCell(now).c_str(), true);
   row->SetColumnContent(kFileNameCell, article.fileName.c_str(), true);
   return row;
 }
@@ -87,8 +90,9 @@ void MainWindow::ReadHeaders() {
     std::vector<ArticleSummary> articles = ReadFolder(folder);
     std::vector<std::unique_ptr<CLVEasyFormatItem>> rows;
     rows.reserve(articles.size());
+    time_t now = std::time(nullptr);
     for (const ThreadOrder::Row& place : Threads(articles))
-      rows.push_back(NewHeaderRow(articles[place.article], place));
+      rows.push_back(NewHeaderRow(articles[place.article], place, now));
     // One batch: one relayout and one repaint for the whole group.
     std::vector<CLVListItem*> batch;
     batch.reserve(rows.size());

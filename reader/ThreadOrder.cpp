@@ -1,10 +1,27 @@
 #include "reader/ThreadOrder.h"
 
+#include <algorithm>
+#include <numeric>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
 std::vector<ThreadOrder::Row> ThreadOrder::Arrange(const std::vector<Article>& articles) {
+  std::vector<size_t> order(articles.size());
+  std::iota(order.begin(), order.end(), size_t(0));
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return std::tie(articles[a].time, articles[a].name) < std::tie(articles[b].time, articles[b].name);
+  });
+  std::vector<Article> sorted;
+  sorted.reserve(articles.size());
+  for (size_t i : order) sorted.push_back(articles[i]);
+  std::vector<Row> rows = InOrder(sorted);
+  for (Row& row : rows) row.article = order[row.article];
+  return rows;
+}
+
+std::vector<ThreadOrder::Row> ThreadOrder::InOrder(const std::vector<Article>& articles) {
   std::vector<size_t> parents = LinkParents(articles);
   CutCycles(&parents);
   std::vector<std::vector<size_t>> children = ChildrenOf(parents);

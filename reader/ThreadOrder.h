@@ -1,7 +1,7 @@
 // Arranges articles as threads: an answer under the article it answers,
 // one level deeper. Threads come in the order of their earliest article;
-// within a thread the rows go depth-first, answers to one article in the
-// order given. Every article is placed exactly once, also when their
+// within a thread the rows go depth-first, answers to one article in order
+// (by time, so the newest comes last). Every article is placed exactly once, also when their
 // references form a cycle or several articles carry the same message-id.
 #pragma once
 
@@ -17,6 +17,10 @@ class ThreadOrder {
   struct Article {
     std::string messageId;
     std::string parentKey;
+    // Articles are taken in the order of their times, those of one time
+    // in the order of their names, then in the order given.
+    int64 time = 0;
+    std::string name{};
   };
 
   // One row of the result.
@@ -26,7 +30,7 @@ class ThreadOrder {
     bool hasAnswers;  // some row below it is one of its answers
   };
 
-  // The parent of each article is the last other article in the given
+  // The parent of each article is the last other article in that
   // order whose message-id equals its key. A cycle of such links is cut
   // where a walk up from the earliest article of the cycle's thread comes
   // back into it: that article loses its parent and heads the thread.
@@ -35,6 +39,7 @@ class ThreadOrder {
  private:
   static constexpr size_t kNone = SIZE_MAX;
 
+  static std::vector<Row> InOrder(const std::vector<Article>& articles);
   static std::vector<size_t> LinkParents(const std::vector<Article>& articles);
   static void CutCycles(std::vector<size_t>* parents);
   static std::vector<std::vector<size_t>> ChildrenOf(const std::vector<size_t>& parents);

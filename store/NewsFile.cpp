@@ -148,6 +148,12 @@ std::optional<int32> NewsFile::Lines() const {
   return GetLines(&lines) >= 0 ? std::optional<int32>(lines) : std::nullopt;
 }
 
+status_t NewsFile::SetTimes(int64 fetched, std::optional<int64> date) {
+  int64 times[2] = {fetched, date.value_or(0)};
+  ssize_t wrote = WriteAttr(kAttrTime, B_INT64_TYPE, 0, times, date ? sizeof times : sizeof times[0]);
+  return wrote < 0 ? status_t(wrote) : B_OK;
+}
+
 std::optional<int32> NewsFile::MsgNumber() const {
   int32 number = 0;
   return GetMsgNumber(&number) == sizeof number ? std::optional<int32>(number) : std::nullopt;
@@ -200,4 +206,17 @@ ssize_t NewsFile::ReadInt32(const char* attr, int32* value) const {
   if (got != ssize_t(sizeof(int32))) return B_BAD_TYPE;
   std::memcpy(value, raw, sizeof(int32));
   return got;
+}
+
+NewsFile::Times NewsFile::ReadTimes() const {
+  // One byte more than two values: a longer attribute is not ours.
+  char raw[2 * sizeof(int64) + 1];
+  ssize_t got = ReadAttr(kAttrTime, B_INT64_TYPE, 0, raw, sizeof raw);
+  Times times;
+  if (got != ssize_t(sizeof(int64)) && got != ssize_t(2 * sizeof(int64))) return times;
+  int64 values[2] = {0, 0};
+  std::memcpy(values, raw, size_t(got));
+  times.fetched = values[0];
+  if (got == ssize_t(2 * sizeof(int64))) times.date = values[1];
+  return times;
 }

@@ -35,6 +35,10 @@ class NewsFile : public TextFile {
   static constexpr const char* kAttrMsgID = "PARCH:msgid";
   static constexpr const char* kAttrLocation = "PARCH:location";
   static constexpr const char* kAttrPostServer = "PARCH:PostServer";
+  // Seconds since the epoch, as int64 values: when the header arrived
+  // (what an unreadable Date sorts by), then the Date header as read
+  // (absent when it can not be read).
+  static constexpr const char* kAttrTime = "PARCH:time";
 
   // The buffer sizes readers use: states and locations; group and server
   // names; subjects, authors, dates and message-ids.
@@ -114,6 +118,14 @@ class NewsFile : public TextFile {
   std::optional<std::string> Author() const;
   std::optional<std::string> Date() const;
   std::optional<int32> Lines() const;
+  // When the header arrived and the Date header's time; nothing when
+  // missing (or, for the date, when it could not be read).
+  struct Times {
+    std::optional<int64> fetched;
+    std::optional<int64> date;
+  };
+  Times ReadTimes() const;
+  status_t SetTimes(int64 fetched, std::optional<int64> date);
   // The article's number on its server; nothing when missing.
   std::optional<int32> MsgNumber() const;
   static const char* StateText(ArticleState state);

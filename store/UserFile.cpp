@@ -29,3 +29,17 @@ status_t UserFile::Write(const std::string& name, const std::string& organizatio
   }
   return first;
 }
+
+std::string UserFile::Signature() const {
+  char buffer[kSignatureSize];
+  ssize_t got = file_.ReadAttr(kAttrSignature, B_STRING_TYPE, 0, buffer, sizeof buffer);
+  if (got <= 0) return "";
+  buffer[got < kSignatureSize ? got : kSignatureSize - 1] = '\0';
+  return buffer;
+}
+
+status_t UserFile::WriteSignature(const std::string& signature) {
+  std::string value = signature.substr(0, size_t(kSignatureSize - 1));
+  ssize_t wrote = file_.WriteAttr(kAttrSignature, B_STRING_TYPE, 0, value.c_str(), value.size() + 1);
+  return wrote < 0 ? status_t(wrote) : B_OK;
+}

@@ -13,6 +13,9 @@ class UserFile {
   static constexpr const char* kAttrName = "Username";
   static constexpr const char* kAttrOrganization = "Organization";
   static constexpr const char* kAttrEmail = "Email";
+  // Lines that go below "-- " at the end of every article; may be absent.
+  static constexpr const char* kAttrSignature = "Signature";
+  static constexpr int32 kSignatureSize = 1024;
   // Every value is read through a buffer this size.
   static constexpr int32 kValueSize = 200;
 
@@ -31,6 +34,9 @@ class UserFile {
   std::string Name() const { return Value(kAttrName); }
   std::string Organization() const { return Value(kAttrOrganization); }
   std::string Email() const { return Value(kAttrEmail); }
+  // "" when missing; a longer one is cut to kSignatureSize - 1 bytes.
+  std::string Signature() const;
+  status_t WriteSignature(const std::string& signature);
   // Writes the three attributes, in the order name, organisation, e-mail.
   // B_OK, or the status of the first failed write.
   status_t Write(const std::string& name, const std::string& organization,

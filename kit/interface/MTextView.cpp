@@ -1,9 +1,14 @@
 #include "kit/interface/MTextView.h"
 
+#include <QMouseEvent>
+#include <QTextCharFormat>
 #include <QTextCursor>
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "kit/interface/QtConvert.h"
+#include "kit/interface/UrlOpener.h"
 
 MTextView::MTextView() { setLineWrapMode(QPlainTextEdit::WidgetWidth); }
 
@@ -37,6 +42,66 @@ void MTextView::MakeEditable(bool editable) {
   setReadOnly(!editable);
   // Read-only text can still be selected and copied from the keyboard.
   if (!editable) setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+void MTextView::SetTextColors(const std::vector<ColorRun>& runs) {
+  // One walk over the text turns byte offsets into character positions.
+  std::string text = Text();
+  std::vector<int> positions(text.size() + 1, 0);
+  int position = 0;
+  for (size_t byte = 0; byte < text.size(); ++byte) {
+    positions[byte] = position;
+    auto c = static_cast<unsigned char>(text[byte]);
+    if ((c & 0xC0) != 0x80) position += c >= 0xF0 ? 2 : 1;  // beyond the BMP: two UTF-16 units
+  }
+  positions[text.size()] = position;
+  QTextCursor cursor(document());
+  for (const ColorRun& run : runs) {
+    cursor.setPosition(positions[std::min(run.from, text.size())]);
+    cursor.setPosition(positions[std::min(run.to, text.size())], QTextCursor::KeepAnchor);
+    QTextCharFormat format;
+    format.setForeground(ToQColor(run.color));
+    if (run.underline) format.setFontUnderline(true);
+    cursor.mergeCharFormat(format);
+  }
+}
+
+std::string MTextView::LinkAt(const std::string& text, size_t offset) {
+  static constexpr const char* kSchemes[] = {"https://", "http://", "ftp://", "mailto:", "news:"};
+  auto isInLink = [](char c) {
+    return !std::isspace(static_cast<unsigned char>(c)) && std::strchr("<>\"'()[]{}", c) == nullptr;
+  };
+  if (offset >= text.size() || !isInLink(text[offset])) return "";
+  size_t begin = offset, end = offset;
+  while (begin > 0 && isInLink(text[begin - 1])) --begin;
+  while (end < text.size() && isInLink(text[end])) ++end;
+  std::string word = text.substr(begin, end - begin);
+  // A sentence's last mark is no part of the address.
+  while (!word.empty() && std::strchr(".,;:!?", word.back())) word.pop_back();
+  for (const char* scheme : kSchemes) {
+    size_t at = word.find(scheme);
+    if (at == std::string::npos) continue;
+    std::string link = word.substr(at);
+    if (link.size() > std::strlen(scheme) && offset >= begin + at && offset < begin + at + link.size()) return link;
+  }
+  return "";
+}
+
+void MTextView::mouseReleaseEvent(QMouseEvent* event) {
+  QPlainTextEdit::mouseReleaseEvent(event);
+  if (!openLinks_ || event->button() != Qt::LeftButton || textCursor().hasSelection()) return;
+  QTextCursor at = cursorForPosition(event->position().toPoint());
+  std::string before = FromQString(toPlainText().left(at.position()));
+  std::string link = LinkAt(Text(), before.size());
+  if (!link.empty()) OpenUrl(link);
+}
+
+rgb_color MTextView::TextColorAt(int32 offset) const {
+  QTextCursor cursor(document());
+  // The format of a position is that of the character before it.
+  cursor.setPosition(CharacterPosition(offset) + 1);
+  QColor colour = cursor.charFormat().foreground().color();
+  return make_color(uint8(colour.red()), uint8(colour.green()), uint8(colour.blue()), uint8(colour.alpha()));
 }
 
 void MTextView::SetViewColor(rgb_color color) {

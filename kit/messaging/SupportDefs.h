@@ -50,6 +50,7 @@ enum : status_t {
 enum : type_code {
   B_STRING_TYPE = FourCC("CSTR"),
   B_INT32_TYPE = FourCC("LONG"),
+  B_INT64_TYPE = FourCC("LLNG"),
   B_BOOL_TYPE = FourCC("BOOL"),
   B_POINTER_TYPE = FourCC("PNTR"),
   B_MIME_STRING_TYPE = FourCC("MIMS"),

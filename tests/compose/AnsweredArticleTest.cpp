@@ -24,8 +24,8 @@ TEST_F(AnsweredArticleTest, TheSubjectGetsReOnlyOnce) {
     const char* subject;
     const char* followup;
   };
-  for (Row row : {Row{"Hello", "Re: Hello"}, Row{"Re: Hello", "Re: Hello"}, Row{"Re:Hello", "Re:Hello"},
-                  Row{"RE: Hello", "Re: RE: Hello"}}) {
+  for (Row row : {Row{"Hello", "Re: Hello"}, Row{"Re: Hello", "Re: Hello"}, Row{"Re:Hello", "Re: Hello"},
+                  Row{"RE: re:  Hello", "Re: Hello"}, Row{"Re:", "Re: "}, Row{"Ready", "Re: Ready"}}) {
     AnsweredArticle answered = Answer(std::string("Subject: ") + row.subject + "\n\nbody\n");
     EXPECT_EQ(answered.Subject(), row.subject);
     EXPECT_EQ(answered.FollowupSubject(), row.followup);
@@ -53,7 +53,46 @@ TEST_F(AnsweredArticleTest, WithoutSubjectOrReferencesBothStayEmpty) {
 
 TEST_F(AnsweredArticleTest, TheBodyIsQuotedAndEmptyLinesStayEmpty) {
   AnsweredArticle answered = Answer("Subject: x\n\nabc\n>quoted\n\nlast without end");
-  EXPECT_EQ(answered.QuotedBody(), ">abc\n>>quoted\n\n>last without end\n\n");
+  EXPECT_EQ(answered.QuotedBody(), "> abc\n>>quoted\n\n> last without end\n\n");
+}
+
+// The decoded text is quoted, under who wrote it, without the signature.
+TEST_F(AnsweredArticleTest, AnEncodedArticleIsAnsweredInItsText) {
+  AnsweredArticle answered = Answer(
+      "From: =?ISO-8859-1?Q?Fran=E7ois_L=E9ger?= <f@example.fr>\nSubject: =?UTF-8?Q?Re:_Caf=C3=A9?=\n"
+      "MIME-Version: 1.0\nContent-Type: text/plain; charset=ISO-8859-1\n"
+      "Content-Transfer-Encoding: quoted-printable\n\nSch=F6n.\n\n-- \nFran=E7ois\n");
+  EXPECT_EQ(answered.Subject(), "Re: Café");
+  EXPECT_EQ(answered.FollowupSubject(), "Re: Café");
+  EXPECT_EQ(answered.QuotedBody(), "François Léger wrote:\n> Schön.\n\n\n");
+}
+
+TEST_F(AnsweredArticleTest, TheNameOfTheAttributionLine) {
+  struct Row {
+    const char* from;
+    const char* first;
+  };
+  for (Row row : {Row{"Ann <a@example>", "Ann wrote:"}, Row{"\"Smith, Jo\" <jo@example>", "Smith, Jo wrote:"},
+                  Row{"a@example (Ann Old)", "Ann Old wrote:"}, Row{"a@example", "a@example wrote:"}}) {
+    AnsweredArticle answered = Answer(std::string("From: ") + row.from + "\n\nx\n");
+    EXPECT_EQ(answered.QuotedBody(), std::string(row.first) + "\n> x\n\n") << row.from;
+  }
+}
+
+TEST_F(AnsweredArticleTest, TheFollowUpGoesWhereTheArticleAsks) {
+  struct Row {
+    const char* fields;
+    const char* groups;
+    bool asked;
+  };
+  for (Row row : {Row{"Newsgroups: comp.lang.c, alt.test\n", "comp.lang.c,alt.test", false},
+                  Row{"Newsgroups: comp.lang.c\nFollowup-To: alt.test\n", "alt.test", true},
+                  Row{"Newsgroups: comp.lang.c\nFollowup-To: poster\n", "comp.lang.c", false},
+                  Row{"Subject: x\n", "", false}}) {
+    AnsweredArticle answered = Answer(std::string(row.fields) + "\nx\n");
+    EXPECT_EQ(answered.FollowupGroups(), row.groups) << row.fields;
+    EXPECT_EQ(answered.AsksForOtherGroups(), row.asked) << row.fields;
+  }
 }
 
 TEST_F(AnsweredArticleTest, AnArticleWithoutItsBodyQuotesNothing) {

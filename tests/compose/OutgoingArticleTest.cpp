@@ -81,12 +81,102 @@ TEST_F(OutgoingArticleTest, ANewArticleHasTheHeaderBlockAndTheBody) {
   EXPECT_EQ(WithoutMessageId(disk::Read(OutboxPath(name))),
             "From: Ann Example <ann@example.net>\n"
             "Reply-To: ann@example.net\n"
+            "Organization: Example Org\n"
             "Subject: Hello\n"
             "X-Newsreader: Parchlet 0.01 (Linux)\n"
             "Newsgroups: comp.lang.c\n"
             "Date: Mon, 18 Dec 2023 09:05:07 +0100\n"
             "\n"
             "First line\nsecond line\n");
+}
+
+// ASCII articles keep the header block above; anything else declares
+// MIME and encodes its header texts.
+TEST_F(OutgoingArticleTest, AnArticleBeyondAsciiSaysWhatItIs) {
+  struct Row {
+    const char* what;
+    const char* name;
+    std::string subject, body;
+    std::string from, subjectLine, encoding, stored;
+  };
+  const std::string longLine(1000, 'x');
+  const Row rows[] = {
+      {"subject", "Ann Example", "Café talk", "plain\n", "From: Ann Example <ann@example.net>\n",
+       "Subject: =?UTF-8?b?Q2Fmw6k=?= talk\n", "8bit", "plain\n"},
+      {"name", "Zoë Example", "Hello", "plain\n", "From: =?UTF-8?b?Wm/Dqw==?= Example <ann@example.net>\n",
+       "Subject: Hello\n", "8bit", "plain\n"},
+      {"body", "Ann Example", "Hello", "Grüße\n", "From: Ann Example <ann@example.net>\n", "Subject: Hello\n",
+       "8bit", "Grüße\n"},
+      {"long line", "Ann Example", "Hello", "ü" + longLine + "\n", "From: Ann Example <ann@example.net>\n",
+       "Subject: Hello\n", "quoted-printable", "=C3=BC" + longLine.substr(0, 69) + "=\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    prefs::SavePreferences({row.name, "Example Org", "ann@example.net"});
+    ArticleDraft draft = Draft();
+    draft.subject = row.subject;
+    draft.body = row.body;
+    std::string content = disk::Read(OutboxPath(OutgoingArticle(draft).Save(kMonday)));
+    std::string header = content.substr(0, content.find("\n\n") + 1);
+    EXPECT_EQ(header.substr(0, row.from.size()), row.from);
+    EXPECT_NE(header.find("\n" + row.subjectLine), std::string::npos) << header;
+    EXPECT_NE(header.find("\nMIME-Version: 1.0\nContent-Type: text/plain; charset=UTF-8\n"
+                          "Content-Transfer-Encoding: " + row.encoding + "\n"),
+              std::string::npos)
+        << header;
+    EXPECT_EQ(content.substr(header.size() + 1, row.stored.size()), row.stored);
+    for (const std::string& name : OutboxNames()) fs::remove(OutboxPath(name));
+  }
+}
+
+TEST_F(OutgoingArticleTest, TheSignatureGoesBelowADashDashLine) {
+  struct Row {
+    const char* body;
+    const char* signature;
+    const char* stored;
+  };
+  for (Row row : {Row{"Text\n", "Ann\nExample Org", "Text\n-- \nAnn\nExample Org\n"},
+                  Row{"No line end", "Ann\n", "No line end\n-- \nAnn\n"}, Row{"Text\n", "", "Text\n"}}) {
+    prefs::SavePreferences({"Ann Example", "", "ann@example.net", row.signature});
+    ArticleDraft draft = Draft();
+    draft.body = row.body;
+    draft.bodyLines = OutgoingArticle::CountLines(row.body);
+    std::string path = OutboxPath(OutgoingArticle(draft).Save(kMonday));
+    std::string content = disk::Read(path);
+    EXPECT_EQ(content.substr(content.find("\n\n") + 2), row.stored) << row.signature;
+    // The count takes the signature in.
+    int32 lines = OutgoingArticle::CountLines(row.stored);
+    EXPECT_EQ(disk::Xattr(path, "NEWS:lines"), std::string(reinterpret_cast<const char*>(&lines), sizeof lines));
+    fs::remove(path);
+  }
+}
+
+TEST_F(OutgoingArticleTest, NoOrganisationSetWritesNoField) {
+  prefs::SavePreferences({"Ann Example", "", "ann@example.net"});
+  std::string content = disk::Read(OutboxPath(OutgoingArticle(Draft()).Save(kMonday)));
+  EXPECT_EQ(content.find("Organization:"), std::string::npos) << content;
+}
+
+TEST_F(OutgoingArticleTest, ALongEncodedSubjectIsFolded) {
+  ArticleDraft draft = Draft();
+  draft.subject = "Ein sehr langer Betreff über Käse, Brötchen und die Frage, wer das alles gegessen hat";
+  std::string content = disk::Read(OutboxPath(OutgoingArticle(draft).Save(kMonday)));
+  std::string header = content.substr(0, content.find("\n\n") + 1);
+  size_t start = 0, end;
+  while ((end = header.find('\n', start)) != std::string::npos) {
+    EXPECT_LE(end - start, 78u) << header.substr(start, end - start);
+    start = end + 1;
+  }
+  EXPECT_NE(header.find("\n =?UTF-8?"), std::string::npos) << header;
+}
+
+TEST_F(OutgoingArticleTest, ACrossPostGoesToTheServerOfTheFirstSubscribedGroup) {
+  prefs::Subscribe("other.example.net", "alt.test");
+  ArticleDraft draft = Draft();
+  draft.newsgroups = "misc.none, comp.lang.c ,alt.test";
+  std::string path = OutboxPath(OutgoingArticle(draft).Save(kMonday));
+  EXPECT_NE(disk::Read(path).find("\nNewsgroups: misc.none,comp.lang.c,alt.test\n"), std::string::npos);
+  EXPECT_EQ(disk::Xattr(path, "PARCH:PostServer"), WithNul("news.example.net"));
 }
 
 TEST_F(OutgoingArticleTest, TheAttributesDescribeAPendingArticle) {
@@ -217,7 +307,7 @@ TEST_F(OutgoingArticleTest, EveryCheckRunsBeforeTheFileIsMade) {
          disk::SetXattr(t.SettingsPath("user"), "Email", WithNul("a@b"));
        },
        "Can not read users name"},
-      {"two groups", [](auto&, auto& d) { d.newsgroups = "comp.lang.c,alt.test"; },
+      {"no group subscribed", [](auto&, auto& d) { d.newsgroups = "alt.test, misc.none"; },
        "Directory for newsgroup not found"},
       {"outside", [](auto&, auto& d) { d.newsgroups = "../News"; }, "Directory for newsgroup not found"},
       {"not subscribed", [](auto&, auto& d) { d.newsgroups = "alt.test"; },

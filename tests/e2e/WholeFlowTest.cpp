@@ -113,7 +113,7 @@ TEST_F(WholeFlowTest, AFollowUpGoesOutAndComesBackUnderItsArticle) {
   ASSERT_NE(compose, nullptr);
   EXPECT_EQ(compose->Title(), "Post follow up to Welcome to the demo");
   EXPECT_EQ(compose->SubjectField()->Text(), "Re: Welcome to the demo");
-  EXPECT_EQ(compose->BodyView()->Text().rfind(">Hello and welcome!\n\n>This server runs", 0), 0u)
+  EXPECT_EQ(compose->BodyView()->Text().rfind("Ann Archer wrote:\n> Hello and welcome!\n\n> This server runs", 0), 0u)
       << compose->BodyView()->Text();
   QTest::keyClicks(compose->BodyView(), "Thanks, it works.");
   SavePicture(compose, "e2e-compose-follow-up");
@@ -133,7 +133,7 @@ TEST_F(WholeFlowTest, AFollowUpGoesOutAndComesBackUnderItsArticle) {
 
   std::string copy = site_.Server(0).FetchArticle("<" + CellText(headers, answer, kFileCell) + ">");
   EXPECT_NE(copy.find("References:  <welcome@demo.parchlet>\n"), std::string::npos) << copy;
-  EXPECT_NE(copy.find("\n>Hello and welcome!\n\n>This server runs"), std::string::npos) << copy;
+  EXPECT_NE(copy.find("\n> Hello and welcome!\n\n> This server runs"), std::string::npos) << copy;
   EXPECT_NE(copy.find("Thanks, it works.\n"), std::string::npos) << copy;
 
   headers->Select(answer);

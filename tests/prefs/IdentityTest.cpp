@@ -23,12 +23,14 @@ TEST_F(IdentityTest, TheFirstLoadLeavesAnEmptyUserFile) {
 TEST_F(IdentityTest, SavedValuesComeBackWhole) {
   for (const prefs::Identity& identity :
        {prefs::Identity{"Ann Example", "Example Org", "ann@example.net"}, prefs::Identity{"", "", ""},
-        prefs::Identity{std::string(199, 'n'), "Zoë", "a/b@example"}}) {
+        prefs::Identity{std::string(199, 'n'), "Zoë", "a/b@example", "Ann\n\n  \"quoted\" line\n"}}) {
     prefs::SavePreferences(identity);
     prefs::Identity loaded = prefs::LoadPreferences();
     EXPECT_EQ(loaded.name, identity.name);
     EXPECT_EQ(loaded.organization, identity.organization);
     EXPECT_EQ(loaded.email, identity.email);
+    // Lines of their own are what a signature is made of.
+    EXPECT_EQ(loaded.signature, identity.signature);
   }
   EXPECT_EQ(disk::Xattr(SettingsPath("user"), "Email"), std::string("a/b@example\0", 12));
 }

@@ -64,6 +64,22 @@ TEST_F(ArticleSummaryTest, TakesTheCellsFromTheAttributes) {
   EXPECT_EQ(summary.parentKey, "");
 }
 
+// Earlier versions stored the fields as they came and no times.
+TEST_F(ArticleSummaryTest, AnArticleStoredByAnEarlierVersionIsReadWhenShown) {
+  StoredArticle article{.id = "1@example", .subject = "=?UTF-8?Q?Caf=C3=A9_talk?=",
+                        .from = "=?ISO-8859-1?Q?Fran=E7ois?= <f@example>", .date = "Mon, 18 Dec 2023 09:05:07 +0100"};
+  ArticleSummary summary = Read(Store(kGroup, article));
+  EXPECT_EQ(summary.subject, "Café talk");
+  EXPECT_EQ(summary.author, "François <f@example>");
+  EXPECT_EQ(summary.time, 1702886707);
+  EXPECT_EQ(summary.sortTime, 1702886707);
+  EXPECT_EQ(summary.DateCell(1702915200), "08:05");
+  StoredArticle undated{.id = "2@example", .date = "no date at all"};
+  ArticleSummary unread = Read(Store(kGroup, undated));
+  EXPECT_EQ(unread.DateCell(1702915200), "no date at all");
+  EXPECT_EQ(unread.sortTime, 0);
+}
+
 TEST_F(ArticleSummaryTest, MissingAttributesShowTheirStandIns) {
   disk::Write(NewsPath(std::string(kGroup) + "/bare"), "Subject: no attributes\n");
   ArticleSummary summary = Read("bare");

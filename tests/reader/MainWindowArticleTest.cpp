@@ -170,7 +170,8 @@ TEST_F(HeaderListTest, CellsComeFromTheAttributes) {
   EXPECT_STREQ(row->GetColumnContentText(kFileNameCell), file.c_str());
   auto* bare = dynamic_cast<CLVEasyFormatItem*>(window->HeaderList()->ItemAt(Row(window, "Attribute not found")));
   ASSERT_NE(bare, nullptr);
-  EXPECT_STREQ(bare->GetColumnContentText(kLinesCell), "-1");
+  // A count not known yet shows nothing.
+  EXPECT_EQ(bare->GetColumnContentText(kLinesCell), nullptr);
   EXPECT_STREQ(bare->GetColumnContentText(kAuthorCell), "Attribute not found");
   EXPECT_STREQ(bare->GetColumnContentText(kDateCell), "Attribute not found");
 }
@@ -221,11 +222,24 @@ TEST_F(HeaderListTest, ShowingAnUnreadArticleWithItsBodyMarksItRead) {
   EXPECT_EQ(Outline(window->GroupsPane(), kUnreadCell), (Lines{"", ".1"}));
   Select(window, "Local");
   EXPECT_EQ(window->ArticleView()->Text(),
-            "From: Ann Example <ann@example.net>\nSubject: Local\nDate: Mon, 21 Dec 2026 10:00:00 +0000\n\n"
+            "From: Ann Example <ann@example.net>\nSubject: Local\nDate: Monday, 21 December 2026 10:00:00 +0000\n\n"
             "The body.\n");
   EXPECT_EQ(State(file), "read");
   EXPECT_EQ(InkOf(window, "Local"), kGrey);
   EXPECT_EQ(Outline(window->GroupsPane(), kUnreadCell), (Lines{"", ".0"}));
+}
+
+TEST_F(HeaderListTest, QuotesAndTheSignatureAreDrawnInTheirOwnColours) {
+  Store(kGroup, {.id = "1@x", .subject = "Quoting", .body = "Mine.\n> Yours.\n-- \nAnn\n"});
+  MainWindow* window = OpenOnGroup();
+  Select(window, "Quoting");
+  const std::string text = window->ArticleView()->Text();
+  rgb_color plain = window->ArticleView()->TextColorAt(int32(text.find("Mine.")));
+  rgb_color quote = window->ArticleView()->TextColorAt(int32(text.find("> Yours.")));
+  rgb_color signature = window->ArticleView()->TextColorAt(int32(text.find("Ann\n")));
+  EXPECT_NE(quote, plain);
+  EXPECT_NE(signature, plain);
+  EXPECT_NE(signature, quote);
 }
 
 TEST_F(HeaderListTest, DoubleClickingARemoteArticleAsksForItsBody) {
@@ -262,7 +276,7 @@ TEST_F(HeaderListTest, ABodyThatArrivesWhileSelectedIsShownAndTheRowTurnsGrey) {
   ASSERT_EQ(engine_.Take().size(), 4u);
   DeliverBody(window, file, "Here it is.\n");
   EXPECT_EQ(window->ArticleView()->Text(),
-            "From: Ann Example <ann@example.net>\nSubject: Wanted\nDate: Mon, 21 Dec 2026 10:00:00 +0000\n\n"
+            "From: Ann Example <ann@example.net>\nSubject: Wanted\nDate: Monday, 21 December 2026 10:00:00 +0000\n\n"
             "Here it is.\n");
   EXPECT_EQ(State(file), "read");
   EXPECT_EQ(InkOf(window, "Wanted"), kGrey);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QMainWindow>
+#include <QTest>
+#include <QTextCursor>
 #include <filesystem>
 
 #include "app/MessageCodes.h"
@@ -18,6 +20,8 @@
 #include "kit/interface/Menu.h"
 #include "kit/interface/MenuBar.h"
 #include "kit/interface/MenuItem.h"
+#include "kit/interface/UrlOpener.h"
+#include "prefs/Identity.h"
 #include "reader/ReaderLayout.h"
 #include "store/StagedFile.h"
 #include "tests/reader/ReaderFixture.h"
@@ -115,7 +119,7 @@ TEST_F(MainWindowTest, MenusHoldEveryItemWithItsShortcutAndTarget) {
   EXPECT_EQ(bar->SubmenuAt(0)->Name(), "Application");
   EXPECT_EQ(bar->SubmenuAt(1)->Name(), "News");
   ASSERT_EQ(bar->SubmenuAt(0)->CountItems(), 4);
-  ASSERT_EQ(bar->SubmenuAt(1)->CountItems(), 6);
+  ASSERT_EQ(bar->SubmenuAt(1)->CountItems(), 9);
   ASSERT_NE(Item(window, 1, 4), nullptr);
   EXPECT_TRUE(Item(window, 1, 4)->isSeparator());
   const MenuCase cases[] = {
@@ -128,6 +132,9 @@ TEST_F(MainWindowTest, MenusHoldEveryItemWithItsShortcutAndTarget) {
       {1, 2, "Post follow-up", 'f', 0, POST_FOLLOWUP, false},
       {1, 3, "Send pending messages", 'm', B_SHIFT_KEY, SEND_PENDING, true},
       {1, 5, "Mark selected group read", 'r', 0, MARK_GROUP_READ, false},
+      {1, 6, "Reply by mail", 'r', B_SHIFT_KEY, REPLY_BY_MAIL, false},
+      {1, 7, "Cancel article", 0, 0, CANCEL_ARTICLE, false},
+      {1, 8, "Supersede article", 0, 0, SUPERSEDE_ARTICLE, false},
   };
   for (const MenuCase& c : cases) {
     BMenuItem* item = Item(window, c.menu, c.item);
@@ -220,6 +227,83 @@ TEST_F(MainWindowTest, AnArticleStillBeingWrittenIsNeitherCountedNorListedNorMar
   EXPECT_EQ(Attribute("g", staged.TemporaryName(), "NEWS:state"), "unread");
   EXPECT_EQ(Outline(window->GroupsPane(), reader_layout::kUnreadCell), (Lines{"", ".0"}));
   EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+class RecordingOpener : public UrlOpener {
+ public:
+  explicit RecordingOpener(bool takes) : takes_(takes) { SetUrlOpener(this); }
+  ~RecordingOpener() override { SetUrlOpener(nullptr); }
+  bool Open(const std::string& url) override {
+    urls.push_back(url);
+    return takes_;
+  }
+  std::vector<std::string> urls;
+
+ private:
+  bool takes_;
+};
+
+TEST_F(MainWindowTest, ReplyByMailHandsTheDesktopAMailtoUrl) {
+  Subscribe("news.a", "g");
+  Store("g", {.id = "1@x", .subject = "Caf\u00e9", .from = "Ann <ann@example.net>", .body = "Hi there\n",
+              .extraLines = {"Reply-To: =?UTF-8?Q?Ann?= <replies@example.net>"}});
+  MainWindow* window = OpenRecorded();
+  SelectGroup(window, "g");
+  ClickRow(window->HeaderList(), 0, kSubjectCell);
+  {
+    RecordingOpener opener(true);
+    Choose(window, 1, 6);
+    EXPECT_EQ(opener.urls, Lines{"mailto:replies@example.net?subject=Re%3A%20Caf%C3%A9"
+                                 "&body=Ann%20wrote%3A%0D%0A%3E%20Hi%20there%0D%0A%0D%0A"});
+    EXPECT_TRUE(alerts_.Texts().empty());
+  }
+  RecordingOpener declining(false);
+  Choose(window, 1, 6);
+  EXPECT_EQ(alerts_.Texts(), Lines{"The desktop has no mail program to hand the reply to"});
+}
+
+TEST_F(MainWindowTest, CancelAndSupersedeAreForOnesOwnArticles) {
+  prefs::SavePreferences({"Ann Example", "", "ann@example.net"});
+  Subscribe("news.a", "g");
+  Store("g", {.id = "own@x", .subject = "Mine", .from = "Ann <ANN@example.net>", .body = "Text.\n"});
+  Store("g", {.id = "other@x", .subject = "Theirs", .from = "Bob <bob@example.net>", .body = "Text.\n"});
+  MainWindow* window = OpenRecorded();
+  SelectGroup(window, "g");
+  ClickRow(window->HeaderList(), RowOf(window->HeaderList(), kSubjectCell, "Theirs"), kSubjectCell);
+  Choose(window, 1, 7);
+  Choose(window, 1, 8);
+  EXPECT_EQ(alerts_.Texts(), (Lines{"Only your own articles can be cancelled", "Only your own articles can be superseded"}));
+  EXPECT_EQ(TestApp()->CountReceived(POST_ARTICLE), 0);
+
+  ClickRow(window->HeaderList(), RowOf(window->HeaderList(), kSubjectCell, "Mine"), kSubjectCell);
+  Choose(window, 1, 7);
+  EXPECT_EQ(TestApp()->CountReceived(POST_ARTICLE), 1);
+  std::vector<std::string> outbox;
+  for (const auto& entry : std::filesystem::directory_iterator(NewsPath("out")))
+    outbox.push_back(disk::Read(entry.path()));
+  ASSERT_EQ(outbox.size(), 1u);
+  EXPECT_NE(outbox[0].find("\nControl: cancel <own@x>\n"), std::string::npos) << outbox[0];
+  EXPECT_EQ(alerts_.Texts().size(), 2u);
+}
+
+TEST_F(MainWindowTest, AClickOnALinkInTheArticleOpensIt) {
+  Subscribe("news.a", "g");
+  Store("g", {.id = "1@x", .subject = "Linked", .body = "Go to https://example.org/page now.\n"});
+  MainWindow* window = OpenRecorded();
+  SelectGroup(window, "g");
+  ClickRow(window->HeaderList(), 0, kSubjectCell);
+  MTextView* view = window->ArticleView();
+  auto clickAt = [&](const std::string& what) {
+    QTextCursor cursor(view->document());
+    cursor.setPosition(int(QString::fromStdString(view->Text()).indexOf(QString::fromStdString(what))) + 2);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->cursorRect(cursor).center());
+    PumpEvents();
+  };
+  RecordingOpener opener(true);
+  clickAt("Go to");
+  EXPECT_TRUE(opener.urls.empty());
+  clickAt("example.org/page");
+  EXPECT_EQ(opener.urls, Lines{"https://example.org/page"});
 }
 
 TEST_F(MainWindowTest, ANewsFolderWithOnlyTheOutboxGivesAnEmptyPaneAndNoBatch) {

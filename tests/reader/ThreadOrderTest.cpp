@@ -60,6 +60,17 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"AnswerGoesUnderTheLastArticleOfAnId", {{"m", ""}, {"m", ""}, {"c", "m"}}, {"m#1", "m#2", ".c"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Folder order says nothing: threads come by their earliest date, answers
+// to one article oldest first, one time by name.
+INSTANTIATE_TEST_SUITE_P(
+    ByDate, ThreadOrderCases,
+    ::testing::Values(
+        Case{"ThreadsByTheirEarliestDate", {{"b", "", 20}, {"a", "", 10}, {"c", "b", 5}}, {"b", ".c", "a"}},
+        Case{"AnswersNewestLast", {{"a", "", 1}, {"late", "a", 30}, {"early", "a", 20}}, {"a", ".early", ".late"}},
+        Case{"OneTimeByName", {{"a", "", 1, "2"}, {"b", "", 1, "1"}}, {"b", "a"}},
+        Case{"AnswerDatedBeforeItsArticle", {{"a", "", 10}, {"b", "a", 5}, {"c", "", 7}}, {"a", ".b", "c"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ThreadOrder, AnEmptyFolderGivesNoRows) { EXPECT_TRUE(ThreadOrder::Arrange({}).empty()); }
 
 TEST(ThreadOrder, RowsWithAnswersSayTheyHaveThem) {

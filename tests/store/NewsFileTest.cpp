@@ -116,6 +116,21 @@ TEST_F(NewsFileTest, MissingOrMisshapenIntegerLeavesTheValue) {
   }
 }
 
+TEST_F(NewsFileTest, TimesAreTheFetchTimeAndTheDateWhenItWasRead) {
+  EXPECT_FALSE(file_.ReadTimes().fetched);
+  ASSERT_EQ(file_.SetTimes(1702915200, 1702886707), B_OK);
+  EXPECT_EQ(disk::Xattr(path_, "PARCH:time")->size(), 16u);
+  EXPECT_EQ(file_.ReadTimes().fetched, 1702915200);
+  EXPECT_EQ(file_.ReadTimes().date, 1702886707);
+  ASSERT_EQ(file_.SetTimes(-5, std::nullopt), B_OK);
+  EXPECT_EQ(file_.ReadTimes().fetched, -5);
+  EXPECT_FALSE(file_.ReadTimes().date);
+  for (const char* raw : {"abcd", "abcdefghijklmnopq"}) {
+    disk::SetXattr(path_, "PARCH:time", raw);
+    EXPECT_FALSE(file_.ReadTimes().fetched) << raw;
+  }
+}
+
 TEST_F(NewsFileTest, NullArgumentsAreRefused) {
   EXPECT_EQ(file_.SetSubject(nullptr), B_BAD_VALUE);
   EXPECT_EQ(file_.SetLines(nullptr), B_BAD_VALUE);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "tests/support/MimeArticles.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/tools/ToolHome.h"
 
@@ -79,6 +80,23 @@ TEST_F(SyncScriptedServerTest, HeadersThenBodyFillTheGroupFolder) {
   EXPECT_EQ(SyncOk({"body", "comp.lang.c", "two_x@example"}), "The body\n.dotted\n");
   EXPECT_EQ(disk::Xattr(second, "PARCH:location"), std::string("local\0", 6));
   EXPECT_EQ(Work(server).back(), "BODY 2");
+}
+
+// What scripts read is what the article view shows of the body.
+TEST_F(SyncScriptedServerTest, BodyPrintsTheDecodedText) {
+  std::vector<mime_articles::Article> articles = mime_articles::All();
+  const std::string count = std::to_string(articles.size());
+  ScriptedServer server({{"GROUP misc.mime", Reply::Line("211 " + count + " 1 " + count + " misc.mime")}});
+  for (size_t i = 0; i < articles.size(); ++i) {
+    const std::string number = std::to_string(i + 1), id = articles[i].Id();
+    server.On("HEAD " + number, Reply::Text("221 " + number + " <" + id + "> head\n" + articles[i].head + "."));
+    server.On("BODY " + number, Reply::Text("222 " + number + " <" + id + "> body\n" + articles[i].body + "."));
+  }
+  AddServer(server);
+  Subscribe(server, "misc.mime");
+  SyncOk({"headers"});
+  for (const mime_articles::Article& article : articles)
+    EXPECT_EQ(SyncOk({"body", "misc.mime", article.Id()}), article.viewBody) << article.name;
 }
 
 TEST_F(SyncScriptedServerTest, HeadersGoServerByServerAndGroupByGroup) {

@@ -7,6 +7,7 @@
 #include "nntp/Requests.h"
 #include "prefs/Subscriptions.h"
 #include "store/BodyTarget.h"
+#include "store/MimeText.h"
 #include "store/GroupFolder.h"
 #include "store/NewsDirs.h"
 #include "store/NewsFile.h"
@@ -54,7 +55,7 @@ size_t BodyStart(const std::string& text) {
   return blank == std::string::npos ? text.size() : blank + 2;
 }
 
-// Everything after the first empty line of the article file.
+// The body as the article view shows it.
 std::string ReadBody(const std::string& group, const std::string& file) {
   BDirectory news = alldirs->News();
   BDirectory folder(&news, group.c_str());
@@ -63,7 +64,8 @@ std::string ReadBody(const std::string& group, const std::string& file) {
   char buffer[4096];
   ssize_t got;
   while ((got = article.Read(buffer, sizeof buffer)) > 0) text.append(buffer, size_t(got));
-  return text.substr(BodyStart(text));
+  if (BodyStart(text) >= text.size()) return "";
+  return mime_text::BodyOf(text).Shown();
 }
 
 }  // namespace

@@ -137,8 +137,8 @@ TEST_F(PostWindowTest, AFollowUpTakesTheSubjectOnce) {
   const Row rows[] = {
       {"Subject: Hello\n", "Post follow up to Hello", "Re: Hello"},
       {"Subject: Re: Hello\n", "Post follow up to Re: Hello", "Re: Hello"},
-      {"Subject: Re:Hello\n", "Post follow up to Re:Hello", "Re:Hello"},
-      {"Subject: RE: Hello\n", "Post follow up to RE: Hello", "Re: RE: Hello"},
+      {"Subject: Re:Hello\n", "Post follow up to Re:Hello", "Re: Hello"},
+      {"Subject: RE: Re: Hello\n", "Post follow up to RE: Re: Hello", "Re: Hello"},
       {"", "", ""},
   };
   for (const Row& row : rows) {
@@ -158,7 +158,8 @@ TEST_F(PostWindowTest, AFollowUpQuotesTheFetchedBody) {
     const char* body;
   };
   const Row rows[] = {
-      {"Subject: x\n\nabc\n>quoted\n\nlast\n", ">abc\n>>quoted\n\n>last\n\n"},
+      {"Subject: x\nFrom: Bea <b@example>\n\nabc\n>quoted\n\nlast\n",
+       "Bea wrote:\n> abc\n>>quoted\n\n> last\n\n"},
       // Only the header was fetched: there is nothing to quote.
       {"Subject: x\nFrom: b@example\n", "\n"},
   };
@@ -219,6 +220,26 @@ TEST_F(PostWindowTest, SendNowSavesForwardsTheNameAndCloses) {
   EXPECT_TRUE(alerts_.Texts().empty());
 }
 
+TEST_F(PostWindowTest, AWindowFromADraftKeepsItsHeaderLines) {
+  SaveIdentity();
+  ArticleDraft draft;
+  draft.newsgroups = kGroup;
+  draft.subject = "Fixed";
+  draft.body = "Better text.\n";
+  draft.extraHeaders = {"Supersedes: <old@example>"};
+  auto* window = new PostWindow(draft, "Supersede Fixed");
+  window->Show();
+  EXPECT_EQ(window->Title(), "Supersede Fixed");
+  EXPECT_EQ(window->NewsgroupsField()->Text(), kGroup);
+  EXPECT_EQ(window->SubjectField()->Text(), "Fixed");
+  EXPECT_EQ(window->BodyView()->Text(), "Better text.\n");
+  Choose(window, 1);
+  ASSERT_TRUE(PumpUntil(Closed));
+  std::string text = OutboxFile();
+  EXPECT_NE(text.find("\nSupersedes: <old@example>\n"), std::string::npos) << text;
+  EXPECT_EQ(text.substr(text.find("\n\n") + 2), "Better text.\n");
+}
+
 TEST_F(PostWindowTest, SendLaterOnlySavesAndCloses) {
   SaveIdentity();
   PostWindow* window = Open(nullptr);
@@ -252,7 +273,7 @@ TEST_F(PostWindowTest, AFollowUpKeepsTheReferencesAndNamesTheAnswer) {
     std::string header = text.substr(0, text.find("\n\n") + 1);
     EXPECT_NE(header.find("\nSubject: Re: Hello\n"), std::string::npos) << header;
     EXPECT_EQ(header.substr(header.find("References:")), row.references);
-    EXPECT_EQ(text.substr(text.find("\n\n") + 2), ">abc\n\n");
+    EXPECT_EQ(text.substr(text.find("\n\n") + 2), "> abc\n\n");
   }
 }
 

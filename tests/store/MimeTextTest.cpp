@@ -1,0 +1,60 @@
+// Header words, dates and bodies made readable: the cases real articles
+// bring that the article fixture does not show one by one.
+#include "store/MimeText.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct HeaderCase {
+  const char* name;
+  std::string value;
+  std::string text;
+};
+
+void PrintTo(const HeaderCase& c, std::ostream* out) { *out << c.name; }
+
+class HeaderWords : public ::testing::TestWithParam<HeaderCase> {};
+
+TEST_P(HeaderWords, DecodeToUtf8) { EXPECT_EQ(mime_text::Header(GetParam().value), GetParam().text); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeaderWords,
+    ::testing::Values(
+        HeaderCase{"PlainTextStaysAsItIs", "  Hello  there ", "  Hello  there "},
+        HeaderCase{"TextAroundAWordIsKept", "Re: =?UTF-8?Q?Caf=C3=A9?= (was: x)", "Re: Café (was: x)"},
+        HeaderCase{"BlanksBetweenWordsGo", "=?UTF-8?Q?a?=  \t =?ISO-8859-1?Q?=E9?=", "aé"},
+        HeaderCase{"BlanksBeforeAndAfterWordsStay", "x =?UTF-8?Q?a?= y", "x a y"},
+        HeaderCase{"ACharacterSplitOverTwoWords", "=?UTF-8?Q?Caf=C3?= =?UTF-8?Q?=A9?=", "Café"},
+        HeaderCase{"LowerCaseEncodingAndLanguage", "=?utf-8*fr?q?caf=c3=a9?=", "café"},
+        HeaderCase{"BytesNotUtf8InAUtf8Word", "=?UTF-8?Q?Ren=E9?=", "René"},
+        HeaderCase{"AnUnknownCharsetShowsLatin1", "=?X-NOWHERE?Q?Caf=E9?=", "Café"},
+        HeaderCase{"AWordWithBlanksIsNoWord", "=?UTF-8?Q?a b?=", "=?UTF-8?Q?a b?="},
+        HeaderCase{"AnUnfinishedWord", "=?UTF-8?Q?abc", "=?UTF-8?Q?abc"},
+        HeaderCase{"RawLatin1Bytes", "Jos\xe9", "José"},
+        HeaderCase{"RawUtf8Bytes", "José", "José"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MimeDates, ReadTheFormsArticlesUse) {
+  EXPECT_EQ(mime_text::Date("Mon, 18 Dec 2023 09:05:07 +0100"), 1702886707);
+  EXPECT_EQ(mime_text::Date("18 Dec 2023 08:05:07 GMT"), 1702886707);
+  EXPECT_EQ(mime_text::Date("Mon, 18 Dec 23 03:05:07 EST"), 1702886707);
+  EXPECT_EQ(mime_text::Date("yesterday"), std::nullopt);
+  EXPECT_EQ(mime_text::Date(""), std::nullopt);
+}
+
+TEST(MimeBodies, AnArticleWithoutMimeIsItsBody) {
+  mime_text::Body body = mime_text::BodyOf("Subject: x\n\nline one\n\nline =3D two\n");
+  EXPECT_EQ(body.text, "line one\n\nline =3D two\n");
+  EXPECT_TRUE(body.others.empty());
+}
+
+TEST(MimeBodies, AnAttachmentIsListedNotShown) {
+  mime_text::Body body = mime_text::BodyOf(
+      "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=x\n\n--x\nContent-Type: text/plain\n\nSee it.\n"
+      "--x\nContent-Type: text/plain; name=notes.txt\nContent-Disposition: attachment; filename=notes.txt\n"
+      "Content-Transfer-Encoding: base64\n\nbm90ZXM=\n--x--\n");
+  EXPECT_EQ(body.Shown(), "See it.\n[notes.txt, text/plain, 5 bytes]\n");
+}
+
+}  // namespace
