@@ -19,41 +19,18 @@ using ::testing::HasSubstr;
 
 namespace {
 
-std::string OpenSslFingerprint(const std::string& path) {
-  std::string command = "openssl x509 -noout -fingerprint -sha256 -in '" + path + "' 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  char line[256] = {};
-  bool read = pipe != nullptr && std::fgets(line, sizeof line, pipe) != nullptr;
-  if (pipe) pclose(pipe);
-  std::string text = read ? line : "";
-  size_t equals = text.find('=');
-  if (equals == std::string::npos) return {};
-  text = text.substr(equals + 1);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
-}
-
 class InnTlsConnectTest : public EngineTest {
  protected:
-  static void SetUpTestSuite() {
-    char pattern[] = "/tmp/parchlet-tls-XXXXXX";
-    folder_ = mkdtemp(pattern);
-    certificates_ = new TestCertificates(folder_);
-  }
-  static void TearDownTestSuite() {
-    delete certificates_;
-    std::filesystem::remove_all(folder_);
-  }
+  static void SetUpTestSuite() { certificates_ = new TestCertificates(); }
+  static void TearDownTestSuite() { delete certificates_; }
 
   void SetUp() override {
     EngineTest::SetUp();
     ASSERT_TRUE(certificates_->Ok());
-    if (const char* old = std::getenv("SSL_CERT_FILE")) oldCertFile_ = old;
-    setenv("SSL_CERT_FILE", certificates_->CaFile().c_str(), 1);
+    trustTestCa_.emplace(certificates_->CaFile());
   }
   void TearDown() override {
-    if (oldCertFile_) setenv("SSL_CERT_FILE", oldCertFile_->c_str(), 1);
-    else unsetenv("SSL_CERT_FILE");
+    trustTestCa_.reset();
     EngineTest::TearDown();
   }
 
@@ -97,8 +74,7 @@ class InnTlsConnectTest : public EngineTest {
   InnServer inn_;
 
  private:
-  std::optional<std::string> oldCertFile_;
-  static inline std::string folder_;
+  std::optional<TrustedCaFile> trustTestCa_;
   static inline TestCertificates* certificates_ = nullptr;
 };
 

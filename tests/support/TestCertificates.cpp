@@ -6,6 +6,8 @@
 #include <openssl/x509v3.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -84,7 +86,23 @@ bool WriteKey(const std::string& path, EVP_PKEY* key) {
 
 }  // namespace
 
-TestCertificates::TestCertificates(const std::string& folder) : folder_(folder), ca_(folder + "/ca.pem") {
+TestCertificates::TestCertificates(const std::string& folder) : folder_(folder), ca_(folder + "/ca.pem") { Write(); }
+
+TestCertificates::TestCertificates() {
+  char pattern[] = "/tmp/parchlet-tls-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) return;
+  folder_ = pattern;
+  ca_ = folder_ + "/ca.pem";
+  ownsFolder_ = true;
+  Write();
+}
+
+TestCertificates::~TestCertificates() {
+  std::error_code error;
+  if (ownsFolder_) std::filesystem::remove_all(folder_, error);
+}
+
+void TestCertificates::Write() {
   Key caKey(EVP_EC_gen("P-256"));
   if (!caKey) return;
   Certificate ca = Make(caKey.get(), "Parchlet Test CA", nullptr, nullptr, nullptr, -kDay, 30 * kDay, true, 1);
@@ -122,4 +140,28 @@ TestCertificates::TestCertificates(const std::string& folder) : folder_(folder),
 CertificateFiles TestCertificates::Files(CertificateKind kind) const {
   std::string base = folder_ + "/" + BaseName(kind);
   return {base + ".pem", base + ".key"};
+}
+
+TrustedCaFile::TrustedCaFile(const std::string& path) {
+  if (const char* old = std::getenv("SSL_CERT_FILE")) old_ = old;
+  setenv("SSL_CERT_FILE", path.c_str(), 1);
+}
+
+TrustedCaFile::~TrustedCaFile() {
+  if (old_) setenv("SSL_CERT_FILE", old_->c_str(), 1);
+  else unsetenv("SSL_CERT_FILE");
+}
+
+std::string OpenSslFingerprint(const std::string& path) {
+  std::string command = "openssl x509 -noout -fingerprint -sha256 -in '" + path + "' 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  char line[256] = {};
+  bool read = pipe != nullptr && std::fgets(line, sizeof line, pipe) != nullptr;
+  if (pipe) pclose(pipe);
+  std::string text = read ? line : "";
+  size_t equals = text.find('=');
+  if (equals == std::string::npos) return {};
+  text = text.substr(equals + 1);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
 }

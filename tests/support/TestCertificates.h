@@ -3,6 +3,7 @@
 // SSL_CERT_FILE can point at.
 #pragma once
 
+#include <optional>
 #include <string>
 
 enum class CertificateKind {
@@ -23,13 +24,36 @@ class TestCertificates {
   // Writes ca.pem and one certificate with its key per kind into `folder`
   // (which must exist). Ok() says whether all of it worked.
   explicit TestCertificates(const std::string& folder);
+  // The same in a temporary folder of its own, removed with the object.
+  TestCertificates();
+  ~TestCertificates();
+  TestCertificates(const TestCertificates&) = delete;
+  TestCertificates& operator=(const TestCertificates&) = delete;
 
   bool Ok() const { return ok_; }
   const std::string& CaFile() const { return ca_; }
   CertificateFiles Files(CertificateKind kind) const;
 
  private:
+  void Write();
+
   std::string folder_;
   std::string ca_;
   bool ok_ = false;
+  bool ownsFolder_ = false;
 };
+
+// SSL_CERT_FILE for the life of the object, put back afterwards.
+class TrustedCaFile {
+ public:
+  explicit TrustedCaFile(const std::string& path);
+  ~TrustedCaFile();
+  TrustedCaFile(const TrustedCaFile&) = delete;
+  TrustedCaFile& operator=(const TrustedCaFile&) = delete;
+
+ private:
+  std::optional<std::string> old_;
+};
+
+// What the openssl command says of a certificate file, to check ours by.
+std::string OpenSslFingerprint(const std::string& path);

@@ -82,23 +82,13 @@ class SyncTlsInnTest : public SyncTlsTest {
  protected:
   void SetUp() override {
     if (std::string why = InnServer::Unavailable(); !why.empty()) GTEST_SKIP() << why;
-    char pattern[] = "/tmp/parchlet-tls-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    certificates_.emplace(folder_);
+    certificates_.emplace();
     ASSERT_TRUE(certificates_->Ok());
-    if (const char* old = std::getenv("SSL_CERT_FILE")) oldCertFile_ = old;
-    setenv("SSL_CERT_FILE", certificates_->CaFile().c_str(), 1);
-  }
-  void TearDown() override {
-    if (oldCertFile_) setenv("SSL_CERT_FILE", oldCertFile_->c_str(), 1);
-    else unsetenv("SSL_CERT_FILE");
-    if (!folder_.empty()) std::filesystem::remove_all(folder_);
+    trustTestCa_.emplace(certificates_->CaFile());
   }
 
-  std::string folder_;
   std::optional<TestCertificates> certificates_;
-  std::optional<std::string> oldCertFile_;
+  std::optional<TrustedCaFile> trustTestCa_;
   InnServer inn_;
 };
 

@@ -110,22 +110,6 @@ TEST(InnServer, InstancesRunSideBySideAndLeaveNothingBehind) {
 
 namespace {
 
-// SSL_CERT_FILE for the life of the object, put back afterwards.
-class TrustedCa {
- public:
-  explicit TrustedCa(const std::string& path) {
-    if (const char* old = std::getenv("SSL_CERT_FILE")) old_ = old;
-    setenv("SSL_CERT_FILE", path.c_str(), 1);
-  }
-  ~TrustedCa() {
-    if (old_) setenv("SSL_CERT_FILE", old_->c_str(), 1);
-    else unsetenv("SSL_CERT_FILE");
-  }
-
- private:
-  std::optional<std::string> old_;
-};
-
 std::string ReceiveLine(BNetEndpoint& endpoint) {
   std::string line;
   char c;
@@ -138,10 +122,7 @@ std::string ReceiveLine(BNetEndpoint& endpoint) {
 
 TEST(InnServer, ServesImplicitTlsAndOffersStartTlsWithTheTestCertificate) {
   SKIP_WITHOUT_INN();
-  char pattern[] = "/tmp/parchlet-inn-ca-XXXXXX";
-  ASSERT_NE(nullptr, mkdtemp(pattern));
-  std::string folder = pattern;
-  TestCertificates certificates(folder);
+  TestCertificates certificates;
   ASSERT_TRUE(certificates.Ok());
   CertificateFiles files = certificates.Files(CertificateKind::kValid);
   InnServer inn;
@@ -149,7 +130,7 @@ TEST(InnServer, ServesImplicitTlsAndOffersStartTlsWithTheTestCertificate) {
                              .tlsCa = certificates.CaFile()}))
       << inn.Error();
   ASSERT_NE(0, inn.TlsPort());
-  TrustedCa trust(certificates.CaFile());
+  TrustedCaFile trust(certificates.CaFile());
 
   BNetEndpoint secure;
   secure.SetTimeout(10'000'000);
@@ -168,7 +149,6 @@ TEST(InnServer, ServesImplicitTlsAndOffersStartTlsWithTheTestCertificate) {
     capabilities.push_back(line);
   EXPECT_THAT(capabilities, ::testing::Contains("STARTTLS\r\n"));
   EXPECT_THAT(capabilities, ::testing::Contains("COMPRESS DEFLATE\r\n"));
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

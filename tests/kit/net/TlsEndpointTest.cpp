@@ -20,49 +20,10 @@
 
 namespace {
 
-// SSL_CERT_FILE for the life of the object, put back afterwards.
-class CertFileVariable {
- public:
-  explicit CertFileVariable(const std::string& path) {
-    if (const char* old = std::getenv("SSL_CERT_FILE")) old_ = old;
-    setenv("SSL_CERT_FILE", path.c_str(), 1);
-  }
-  ~CertFileVariable() {
-    if (old_) setenv("SSL_CERT_FILE", old_->c_str(), 1);
-    else unsetenv("SSL_CERT_FILE");
-  }
-
- private:
-  std::optional<std::string> old_;
-};
-
-// What the openssl command says of a certificate file, to check ours by.
-std::string OpenSslFingerprint(const std::string& path) {
-  std::string command = "openssl x509 -noout -fingerprint -sha256 -in '" + path + "' 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return {};
-  char line[256] = {};
-  bool read = std::fgets(line, sizeof line, pipe) != nullptr;
-  pclose(pipe);
-  std::string text = read ? line : "";
-  size_t equals = text.find('=');
-  if (equals == std::string::npos) return {};
-  text = text.substr(equals + 1);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
-}
-
 class TlsEndpointTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    char pattern[] = "/tmp/parchlet-tls-XXXXXX";
-    folder_ = mkdtemp(pattern);
-    certificates_ = new TestCertificates(folder_);
-  }
-  static void TearDownTestSuite() {
-    delete certificates_;
-    std::filesystem::remove_all(folder_);
-  }
+  static void SetUpTestSuite() { certificates_ = new TestCertificates(); }
+  static void TearDownTestSuite() { delete certificates_; }
   void SetUp() override { ASSERT_TRUE(certificates_->Ok()); }
 
   static const TestCertificates& Certificates() { return *certificates_; }
@@ -84,10 +45,9 @@ class TlsEndpointTest : public ::testing::Test {
     return received > 0 ? std::string(buffer, size_t(received)) : std::string();
   }
 
-  CertFileVariable trustTestCa_{certificates_->CaFile()};
+  TrustedCaFile trustTestCa_{certificates_->CaFile()};
 
  private:
-  static inline std::string folder_;
   static inline TestCertificates* certificates_ = nullptr;
 };
 
@@ -151,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{CertificateKind::kExpired, "localhost", TlsProblem::kExpired, "expired"}));
 
 TEST_F(TlsEndpointTest, AnIssuerOutsideTheTrustStoreIsUnknown) {
-  CertFileVariable noTestCa(Certificates().Files(CertificateKind::kSelfSigned).certificate);
+  TrustedCaFile noTestCa(Certificates().Files(CertificateKind::kSelfSigned).certificate);
   TlsTestServer server(Certificates().Files(CertificateKind::kValid));
   ASSERT_TRUE(server.Ok());
   BNetEndpoint endpoint;
