@@ -165,8 +165,17 @@ void MainWindow::MessageReceived(BMessage* message) {
 }
 
 bool MainWindow::QuitRequested() {
-  if (be_app) be_app->PostMessage(B_QUIT_REQUESTED);
-  return true;
+  if (!be_app || AnotherMainWindowOpen()) return true;
+  be_app->PostMessage(B_QUIT_REQUESTED);
+  return false;
+}
+
+bool MainWindow::AnotherMainWindowOpen() const {
+  for (int32 index = 0; index < be_app->CountWindows(); ++index) {
+    MWindow* window = be_app->WindowAt(index);
+    if (window != this && dynamic_cast<const MainWindow*>(window)) return true;
+  }
+  return false;
 }
 
 void MainWindow::SetStatus(BMessage* message) {

@@ -30,7 +30,8 @@ class MainWindow : public MWindow {
   ~MainWindow() override;
 
   void MessageReceived(BMessage* message) override;
-  // Closing any main window ends the application.
+  // Closes this window only; the last main window asks the application to
+  // quit instead (which asks the compose windows) and stays open meanwhile.
   bool QuitRequested() override;
 
   // The controls, for whoever drives the window from outside (tests).
@@ -47,6 +48,7 @@ class MainWindow : public MWindow {
   void BuildLayout();
   void BuildMenus();
   void StartEngine();
+  bool AnotherMainWindowOpen() const;
 
   // The groups pane.
   void ReadSubscribed();

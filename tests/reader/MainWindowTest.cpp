@@ -158,13 +158,22 @@ TEST_F(MainWindowTest, NewWindowAndSendPendingGoToTheApplication) {
   EXPECT_TRUE(engine_.Take().empty());
 }
 
-TEST_F(MainWindowTest, ClosingTheWindowQuitsTheApplication) {
-  MainWindow* window = OpenRecorded();
+// Closing a main window used to quit the application from any window; now
+// only the last one asks it to, and stays open while the application decides.
+TEST_F(MainWindowTest, ClosingAWindowClosesItOnlyAndTheLastOneAsksToQuit) {
+  MainWindow* first = OpenRecorded();
+  MainWindow* last = OpenRecorded();
   int32 before = TestApp()->QuitRequests();
-  window->Widget()->close();
+  first->Widget()->close();
+  PumpEvents();
+  EXPECT_EQ(TestApp()->QuitRequests(), before);
+  ASSERT_EQ(TestApp()->CountWindows(), 1);
+  EXPECT_EQ(TestApp()->WindowAt(0), last);
+
+  last->Widget()->close();
   PumpEvents();
   EXPECT_EQ(TestApp()->QuitRequests(), before + 1);
-  EXPECT_EQ(TestApp()->CountWindows(), 0);
+  EXPECT_EQ(TestApp()->CountWindows(), 1) << "the test application refused to quit";
 }
 
 TEST_F(MainWindowTest, TheStatusLineShowsWhatTheEngineReports) {
