@@ -72,6 +72,7 @@ MainWindow::MainWindow(NNTPLooper* engine, const BMessenger& target)
   BuildLists();
   BuildLayout();
   BuildMenus();
+  BuildKeys();
   StartEngine();
   ReadSubscribed();
 }
@@ -131,10 +132,19 @@ void MainWindow::BuildMenus() {
                                         {nullptr, 0, 0, 0, false},
                                         {"Mark selected group read", MARK_GROUP_READ, 'r', 0, false},
                                         {"Reply by mail", REPLY_BY_MAIL, 'r', B_SHIFT_KEY, false},
-                                        {"Cancel article", CANCEL_ARTICLE, 0, 0, false},
-                                        {"Supersede article", SUPERSEDE_ARTICLE, 0, 0, false},
+                                        {"Cancel article", CANCEL_ARTICLE, 'c', B_SHIFT_KEY, false},
+                                        {"Supersede article", SUPERSEDE_ARTICLE, 's', B_SHIFT_KEY, false},
                                     }));
   SetMenuBar(menuBar_);
+}
+
+// Plain keys for reading: a field that takes typing keeps them.
+void MainWindow::BuildKeys() {
+  AddKeyShortcut("Space", new BMessage(PAGE_OR_NEXT_UNREAD));
+  AddKeyShortcut("N", new BMessage(NEXT_UNREAD));
+  AddKeyShortcut("P", new BMessage(PREVIOUS_UNREAD));
+  AddKeyShortcut("M", new BMessage(TOGGLE_READ));
+  AddKeyShortcut("T", new BMessage(MARK_THREAD_READ));
 }
 
 void MainWindow::StartEngine() {
@@ -160,6 +170,11 @@ void MainWindow::MessageReceived(BMessage* message) {
     case SUPERSEDE_ARTICLE: SupersedeArticle(); break;
     case READ_SUBSCRIBED: ReadSubscribed(); break;
     case MARK_GROUP_READ: MarkGroupRead(); break;
+    case PAGE_OR_NEXT_UNREAD: PageOrNextUnread(); break;
+    case NEXT_UNREAD: GoToUnread(+1); break;
+    case PREVIOUS_UNREAD: GoToUnread(-1); break;
+    case TOGGLE_READ: ToggleRead(); break;
+    case MARK_THREAD_READ: MarkThreadRead(); break;
     default: MWindow::MessageReceived(message); break;
   }
 }

@@ -47,6 +47,7 @@ class MainWindow : public MWindow {
   void BuildLists();
   void BuildLayout();
   void BuildMenus();
+  void BuildKeys();
   void StartEngine();
   bool AnotherMainWindowOpen() const;
 
@@ -70,6 +71,13 @@ class MainWindow : public MWindow {
   void LoadHeaderAndBody(NewsFile& file);
   void GetSelectedNews();
   void DisplayIfSameRetrieved(BMessage* message);
+
+  // Reading from the keyboard.
+  void PageOrNextUnread();
+  void GoToUnread(int32 step);
+  void ToggleRead();
+  void MarkThreadRead();
+  void RecountSelectedGroup();
 
   void SetStatus(BMessage* message);
   void PostNewArticle();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <QMainWindow>
 #include <QTest>
 #include <QTextCursor>
@@ -133,9 +135,16 @@ TEST_F(MainWindowTest, MenusHoldEveryItemWithItsShortcutAndTarget) {
       {1, 3, "Send pending messages", 'm', B_SHIFT_KEY, SEND_PENDING, true},
       {1, 5, "Mark selected group read", 'r', 0, MARK_GROUP_READ, false},
       {1, 6, "Reply by mail", 'r', B_SHIFT_KEY, REPLY_BY_MAIL, false},
-      {1, 7, "Cancel article", 0, 0, CANCEL_ARTICLE, false},
-      {1, 8, "Supersede article", 0, 0, SUPERSEDE_ARTICLE, false},
+      {1, 7, "Cancel article", 'c', B_SHIFT_KEY, CANCEL_ARTICLE, false},
+      {1, 8, "Supersede article", 's', B_SHIFT_KEY, SUPERSEDE_ARTICLE, false},
   };
+  // Every command has a key of its own.
+  std::set<std::string> keys;
+  for (const MenuCase& c : cases) {
+    ASSERT_NE(c.shortcut, 0) << c.label;
+    EXPECT_TRUE(keys.insert(BMenuItem::KeySequenceFor(c.shortcut, c.modifiers).toString().toStdString()).second)
+        << c.label;
+  }
   for (const MenuCase& c : cases) {
     BMenuItem* item = Item(window, c.menu, c.item);
     ASSERT_NE(item, nullptr) << c.label;
