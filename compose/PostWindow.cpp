@@ -4,6 +4,8 @@
 #include "app/PLException.h"
 #include "compose/AnsweredArticle.h"
 #include "kit/interface/Alert.h"
+#include "kit/storage/Entry.h"
+#include "store/NewsDirs.h"
 #include "kit/interface/Layout.h"
 #include "kit/interface/MApplication.h"
 #include "kit/interface/MTextControl.h"
@@ -150,12 +152,24 @@ bool PostWindow::SaveArticleToOut(BMessage* message) {
   try {
     message->AddString(field::kMessageId, OutgoingArticle(Draft()).Save());
     done_ = true;
+    RemoveReplaced();
     return true;
   } catch (const PLException& error) {
     if (error.Message().empty()) return false;
     PLException(WithFix(error.Message())).Alert(B_WARNING_ALERT);
     return false;
   }
+}
+
+// The old file goes only after the new one is in place, so one of them is
+// always there.
+void PostWindow::RemoveReplaced() {
+  if (replaces_.empty() || !alldirs) return;
+  BDirectory outbox = alldirs->Outbox();
+  BEntry old(&outbox, replaces_.c_str());
+  if (old.Remove() != B_OK)
+    PLException("The article was saved, but its earlier version could not be removed from the outbox")
+        .Alert(B_WARNING_ALERT);
 }
 
 void PostWindow::SendNow(BMessage* message) {

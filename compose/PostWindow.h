@@ -35,6 +35,10 @@ class PostWindow : public MWindow {
   static constexpr const char* kCloseQuestion =
       "This article has not been sent. Keep it in the outbox to send later, or discard it?";
 
+  // The outbox file this window's article takes the place of: removed
+  // once the new one is saved.
+  void ReplaceOnSave(const std::string& outboxName) { replaces_ = outboxName; }
+
   // The controls, for whoever drives the window without a mouse.
   MTextControl* NewsgroupsField() const { return newsgroups_; }
   MTextControl* SubjectField() const { return subject_; }
@@ -47,6 +51,7 @@ class PostWindow : public MWindow {
   ArticleDraft Draft() const;
   bool SaveArticleToOut(BMessage* message);
   void RememberStart();
+  void RemoveReplaced();
   void SendNow(BMessage* message);
   void SendLater(BMessage* message);
   void Close();
@@ -63,6 +68,7 @@ class PostWindow : public MWindow {
   // What the window held when it opened: closing it unchanged loses nothing.
   std::string startSubject_;
   std::string startBody_;
+  std::string replaces_;
   // Set by the first send: a second command queued behind it must not save
   // (and post) the same article again.
   bool done_ = false;

@@ -9,6 +9,7 @@
 #include "compose/AnsweredArticle.h"
 #include "compose/MailReply.h"
 #include "compose/OwnArticle.h"
+#include "compose/OutboxWindow.h"
 #include "compose/PostWindow.h"
 #include "kit/interface/CLVColumn.h"
 #include "kit/interface/CLVContainerView.h"
@@ -129,6 +130,7 @@ void MainWindow::BuildMenus() {
                                         {"Post new article", POST_NEW_ARTICLE, 'n', 0, false},
                                         {"Post follow-up", POST_FOLLOWUP, 'f', 0, false},
                                         {"Send pending messages", SEND_PENDING, 'm', B_SHIFT_KEY, true},
+                                        {"Outbox", OPEN_OUTBOX, 'o', 0, false},
                                         {nullptr, 0, 0, 0, false},
                                         {"Mark selected group read", MARK_GROUP_READ, 'r', 0, false},
                                         {"Reply by mail", REPLY_BY_MAIL, 'r', B_SHIFT_KEY, false},
@@ -170,6 +172,7 @@ void MainWindow::MessageReceived(BMessage* message) {
     case SUPERSEDE_ARTICLE: SupersedeArticle(); break;
     case READ_SUBSCRIBED: ReadSubscribed(); break;
     case MARK_GROUP_READ: MarkGroupRead(); break;
+    case OPEN_OUTBOX: (new OutboxWindow())->Show(); break;
     case PAGE_OR_NEXT_UNREAD: PageOrNextUnread(); break;
     case NEXT_UNREAD: GoToUnread(+1); break;
     case PREVIOUS_UNREAD: GoToUnread(-1); break;
