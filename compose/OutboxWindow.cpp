@@ -101,7 +101,8 @@ OutboxWindow::OutboxWindow() : MWindow(kFrame, kTitle, B_TITLED_WINDOW) {
   edit_ = Button("Edit", kEdit, "edit");
   send_ = Button("Send again", kSend, "send");
   delete_ = Button("Delete", kDelete, "delete");
-  QWidget* buttons = HGroup({edit_, Space(5, 5), send_, Space(5, 5), delete_, Space(), Button("Refresh", kRefresh, "refresh")});
+  MButton* refresh = Button("Refresh", kRefresh, "refresh");
+  QWidget* buttons = HGroup({edit_, Space(5, 5), send_, Space(5, 5), delete_, Space(), refresh});
   AddChild(MBorder(VGroup({list_->Container(), Space(5, 5), buttons}), M_NO_BORDER, 5));
   Refill();
 }
