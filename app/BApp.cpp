@@ -1,9 +1,12 @@
 #include "app/BApp.h"
 
+#include <vector>
+
 #include "app/Globals.h"
 #include "app/MessageCodes.h"
 #include "app/PLException.h"
 #include "compose/OutboxQueue.h"
+#include "compose/PostWindow.h"
 #include "kit/interface/MWindow.h"
 #include "kit/storage/StorageDefs.h"
 #include "nntp/NNTPLooper.h"
@@ -65,7 +68,18 @@ void BApp::MessageReceived(BMessage* message) {
   }
 }
 
-bool BApp::QuitRequested() { return true; }
+// Every compose window is asked first; one that is kept open keeps the
+// program running, with the windows not yet asked untouched.
+bool BApp::QuitRequested() {
+  std::vector<MWindow*> compose;
+  for (int32 index = 0; index < CountWindows(); ++index)
+    if (dynamic_cast<PostWindow*>(WindowAt(index))) compose.push_back(WindowAt(index));
+  for (MWindow* window : compose) {
+    if (!window->QuitRequested()) return false;
+    window->Quit();
+  }
+  return true;
+}
 
 void BApp::ReadyToRun() {}
 

@@ -19,6 +19,7 @@ class BApp : public MApplication {
   ~BApp() override;
 
   void MessageReceived(BMessage* message) override;
+  // Asks each compose window that holds text; quits when none says cancel.
   bool QuitRequested() override;
   void ReadyToRun() override;
   void AboutRequested() override;

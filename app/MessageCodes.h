@@ -36,6 +36,12 @@ enum : uint32 {
   SERVER_SELECTED = FourCC("srvs"),
   SUBSCRIBE = FourCC("subs"),
   UNSUBSCRIBE = FourCC("usub"),
+  PAGE_OR_NEXT_UNREAD = FourCC("page"),
+  NEXT_UNREAD = FourCC("nxun"),
+  PREVIOUS_UNREAD = FourCC("pvun"),
+  TOGGLE_READ = FourCC("tgrd"),
+  MARK_THREAD_READ = FourCC("thrd"),
+  OPEN_OUTBOX = FourCC("outb"),
 };
 
 // Field names of those messages.

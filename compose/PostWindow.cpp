@@ -3,6 +3,9 @@
 #include "app/MessageCodes.h"
 #include "app/PLException.h"
 #include "compose/AnsweredArticle.h"
+#include "kit/interface/Alert.h"
+#include "kit/storage/Entry.h"
+#include "store/NewsDirs.h"
 #include "kit/interface/Layout.h"
 #include "kit/interface/MApplication.h"
 #include "kit/interface/MTextControl.h"
@@ -14,6 +17,25 @@
 namespace {
 
 const BRect kFrame(100, 100, 600, 600);
+
+// What the user can do about a save that failed, by the failure's text.
+struct SaveHint {
+  const char* error;
+  const char* fix;
+};
+constexpr SaveHint kSaveHints[] = {
+    {"Can not find settings file", "enter your name and e-mail address under Preferences"},
+    {"Can not read users email address", "enter your e-mail address under Preferences"},
+    {"Can not read users name", "enter your name under Preferences"},
+    {"Directory for newsgroup not found", "put a subscribed newsgroup in the Newsgroups field"},
+    {"The subject must be one line", "make the subject one line"},
+};
+
+std::string WithFix(const std::string& error) {
+  for (const SaveHint& hint : kSaveHints)
+    if (error == hint.error) return error + ": " + hint.fix + ", then send again";
+  return error + "; the article stays in this window";
+}
 constexpr rgb_color kWhite = make_color(255, 255, 255, 255);
 
 }  // namespace
@@ -31,6 +53,7 @@ PostWindow::PostWindow(const char* group, const char* fileName)
   // The first thing to write: a subject, or the answer below the quote.
   if (fileName == nullptr) subject_->setFocus();
   else body_->setFocus();
+  RememberStart();
 }
 
 PostWindow::PostWindow(const ArticleDraft& draft, const char* title) : MWindow(kFrame, title, B_TITLED_WINDOW) {
@@ -40,6 +63,7 @@ PostWindow::PostWindow(const ArticleDraft& draft, const char* title) : MWindow(k
   extraHeaders_ = draft.extraHeaders;
   BuildMenu();
   body_->setFocus();
+  RememberStart();
 }
 
 PostWindow::~PostWindow() = default;
@@ -114,22 +138,64 @@ ArticleDraft PostWindow::Draft() const {
   return draft;
 }
 
+void PostWindow::RememberStart() {
+  startSubject_ = subject_->Text();
+  startBody_ = body_->Text();
+}
+
+bool PostWindow::HoldsText() const {
+  return !done_ && (subject_->Text() != startSubject_ || body_->Text() != startBody_);
+}
+
+// A failure leaves the window as it was, so the user can mend and send again.
 bool PostWindow::SaveArticleToOut(BMessage* message) {
-  return ::SaveArticleToOut(Draft(), message);
+  try {
+    message->AddString(field::kMessageId, OutgoingArticle(Draft()).Save());
+    done_ = true;
+    RemoveReplaced();
+    return true;
+  } catch (const PLException& error) {
+    if (error.Message().empty()) return false;
+    PLException(WithFix(error.Message())).Alert(B_WARNING_ALERT);
+    return false;
+  }
+}
+
+// The old file goes only after the new one is in place, so one of them is
+// always there.
+void PostWindow::RemoveReplaced() {
+  if (replaces_.empty() || !alldirs) return;
+  BDirectory outbox = alldirs->Outbox();
+  BEntry old(&outbox, replaces_.c_str());
+  if (old.Remove() != B_OK)
+    PLException("The article was saved, but its earlier version could not be removed from the outbox")
+        .Alert(B_WARNING_ALERT);
 }
 
 void PostWindow::SendNow(BMessage* message) {
   if (done_) return;
-  done_ = true;
-  if (SaveArticleToOut(message) && be_app != nullptr) be_app->PostMessage(*message);
+  if (!SaveArticleToOut(message)) return;
+  if (be_app != nullptr) be_app->PostMessage(*message);
   Close();
 }
 
 void PostWindow::SendLater(BMessage* message) {
   if (done_) return;
-  done_ = true;
-  SaveArticleToOut(message);
-  Close();
+  if (SaveArticleToOut(message)) Close();
+}
+
+bool PostWindow::QuitRequested() {
+  if (!HoldsText()) return true;
+  enum { kSendLater, kDiscard, kCancel };
+  BAlert ask(nullptr, kCloseQuestion, "Send later", "Discard", "Cancel", B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+  switch (ask.Go()) {
+    case kSendLater: {
+      BMessage later(SEND_PENDING);
+      return SaveArticleToOut(&later);
+    }
+    case kDiscard: return true;
+    default: return false;
+  }
 }
 
 void PostWindow::Close() { PostMessage(B_QUIT_REQUESTED); }

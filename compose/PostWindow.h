@@ -1,6 +1,7 @@
 // The compose window: a new article or a follow-up for one group. "Send
 // now" saves the article to the outbox and has the application post it;
-// "Send later" only saves it. Either way the window then closes.
+// "Send later" only saves it. Either way the window then closes; a save
+// that fails keeps it open with what was typed.
 #pragma once
 
 #include <string>
@@ -25,8 +26,18 @@ class PostWindow : public MWindow {
   ~PostWindow() override;
 
   void MessageReceived(BMessage* message) override;
-  // Closes without asking: what was typed and not sent is dropped.
-  bool QuitRequested() override { return true; }
+  // A window that holds unsent text asks first: send later, discard or
+  // cancel. Send later that fails keeps the window open.
+  bool QuitRequested() override;
+  // Typed or changed since the window opened, and not saved yet.
+  bool HoldsText() const;
+
+  static constexpr const char* kCloseQuestion =
+      "This article has not been sent. Keep it in the outbox to send later, or discard it?";
+
+  // The outbox file this window's article takes the place of: removed
+  // once the new one is saved.
+  void ReplaceOnSave(const std::string& outboxName) { replaces_ = outboxName; }
 
   // The controls, for whoever drives the window without a mouse.
   MTextControl* NewsgroupsField() const { return newsgroups_; }
@@ -39,6 +50,8 @@ class PostWindow : public MWindow {
   void LoadMessage(const char* group, const char* fileName);
   ArticleDraft Draft() const;
   bool SaveArticleToOut(BMessage* message);
+  void RememberStart();
+  void RemoveReplaced();
   void SendNow(BMessage* message);
   void SendLater(BMessage* message);
   void Close();
@@ -52,6 +65,10 @@ class PostWindow : public MWindow {
   std::string references_;
   std::string answeredId_;
   std::vector<std::string> extraHeaders_;
+  // What the window held when it opened: closing it unchanged loses nothing.
+  std::string startSubject_;
+  std::string startBody_;
+  std::string replaces_;
   // Set by the first send: a second command queued behind it must not save
   // (and post) the same article again.
   bool done_ = false;

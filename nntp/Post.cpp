@@ -67,6 +67,11 @@ std::string PostError(int32 code, const char* line) {
   words = start == std::string::npos ? std::string() : words.substr(start);
   return "Posterror: return code: " + number + (words.empty() ? "" : " " + words);
 }
+// Kept on the file, so that the outbox can show why the article still waits.
+PLException Refused(NewsFile* file, const std::string& text) {
+  file->SetRefusal(text);
+  return PLException(text);
+}
 }  // namespace
 
 void NNTPLooper::SendArticle() {
@@ -87,14 +92,15 @@ void NNTPLooper::SendArticle() {
 
     char line[kLineBufferSize];
     int32 code = PostReplyCode("POST\r\n", 0, line, sizeof line);
-    if (code != kSendArticle) throw PLException(PostError(code, line));
+    if (code != kSendArticle) throw Refused(&file, PostError(code, line));
     Send(article, false);
     Send(kTerminator, sizeof kTerminator - 1, false);
     if (!NextLine(line, sizeof line)) throw PLConnectionError(NoReplyText("Server didn't respond"));
     code = ReplyCode(line, code);
     bool duplicate = IsDuplicate(code, line);
-    if (code != kPosted && !duplicate) throw PLException(PostError(code, line));
+    if (code != kPosted && !duplicate) throw Refused(&file, PostError(code, line));
     MarkSent(&file);
+    file.SetRefusal("");
     if (duplicate) PostStatus("The server already has this article; it is marked sent");
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);

@@ -9,6 +9,7 @@
 #include "compose/AnsweredArticle.h"
 #include "compose/MailReply.h"
 #include "compose/OwnArticle.h"
+#include "compose/OutboxWindow.h"
 #include "compose/PostWindow.h"
 #include "kit/interface/CLVColumn.h"
 #include "kit/interface/CLVContainerView.h"
@@ -72,6 +73,7 @@ MainWindow::MainWindow(NNTPLooper* engine, const BMessenger& target)
   BuildLists();
   BuildLayout();
   BuildMenus();
+  BuildKeys();
   StartEngine();
   ReadSubscribed();
 }
@@ -128,13 +130,23 @@ void MainWindow::BuildMenus() {
                                         {"Post new article", POST_NEW_ARTICLE, 'n', 0, false},
                                         {"Post follow-up", POST_FOLLOWUP, 'f', 0, false},
                                         {"Send pending messages", SEND_PENDING, 'm', B_SHIFT_KEY, true},
+                                        {"Outbox", OPEN_OUTBOX, 'o', 0, false},
                                         {nullptr, 0, 0, 0, false},
                                         {"Mark selected group read", MARK_GROUP_READ, 'r', 0, false},
                                         {"Reply by mail", REPLY_BY_MAIL, 'r', B_SHIFT_KEY, false},
-                                        {"Cancel article", CANCEL_ARTICLE, 0, 0, false},
-                                        {"Supersede article", SUPERSEDE_ARTICLE, 0, 0, false},
+                                        {"Cancel article", CANCEL_ARTICLE, 'c', B_SHIFT_KEY, false},
+                                        {"Supersede article", SUPERSEDE_ARTICLE, 's', B_SHIFT_KEY, false},
                                     }));
   SetMenuBar(menuBar_);
+}
+
+// Plain keys for reading: a field that takes typing keeps them.
+void MainWindow::BuildKeys() {
+  AddKeyShortcut("Space", new BMessage(PAGE_OR_NEXT_UNREAD));
+  AddKeyShortcut("N", new BMessage(NEXT_UNREAD));
+  AddKeyShortcut("P", new BMessage(PREVIOUS_UNREAD));
+  AddKeyShortcut("M", new BMessage(TOGGLE_READ));
+  AddKeyShortcut("T", new BMessage(MARK_THREAD_READ));
 }
 
 void MainWindow::StartEngine() {
@@ -160,13 +172,28 @@ void MainWindow::MessageReceived(BMessage* message) {
     case SUPERSEDE_ARTICLE: SupersedeArticle(); break;
     case READ_SUBSCRIBED: ReadSubscribed(); break;
     case MARK_GROUP_READ: MarkGroupRead(); break;
+    case OPEN_OUTBOX: (new OutboxWindow())->Show(); break;
+    case PAGE_OR_NEXT_UNREAD: PageOrNextUnread(); break;
+    case NEXT_UNREAD: GoToUnread(+1); break;
+    case PREVIOUS_UNREAD: GoToUnread(-1); break;
+    case TOGGLE_READ: ToggleRead(); break;
+    case MARK_THREAD_READ: MarkThreadRead(); break;
     default: MWindow::MessageReceived(message); break;
   }
 }
 
 bool MainWindow::QuitRequested() {
-  if (be_app) be_app->PostMessage(B_QUIT_REQUESTED);
-  return true;
+  if (!be_app || AnotherMainWindowOpen()) return true;
+  be_app->PostMessage(B_QUIT_REQUESTED);
+  return false;
+}
+
+bool MainWindow::AnotherMainWindowOpen() const {
+  for (int32 index = 0; index < be_app->CountWindows(); ++index) {
+    MWindow* window = be_app->WindowAt(index);
+    if (window != this && dynamic_cast<const MainWindow*>(window)) return true;
+  }
+  return false;
 }
 
 void MainWindow::SetStatus(BMessage* message) {

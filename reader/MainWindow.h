@@ -30,7 +30,8 @@ class MainWindow : public MWindow {
   ~MainWindow() override;
 
   void MessageReceived(BMessage* message) override;
-  // Closing any main window ends the application.
+  // Closes this window only; the last main window asks the application to
+  // quit instead (which asks the compose windows) and stays open meanwhile.
   bool QuitRequested() override;
 
   // The controls, for whoever drives the window from outside (tests).
@@ -46,7 +47,9 @@ class MainWindow : public MWindow {
   void BuildLists();
   void BuildLayout();
   void BuildMenus();
+  void BuildKeys();
   void StartEngine();
+  bool AnotherMainWindowOpen() const;
 
   // The groups pane.
   void ReadSubscribed();
@@ -68,6 +71,13 @@ class MainWindow : public MWindow {
   void LoadHeaderAndBody(NewsFile& file);
   void GetSelectedNews();
   void DisplayIfSameRetrieved(BMessage* message);
+
+  // Reading from the keyboard.
+  void PageOrNextUnread();
+  void GoToUnread(int32 step);
+  void ToggleRead();
+  void MarkThreadRead();
+  void RecountSelectedGroup();
 
   void SetStatus(BMessage* message);
   void PostNewArticle();

@@ -139,6 +139,20 @@ std::string NewsFile::Group() const {
   return GetGroup(group, sizeof group) > 0 ? std::string(group) : std::string();
 }
 
+std::string NewsFile::Refusal() const {
+  char text[kNameSize];
+  return ReadText(kAttrRefusal, text, sizeof text) > 0 ? std::string(text) : std::string();
+}
+
+status_t NewsFile::SetRefusal(const std::string& text) {
+  if (text.empty()) {
+    status_t removed = RemoveAttr(kAttrRefusal);
+    return removed == B_ENTRY_NOT_FOUND ? B_OK : removed;
+  }
+  ssize_t written = WriteText(kAttrRefusal, text.c_str(), kMaxName);
+  return written < 0 ? status_t(written) : B_OK;
+}
+
 std::optional<std::string> NewsFile::Subject() const { return TextOf(&NewsFile::GetSubject); }
 std::optional<std::string> NewsFile::Author() const { return TextOf(&NewsFile::GetAuthor); }
 std::optional<std::string> NewsFile::Date() const { return TextOf(&NewsFile::GetDate); }

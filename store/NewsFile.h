@@ -35,6 +35,8 @@ class NewsFile : public TextFile {
   static constexpr const char* kAttrMsgID = "PARCH:msgid";
   static constexpr const char* kAttrLocation = "PARCH:location";
   static constexpr const char* kAttrPostServer = "PARCH:PostServer";
+  // An outgoing article: what the server last said when it refused it.
+  static constexpr const char* kAttrRefusal = "PARCH:refusal";
   // Seconds since the epoch, as int64 values: when the header arrived
   // (what an unreadable Date sorts by), then the Date header as read
   // (absent when it can not be read).
@@ -113,6 +115,10 @@ class NewsFile : public TextFile {
   std::string PostServer() const;
   // The newsgroup as stored; "" when missing.
   std::string Group() const;
+  // The server's last refusal of an outgoing article, cut to kMaxName
+  // bytes; "" when it was never refused. An empty text removes it.
+  std::string Refusal() const;
+  status_t SetRefusal(const std::string& text);
   // The list cells as stored; nothing when missing.
   std::optional<std::string> Subject() const;
   std::optional<std::string> Author() const;

@@ -1,6 +1,8 @@
 #include "kit/interface/MTextView.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <algorithm>
@@ -13,6 +15,21 @@
 MTextView::MTextView() { setLineWrapMode(QPlainTextEdit::WidgetWidth); }
 
 void MTextView::SetText(const char* text) { setPlainText(ToQString(text)); }
+
+bool MTextView::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->matches(QKeySequence::SelectAll)) {
+    event->accept();
+    return true;
+  }
+  return QPlainTextEdit::event(event);
+}
+
+bool MTextView::PageDown() {
+  QScrollBar* bar = verticalScrollBar();
+  if (bar->value() >= bar->maximum()) return false;
+  bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  return true;
+}
 
 std::string MTextView::Text() const { return FromQString(toPlainText()); }
 

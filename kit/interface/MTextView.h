@@ -25,6 +25,8 @@ class MTextView : public QPlainTextEdit {
   void Insert(int32 offset, const char* text, int32 length);
 
   void MakeEditable(bool editable);
+  // Scrolls one page on; false when the end was already in view.
+  bool PageDown();
   bool IsEditable() const { return !isReadOnly(); }
   void SetViewColor(rgb_color color);
   // Bytes [from, to) of the text drawn in a colour of their own.
@@ -47,6 +49,8 @@ class MTextView : public QPlainTextEdit {
  private:
   int CharacterPosition(int32 byteOffset) const;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  // Select-all belongs to the text view even when a menu item has the key.
+  bool event(QEvent* event) override;
 
   bool openLinks_ = false;
 };

@@ -1,6 +1,8 @@
 #include "kit/interface/MWindow.h"
 
+#include <QKeySequence>
 #include <QObject>
+#include <QShortcut>
 
 #include "kit/interface/GuiLooperPump.h"
 #include "kit/interface/MApplication.h"
@@ -78,6 +80,12 @@ void MWindow::Show() {
 }
 
 void MWindow::Hide() { widget_->hide(); }
+
+void MWindow::AddKeyShortcut(const char* key, BMessage* message) {
+  auto* shortcut = new QShortcut(QKeySequence(QString::fromUtf8(key)), widget_);
+  std::shared_ptr<BMessage> owned(message);
+  QObject::connect(shortcut, &QShortcut::activated, widget_, [this, owned] { PostMessage(*owned); });
+}
 
 bool MWindow::IsHidden() const { return widget_->isHidden(); }
 

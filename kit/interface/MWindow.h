@@ -49,6 +49,10 @@ class MWindow : public BLooper {
   void SetContent(QWidget* content);
   void AddChild(QWidget* content) { SetContent(content); }
   void SetMenuBar(BMenuBar* menuBar);
+  // A key of its own, without modifiers ("N", "Space", "Return"): a copy
+  // of `message` goes to the window whenever it is pressed, unless the
+  // focused field takes the key as typing. The window owns the message.
+  void AddKeyShortcut(const char* key, BMessage* message);
   BMenuBar* KeyMenuBar() const { return menuBar_; }
 
   // Everything runs on the GUI thread, so a window is locked exactly when

@@ -14,6 +14,7 @@
 #include "kit/interface/MTextControl.h"
 #include "kit/interface/MTextView.h"
 #include "prefs/PrefsWindow.h"
+#include "prefs/Identity.h"
 #include "prefs/Subscriptions.h"
 #include "reader/MainWindow.h"
 #include "reader/ReaderLayout.h"
@@ -184,7 +185,9 @@ TEST_F(WholeFlowTest, PendingArticlesGoOutWithOneConnectionPerServer) {
   EXPECT_TRUE(alerts_.Texts().empty()) << alerts_.Texts().front();
 }
 
-TEST_F(WholeFlowTest, AFailedSaveAlertsSendsNothingAndCloses) {
+// The compose window used to close on a failed save, taking the text; it
+// now stays, and the mended article is saved.
+TEST_F(WholeFlowTest, AFailedSaveAlertsSendsNothingAndKeepsTheText) {
   // Subscribed, but no identity was ever saved.
   prefs::Subscribe("127.0.0.1:9", "parchlet.test");
   MainWindow* main = OpenMainWindow();
@@ -193,13 +196,21 @@ TEST_F(WholeFlowTest, AFailedSaveAlertsSendsNothingAndCloses) {
   Choose(main, "Post new article");
   PostWindow* compose = WaitForPostWindow();
   ASSERT_NE(compose, nullptr);
-  ui::Type(compose->SubjectField(), "Lost");
-  Choose(compose, "Send now");
-  ASSERT_TRUE(WaitUntilNoPostWindow());
-  EXPECT_EQ(alerts_.Texts(), std::vector<std::string>{"Can not find settings file"});
-  EXPECT_TRUE(Outbox().empty());
+  ui::Type(compose->SubjectField(), "Kept");
+  Choose(compose, "Send later");
   Settle();
+  EXPECT_EQ(alerts_.Texts(), std::vector<std::string>{
+                                 "Can not find settings file: enter your name and e-mail address under "
+                                 "Preferences, then send again"});
+  ASSERT_EQ(WaitForPostWindow(), compose);
+  EXPECT_EQ(compose->SubjectField()->Text(), "Kept");
+  EXPECT_TRUE(Outbox().empty());
   EXPECT_EQ(LogLinesStartingWith("POST"), 0);
+
+  prefs::SavePreferences({"Ann Example", "", "ann@example.net"});
+  Choose(compose, "Send later");
+  ASSERT_TRUE(WaitUntilNoPostWindow());
+  EXPECT_EQ(Outbox().size(), 1u);
 }
 
 TEST_F(WholeFlowTest, TheDemoOpensOnThreadsAndBringsNewOnes) {

@@ -1,6 +1,7 @@
 // POST of an outgoing article, against the scripted server.
 #include <gtest/gtest.h>
 
+#include "store/NewsFile.h"
 #include "tests/nntp/HandlerFixture.h"
 
 namespace {
@@ -16,6 +17,10 @@ class PostTest : public HandlerTest {
     return RunBatch({Connect(server.ServerName()), PostArticle(kName), BMessage(DISCONNECT)});
   }
   std::optional<std::string> State() const { return Text(OutboxPath(kName), "NEWS:state"); }
+  std::string Refusal() const {
+    NewsFile file(OutboxPath(kName).c_str(), B_READ_ONLY);
+    return file.Refusal();
+  }
 };
 
 TEST_F(PostTest, SendsTheLinesDotStuffedAndMarksTheArticleSent) {
@@ -76,6 +81,9 @@ TEST_P(PostRefusal, LeavesTheArticlePending) {
   EXPECT_EQ(alerts_.Texts(), Lines{c.alert});
   EXPECT_EQ(State(), "pending");
   EXPECT_EQ(server.Articles().size(), c.articleSent ? 1u : 0u);
+  // What the server said stays with the article; a lost connection is no refusal.
+  const std::string said = c.alert;
+  EXPECT_EQ(Refusal(), said.rfind("Posterror", 0) == 0 ? said : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

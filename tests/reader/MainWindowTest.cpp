@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <QMainWindow>
 #include <QTest>
 #include <QTextCursor>
@@ -119,9 +121,9 @@ TEST_F(MainWindowTest, MenusHoldEveryItemWithItsShortcutAndTarget) {
   EXPECT_EQ(bar->SubmenuAt(0)->Name(), "Application");
   EXPECT_EQ(bar->SubmenuAt(1)->Name(), "News");
   ASSERT_EQ(bar->SubmenuAt(0)->CountItems(), 4);
-  ASSERT_EQ(bar->SubmenuAt(1)->CountItems(), 9);
-  ASSERT_NE(Item(window, 1, 4), nullptr);
-  EXPECT_TRUE(Item(window, 1, 4)->isSeparator());
+  ASSERT_EQ(bar->SubmenuAt(1)->CountItems(), 10);
+  ASSERT_NE(Item(window, 1, 5), nullptr);
+  EXPECT_TRUE(Item(window, 1, 5)->isSeparator());
   const MenuCase cases[] = {
       {0, 0, "New Window", 'n', B_SHIFT_KEY, NEW_WINDOW, true},
       {0, 1, "Preferences", 'p', 0, OPEN_PREFERENCES, true},
@@ -131,11 +133,19 @@ TEST_F(MainWindowTest, MenusHoldEveryItemWithItsShortcutAndTarget) {
       {1, 1, "Post new article", 'n', 0, POST_NEW_ARTICLE, false},
       {1, 2, "Post follow-up", 'f', 0, POST_FOLLOWUP, false},
       {1, 3, "Send pending messages", 'm', B_SHIFT_KEY, SEND_PENDING, true},
-      {1, 5, "Mark selected group read", 'r', 0, MARK_GROUP_READ, false},
-      {1, 6, "Reply by mail", 'r', B_SHIFT_KEY, REPLY_BY_MAIL, false},
-      {1, 7, "Cancel article", 0, 0, CANCEL_ARTICLE, false},
-      {1, 8, "Supersede article", 0, 0, SUPERSEDE_ARTICLE, false},
+      {1, 4, "Outbox", 'o', 0, OPEN_OUTBOX, false},
+      {1, 6, "Mark selected group read", 'r', 0, MARK_GROUP_READ, false},
+      {1, 7, "Reply by mail", 'r', B_SHIFT_KEY, REPLY_BY_MAIL, false},
+      {1, 8, "Cancel article", 'c', B_SHIFT_KEY, CANCEL_ARTICLE, false},
+      {1, 9, "Supersede article", 's', B_SHIFT_KEY, SUPERSEDE_ARTICLE, false},
   };
+  // Every command has a key of its own.
+  std::set<std::string> keys;
+  for (const MenuCase& c : cases) {
+    ASSERT_NE(c.shortcut, 0) << c.label;
+    EXPECT_TRUE(keys.insert(BMenuItem::KeySequenceFor(c.shortcut, c.modifiers).toString().toStdString()).second)
+        << c.label;
+  }
   for (const MenuCase& c : cases) {
     BMenuItem* item = Item(window, c.menu, c.item);
     ASSERT_NE(item, nullptr) << c.label;
@@ -158,13 +168,22 @@ TEST_F(MainWindowTest, NewWindowAndSendPendingGoToTheApplication) {
   EXPECT_TRUE(engine_.Take().empty());
 }
 
-TEST_F(MainWindowTest, ClosingTheWindowQuitsTheApplication) {
-  MainWindow* window = OpenRecorded();
+// Closing a main window used to quit the application from any window; now
+// only the last one asks it to, and stays open while the application decides.
+TEST_F(MainWindowTest, ClosingAWindowClosesItOnlyAndTheLastOneAsksToQuit) {
+  MainWindow* first = OpenRecorded();
+  MainWindow* last = OpenRecorded();
   int32 before = TestApp()->QuitRequests();
-  window->Widget()->close();
+  first->Widget()->close();
+  PumpEvents();
+  EXPECT_EQ(TestApp()->QuitRequests(), before);
+  ASSERT_EQ(TestApp()->CountWindows(), 1);
+  EXPECT_EQ(TestApp()->WindowAt(0), last);
+
+  last->Widget()->close();
   PumpEvents();
   EXPECT_EQ(TestApp()->QuitRequests(), before + 1);
-  EXPECT_EQ(TestApp()->CountWindows(), 0);
+  EXPECT_EQ(TestApp()->CountWindows(), 1) << "the test application refused to quit";
 }
 
 TEST_F(MainWindowTest, TheStatusLineShowsWhatTheEngineReports) {
@@ -223,7 +242,7 @@ TEST_F(MainWindowTest, AnArticleStillBeingWrittenIsNeitherCountedNorListedNorMar
 
   SelectGroup(window, "g");
   EXPECT_EQ(Outline(window->HeaderList(), kSubjectCell), Lines{"Whole"});
-  Choose(window, 1, 5);
+  Choose(window, 1, 6);
   EXPECT_EQ(Attribute("g", staged.TemporaryName(), "NEWS:state"), "unread");
   EXPECT_EQ(Outline(window->GroupsPane(), reader_layout::kUnreadCell), (Lines{"", ".0"}));
   EXPECT_TRUE(alerts_.Texts().empty());
@@ -252,13 +271,13 @@ TEST_F(MainWindowTest, ReplyByMailHandsTheDesktopAMailtoUrl) {
   ClickRow(window->HeaderList(), 0, kSubjectCell);
   {
     RecordingOpener opener(true);
-    Choose(window, 1, 6);
+    Choose(window, 1, 7);
     EXPECT_EQ(opener.urls, Lines{"mailto:replies@example.net?subject=Re%3A%20Caf%C3%A9"
                                  "&body=Ann%20wrote%3A%0D%0A%3E%20Hi%20there%0D%0A%0D%0A"});
     EXPECT_TRUE(alerts_.Texts().empty());
   }
   RecordingOpener declining(false);
-  Choose(window, 1, 6);
+  Choose(window, 1, 7);
   EXPECT_EQ(alerts_.Texts(), Lines{"The desktop has no mail program to hand the reply to"});
 }
 
@@ -270,13 +289,13 @@ TEST_F(MainWindowTest, CancelAndSupersedeAreForOnesOwnArticles) {
   MainWindow* window = OpenRecorded();
   SelectGroup(window, "g");
   ClickRow(window->HeaderList(), RowOf(window->HeaderList(), kSubjectCell, "Theirs"), kSubjectCell);
-  Choose(window, 1, 7);
   Choose(window, 1, 8);
+  Choose(window, 1, 9);
   EXPECT_EQ(alerts_.Texts(), (Lines{"Only your own articles can be cancelled", "Only your own articles can be superseded"}));
   EXPECT_EQ(TestApp()->CountReceived(POST_ARTICLE), 0);
 
   ClickRow(window->HeaderList(), RowOf(window->HeaderList(), kSubjectCell, "Mine"), kSubjectCell);
-  Choose(window, 1, 7);
+  Choose(window, 1, 8);
   EXPECT_EQ(TestApp()->CountReceived(POST_ARTICLE), 1);
   std::vector<std::string> outbox;
   for (const auto& entry : std::filesystem::directory_iterator(NewsPath("out")))
@@ -355,7 +374,7 @@ TEST_F(MainWindowTest, MarkSelectedGroupReadGreysEveryRowAndMarksEveryFile) {
   QImage before = GrabRows(headers);
   for (int32 row = 0; row < 3; ++row) EXPECT_EQ(Ink(before, CellArea(headers, row, kSubjectCell)), QColor(0, 0, 128));
 
-  Choose(window, 1, 5);
+  Choose(window, 1, 6);
   ASSERT_EQ(headers->CountItems(), 3);
   QImage after = GrabRows(headers);
   for (int32 row = 0; row < 3; ++row) EXPECT_EQ(Ink(after, CellArea(headers, row, kSubjectCell)), kGrey) << row;
@@ -368,13 +387,13 @@ TEST_F(MainWindowTest, MarkReadWithNothingSelectedDoesNothingAndWithAServerRowSa
   Subscribe("alpha", "g");
   std::string file = Store("g", {.id = "1@x"});
   MainWindow* window = OpenRecorded();
-  Choose(window, 1, 5);
+  Choose(window, 1, 6);
   EXPECT_TRUE(alerts_.Texts().empty());
   EXPECT_EQ(Attribute("g", file, "NEWS:state"), "unread");
 
   ClickRow(window->GroupsPane(), 0, kNameCell);
   alerts_.Clear();
-  Choose(window, 1, 5);
+  Choose(window, 1, 6);
   EXPECT_EQ(alerts_.Texts(), (Lines{"Can not find directory for newsgroup"}));
   EXPECT_EQ(Attribute("g", file, "NEWS:state"), "unread");
 }

@@ -12,11 +12,15 @@
 #include "app/Globals.h"
 #include "app/MessageCodes.h"
 #include "app/PLException.h"
+#include "compose/PostWindow.h"
 #include "kit/interface/Alert.h"
 #include "kit/interface/MButton.h"
 #include "kit/interface/MStringView.h"
+#include "kit/interface/MTextControl.h"
 #include "nntp/NNTPLooper.h"
+#include "prefs/Identity.h"
 #include "prefs/PrefsWindow.h"
+#include "prefs/Subscriptions.h"
 #include "reader/MainWindow.h"
 #include "store/NewsDirs.h"
 #include "tests/app/gui/AppFixture.h"
@@ -191,6 +195,43 @@ TEST_F(BAppTest, SendNowWithoutMessageIdIsReported) {
 }  // namespace
 
 namespace {
+
+// Closing a main window once ended the program from any window; now the
+// others stay, and the last one quits only when no draft would be lost.
+TEST_F(BAppTest, OnlyTheLastMainWindowQuitsAndADraftIsAskedFor) {
+  prefs::Subscribe("news.example.net", "alt.test");
+  prefs::SavePreferences({"Ann Example", "", "ann@example.net"});
+  app_->PostMessage(NEW_WINDOW);
+  app_->PostMessage(NEW_WINDOW);
+  Settle();
+  ASSERT_EQ(WindowsOf<MainWindow>().size(), 2u);
+  WindowsOf<MainWindow>()[0]->Widget()->close();
+  Settle();
+  ASSERT_EQ(WindowsOf<MainWindow>().size(), 1u);
+  MainWindow* last = WindowsOf<MainWindow>()[0];
+  EXPECT_FALSE(last->IsHidden());
+
+  auto* draft = new PostWindow("alt.test", nullptr);
+  draft->Show();
+  draft->SubjectField()->SetText("Not sent yet");
+  alerts_.SetAnswer(2);  // cancel
+  last->Widget()->close();
+  Settle();
+  EXPECT_EQ(alerts_.Texts(), std::vector<std::string>{PostWindow::kCloseQuestion});
+  EXPECT_EQ(WindowsOf<MainWindow>().size(), 1u);
+  ASSERT_EQ(WindowsOf<PostWindow>().size(), 1u);
+  EXPECT_EQ(draft->SubjectField()->Text(), "Not sent yet");
+  EXPECT_TRUE(fs::is_empty(home_.Home() + "/News/out"));
+
+  // Send later: the draft goes to the outbox and the program ends.
+  alerts_.SetAnswer(0);
+  Watchdog watchdog(std::chrono::seconds(60));
+  last->Widget()->close();
+  app_->Run();
+  EXPECT_EQ(alerts_.Texts().size(), 2u);
+  EXPECT_TRUE(WindowsOf<PostWindow>().empty());
+  EXPECT_FALSE(fs::is_empty(home_.Home() + "/News/out"));
+}
 
 TEST_F(BAppTest, ALinkInPlaceOfTheLogIsRefusedAndTheFileItNamesKept) {
   const std::string target = home_.Root() + "/precious";

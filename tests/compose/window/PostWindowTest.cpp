@@ -277,15 +277,49 @@ TEST_F(PostWindowTest, AFollowUpKeepsTheReferencesAndNamesTheAnswer) {
   }
 }
 
-TEST_F(PostWindowTest, AFailedSaveAlertsPostsNothingAndCloses) {
-  // No identity saved: there is no user file to take the sender from.
-  PostWindow* window = Open(nullptr);
-  window->SubjectField()->SetText("Lost");
-  Choose(window, 0);
-  ASSERT_TRUE(PumpUntil(Closed));
-  EXPECT_EQ(alerts_.Texts(), std::vector<std::string>{"Can not find settings file"});
-  EXPECT_TRUE(Outbox().empty());
-  EXPECT_TRUE(TestApp()->Received().empty());
+// The window stays open with what was typed, says what to mend, and sends
+// once mended.
+TEST_F(PostWindowTest, AFailedSaveKeepsTheWindowAndItsText) {
+  struct Row {
+    const char* name;
+    bool identity;
+    const char* newsgroups;
+    int32 command;
+    const char* alert;
+  };
+  const Row rows[] = {
+      {"no-identity", false, kGroup, 0,
+       "Can not find settings file: enter your name and e-mail address under Preferences, then send again"},
+      {"unknown-group", true, "no.such.group", 1,
+       "Directory for newsgroup not found: put a subscribed newsgroup in the Newsgroups field, then send again"},
+  };
+  for (const Row& row : rows) {
+    alerts_.Clear();
+    // Rows without an identity come first: the mended send saves one.
+    if (row.identity) SaveIdentity();
+    PostWindow* window = Open(nullptr);
+    window->NewsgroupsField()->SetText(row.newsgroups);
+    window->SubjectField()->SetText("Kept");
+    window->BodyView()->SetText("Every word of it.\n");
+    Choose(window, row.command);
+    PumpEvents();
+    EXPECT_EQ(alerts_.Texts(), std::vector<std::string>{row.alert}) << row.name;
+    ASSERT_EQ(TestApp()->CountWindows(), 1) << row.name;
+    EXPECT_FALSE(window->IsHidden()) << row.name;
+    EXPECT_EQ(window->SubjectField()->Text(), "Kept") << row.name;
+    EXPECT_EQ(window->BodyView()->Text(), "Every word of it.\n") << row.name;
+    EXPECT_TRUE(Outbox().empty()) << row.name;
+    EXPECT_TRUE(TestApp()->Received().empty()) << row.name;
+    EXPECT_FALSE(SaveWidgetPng(window->Widget(), std::string("compose-after-failed-save-") + row.name).empty());
+
+    SaveIdentity();
+    window->NewsgroupsField()->SetText(kGroup);
+    Choose(window, row.command);
+    ASSERT_TRUE(PumpUntil(Closed)) << row.name;
+    EXPECT_EQ(Outbox().size(), 1u) << row.name;
+    for (const std::string& name : Outbox()) fs::remove(OutboxPath(name));
+    TestApp()->ClearReceived();
+  }
 }
 
 TEST_F(PostWindowTest, AnArticleIsSavedOnceHoweverOftenItIsSent) {
@@ -301,12 +335,41 @@ TEST_F(PostWindowTest, AnArticleIsSavedOnceHoweverOftenItIsSent) {
   EXPECT_EQ(TestApp()->CountReceived(POST_ARTICLE), 1);
 }
 
-TEST_F(PostWindowTest, ClosingDropsTheDraftWithoutAsking) {
+TEST_F(PostWindowTest, ClosingAWindowThatHoldsTextAsks) {
   SaveIdentity();
-  PostWindow* window = Open(nullptr);
-  window->SubjectField()->SetText("Never mind");
-  window->Widget()->close();
-  ASSERT_TRUE(PumpUntil(Closed));
+  struct Row {
+    const char* name;
+    int32 answer;  // send later, discard, cancel
+    bool closed;
+    size_t saved;
+  };
+  const Row rows[] = {{"send later", 0, true, 1}, {"discard", 1, true, 0}, {"cancel", 2, false, 0}};
+  for (const Row& row : rows) {
+    alerts_.Clear();
+    alerts_.SetAnswer(row.answer);
+    PostWindow* window = Open(nullptr);
+    window->SubjectField()->SetText("Half written");
+    window->Widget()->close();
+    PumpEvents();
+    EXPECT_EQ(alerts_.Texts(), std::vector<std::string>{PostWindow::kCloseQuestion}) << row.name;
+    ASSERT_EQ(alerts_.Alerts().size(), 1u);
+    EXPECT_EQ(alerts_.Alerts()[0].buttons, (std::vector<std::string>{"Send later", "Discard", "Cancel"}));
+    EXPECT_EQ(Closed(), row.closed) << row.name;
+    EXPECT_EQ(Outbox().size(), row.saved) << row.name;
+    if (!row.closed) EXPECT_EQ(window->SubjectField()->Text(), "Half written");
+    EXPECT_TRUE(TestApp()->Received().empty()) << row.name << ": nothing is sent";
+    for (const std::string& name : Outbox()) fs::remove(OutboxPath(name));
+    if (!row.closed) window->Quit();
+    PumpEvents();
+  }
+}
+
+TEST_F(PostWindowTest, ClosingAnUntouchedWindowDoesNotAsk) {
+  WriteArticle("6@example", "Subject: Hello\n\nabc\n");
+  for (const char* file : {static_cast<const char*>(nullptr), "6@example"}) {
+    Open(file)->Widget()->close();
+    ASSERT_TRUE(PumpUntil(Closed));
+  }
   EXPECT_TRUE(Outbox().empty());
   EXPECT_TRUE(alerts_.Texts().empty());
 }

@@ -1,0 +1,208 @@
+#include "compose/OutboxWindow.h"
+
+#include <algorithm>
+
+#include "app/MessageCodes.h"
+#include "app/PLException.h"
+#include "compose/PostWindow.h"
+#include "kit/interface/Alert.h"
+#include "kit/interface/CLVColumn.h"
+#include "kit/interface/CLVContainerView.h"
+#include "kit/interface/CLVEasyItem.h"
+#include "kit/interface/ColumnListView.h"
+#include "kit/interface/Layout.h"
+#include "kit/interface/MApplication.h"
+#include "kit/interface/MButton.h"
+#include "kit/storage/Entry.h"
+#include "store/NewsDirs.h"
+#include "store/NewsFile.h"
+#include "store/SafeName.h"
+#include "store/StagedFile.h"
+
+namespace {
+
+const BRect kFrame(140, 140, 900, 460);
+constexpr uint32 kEdit = FourCC("oedt"), kSend = FourCC("osnd"), kDelete = FourCC("odel"),
+                 kRefresh = FourCC("oref");
+
+struct Column {
+  const char* label;
+  float width;
+};
+constexpr Column kColumns[] = {{"State", 60}, {"Server", 130}, {"Group", 110}, {"Subject", 160}, {"Refusal", 280}};
+
+struct Row {
+  std::string name;
+  ArticleState state;
+  std::string server, group, subject, refusal;
+};
+
+BDirectory OpenOutbox() {
+  BDirectory outbox = alldirs ? alldirs->Outbox() : BDirectory();
+  if (outbox.InitCheck() != B_OK) throw PLDirectoryError("Can't find outbox directory");
+  return outbox;
+}
+
+// Pending first, then sent; by name (which starts with the date) within.
+std::vector<Row> ReadOutbox() {
+  BDirectory outbox = OpenOutbox();
+  std::vector<Row> rows;
+  BEntry entry;
+  char name[B_FILE_NAME_LENGTH];
+  while (outbox.GetNextEntry(&entry) == B_OK) {
+    if (entry.GetName(name) != B_OK || StagedFile::IsStagedName(name)) continue;
+    NewsFile file(&entry, B_READ_ONLY);
+    if (file.InitCheck() != B_OK) continue;
+    ArticleState state = file.State();
+    if (state != ArticleState::kPending && state != ArticleState::kSent) continue;
+    rows.push_back({name, state, file.PostServer(), file.Group(), file.Subject().value_or(""), file.Refusal()});
+  }
+  std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+    return a.state != b.state ? a.state == ArticleState::kPending : a.name < b.name;
+  });
+  return rows;
+}
+
+std::string HeaderValue(const std::string& header, const std::string& field) {
+  std::string lines = "\n" + header;
+  size_t at = lines.find("\n" + field + ": ");
+  if (at == std::string::npos) return "";
+  size_t start = at + field.size() + 3;
+  return lines.substr(start, lines.find('\n', start) - start);
+}
+
+std::string WholeText(NewsFile* file) {
+  std::string text;
+  char piece[4096];
+  ssize_t read;
+  file->Seek(0, SEEK_SET);
+  while ((read = file->Read(piece, sizeof piece)) > 0) text.append(piece, size_t(read));
+  if (read < 0) throw PLFileError("Can not read the article in the outbox");
+  return text;
+}
+
+MButton* Button(const char* label, uint32 what, const char* name) {
+  auto* button = new MButton(label, new BMessage(what));
+  button->setObjectName(name);
+  return button;
+}
+
+}  // namespace
+
+OutboxWindow::OutboxWindow() : MWindow(kFrame, kTitle, B_TITLED_WINDOW) {
+  CLVContainerView* container = nullptr;
+  list_ = new ColumnListView(BRect(0, 0, 30, 30), &container, nullptr, B_FOLLOW_NONE,
+                             B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE, B_SINGLE_SELECTION_LIST, false, true, true,
+                             true, B_FANCY_BORDER, be_plain_font);
+  for (const Column& column : kColumns)
+    list_->AddColumn(new CLVColumn(column.label, column.width, CLV_HEADER_TRUNCATE | CLV_TELL_ITEMS_WIDTH, 20));
+  list_->SetInvocationMessage(new BMessage(kEdit));
+  SetMinimax(list_->Container(), {0, 0, 10000, 10000, 1.0});
+  edit_ = Button("Edit", kEdit, "edit");
+  send_ = Button("Send again", kSend, "send");
+  delete_ = Button("Delete", kDelete, "delete");
+  MButton* refresh = Button("Refresh", kRefresh, "refresh");
+  QWidget* buttons = HGroup({edit_, Space(5, 5), send_, Space(5, 5), delete_, Space(), refresh});
+  AddChild(MBorder(VGroup({list_->Container(), Space(5, 5), buttons}), M_NO_BORDER, 5));
+  Refill();
+}
+
+void OutboxWindow::MessageReceived(BMessage* message) {
+  switch (message->what) {
+    case kEdit: Edit(); break;
+    case kSend: SendAgain(); break;
+    case kDelete: Delete(); break;
+    case kRefresh: Refill(); break;
+    default: MWindow::MessageReceived(message); break;
+  }
+}
+
+void OutboxWindow::Refill() {
+  try {
+    std::vector<Row> rows = ReadOutbox();
+    list_->DeselectAll();
+    list_->MakeEmpty();
+    names_.clear();
+    pending_.clear();
+    std::vector<CLVListItem*> items;
+    for (const Row& row : rows) {
+      auto* item = new CLVEasyItem();
+      item->SetColumnContent(kStateCell, NewsFile::StateText(row.state));
+      item->SetColumnContent(kServerCell, row.server.c_str());
+      item->SetColumnContent(kGroupCell, row.group.c_str());
+      item->SetColumnContent(kSubjectCell, row.subject.c_str());
+      item->SetColumnContent(kRefusalCell, row.refusal.c_str());
+      items.push_back(item);
+      names_.push_back(row.name);
+      pending_.push_back(row.state == ArticleState::kPending);
+    }
+    list_->AddList(items);
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
+
+std::string OutboxWindow::SelectedPending() const {
+  int32 index = list_->CurrentSelection();
+  if (index < 0 || size_t(index) >= names_.size()) throw PLException("Select an article in the outbox first");
+  if (!pending_[size_t(index)]) throw PLException("This article was sent already");
+  return names_[size_t(index)];
+}
+
+ArticleDraft OutboxWindow::DraftOf(const std::string& name) {
+  BDirectory outbox = OpenOutbox();
+  if (!IsSafeName(name)) throw PLFileError("Can not find the article in the outbox");
+  NewsFile file(&outbox, name.c_str(), B_READ_ONLY);
+  if (file.InitCheck() != B_OK) throw PLFileError("Can not find the article in the outbox");
+  std::string text = WholeText(&file);
+  size_t split = text.find("\n\n");
+  std::string header = text.substr(0, split == std::string::npos ? text.size() : split + 1);
+  ArticleDraft draft;
+  draft.newsgroups = HeaderValue(header, "Newsgroups");
+  draft.subject = file.Subject().value_or(HeaderValue(header, "Subject"));
+  draft.body = split == std::string::npos ? "" : text.substr(split + 2);
+  // The signature is added again when the article is saved.
+  size_t signature = ("\n" + draft.body).rfind("\n-- \n");
+  if (signature != std::string::npos) draft.body.erase(signature);
+  for (const char* field : {"References", "Supersedes", "Control"}) {
+    std::string value = HeaderValue(header, field);
+    if (!value.empty()) draft.extraHeaders.push_back(std::string(field) + ": " + value);
+  }
+  draft.bodyLines = OutgoingArticle::CountLines(draft.body);
+  return draft;
+}
+
+void OutboxWindow::Edit() {
+  try {
+    std::string name = SelectedPending();
+    auto* window = new PostWindow(DraftOf(name), ("Edit " + name).c_str());
+    window->ReplaceOnSave(name);
+    window->Show();
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
+
+void OutboxWindow::SendAgain() {
+  try {
+    BMessage post(POST_ARTICLE);
+    post.AddString(field::kMessageId, SelectedPending());
+    if (be_app) be_app->PostMessage(post);
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
+
+void OutboxWindow::Delete() {
+  try {
+    std::string name = SelectedPending();
+    BAlert ask(nullptr, kDeleteQuestion, "Delete", "Cancel", nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+    if (ask.Go() != 0) return;
+    BDirectory outbox = OpenOutbox();
+    BEntry entry(&outbox, name.c_str());
+    if (entry.Remove() != B_OK) throw PLFileError("Can not delete the article from the outbox");
+    Refill();
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}

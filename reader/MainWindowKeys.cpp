@@ -1,0 +1,101 @@
+// Reading from the keyboard: paging through the article, going to the next
+// or previous unread one, and marking the article or its whole thread.
+#include <string>
+
+#include "app/Globals.h"
+#include "app/PLException.h"
+#include "kit/interface/ColumnListView.h"
+#include "kit/interface/MStringView.h"
+#include "kit/interface/MTextView.h"
+#include "kit/storage/Directory.h"
+#include "reader/CLVEasyFormatItem.h"
+#include "reader/GroupCounts.h"
+#include "reader/MainWindow.h"
+#include "reader/ReaderLayout.h"
+#include "store/NewsDirs.h"
+#include "store/NewsFile.h"
+
+namespace {
+using namespace reader_layout;
+
+NewsFile FileOfRow(BDirectory& folder, CLVListItem* item) {
+  auto* row = dynamic_cast<CLVEasyFormatItem*>(item);
+  const char* name = row ? row->GetColumnContentText(kFileNameCell) : nullptr;
+  if (!name) throw PLException("");
+  NewsFile file(&folder, name, B_READ_WRITE);
+  if (file.InitCheck() != B_OK) throw PLFileError("Can not open article file");
+  return file;
+}
+
+void ShowState(CLVListItem* item, bool read) {
+  if (auto* row = dynamic_cast<CLVEasyFormatItem*>(item)) row->SetTextColor(read ? kReadColor : kUnreadColor);
+}
+}  // namespace
+
+void MainWindow::PageOrNextUnread() {
+  if (!article_->PageDown()) GoToUnread(+1);
+}
+
+// Selecting shows the article; its body is asked for when not here yet.
+void MainWindow::GoToUnread(int32 step) {
+  try {
+    if (SelectedGroupName().empty()) return;
+    BDirectory folder = DirectoryOfSelectedGroup(groups_->CurrentSelection());
+    for (int32 index = headers_->CurrentSelection() + step; index >= 0 && index < headers_->CountItems();
+         index += step) {
+      if (FileOfRow(folder, headers_->ItemAt(index)).State() != ArticleState::kUnread) continue;
+      headers_->Select(index);
+      headers_->ScrollToSelection();
+      GetSelectedNews();
+      return;
+    }
+    status_->SetText(step > 0 ? "No unread article further down" : "No unread article further up");
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
+
+void MainWindow::ToggleRead() {
+  try {
+    CLVListItem* row = SelectedHeader();
+    if (!row) return;
+    BDirectory folder = DirectoryOfSelectedGroup(groups_->CurrentSelection());
+    NewsFile file = FileOfRow(folder, row);
+    bool read = file.State() != ArticleState::kRead;
+    if (file.SetState(read ? ArticleState::kRead : ArticleState::kUnread) != B_OK)
+      throw PLAttributeError("Can not write the state of the article");
+    ShowState(row, read);
+    headers_->InvalidateItem(headers_->CurrentSelection());
+    RecountSelectedGroup();
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
+
+// The thread is the selected row's topmost article and every row below it.
+void MainWindow::MarkThreadRead() {
+  try {
+    CLVListItem* top = SelectedHeader();
+    if (!top) return;
+    while (CLVListItem* above = headers_->Superitem(top)) top = above;
+    BDirectory folder = DirectoryOfSelectedGroup(groups_->CurrentSelection());
+    int32 first = headers_->FullListIndexOf(top);
+    for (int32 index = first; index < headers_->FullListCountItems(); ++index) {
+      CLVListItem* row = headers_->FullListItemAt(index);
+      if (index > first && row->OutlineLevel() <= top->OutlineLevel()) break;
+      NewsFile file = FileOfRow(folder, row);
+      if (file.State() != ArticleState::kUnread) continue;
+      if (file.SetState(ArticleState::kRead) != B_OK) throw PLAttributeError("Can not write the state of the article");
+      ShowState(row, true);
+    }
+    headers_->Invalidate();
+    RecountSelectedGroup();
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
+
+void MainWindow::RecountSelectedGroup() {
+  std::string group = SelectedGroupName();
+  if (!group.empty() && alldirs) ShowCounts(group, GroupCounts::Of(alldirs->News(), group));
+}

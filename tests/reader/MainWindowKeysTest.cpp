@@ -1,0 +1,160 @@
+// Reading a group with the keyboard only: Space pages and moves on to the
+// next unread article, N and P go to the next and previous unread one, M
+// turns an article read or unread again, T marks its thread read.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QTextCursor>
+
+#include "app/MessageCodes.h"
+#include "kit/interface/CLVEasyItem.h"
+#include "kit/interface/ColumnListView.h"
+#include "kit/interface/MStringView.h"
+#include "kit/interface/MTextView.h"
+#include "reader/CLVEasyFormatItem.h"
+#include "reader/MainWindow.h"
+#include "reader/ReaderLayout.h"
+#include "tests/reader/ReaderFixture.h"
+#include "tests/support/qt/EventPump.h"
+#include "tests/support/qt/TestApplication.h"
+#include "tests/support/qt/WidgetDriver.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using namespace reader_layout;
+
+constexpr const char* kServer = "news.example.net";
+constexpr const char* kGroup = "comp.lang.c";
+
+std::string LongBody() {
+  std::string body;
+  for (int line = 1; line <= 200; ++line) body += "Line " + std::to_string(line) + " of a long article.\n";
+  return body;
+}
+
+class KeyboardReadingTest : public ReaderTest {
+ protected:
+  void SetUp() override {
+    ReaderTest::SetUp();
+    Subscribe(kServer, kGroup);
+    auto date = [](int hour) { return "Mon, 21 Dec 2026 " + std::to_string(hour) + ":00:00 +0000"; };
+    Store(kGroup, {.id = "1@x", .subject = "Alpha", .date = date(10), .body = LongBody(), .number = 1});
+    Store(kGroup, {.id = "2@x", .subject = "Re: Alpha", .date = date(11), .references = "<1@x>",
+                   .body = "Short.\n", .number = 2});
+    Store(kGroup, {.id = "3@x", .subject = "Beta", .date = date(12), .body = "Old news.\n", .state = "read",
+                   .number = 3});
+    Store(kGroup, {.id = "4@x", .subject = "Gamma", .date = date(13), .body = "Third.\n", .number = 4});
+    Store(kGroup, {.id = "5@x", .subject = "Delta", .date = date(14), .number = 5});
+    Store(kGroup, {.id = "6@x", .subject = "Re: Delta", .date = date(15), .references = "<5@x>", .number = 6});
+  }
+
+  MainWindow* OpenOnGroup() {
+    MainWindow* window = OpenRecorded();
+    ClickRow(window->GroupsPane(), RowOf(window->GroupsPane(), kNameCell, kGroup), kNameCell);
+    window->Activate();
+    QApplication::setActiveWindow(window->Widget());
+    window->HeaderList()->setFocus();
+    PumpEvents();
+    return window;
+  }
+  void Press(MainWindow* window, Qt::Key key) {
+    PressKey(window->HeaderList(), key);
+    PumpEvents();
+  }
+  static std::string Selected(MainWindow* window) {
+    auto* row =
+        dynamic_cast<CLVEasyFormatItem*>(window->HeaderList()->ItemAt(window->HeaderList()->CurrentSelection()));
+    const char* subject = row ? row->GetColumnContentText(kSubjectCell) : nullptr;
+    return subject ? subject : "";
+  }
+  std::string State(const std::string& id) const { return Attribute(kGroup, id, "NEWS:state").value_or("?"); }
+  static std::string Unread(MainWindow* window) {
+    ColumnListView* pane = window->GroupsPane();
+    auto* row = dynamic_cast<CLVEasyItem*>(pane->ItemAt(RowOf(pane, kNameCell, kGroup)));
+    const char* cell = row ? row->GetColumnContentText(kUnreadCell) : nullptr;
+    return cell ? cell : "";
+  }
+  void DeliverBody(MainWindow* window, const std::string& file, const std::string& body) {
+    std::string path = ArticlePath(kGroup, file);
+    disk::Write(path, disk::Read(path) + "\n" + body);
+    disk::SetXattr(path, "PARCH:location", std::string("local", 6));
+    BMessage retrieved(BODY_RETRIEVED);
+    retrieved.AddString(field::kFilename, file);
+    window->PostMessage(retrieved);
+    PumpEvents();
+  }
+};
+
+TEST_F(KeyboardReadingTest, SpacePagesAndGoesOnNAndPMoveMAndTMark) {
+  MainWindow* window = OpenOnGroup();
+  ASSERT_EQ(Outline(window->HeaderList(), kSubjectCell),
+            (Lines{"Alpha", ".Re: Alpha", "Beta", "Gamma", "Delta", ".Re: Delta"}));
+  EXPECT_EQ(Unread(window), "5");
+
+  // The first Space opens the first unread article; the next ones page it.
+  Press(window, Qt::Key_Space);
+  ASSERT_EQ(Selected(window), "Alpha");
+  EXPECT_EQ(State("1@x"), "read");
+  int pages = 0;
+  while (Selected(window) == "Alpha" && pages < 100) {
+    Press(window, Qt::Key_Space);
+    ++pages;
+  }
+  EXPECT_GT(pages, 1) << "the long article is paged before the next one comes";
+  EXPECT_EQ(Selected(window), "Re: Alpha");
+  EXPECT_EQ(window->ArticleView()->Text().substr(window->ArticleView()->Text().find("\n\n") + 2), "Short.\n");
+
+  // "Beta" was read before: Space passes it by.
+  Press(window, Qt::Key_Space);
+  EXPECT_EQ(Selected(window), "Gamma");
+  EXPECT_TRUE(engine_.Take().empty()) << "every body so far was here";
+
+  // Into an article whose body is still on the server: it is fetched and shown.
+  Press(window, Qt::Key_Space);
+  ASSERT_EQ(Selected(window), "Delta");
+  EXPECT_EQ(engine_.Take(), (Lines{"CONNECT server=news.example.net", "SELECT_GROUP group=comp.lang.c",
+                                   "GET_BODY group=comp.lang.c filename=5@x msgnumber=5", "DISCONNECT"}));
+  DeliverBody(window, "5@x", "Fetched.\n");
+  EXPECT_EQ(State("5@x"), "read");
+  EXPECT_EQ(Unread(window), "1");
+
+  // Nothing unread further up; M makes "Delta" unread again.
+  Press(window, Qt::Key_P);
+  EXPECT_EQ(Selected(window), "Delta");
+  EXPECT_EQ(window->StatusLine()->Text(), "No unread article further up");
+  Press(window, Qt::Key_M);
+  EXPECT_EQ(State("5@x"), "unread");
+  EXPECT_EQ(Unread(window), "2");
+
+  Press(window, Qt::Key_N);
+  EXPECT_EQ(Selected(window), "Re: Delta");
+  engine_.Take();
+  Press(window, Qt::Key_P);
+  EXPECT_EQ(Selected(window), "Delta");
+
+  // T from the answer: the thread's article and the answer are read.
+  Press(window, Qt::Key_N);
+  Press(window, Qt::Key_T);
+  EXPECT_EQ(State("5@x"), "read");
+  EXPECT_EQ(State("6@x"), "read");
+  EXPECT_EQ(State("4@x"), "read") << "untouched";
+  EXPECT_EQ(Unread(window), "0");
+  Press(window, Qt::Key_M);
+  EXPECT_EQ(State("6@x"), "unread");
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+TEST_F(KeyboardReadingTest, SelectAllWorksInTheArticleView) {
+  MainWindow* window = OpenOnGroup();
+  Press(window, Qt::Key_Space);
+  MTextView* view = window->ArticleView();
+  view->setFocus();
+  PressKey(view, Qt::Key_A, Qt::ControlModifier);
+  PumpEvents();
+  EXPECT_EQ(view->textCursor().selectedText().size(), view->toPlainText().size());
+  EXPECT_GT(view->textCursor().selectedText().size(), 0);
+}
+
+}  // namespace
