@@ -188,11 +188,9 @@ void MainWindow::PostNewArticle() {
 // The desktop's mail program writes the mail; nothing is kept here.
 AnsweredArticle MainWindow::SelectedArticle(std::string* group) const {
   *group = SelectedGroupName();
-  CLVEasyFormatItem* header = SelectedHeader();
+  const ArticleSummary* header = SelectedHeader();
   if (group->empty() || !header) throw PLException("");
-  const char* fileName = header->GetColumnContentText(reader_layout::kFileNameCell);
-  if (!fileName) throw PLException("");
-  return AnsweredArticle::Load(*group, fileName);
+  return AnsweredArticle::Load(*group, header->fileName);
 }
 
 // Saved to the outbox and handed to the application to post, as "Send
@@ -233,11 +231,9 @@ void MainWindow::ReplyByMail() {
 void MainWindow::PostFollowup() {
   try {
     std::string group = SelectedGroupName();
-    CLVEasyFormatItem* header = SelectedHeader();
+    const ArticleSummary* header = SelectedHeader();
     if (group.empty() || !header) throw PLException("");
-    const char* fileName = header->GetColumnContentText(reader_layout::kFileNameCell);
-    if (!fileName) throw PLException("");
-    (new PostWindow(group.c_str(), fileName))->Show();
+    (new PostWindow(group.c_str(), header->fileName.c_str()))->Show();
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
   }

@@ -8,13 +8,13 @@
 
 #include "kit/interface/MWindow.h"
 #include "kit/messaging/Messenger.h"
+#include "reader/GroupsModel.h"
+#include "reader/HeaderModel.h"
 
 class AnsweredArticle;
 class BDirectory;
 class BMenuBar;
-class CLVEasyFormatItem;
 class ColumnListView;
-struct GroupCounts;
 class MStringView;
 class MTextView;
 class NNTPLooper;
@@ -56,12 +56,16 @@ class MainWindow : public MWindow {
   std::string SelectedGroupName() const;
   void ShowCounts(const std::string& group, const GroupCounts& counts);
   void CountOneRead();
+  // After a fetch: the groups it brought articles to.
+  void CountFetchedGroups(const BDirectory& news);
+  void RedrawGroupRow(const GroupRecord& record);
 
   // The header list.
   void ReadHeaders();
   bool CameFromThePane() const;
   NewsFile FileOfSelectedHeader(BDirectory& folder, int32 index) const;
-  CLVEasyFormatItem* SelectedHeader() const;
+  // The record of the selected row; null when none is selected.
+  ArticleSummary* SelectedHeader() const;
 
   // The article view.
   void DisplayMessage();
@@ -81,6 +85,8 @@ class MainWindow : public MWindow {
 
   ColumnListView* groups_ = nullptr;
   ColumnListView* headers_ = nullptr;
+  GroupsModel groupsModel_;
+  HeaderModel headerModel_;
   MTextView* article_ = nullptr;
   MStringView* status_ = nullptr;
   BMenuBar* menuBar_ = nullptr;

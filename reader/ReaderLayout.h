@@ -38,8 +38,6 @@ inline constexpr int kLinesCell = 1;
 inline constexpr int kSubjectCell = 3;
 inline constexpr int kAuthorCell = 4;
 inline constexpr int kDateCell = 5;
-// Beyond the last column: never drawn, the row's link to its article file.
-inline constexpr int kFileNameCell = 6;
 
 // Text colours of the header list's rows.
 inline constexpr rgb_color kReadColor{100, 100, 100, 255};

@@ -8,6 +8,7 @@
 #include "prefs/Subscriptions.h"
 #include "reader/CLVEasyFormatItem.h"
 #include "reader/MainWindow.h"
+#include "reader/RecordRow.h"
 #include "store/NewsFile.h"
 #include "tests/support/qt/EventPump.h"
 #include "tests/support/qt/TestApplication.h"
@@ -43,11 +44,13 @@ std::string HeaderBlock(const StoredArticle& article) {
   return block;
 }
 
-const char* CellText(ColumnListView* list, int32 row, int column) {
+std::string CellText(ColumnListView* list, int32 row, int column) {
   CLVListItem* item = list->ItemAt(row);
-  if (auto* formatted = dynamic_cast<CLVEasyFormatItem*>(item)) return formatted->GetColumnContentText(column);
-  if (auto* easy = dynamic_cast<CLVEasyItem*>(item)) return easy->GetColumnContentText(column);
-  return nullptr;
+  const char* text = nullptr;
+  if (auto* record = dynamic_cast<RecordRow*>(item)) return record->CellText(column);
+  if (auto* formatted = dynamic_cast<CLVEasyFormatItem*>(item)) text = formatted->GetColumnContentText(column);
+  if (auto* easy = dynamic_cast<CLVEasyItem*>(item)) text = easy->GetColumnContentText(column);
+  return text ? text : "";
 }
 
 QPoint MiddleOf(ColumnListView* list, int32 row, int column) {
@@ -132,19 +135,19 @@ MainWindow* ReaderTest::OpenWithEngine() {
   return window;
 }
 
+std::string CellOf(ColumnListView* list, int32 row, int column) { return CellText(list, row, column); }
+
 std::vector<std::string> Outline(ColumnListView* list, int column) {
   std::vector<std::string> rows;
   for (int32 i = 0; i < list->CountItems(); ++i) {
-    const char* text = CellText(list, i, column);
-    rows.push_back(std::string(list->ItemAt(i)->OutlineLevel(), '.') + (text ? text : ""));
+    rows.push_back(std::string(list->ItemAt(i)->OutlineLevel(), '.') + CellText(list, i, column));
   }
   return rows;
 }
 
 int32 RowOf(ColumnListView* list, int column, const std::string& text) {
   for (int32 i = 0; i < list->CountItems(); ++i) {
-    const char* cell = CellText(list, i, column);
-    if (cell && text == cell) return i;
+    if (CellText(list, i, column) == text) return i;
   }
   return -1;
 }
