@@ -10,6 +10,7 @@
 
 #include "reader/ArticleSummary.h"
 #include "reader/GroupCounts.h"
+#include "reader/ThreadOrder.h"
 
 class CLVListItem;
 
@@ -18,12 +19,33 @@ class HeaderModel {
   // What a row can be ordered by.
   enum class SortRole { kThread, kDate, kSubject, kAuthor, kLines };
 
+  // How the rows are made: as threads (ordered by their first or their
+  // newest article), or one row per article by a key; either way round.
+  struct Order {
+    SortRole role = SortRole::kThread;
+    bool descending = false;
+    bool threadsByNewest = false;
+  };
+
   // Takes the group's records; `now` decides how dates are shown. Rows
   // made before stand for nothing any more: empty the list first.
   void Reset(std::vector<ArticleSummary> articles, time_t now);
-  // One row per record, as threads (answers below what they answer, by
-  // date); the caller owns them.
+  // One row per record in the order chosen; the caller owns them.
   std::vector<CLVListItem*> MakeRows();
+
+  const Order& CurrentOrder() const { return order_; }
+  void SetOrder(const Order& order) { order_ = order; }
+  // A click on a column's label: that column's key, or the other way
+  // round when it is the key already. False for a column with no key.
+  bool ClickColumn(int column);
+  // The column that shows the present key.
+  int SortColumn() const;
+
+  // Rows made from now on are only those whose subject or author holds
+  // the text (case and accents aside), with the rest of their thread when
+  // shown as threads; "" shows every record.
+  void SetFilter(const std::string& text);
+  const std::string& Filter() const { return filter_; }
 
   int32 Count() const { return int32(articles_.size()); }
   const ArticleSummary& At(int32 record) const { return articles_[size_t(record)]; }
@@ -37,6 +59,14 @@ class HeaderModel {
   static int Compare(const ArticleSummary& a, const ArticleSummary& b, SortRole role);
 
  private:
+  std::vector<ThreadOrder::Row> Threads() const;
+  std::vector<ThreadOrder::Row> ByKey() const;
+  bool Matches(size_t record) const;
+
   std::vector<ArticleSummary> articles_;
   time_t now_ = 0;
+  Order order_;
+  std::string filter_;  // folded
+  // Each record's subject and author, folded, made when first filtered.
+  mutable std::vector<std::string> folded_;
 };

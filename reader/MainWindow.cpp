@@ -109,7 +109,7 @@ void MainWindow::BuildLayout() {
   SetMinimax(status_, {10, 10, -1, -1, 1});
 
   QWidget* lower = HGroup({MScrollView(article_, false, true, B_FANCY_BORDER), MSplitter(), groups_->Container()});
-  QWidget* panes = VGroup({headers_->Container(), MSplitter(), lower});
+  QWidget* panes = VGroup({HeaderPane(), MSplitter(), lower});
   if (auto* split = qobject_cast<QSplitter*>(lower)) split->setSizes({620, 380});
   if (auto* split = qobject_cast<QSplitter*>(panes)) split->setSizes({330, 350});
   AddChild(MBorder(VGroup({panes, HGroup({status_})}), M_NO_BORDER, 5));
@@ -160,7 +160,9 @@ void MainWindow::MessageReceived(BMessage* message) {
     case SUPERSEDE_ARTICLE: SupersedeArticle(); break;
     case READ_SUBSCRIBED: ReadSubscribed(); break;
     case MARK_GROUP_READ: MarkGroupRead(); break;
-    default: MWindow::MessageReceived(message); break;
+    default:
+      if (!HeaderListMessage(message)) MWindow::MessageReceived(message);
+      break;
   }
 }
 

@@ -15,7 +15,9 @@ class AnsweredArticle;
 class BDirectory;
 class BMenuBar;
 class ColumnListView;
+class MButton;
 class MStringView;
+class MTextControl;
 class MTextView;
 class NNTPLooper;
 class NewsFile;
@@ -38,6 +40,8 @@ class MainWindow : public MWindow {
   ColumnListView* HeaderList() const { return headers_; }
   MTextView* ArticleView() const { return article_; }
   MStringView* StatusLine() const { return status_; }
+  MTextControl* FilterField() const { return filter_; }
+  MButton* ThreadsButton() const { return threadsBy_; }
 
   static constexpr const char* kTitle = "News";
 
@@ -61,6 +65,10 @@ class MainWindow : public MWindow {
   void RedrawGroupRow(const GroupRecord& record);
 
   // The header list.
+  QWidget* HeaderPane();
+  bool HeaderListMessage(BMessage* message);
+  void ShowHeadersAgain();
+  void ShowOrder();
   void ReadHeaders();
   bool CameFromThePane() const;
   NewsFile FileOfSelectedHeader(BDirectory& folder, int32 index) const;
@@ -87,6 +95,8 @@ class MainWindow : public MWindow {
   ColumnListView* headers_ = nullptr;
   GroupsModel groupsModel_;
   HeaderModel headerModel_;
+  MTextControl* filter_ = nullptr;
+  MButton* threadsBy_ = nullptr;
   MTextView* article_ = nullptr;
   MStringView* status_ = nullptr;
   BMenuBar* menuBar_ = nullptr;

@@ -5,12 +5,17 @@
 #include <vector>
 
 #include "app/PLException.h"
+#include "kit/interface/CLVContainerView.h"
 #include "kit/interface/ColumnListView.h"
+#include "kit/interface/Layout.h"
+#include "kit/interface/MButton.h"
+#include "kit/interface/MTextControl.h"
 #include "kit/storage/Directory.h"
 #include "kit/storage/Entry.h"
 #include "reader/ArticleSummary.h"
 #include "reader/HeaderModel.h"
 #include "reader/MainWindow.h"
+#include "reader/ReaderLayout.h"
 #include "store/NewsDirs.h"
 #include "store/NewsFile.h"
 #include "store/StagedFile.h"
@@ -31,6 +36,58 @@ std::vector<ArticleSummary> ReadFolder(BDirectory& folder) {
 }
 
 }  // namespace
+
+QWidget* MainWindow::HeaderPane() {
+  headers_->SetSortMessage(new BMessage(reader_layout::kSortByColumn));
+  filter_ = new MTextControl("Filter:");
+  filter_->SetModificationMessage(new BMessage(reader_layout::kFilterChanged));
+  threadsBy_ = new MButton("", new BMessage(reader_layout::kThreadsByOther));
+  ShowOrder();
+  return VGroup({HGroup({filter_, threadsBy_}), headers_->Container()});
+}
+
+bool MainWindow::HeaderListMessage(BMessage* message) {
+  using namespace reader_layout;
+  switch (message->what) {
+    case kSortByColumn:
+      if (headerModel_.ClickColumn(message->GetInt32("column", -1))) ShowHeadersAgain();
+      return true;
+    case kThreadsByOther: {
+      HeaderModel::Order order = headerModel_.CurrentOrder();
+      order.threadsByNewest = !order.threadsByNewest;
+      headerModel_.SetOrder(order);
+      ShowHeadersAgain();
+      return true;
+    }
+    case kFilterChanged:
+      headerModel_.SetFilter(message->GetString("text", ""));
+      ShowHeadersAgain();
+      return true;
+    default: return false;
+  }
+}
+
+// The same records in the order and under the filter now chosen; the
+// selected article stays selected while it is shown.
+void MainWindow::ShowHeadersAgain() {
+  ShowOrder();
+  const ArticleSummary* selected = SelectedHeader();
+  headers_->MakeEmpty();
+  headers_->AddList(headerModel_.MakeRows());
+  if (!selected) return;
+  for (int32 i = 0; i < headers_->CountItems(); ++i)
+    if (HeaderModel::RecordOf(headers_->ItemAt(i)) == selected) {
+      headers_->Select(i);
+      headers_->ScrollToSelection();
+      return;
+    }
+}
+
+void MainWindow::ShowOrder() {
+  const HeaderModel::Order& order = headerModel_.CurrentOrder();
+  headers_->SetSortIndicator(headerModel_.SortColumn(), order.descending);
+  threadsBy_->SetLabel(order.threadsByNewest ? "Threads by newest article" : "Threads by first article");
+}
 
 void MainWindow::ReadHeaders() {
   try {

@@ -34,10 +34,16 @@ inline constexpr Column kHeadersExpander{nullptr, 10, 20, CLV_EXPANDER | CLV_LOC
 inline constexpr Column kHeadersSubject{"Subject", 380, 20, kTextColumn};
 inline constexpr Column kHeadersAuthor{"Author", 300, 20, kTextColumn};
 inline constexpr Column kHeadersDate{"Date", 180, 20, kTextColumn};
+inline constexpr int kStatusCell = 0;
 inline constexpr int kLinesCell = 1;
 inline constexpr int kSubjectCell = 3;
 inline constexpr int kAuthorCell = 4;
 inline constexpr int kDateCell = 5;
+
+// What the controls above the header list send to their window.
+inline constexpr uint32 kSortByColumn = FourCC("hsrt");
+inline constexpr uint32 kThreadsByOther = FourCC("hthr");
+inline constexpr uint32 kFilterChanged = FourCC("hfil");
 
 // Text colours of the header list's rows.
 inline constexpr rgb_color kReadColor{100, 100, 100, 255};
