@@ -40,7 +40,7 @@ std::string HeaderBlock(const StoredArticle& article) {
   block += "Message-ID: <" + article.id + ">\n";
   if (!article.references.empty()) block += "References: " + article.references + "\n";
   for (const std::string& line : article.extraLines) block += line + "\n";
-  block += "Lines: 2\n";
+  block += "Lines: " + std::to_string(article.lines) + "\n";
   return block;
 }
 
@@ -105,8 +105,7 @@ std::string ReaderTest::Store(const std::string& group, const StoredArticle& art
   file.SetSubject(article.subject.c_str());
   file.SetAuthor(article.from.c_str());
   file.SetDate(article.date.c_str());
-  int32 lines = 2;
-  file.SetLines(&lines);
+  file.SetLines(&article.lines);
   return name;
 }
 

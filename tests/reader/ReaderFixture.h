@@ -26,6 +26,7 @@ struct StoredArticle {
   std::string state = "unread";
   int32 number = 1;
   std::vector<std::string> extraLines{};  // whole header lines
+  int32 lines = 2;
 };
 
 // The window's engine for tests: nothing runs, the batches wait in order.
