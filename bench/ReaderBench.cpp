@@ -26,6 +26,7 @@
 #include "reader/GroupsModel.h"
 #include "reader/HeaderModel.h"
 #include "reader/MainWindow.h"
+#include "reader/ReaderLayout.h"
 #include "reader/ThreadOrder.h"
 #include "store/NewsDirs.h"
 #include "store/NewsFile.h"
@@ -271,8 +272,34 @@ void RowsBeyondRecords(benchmark::State& state) {
   list->MakeEmpty();
 }
 
+// One keystroke in the filter field over a group of 100 000: the typed
+// text grows a letter at a time, each step narrowing the rows and
+// showing them. The time is per keystroke.
+void FilterKeystroke(benchmark::State& state) {
+  AlertRecorder alerts;
+  int count = int(state.range(0));
+  std::string group = Store::Use("headers").Group(count);
+  BenchWindow bench;
+  if (!bench.SelectGroup(group) || bench.Window()->HeaderList()->CountItems() != count) {
+    state.SkipWithError("the group did not show");
+    return;
+  }
+  const std::string typed = "THREAD NUMBER 4242";
+  size_t letter = 0;
+  for (auto _ : state) {
+    letter = letter % typed.size() + 1;
+    BMessage message(reader_layout::kFilterChanged);
+    message.AddString("text", typed.substr(0, letter));
+    bench.Window()->MessageReceived(&message);
+    QApplication::processEvents();
+  }
+  state.counters["rows_at_end"] = double(bench.Window()->HeaderList()->CountItems());
+  state.counters["alerts"] = double(alerts.Texts().size());
+}
+
 }  // namespace
 
+BENCHMARK(FilterKeystroke)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(36);
 BENCHMARK(RowsBeyondRecords)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ReadAndThread)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(HeaderListRebuild)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);

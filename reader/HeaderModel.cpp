@@ -12,6 +12,7 @@ void HeaderModel::Reset(std::vector<ArticleSummary> articles, time_t now) {
   articles_ = std::move(articles);
   now_ = now;
   folded_.clear();
+  arranged_.clear();
 }
 
 namespace {
@@ -45,11 +46,15 @@ std::vector<CLVListItem*> HeaderModel::MakeRows() {
 }
 
 std::vector<ThreadOrder::Row> HeaderModel::Threads() const {
-  std::vector<ThreadOrder::Article> keys;
-  keys.reserve(articles_.size());
-  for (const ArticleSummary& article : articles_)
-    keys.push_back({article.messageId, article.parentKey, article.sortTime, article.fileName});
-  std::vector<ThreadOrder::Row> arranged = ThreadOrder::Arrange(keys);
+  // Threading is done once per group, not at every keystroke.
+  if (arranged_.size() != articles_.size()) {
+    std::vector<ThreadOrder::Article> keys;
+    keys.reserve(articles_.size());
+    for (const ArticleSummary& article : articles_)
+      keys.push_back({article.messageId, article.parentKey, article.sortTime, article.fileName});
+    arranged_ = ThreadOrder::Arrange(keys);
+  }
+  const std::vector<ThreadOrder::Row>& arranged = arranged_;
   // Arranged, threads come by their first article; by their newest, each
   // moves to where its latest answer puts it.
   std::vector<Thread> threads;

@@ -69,4 +69,6 @@ class HeaderModel {
   std::string filter_;  // folded
   // Each record's subject and author, folded, made when first filtered.
   mutable std::vector<std::string> folded_;
+  // The records as threads, made when first shown so.
+  mutable std::vector<ThreadOrder::Row> arranged_;
 };
