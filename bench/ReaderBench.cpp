@@ -274,7 +274,9 @@ void RowsBeyondRecords(benchmark::State& state) {
 
 // One keystroke in the filter field over a group of 100 000: the typed
 // text grows a letter at a time, each step narrowing the rows and
-// showing them. The time is per keystroke.
+// showing them (the second argument 1: only the first letter, which
+// every row matches, again and again: the worst keystroke). The time is
+// per keystroke.
 void FilterKeystroke(benchmark::State& state) {
   AlertRecorder alerts;
   int count = int(state.range(0));
@@ -287,7 +289,7 @@ void FilterKeystroke(benchmark::State& state) {
   const std::string typed = "THREAD NUMBER 4242";
   size_t letter = 0;
   for (auto _ : state) {
-    letter = letter % typed.size() + 1;
+    letter = state.range(1) ? 1 : letter % typed.size() + 1;
     BMessage message(reader_layout::kFilterChanged);
     message.AddString("text", typed.substr(0, letter));
     bench.Window()->MessageReceived(&message);
@@ -299,7 +301,7 @@ void FilterKeystroke(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(FilterKeystroke)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(36);
+BENCHMARK(FilterKeystroke)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(36);
 BENCHMARK(RowsBeyondRecords)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ReadAndThread)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(HeaderListRebuild)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);

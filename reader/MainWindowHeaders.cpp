@@ -39,6 +39,7 @@ std::vector<ArticleSummary> ReadFolder(BDirectory& folder) {
 
 QWidget* MainWindow::HeaderPane() {
   headers_->SetSortMessage(new BMessage(reader_layout::kSortByColumn));
+  headers_->SetRowsAlike(true);
   filter_ = new MTextControl("Filter:");
   filter_->SetModificationMessage(new BMessage(reader_layout::kFilterChanged));
   threadsBy_ = new MButton("", new BMessage(reader_layout::kThreadsByOther));

@@ -90,6 +90,9 @@ class ColumnListView : public QTreeView, public BView, public BInvoker {
   // Marks the label of the column the rows are ordered by, and which way
   // (-1: none is marked).
   void SetSortIndicator(int32 column, bool descending);
+  // For a list whose rows are all as high as the first: Qt then lays out
+  // a long list without asking every row.
+  void SetRowsAlike(bool alike) { setUniformRowHeights(alike); }
 
   // Geometry in the list's coordinates: a visible row's frame, and a cell's
   // frame as its row draws it (the column right of the expander starts
