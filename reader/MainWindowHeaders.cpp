@@ -1,5 +1,7 @@
-// The header list: one row per article file of the selected group,
-// arranged as threads, rebuilt from the folder whenever it is asked to.
+// The header list: one row per article file of the selected group, as
+// threads or by a column, narrowed by the filter above it; read from the
+// folder whenever it is asked to, ordered and filtered again from the
+// records it keeps.
 #include <ctime>
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
-// The columns of the main window's two lists and where each row keeps
-// what, shared by the window and whoever reads its rows.
+// The columns of the main window's two lists and which cell shows what,
+// shared by the window, its rows and whoever reads them.
 #pragma once
 
 #include "kit/interface/CLVColumn.h"
