@@ -5,6 +5,7 @@
 // subscribed groups with their article counts. Peak memory is the
 // process's high-water mark during the measured rebuilds.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <QApplication>
 #include <cstdio>
@@ -16,14 +17,16 @@
 #include <string>
 
 #include "app/MessageCodes.h"
-#include "kit/interface/CLVEasyItem.h"
 #include "kit/interface/ColumnListView.h"
 #include "kit/interface/MApplication.h"
 #include "kit/storage/Directory.h"
 #include "kit/storage/Entry.h"
 #include "prefs/Subscriptions.h"
 #include "reader/ArticleSummary.h"
+#include "reader/GroupsModel.h"
+#include "reader/HeaderModel.h"
 #include "reader/MainWindow.h"
+#include "reader/ReaderLayout.h"
 #include "reader/ThreadOrder.h"
 #include "store/NewsDirs.h"
 #include "store/NewsFile.h"
@@ -156,9 +159,8 @@ class BenchWindow {
   bool SelectGroup(const std::string& group) {
     ColumnListView* pane = window_->GroupsPane();
     for (int32 i = 0; i < pane->CountItems(); ++i) {
-      auto* row = dynamic_cast<CLVEasyItem*>(pane->ItemAt(i));
-      const char* name = row ? row->GetColumnContentText(1) : nullptr;
-      if (!name || group != name) continue;
+      const GroupRecord* record = GroupsModel::RecordOf(pane->ItemAt(i));
+      if (!record || record->group != group) continue;
       pane->Select(i);
       QApplication::processEvents();
       return true;
@@ -233,8 +235,74 @@ void GroupsPaneRebuild(benchmark::State& state) {
   Peaks(state, before);
 }
 
+// What the list costs beyond the records: the heap taken by making the
+// rows of 100 000 summaries and showing them in the header list, per row.
+void RowsBeyondRecords(benchmark::State& state) {
+  NeedApplication();
+  AlertRecorder alerts;
+  int count = int(state.range(0));
+  std::vector<ArticleSummary> articles(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    ArticleSummary& article = articles[size_t(i)];
+    article.fileName = "t" + std::to_string(i) + ".0@bench.example";
+    article.messageId = article.fileName;
+    article.subject = "Thread number " + std::to_string(i);
+    article.author = "Ann Example <ann@example.net>";
+    article.date = "Tue, 22 Dec 2026 12:00:00 +0000";
+    article.sortTime = i;
+    article.lines = 12;
+    article.state = ArticleSummary::State::kUnread;
+  }
+  BenchWindow bench;
+  ColumnListView* list = bench.Window()->HeaderList();
+  HeaderModel model;
+  model.Reset(std::move(articles), 0);
+  double perRow = 0;
+  for (auto _ : state) {
+    list->MakeEmpty();
+    QApplication::processEvents();
+    size_t before = mallinfo2().uordblks;
+    list->AddList(model.MakeRows());
+    QApplication::processEvents();
+    perRow = double(mallinfo2().uordblks - before) / count;
+  }
+  state.counters["rows"] = double(list->CountItems());
+  state.counters["bytes_per_row"] = perRow;
+  state.counters["record_bytes"] = double(sizeof(ArticleSummary));
+  list->MakeEmpty();
+}
+
+// One keystroke in the filter field over a group of 100 000: the typed
+// text grows a letter at a time, each step narrowing the rows and
+// showing them (the second argument 1: only the first letter, which
+// every row matches, again and again: the worst keystroke). The time is
+// per keystroke.
+void FilterKeystroke(benchmark::State& state) {
+  AlertRecorder alerts;
+  int count = int(state.range(0));
+  std::string group = Store::Use("headers").Group(count);
+  BenchWindow bench;
+  if (!bench.SelectGroup(group) || bench.Window()->HeaderList()->CountItems() != count) {
+    state.SkipWithError("the group did not show");
+    return;
+  }
+  const std::string typed = "THREAD NUMBER 4242";
+  size_t letter = 0;
+  for (auto _ : state) {
+    letter = state.range(1) ? 1 : letter % typed.size() + 1;
+    BMessage message(reader_layout::kFilterChanged);
+    message.AddString("text", typed.substr(0, letter));
+    bench.Window()->MessageReceived(&message);
+    QApplication::processEvents();
+  }
+  state.counters["rows_at_end"] = double(bench.Window()->HeaderList()->CountItems());
+  state.counters["alerts"] = double(alerts.Texts().size());
+}
+
 }  // namespace
 
+BENCHMARK(FilterKeystroke)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(36);
+BENCHMARK(RowsBeyondRecords)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ReadAndThread)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(HeaderListRebuild)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(GroupsPaneRebuild)->ArgName("articles_per_group")->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond);

@@ -111,7 +111,7 @@ void MainWindow::BuildLayout() {
   SetMinimax(status_, {10, 10, -1, -1, 1});
 
   QWidget* lower = HGroup({MScrollView(article_, false, true, B_FANCY_BORDER), MSplitter(), groups_->Container()});
-  QWidget* panes = VGroup({headers_->Container(), MSplitter(), lower});
+  QWidget* panes = VGroup({HeaderPane(), MSplitter(), lower});
   if (auto* split = qobject_cast<QSplitter*>(lower)) split->setSizes({620, 380});
   if (auto* split = qobject_cast<QSplitter*>(panes)) split->setSizes({330, 350});
   AddChild(MBorder(VGroup({panes, HGroup({status_})}), M_NO_BORDER, 5));
@@ -178,7 +178,9 @@ void MainWindow::MessageReceived(BMessage* message) {
     case PREVIOUS_UNREAD: GoToUnread(-1); break;
     case TOGGLE_READ: ToggleRead(); break;
     case MARK_THREAD_READ: MarkThreadRead(); break;
-    default: MWindow::MessageReceived(message); break;
+    default:
+      if (!HeaderListMessage(message)) MWindow::MessageReceived(message);
+      break;
   }
 }
 
@@ -215,11 +217,9 @@ void MainWindow::PostNewArticle() {
 // The desktop's mail program writes the mail; nothing is kept here.
 AnsweredArticle MainWindow::SelectedArticle(std::string* group) const {
   *group = SelectedGroupName();
-  CLVEasyFormatItem* header = SelectedHeader();
+  const ArticleSummary* header = SelectedHeader();
   if (group->empty() || !header) throw PLException("");
-  const char* fileName = header->GetColumnContentText(reader_layout::kFileNameCell);
-  if (!fileName) throw PLException("");
-  return AnsweredArticle::Load(*group, fileName);
+  return AnsweredArticle::Load(*group, header->fileName);
 }
 
 // Saved to the outbox and handed to the application to post, as "Send
@@ -260,11 +260,9 @@ void MainWindow::ReplyByMail() {
 void MainWindow::PostFollowup() {
   try {
     std::string group = SelectedGroupName();
-    CLVEasyFormatItem* header = SelectedHeader();
+    const ArticleSummary* header = SelectedHeader();
     if (group.empty() || !header) throw PLException("");
-    const char* fileName = header->GetColumnContentText(reader_layout::kFileNameCell);
-    if (!fileName) throw PLException("");
-    (new PostWindow(group.c_str(), fileName))->Show();
+    (new PostWindow(group.c_str(), header->fileName.c_str()))->Show();
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
   }

@@ -8,14 +8,16 @@
 
 #include "kit/interface/MWindow.h"
 #include "kit/messaging/Messenger.h"
+#include "reader/GroupsModel.h"
+#include "reader/HeaderModel.h"
 
 class AnsweredArticle;
 class BDirectory;
 class BMenuBar;
-class CLVEasyFormatItem;
 class ColumnListView;
-struct GroupCounts;
+class MButton;
 class MStringView;
+class MTextControl;
 class MTextView;
 class NNTPLooper;
 class NewsFile;
@@ -39,6 +41,8 @@ class MainWindow : public MWindow {
   ColumnListView* HeaderList() const { return headers_; }
   MTextView* ArticleView() const { return article_; }
   MStringView* StatusLine() const { return status_; }
+  MTextControl* FilterField() const { return filter_; }
+  MButton* ThreadsButton() const { return threadsBy_; }
 
   static constexpr const char* kTitle = "News";
 
@@ -59,12 +63,20 @@ class MainWindow : public MWindow {
   std::string SelectedGroupName() const;
   void ShowCounts(const std::string& group, const GroupCounts& counts);
   void CountOneRead();
+  // After a fetch: the groups it brought articles to.
+  void CountFetchedGroups(const BDirectory& news);
+  void RedrawGroupRow(const GroupRecord& record);
 
   // The header list.
+  QWidget* HeaderPane();
+  bool HeaderListMessage(BMessage* message);
+  void ShowHeadersAgain();
+  void ShowOrder();
   void ReadHeaders();
   bool CameFromThePane() const;
   NewsFile FileOfSelectedHeader(BDirectory& folder, int32 index) const;
-  CLVEasyFormatItem* SelectedHeader() const;
+  // The record of the selected row; null when none is selected.
+  ArticleSummary* SelectedHeader() const;
 
   // The article view.
   void DisplayMessage();
@@ -91,6 +103,10 @@ class MainWindow : public MWindow {
 
   ColumnListView* groups_ = nullptr;
   ColumnListView* headers_ = nullptr;
+  GroupsModel groupsModel_;
+  HeaderModel headerModel_;
+  MTextControl* filter_ = nullptr;
+  MButton* threadsBy_ = nullptr;
   MTextView* article_ = nullptr;
   MStringView* status_ = nullptr;
   BMenuBar* menuBar_ = nullptr;

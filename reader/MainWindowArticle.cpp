@@ -10,9 +10,8 @@
 #include "kit/storage/Directory.h"
 #include "nntp/Requests.h"
 #include "reader/ArticleText.h"
-#include "reader/CLVEasyFormatItem.h"
+#include "reader/ArticleSummary.h"
 #include "reader/MainWindow.h"
-#include "reader/ReaderLayout.h"
 #include "store/BodyTarget.h"
 #include "store/GroupFolder.h"
 #include "store/NewsDirs.h"
@@ -28,15 +27,15 @@ std::string GroupOf(const NewsFile& file, const std::string& selected) {
 
 void MainWindow::DisplayMessage() {
   try {
-    CLVEasyFormatItem* row = SelectedHeader();
-    if (!row) throw PLException("");
+    ArticleSummary* record = SelectedHeader();
+    if (!record) throw PLException("");
     BDirectory folder = DirectoryOfSelectedGroup(groups_->CurrentSelection());
     NewsFile file = FileOfSelectedHeader(folder, headers_->CurrentSelection());
     LoadHeaderAndBody(file);
     // Only an article whose body is here has been read.
     if (file.State() != ArticleState::kUnread || !file.HasBody()) return;
     file.SetState(ArticleState::kRead);
-    row->SetTextColor(reader_layout::kReadColor);
+    record->state = ArticleSummary::State::kRead;
     headers_->InvalidateItem(headers_->CurrentSelection());
     CountOneRead();
   } catch (const PLException& error) {
@@ -57,7 +56,7 @@ void MainWindow::GetSelectedNews() {
     BDirectory folder = DirectoryOfSelectedGroup(groups_->CurrentSelection());
     NewsFile file = FileOfSelectedHeader(folder, headers_->CurrentSelection());
     std::string group = GroupOf(file, SelectedGroupName());
-    std::string fileName = SelectedHeader()->GetColumnContentText(reader_layout::kFileNameCell);
+    std::string fileName = SelectedHeader()->fileName;
     BodyTarget target = BodyTarget::Of(GroupFolder(alldirs->News(), SelectedGroupName()), file);
     if (target.server.empty()) throw PLAttributeError("Can not read attribute \"PARCH:Server\"");
     if (!target.number) throw PLAttributeError("Can not read attribute \"NEWS:msgnumber\"");
@@ -73,13 +72,12 @@ void MainWindow::GetSelectedNews() {
 
 void MainWindow::DisplayIfSameRetrieved(BMessage* message) {
   try {
-    CLVEasyFormatItem* row = SelectedHeader();
-    if (!row) throw PLException("");
+    const ArticleSummary* record = SelectedHeader();
+    if (!record) throw PLException("");
     std::string retrieved;
     if (message->FindString(field::kFilename, &retrieved) != B_OK)
       throw PLException("INTERNAL DisplayIfSameRetrieved()");
-    const char* selected = row->GetColumnContentText(reader_layout::kFileNameCell);
-    if (selected && retrieved == selected) DisplayMessage();
+    if (retrieved == record->fileName) DisplayMessage();
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
   }

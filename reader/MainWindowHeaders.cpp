@@ -1,27 +1,28 @@
-// The header list: one row per article file of the selected group,
-// arranged as threads, rebuilt from the folder whenever it is asked to.
+// The header list: one row per article file of the selected group, as
+// threads or by a column, narrowed by the filter above it; read from the
+// folder whenever it is asked to, ordered and filtered again from the
+// records it keeps.
 #include <ctime>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/PLException.h"
+#include "kit/interface/CLVContainerView.h"
 #include "kit/interface/ColumnListView.h"
+#include "kit/interface/Layout.h"
+#include "kit/interface/MButton.h"
+#include "kit/interface/MTextControl.h"
 #include "kit/storage/Directory.h"
 #include "kit/storage/Entry.h"
 #include "reader/ArticleSummary.h"
-#include "reader/CLVEasyFormatItem.h"
-#include "reader/GroupCounts.h"
+#include "reader/HeaderModel.h"
 #include "reader/MainWindow.h"
 #include "reader/ReaderLayout.h"
-#include "reader/ThreadOrder.h"
 #include "store/NewsDirs.h"
 #include "store/NewsFile.h"
 #include "store/StagedFile.h"
 
 namespace {
-using namespace reader_layout;
-
 std::vector<ArticleSummary> ReadFolder(BDirectory& folder) {
   std::vector<ArticleSummary> articles;
   BEntry entry;
@@ -36,49 +37,66 @@ std::vector<ArticleSummary> ReadFolder(BDirectory& folder) {
   return articles;
 }
 
-std::vector<ThreadOrder::Row> Threads(const std::vector<ArticleSummary>& articles) {
-  std::vector<ThreadOrder::Article> keys;
-  keys.reserve(articles.size());
-  for (const ArticleSummary& article : articles)
-    keys.push_back({article.messageId, article.parentKey, article.sortTime, article.fileName});
-  return ThreadOrder::Arrange(keys);
-}
-
-void SetColour(CLVEasyFormatItem* row, ArticleSummary::State state) {
-  switch (state) {
-    case ArticleSummary::State::kRead: row->SetTextColor(kReadColor); break;
-    case ArticleSummary::State::kUnread:
-    case ArticleSummary::State::kOther: row->SetTextColor(kUnreadColor); break;
-    case ArticleSummary::State::kUnreadable: break;
-  }
-}
-
-std::unique_ptr<CLVEasyFormatItem> NewHeaderRow(const ArticleSummary& article, const ThreadOrder::Row& place,
-                                                time_t now) {
-  auto row = std::make_unique<CLVEasyFormatItem>(place.depth, place.hasAnswers, true, 0);
-  SetColour(row.get(), article.state);
-  row->SetColumnContent(kLinesCell, article.LinesCell().c_str(), true);
-  row->SetColumnContent(kSubjectCell, article.subject.c_str(), true);
-  row->SetColumnContent(kAuthorCell, article.author.c_str(), true);
-  row->SetColumnContent(kDateCell, article.DateCell(now).c_str(), true);
-  row->SetColumnContent(kFileNameCell, article.fileName.c_str(), true);
-  return row;
-}
-
-GroupCounts CountsOf(const std::vector<ArticleSummary>& articles) {
-  GroupCounts counts;
-  for (const ArticleSummary& article : articles) {
-    ++counts.all;
-    if (article.state == ArticleSummary::State::kUnread) ++counts.unread;
-  }
-  return counts;
-}
 }  // namespace
+
+QWidget* MainWindow::HeaderPane() {
+  headers_->SetSortMessage(new BMessage(reader_layout::kSortByColumn));
+  headers_->SetRowsAlike(true);
+  filter_ = new MTextControl("Filter:");
+  filter_->SetModificationMessage(new BMessage(reader_layout::kFilterChanged));
+  threadsBy_ = new MButton("", new BMessage(reader_layout::kThreadsByOther));
+  ShowOrder();
+  return VGroup({HGroup({filter_, threadsBy_}), headers_->Container()});
+}
+
+bool MainWindow::HeaderListMessage(BMessage* message) {
+  using namespace reader_layout;
+  switch (message->what) {
+    case kSortByColumn:
+      if (headerModel_.ClickColumn(message->GetInt32("column", -1))) ShowHeadersAgain();
+      return true;
+    case kThreadsByOther: {
+      HeaderModel::Order order = headerModel_.CurrentOrder();
+      order.threadsByNewest = !order.threadsByNewest;
+      headerModel_.SetOrder(order);
+      ShowHeadersAgain();
+      return true;
+    }
+    case kFilterChanged:
+      headerModel_.SetFilter(message->GetString("text", ""));
+      ShowHeadersAgain();
+      return true;
+    default: return false;
+  }
+}
+
+// The same records in the order and under the filter now chosen; the
+// selected article stays selected while it is shown.
+void MainWindow::ShowHeadersAgain() {
+  ShowOrder();
+  const ArticleSummary* selected = SelectedHeader();
+  headers_->MakeEmpty();
+  headers_->AddList(headerModel_.MakeRows());
+  if (!selected) return;
+  for (int32 i = 0; i < headers_->CountItems(); ++i)
+    if (HeaderModel::RecordOf(headers_->ItemAt(i)) == selected) {
+      headers_->Select(i);
+      headers_->ScrollToSelection();
+      return;
+    }
+}
+
+void MainWindow::ShowOrder() {
+  const HeaderModel::Order& order = headerModel_.CurrentOrder();
+  headers_->SetSortIndicator(headerModel_.SortColumn(), order.descending);
+  threadsBy_->SetLabel(order.threadsByNewest ? "Threads by newest article" : "Threads by first article");
+}
 
 void MainWindow::ReadHeaders() {
   try {
     BDirectory news = alldirs ? alldirs->News() : BDirectory();
     if (news.InitCheck() != B_OK) throw PLDirectoryError("News directory not found");
+    if (!CameFromThePane()) CountFetchedGroups(news);
     headers_->DeselectAll();
     headers_->MakeEmpty();
     // The engine reports every group it fetched; with a server row selected
@@ -87,28 +105,19 @@ void MainWindow::ReadHeaders() {
     BDirectory folder = DirectoryOfSelectedGroup(groups_->CurrentSelection());
     // Every file is read before the first row is made, so a failure leaves
     // the list empty rather than half filled.
-    std::vector<ArticleSummary> articles = ReadFolder(folder);
-    std::vector<std::unique_ptr<CLVEasyFormatItem>> rows;
-    rows.reserve(articles.size());
-    time_t now = std::time(nullptr);
-    for (const ThreadOrder::Row& place : Threads(articles))
-      rows.push_back(NewHeaderRow(articles[place.article], place, now));
+    headerModel_.Reset(ReadFolder(folder), std::time(nullptr));
     // One batch: one relayout and one repaint for the whole group.
-    std::vector<CLVListItem*> batch;
-    batch.reserve(rows.size());
-    for (auto& row : rows) batch.push_back(row.release());
-    headers_->AddList(batch);
-    ShowCounts(SelectedGroupName(), CountsOf(articles));
+    headers_->AddList(headerModel_.MakeRows());
+    ShowCounts(SelectedGroupName(), headerModel_.Counts());
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
   }
 }
 
 NewsFile MainWindow::FileOfSelectedHeader(BDirectory& folder, int32 index) const {
-  auto* row = dynamic_cast<CLVEasyFormatItem*>(headers_->ItemAt(index));
-  const char* name = row ? row->GetColumnContentText(kFileNameCell) : nullptr;
-  if (!name) throw PLException("");
-  NewsFile file(&folder, name, B_READ_WRITE);
+  const ArticleSummary* record = HeaderModel::RecordOf(headers_->ItemAt(index));
+  if (!record) throw PLException("");
+  NewsFile file(&folder, record->fileName.c_str(), B_READ_WRITE);
   if (file.InitCheck() != B_OK) throw PLFileError("Can not open article file");
   return file;
 }
@@ -119,6 +128,6 @@ bool MainWindow::CameFromThePane() const {
   return message && message->HasField("index");
 }
 
-CLVEasyFormatItem* MainWindow::SelectedHeader() const {
-  return dynamic_cast<CLVEasyFormatItem*>(headers_->ItemAt(headers_->CurrentSelection()));
+ArticleSummary* MainWindow::SelectedHeader() const {
+  return HeaderModel::RecordOf(headers_->ItemAt(headers_->CurrentSelection()));
 }

@@ -8,8 +8,7 @@
 #include "kit/interface/MStringView.h"
 #include "kit/interface/MTextView.h"
 #include "kit/storage/Directory.h"
-#include "reader/CLVEasyFormatItem.h"
-#include "reader/GroupCounts.h"
+#include "reader/HeaderModel.h"
 #include "reader/MainWindow.h"
 #include "reader/ReaderLayout.h"
 #include "store/NewsDirs.h"
@@ -19,16 +18,17 @@ namespace {
 using namespace reader_layout;
 
 NewsFile FileOfRow(BDirectory& folder, CLVListItem* item) {
-  auto* row = dynamic_cast<CLVEasyFormatItem*>(item);
-  const char* name = row ? row->GetColumnContentText(kFileNameCell) : nullptr;
-  if (!name) throw PLException("");
-  NewsFile file(&folder, name, B_READ_WRITE);
+  ArticleSummary* record = HeaderModel::RecordOf(item);
+  if (!record) throw PLException("");
+  NewsFile file(&folder, record->fileName.c_str(), B_READ_WRITE);
   if (file.InitCheck() != B_OK) throw PLFileError("Can not open article file");
   return file;
 }
 
+// The row is drawn from its record.
 void ShowState(CLVListItem* item, bool read) {
-  if (auto* row = dynamic_cast<CLVEasyFormatItem*>(item)) row->SetTextColor(read ? kReadColor : kUnreadColor);
+  if (ArticleSummary* record = HeaderModel::RecordOf(item))
+    record->state = read ? ArticleSummary::State::kRead : ArticleSummary::State::kUnread;
 }
 }  // namespace
 
@@ -57,7 +57,7 @@ void MainWindow::GoToUnread(int32 step) {
 
 void MainWindow::ToggleRead() {
   try {
-    CLVListItem* row = SelectedHeader();
+    CLVListItem* row = headers_->ItemAt(headers_->CurrentSelection());
     if (!row) return;
     BDirectory folder = DirectoryOfSelectedGroup(groups_->CurrentSelection());
     NewsFile file = FileOfRow(folder, row);
@@ -75,7 +75,7 @@ void MainWindow::ToggleRead() {
 // The thread is the selected row's topmost article and every row below it.
 void MainWindow::MarkThreadRead() {
   try {
-    CLVListItem* top = SelectedHeader();
+    CLVListItem* top = headers_->ItemAt(headers_->CurrentSelection());
     if (!top) return;
     while (CLVListItem* above = headers_->Superitem(top)) top = above;
     BDirectory folder = DirectoryOfSelectedGroup(groups_->CurrentSelection());
@@ -95,7 +95,8 @@ void MainWindow::MarkThreadRead() {
   }
 }
 
+// The records know every article's state, shown or filtered out.
 void MainWindow::RecountSelectedGroup() {
   std::string group = SelectedGroupName();
-  if (!group.empty() && alldirs) ShowCounts(group, GroupCounts::Of(alldirs->News(), group));
+  if (!group.empty()) ShowCounts(group, headerModel_.Counts());
 }

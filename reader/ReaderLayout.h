@@ -1,5 +1,5 @@
-// The columns of the main window's two lists and where each row keeps
-// what, shared by the window and whoever reads its rows.
+// The columns of the main window's two lists and which cell shows what,
+// shared by the window, its rows and whoever reads them.
 #pragma once
 
 #include "kit/interface/CLVColumn.h"
@@ -34,12 +34,16 @@ inline constexpr Column kHeadersExpander{nullptr, 10, 20, CLV_EXPANDER | CLV_LOC
 inline constexpr Column kHeadersSubject{"Subject", 380, 20, kTextColumn};
 inline constexpr Column kHeadersAuthor{"Author", 300, 20, kTextColumn};
 inline constexpr Column kHeadersDate{"Date", 180, 20, kTextColumn};
+inline constexpr int kStatusCell = 0;
 inline constexpr int kLinesCell = 1;
 inline constexpr int kSubjectCell = 3;
 inline constexpr int kAuthorCell = 4;
 inline constexpr int kDateCell = 5;
-// Beyond the last column: never drawn, the row's link to its article file.
-inline constexpr int kFileNameCell = 6;
+
+// What the controls above the header list send to their window.
+inline constexpr uint32 kSortByColumn = FourCC("hsrt");
+inline constexpr uint32 kThreadsByOther = FourCC("hthr");
+inline constexpr uint32 kFilterChanged = FourCC("hfil");
 
 // Text colours of the header list's rows.
 inline constexpr rgb_color kReadColor{100, 100, 100, 255};

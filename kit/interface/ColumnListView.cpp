@@ -78,6 +78,22 @@ void ColumnListView::ConnectSignals() {
           [this](int column, int, int newSize) { ColumnResized(column, newSize); });
   connect(header(), &QHeaderView::sectionMoved, this,
           [this](int column, int from, int to) { ColumnMoved(column, from, to); });
+  connect(header(), &QHeaderView::sectionClicked, this, [this](int column) {
+    if (!sortMessage_) return;
+    BMessage sent(*sortMessage_);
+    sent.AddInt32("column", column);
+    Invoke(&sent);
+  });
+}
+
+void ColumnListView::SetSortMessage(BMessage* message) {
+  sortMessage_.reset(message);
+  header()->setSectionsClickable(message != nullptr);
+}
+
+void ColumnListView::SetSortIndicator(int32 column, bool descending) {
+  header()->setSortIndicatorShown(column >= 0);
+  header()->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 // ---- columns ----

@@ -84,6 +84,15 @@ class ColumnListView : public QTreeView, public BView, public BInvoker {
   BMessage* SelectionMessage() const { return selectionMessage_.get(); }
   void SetInvocationMessage(BMessage* message) { SetMessage(message); }
   BMessage* InvocationMessage() const { return Message(); }
+  // A click on a column's label sends this message with the column in
+  // "column"; without one the labels do not react.
+  void SetSortMessage(BMessage* message);
+  // Marks the label of the column the rows are ordered by, and which way
+  // (-1: none is marked).
+  void SetSortIndicator(int32 column, bool descending);
+  // For a list whose rows are all as high as the first: Qt then lays out
+  // a long list without asking every row.
+  void SetRowsAlike(bool alike) { setUniformRowHeights(alike); }
 
   // Geometry in the list's coordinates: a visible row's frame, and a cell's
   // frame as its row draws it (the column right of the expander starts
@@ -136,6 +145,7 @@ class ColumnListView : public QTreeView, public BView, public BInvoker {
   CLVContainerView* container_;
   std::vector<std::unique_ptr<CLVColumn>> columns_;
   std::unique_ptr<BMessage> selectionMessage_;
+  std::unique_ptr<BMessage> sortMessage_;
   CLVListItem* selected_ = nullptr;
   bool hierarchical_;
   int quiet_ = 0;  // > 0 while the kit itself changes rows

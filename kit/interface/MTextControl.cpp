@@ -19,7 +19,13 @@ MTextControl::MTextControl(const char* label, const char* text, BMessage* messag
   row->addWidget(edit_, 1);
   setFocusProxy(edit_);
   // Only the user's edits count as a change; SetText does not.
-  QObject::connect(edit_, &QLineEdit::textEdited, this, [this] { changed_ = true; });
+  QObject::connect(edit_, &QLineEdit::textEdited, this, [this] {
+    changed_ = true;
+    if (!modification_) return;
+    BMessage sent(*modification_);
+    sent.AddString("text", Text());
+    Invoke(&sent);
+  });
   QObject::connect(edit_, &QLineEdit::returnPressed, this, [this] { Commit(); });
   edit_->installEventFilter(this);
 }
@@ -32,6 +38,8 @@ bool MTextControl::eventFilter(QObject* watched, QEvent* event) {
   }
   return QWidget::eventFilter(watched, event);
 }
+
+void MTextControl::SetModificationMessage(BMessage* message) { modification_.reset(message); }
 
 void MTextControl::Commit() {
   changed_ = false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 #include <string>
 
 #include "kit/interface/Invoker.h"
@@ -31,6 +32,9 @@ class MTextControl : public QWidget, public BInvoker {
   bool IsEnabled() const { return isEnabled(); }
 
   QLineEdit* LineEdit() const { return edit_; }
+  // Sent (with the text in "text") on every change the user makes, as
+  // they type; the control keeps ownership.
+  void SetModificationMessage(BMessage* message);
 
  protected:
   BMessenger DefaultTarget() const override;
@@ -42,4 +46,5 @@ class MTextControl : public QWidget, public BInvoker {
   QLabel* label_;
   QLineEdit* edit_;
   bool changed_ = false;
+  std::unique_ptr<BMessage> modification_;
 };

@@ -17,6 +17,7 @@
 #include "kit/interface/MStringView.h"
 #include "prefs/PrefsWindow.h"
 #include "reader/CLVEasyFormatItem.h"
+#include "reader/RecordRow.h"
 #include "reader/MainWindow.h"
 #include "reader/ReaderLayout.h"
 #include "tests/support/DiskHelpers.h"
@@ -154,6 +155,8 @@ std::string CellText(const ColumnListView* list, int32 row, int cell) {
     text = item->GetColumnContentText(cell);
   else if (auto* easy = dynamic_cast<const CLVEasyItem*>(list->ItemAt(row)))
     text = easy->GetColumnContentText(cell);
+  else if (auto* record = dynamic_cast<const RecordRow*>(list->ItemAt(row)))
+    return record->CellText(cell);
   return text ? text : "";
 }
 

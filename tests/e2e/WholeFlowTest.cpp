@@ -16,6 +16,7 @@
 #include "prefs/PrefsWindow.h"
 #include "prefs/Identity.h"
 #include "prefs/Subscriptions.h"
+#include "reader/HeaderModel.h"
 #include "reader/MainWindow.h"
 #include "reader/ReaderLayout.h"
 #include "tests/e2e/FlowFixture.h"
@@ -26,7 +27,17 @@ using reader_layout::kAuthorCell;
 using reader_layout::kNameCell;
 using reader_layout::kSubjectCell;
 
-constexpr int kFileCell = 6;
+// The article file a header row stands for, from the list's model.
+std::string FileOf(const ColumnListView* list, int32 row) {
+  const ArticleSummary* record = HeaderModel::RecordOf(list->ItemAt(row));
+  return record ? record->fileName : "";
+}
+
+int32 RowWithFile(const ColumnListView* list, const std::string& file) {
+  for (int32 row = 0; row < list->CountItems(); ++row)
+    if (FileOf(list, row) == file) return row;
+  return -1;
+}
 const std::chrono::milliseconds kNetwork(20000);
 
 void DoubleClickRow(ColumnListView* list, int32 row) {
@@ -48,7 +59,7 @@ Placement PlacementOf(const ColumnListView* list, int32 row) {
   CLVListItem* parent = list->Superitem(item);
   if (!parent) return {item->OutlineLevel(), "", ""};
   int32 above = list->IndexOf(parent);
-  return {item->OutlineLevel(), CellText(list, above, kSubjectCell), CellText(list, above, kFileCell)};
+  return {item->OutlineLevel(), CellText(list, above, kSubjectCell), FileOf(list, above)};
 }
 
 class WholeFlowTest : public FlowTest {
@@ -132,7 +143,7 @@ TEST_F(WholeFlowTest, AFollowUpGoesOutAndComesBackUnderItsArticle) {
   EXPECT_EQ(placement.level, 1u);
   EXPECT_EQ(placement.parentSubject, "Welcome to the demo");
 
-  std::string copy = site_.Server(0).FetchArticle("<" + CellText(headers, answer, kFileCell) + ">");
+  std::string copy = site_.Server(0).FetchArticle("<" + FileOf(headers, answer) + ">");
   EXPECT_NE(copy.find("References:  <welcome@demo.parchlet>\n"), std::string::npos) << copy;
   EXPECT_NE(copy.find("\n> Hello and welcome!\n\n> This server runs"), std::string::npos) << copy;
   EXPECT_NE(copy.find("Thanks, it works.\n"), std::string::npos) << copy;
@@ -230,7 +241,7 @@ TEST_F(WholeFlowTest, TheDemoOpensOnThreadsAndBringsNewOnes) {
   SelectGroup(main, "parchlet.welcome");
   ColumnListView* headers = main->HeaderList();
   ASSERT_EQ(headers->CountItems(), 8);
-  int32 deep = RowWithCell(headers, kFileCell, "welcome.2@demo.parchlet");
+  int32 deep = RowWithFile(headers, "welcome.2@demo.parchlet");
   ASSERT_GE(deep, 0);
   EXPECT_EQ(PlacementOf(headers, deep).level, 2u);
   EXPECT_EQ(PlacementOf(headers, deep).parentFile, "welcome.1@demo.parchlet");
@@ -239,7 +250,7 @@ TEST_F(WholeFlowTest, TheDemoOpensOnThreadsAndBringsNewOnes) {
   const int32 replies = GroupReplies("demo.rec.cycling");
   ASSERT_TRUE(GetNewHeaders(main, 9));
   ASSERT_TRUE(WaitUntilBatchEnds(main, "demo.rec.cycling", replies));
-  int32 late = RowWithCell(headers, kFileCell, "welcome.5@demo.parchlet");
+  int32 late = RowWithFile(headers, "welcome.5@demo.parchlet");
   ASSERT_GE(late, 0);
   EXPECT_EQ(PlacementOf(headers, late).level, 2u);
   EXPECT_EQ(PlacementOf(headers, late).parentFile, "welcome.4@demo.parchlet");

@@ -10,7 +10,7 @@
 #include "kit/interface/MTextView.h"
 #include "kit/storage/Directory.h"
 #include "kit/storage/Entry.h"
-#include "reader/CLVEasyFormatItem.h"
+#include "reader/HeaderModel.h"
 #include "reader/MainWindow.h"
 #include "reader/ReaderLayout.h"
 #include "tests/reader/ReaderFixture.h"
@@ -161,19 +161,23 @@ TEST_F(HeaderListTest, CellsComeFromTheAttributes) {
   std::string file = Store(kGroup, {.id = "1@x", .subject = "Hello", .from = "Bob <bob@x>", .date = "Today"});
   disk::Write(NewsPath(std::string(kGroup) + "/bare"), "From: nobody\n");
   MainWindow* window = OpenOnGroup();
-  auto* row = dynamic_cast<CLVEasyFormatItem*>(window->HeaderList()->ItemAt(Row(window, "Hello")));
-  ASSERT_NE(row, nullptr);
-  EXPECT_EQ(row->GetColumnContentText(0), nullptr);
-  EXPECT_STREQ(row->GetColumnContentText(kLinesCell), "2");
-  EXPECT_STREQ(row->GetColumnContentText(kAuthorCell), "Bob <bob@x>");
-  EXPECT_STREQ(row->GetColumnContentText(kDateCell), "Today");
-  EXPECT_STREQ(row->GetColumnContentText(kFileNameCell), file.c_str());
-  auto* bare = dynamic_cast<CLVEasyFormatItem*>(window->HeaderList()->ItemAt(Row(window, "Attribute not found")));
-  ASSERT_NE(bare, nullptr);
+  ColumnListView* headers = window->HeaderList();
+  int32 row = Row(window, "Hello");
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(CellOf(headers, row, 0), "");
+  EXPECT_EQ(CellOf(headers, row, kLinesCell), "2");
+  EXPECT_EQ(CellOf(headers, row, kAuthorCell), "Bob <bob@x>");
+  EXPECT_EQ(CellOf(headers, row, kDateCell), "Today");
+  // The row's record, not a cell, leads to the article's file.
+  const ArticleSummary* record = HeaderModel::RecordOf(headers->ItemAt(row));
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->fileName, file);
+  int32 bare = Row(window, "Attribute not found");
+  ASSERT_GE(bare, 0);
   // A count not known yet shows nothing.
-  EXPECT_EQ(bare->GetColumnContentText(kLinesCell), nullptr);
-  EXPECT_STREQ(bare->GetColumnContentText(kAuthorCell), "Attribute not found");
-  EXPECT_STREQ(bare->GetColumnContentText(kDateCell), "Attribute not found");
+  EXPECT_EQ(CellOf(headers, bare, kLinesCell), "");
+  EXPECT_EQ(CellOf(headers, bare, kAuthorCell), "Attribute not found");
+  EXPECT_EQ(CellOf(headers, bare, kDateCell), "Attribute not found");
 }
 
 TEST_F(HeaderListTest, ReadRowsAreGreyUnreadDarkBlueAndAnUnknownStateBlack) {

@@ -139,6 +139,29 @@ TEST_F(ScriptedWindowTest, NewHeadersArriveAsThreads) {
   SaveScreenshot(window, "main-window-scripted");
 }
 
+// Every group the fetch brought articles to shows them, not only the
+// selected one; a group that got nothing keeps what it showed.
+TEST_F(ScriptedWindowTest, AFetchUpdatesTheCountsOfEveryGroupItBroughtArticlesTo) {
+  server_.On("GROUP a.one", Reply::Line("211 1 1 1 a.one"));
+  server_.On("GROUP b.two", Reply::Line("211 2 1 2 b.two"));
+  server_.On("GROUP c.three", Reply::Line("211 3 1 3 c.three"));
+  server_.On("GROUP d.none", Reply::Line("211 0 0 0 d.none"));
+  for (int number = 1; number <= 3; ++number)
+    server_.On("HEAD " + std::to_string(number), Head(number, "n" + std::to_string(number) + "@example", "New"));
+  for (const char* group : {"a.one", "b.two", "c.three", "d.none"}) Subscribe(server_.ServerName(), group);
+  Store("c.three", {.id = "old@example", .state = "read"});
+  Store("d.none", {.id = "kept@example"});
+  MainWindow* window = OpenWithEngine();
+  ASSERT_EQ(Outline(window->GroupsPane(), kMessagesCell), (Lines{"", ".0", ".0", ".1", ".1"}));
+  SelectGroup(window, "a.one");
+  GetNewHeaders(window);
+  EXPECT_TRUE(PumpUntil([&] { return Outline(window->GroupsPane(), kMessagesCell)[3] == ".4"; }));
+  EXPECT_EQ(Outline(window->GroupsPane(), kMessagesCell), (Lines{"", ".1", ".2", ".4", ".1"}));
+  EXPECT_EQ(Outline(window->GroupsPane(), kUnreadCell), (Lines{"", ".1", ".2", ".3", ".1"}));
+  EXPECT_EQ(Outline(window->HeaderList(), kSubjectCell), (Lines{"New"}));
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
 TEST_F(ScriptedWindowTest, ADoubleClickFetchesTheBodyShowsItAndMarksTheArticleRead) {
   ScriptThreads();
   server_.On("BODY 2", Body(2, "a2@example", "The answer is 42."));

@@ -64,17 +64,14 @@ class KeyboardReadingTest : public ReaderTest {
     PumpEvents();
   }
   static std::string Selected(MainWindow* window) {
-    auto* row =
-        dynamic_cast<CLVEasyFormatItem*>(window->HeaderList()->ItemAt(window->HeaderList()->CurrentSelection()));
-    const char* subject = row ? row->GetColumnContentText(kSubjectCell) : nullptr;
-    return subject ? subject : "";
+    int32 row = window->HeaderList()->CurrentSelection();
+    return row < 0 ? "" : CellOf(window->HeaderList(), row, kSubjectCell);
   }
   std::string State(const std::string& id) const { return Attribute(kGroup, id, "NEWS:state").value_or("?"); }
   static std::string Unread(MainWindow* window) {
     ColumnListView* pane = window->GroupsPane();
-    auto* row = dynamic_cast<CLVEasyItem*>(pane->ItemAt(RowOf(pane, kNameCell, kGroup)));
-    const char* cell = row ? row->GetColumnContentText(kUnreadCell) : nullptr;
-    return cell ? cell : "";
+    int32 row = RowOf(pane, kNameCell, kGroup);
+    return row < 0 ? "" : CellOf(pane, row, kUnreadCell);
   }
   void DeliverBody(MainWindow* window, const std::string& file, const std::string& body) {
     std::string path = ArticlePath(kGroup, file);

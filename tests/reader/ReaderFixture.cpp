@@ -8,6 +8,7 @@
 #include "prefs/Subscriptions.h"
 #include "reader/CLVEasyFormatItem.h"
 #include "reader/MainWindow.h"
+#include "reader/RecordRow.h"
 #include "store/NewsFile.h"
 #include "tests/support/qt/EventPump.h"
 #include "tests/support/qt/TestApplication.h"
@@ -39,15 +40,17 @@ std::string HeaderBlock(const StoredArticle& article) {
   block += "Message-ID: <" + article.id + ">\n";
   if (!article.references.empty()) block += "References: " + article.references + "\n";
   for (const std::string& line : article.extraLines) block += line + "\n";
-  block += "Lines: 2\n";
+  block += "Lines: " + std::to_string(article.lines) + "\n";
   return block;
 }
 
-const char* CellText(ColumnListView* list, int32 row, int column) {
+std::string CellText(ColumnListView* list, int32 row, int column) {
   CLVListItem* item = list->ItemAt(row);
-  if (auto* formatted = dynamic_cast<CLVEasyFormatItem*>(item)) return formatted->GetColumnContentText(column);
-  if (auto* easy = dynamic_cast<CLVEasyItem*>(item)) return easy->GetColumnContentText(column);
-  return nullptr;
+  const char* text = nullptr;
+  if (auto* record = dynamic_cast<RecordRow*>(item)) return record->CellText(column);
+  if (auto* formatted = dynamic_cast<CLVEasyFormatItem*>(item)) text = formatted->GetColumnContentText(column);
+  if (auto* easy = dynamic_cast<CLVEasyItem*>(item)) text = easy->GetColumnContentText(column);
+  return text ? text : "";
 }
 
 QPoint MiddleOf(ColumnListView* list, int32 row, int column) {
@@ -102,8 +105,7 @@ std::string ReaderTest::Store(const std::string& group, const StoredArticle& art
   file.SetSubject(article.subject.c_str());
   file.SetAuthor(article.from.c_str());
   file.SetDate(article.date.c_str());
-  int32 lines = 2;
-  file.SetLines(&lines);
+  file.SetLines(&article.lines);
   return name;
 }
 
@@ -132,19 +134,19 @@ MainWindow* ReaderTest::OpenWithEngine() {
   return window;
 }
 
+std::string CellOf(ColumnListView* list, int32 row, int column) { return CellText(list, row, column); }
+
 std::vector<std::string> Outline(ColumnListView* list, int column) {
   std::vector<std::string> rows;
   for (int32 i = 0; i < list->CountItems(); ++i) {
-    const char* text = CellText(list, i, column);
-    rows.push_back(std::string(list->ItemAt(i)->OutlineLevel(), '.') + (text ? text : ""));
+    rows.push_back(std::string(list->ItemAt(i)->OutlineLevel(), '.') + CellText(list, i, column));
   }
   return rows;
 }
 
 int32 RowOf(ColumnListView* list, int column, const std::string& text) {
   for (int32 i = 0; i < list->CountItems(); ++i) {
-    const char* cell = CellText(list, i, column);
-    if (cell && text == cell) return i;
+    if (CellText(list, i, column) == text) return i;
   }
   return -1;
 }

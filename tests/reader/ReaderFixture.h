@@ -26,6 +26,7 @@ struct StoredArticle {
   std::string state = "unread";
   int32 number = 1;
   std::vector<std::string> extraLines{};  // whole header lines
+  int32 lines = 2;
 };
 
 // The window's engine for tests: nothing runs, the batches wait in order.
@@ -66,6 +67,8 @@ class ReaderTest : public NewsHomeTest {
 // Rows of a list as the user sees them: the text of `column` behind one
 // dot per outline level.
 std::vector<std::string> Outline(ColumnListView* list, int column);
+// The text a visible row shows in a column ("" for none).
+std::string CellOf(ColumnListView* list, int32 row, int column);
 // The visible row whose `column` reads `text`, or -1.
 int32 RowOf(ColumnListView* list, int column, const std::string& text);
 // Clicks, double-clicks the row in the middle of `column`.

@@ -190,3 +190,29 @@ TEST_F(ColumnListViewTest, ATruncatingColumnsLabelEndsInAnEllipsisWhenNarrow) {
   list_->ResizeColumn(2, 20);
   EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), "Count");
 }
+
+// The labels react only once a sort message is set; the list itself never
+// reorders its rows, its owner does and says so with the indicator.
+TEST_F(ColumnListViewTest, AClickOnALabelAsksForThatColumnsOrder) {
+  constexpr uint32 kSortAsked = FourCC("sort");
+  AddServers();
+  auto clickLabel = [&](int column) {
+    QHeaderView* header = list_->header();
+    ClickAt(header->viewport(),
+            QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
+    PumpEvents();
+  };
+  clickLabel(2);
+  EXPECT_EQ(window_->received.size(), 0u);
+  list_->SetSortMessage(new BMessage(kSortAsked));
+  clickLabel(2);
+  ASSERT_TRUE(PumpUntil([&] { return window_->Count(kSortAsked) == 1; }));
+  EXPECT_EQ(window_->Last()->GetInt32("column", -1), 2);
+  EXPECT_EQ(list_->FullListItemAt(0), a_);
+  list_->SetSortIndicator(1, true);
+  EXPECT_TRUE(list_->header()->isSortIndicatorShown());
+  EXPECT_EQ(list_->header()->sortIndicatorSection(), 1);
+  EXPECT_EQ(list_->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+  list_->SetSortIndicator(-1, false);
+  EXPECT_FALSE(list_->header()->isSortIndicatorShown());
+}

@@ -1,0 +1,51 @@
+#include "reader/GroupsModel.h"
+
+#include "kit/storage/Directory.h"
+#include "reader/GroupRow.h"
+#include "store/GroupFolder.h"
+
+namespace {
+int32 LastOf(const BDirectory& news, const std::string& group) { return GroupFolder(news, group).LastArticle(); }
+}  // namespace
+
+void GroupsModel::Reset(const BDirectory& news, const std::vector<SubscribedGroup>& groups) {
+  records_.clear();
+  std::string previous;
+  for (const SubscribedGroup& group : groups) {
+    if (group.server != previous) records_.push_back({group.server, "", {}});
+    previous = group.server;
+    records_.push_back({group.server, group.group, GroupCounts::Of(news, group.group), LastOf(news, group.group)});
+  }
+}
+
+std::vector<CLVListItem*> GroupsModel::MakeRows() {
+  std::vector<CLVListItem*> rows;
+  rows.reserve(records_.size());
+  for (GroupRecord& record : records_) rows.push_back(new GroupRow(&record));
+  return rows;
+}
+
+GroupRecord* GroupsModel::RecordOf(CLVListItem* row) {
+  auto* group = dynamic_cast<GroupRow*>(row);
+  return group ? &group->Record() : nullptr;
+}
+
+GroupRecord* GroupsModel::Find(const std::string& group) {
+  if (group.empty()) return nullptr;
+  for (GroupRecord& record : records_)
+    if (record.group == group) return &record;
+  return nullptr;
+}
+
+std::vector<GroupRecord*> GroupsModel::CountFetched(const BDirectory& news) {
+  std::vector<GroupRecord*> changed;
+  for (GroupRecord& record : records_) {
+    if (record.IsServer()) continue;
+    int32 last = LastOf(news, record.group);
+    if (last == record.lastArticle) continue;
+    record.lastArticle = last;
+    record.counts = GroupCounts::Of(news, record.group);
+    changed.push_back(&record);
+  }
+  return changed;
+}

@@ -1,0 +1,47 @@
+// The records behind the groups pane: each server, then its subscribed
+// groups with their counts. The pane's rows keep only where their record
+// is; counts change in the record and the row shows them when redrawn.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "reader/GroupCounts.h"
+#include "reader/SubscribedGroups.h"
+
+class BDirectory;
+class CLVListItem;
+
+struct GroupRecord {
+  std::string server;
+  std::string group;  // empty on a server's row
+  GroupCounts counts;
+  // The folder's last fetched article when it was counted.
+  int32 lastArticle = -1;
+
+  bool IsServer() const { return group.empty(); }
+};
+
+class GroupsModel {
+ public:
+  // Takes the subscribed groups, counting each group's folder once.
+  // Rows made before stand for nothing any more: empty the pane first.
+  void Reset(const BDirectory& news, const std::vector<SubscribedGroup>& groups);
+  // Every server's row followed by its groups' rows; the caller owns them.
+  std::vector<CLVListItem*> MakeRows();
+
+  // The record a row of this model stands for; null for any other row.
+  static GroupRecord* RecordOf(CLVListItem* row);
+  // The group's record; null when no row shows that group.
+  GroupRecord* Find(const std::string& group);
+  const std::deque<GroupRecord>& Records() const { return records_; }
+  // Counts again the groups whose folder got articles since they were
+  // counted (a fetch moved its last article); the others stay as they
+  // are. Returns the records it changed.
+  std::vector<GroupRecord*> CountFetched(const BDirectory& news);
+
+ private:
+  // A deque: rows point into it.
+  std::deque<GroupRecord> records_;
+};

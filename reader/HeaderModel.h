@@ -1,0 +1,74 @@
+// The records behind the header list: one ArticleSummary per article file
+// of the shown group, and the rows made over them. A row keeps only where
+// its record is; the controller asks the model (RecordOf) for the record of
+// a row and never reads text back from the list.
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "reader/ArticleSummary.h"
+#include "reader/GroupCounts.h"
+#include "reader/ThreadOrder.h"
+
+class CLVListItem;
+
+class HeaderModel {
+ public:
+  // What a row can be ordered by.
+  enum class SortRole { kThread, kDate, kSubject, kAuthor, kLines };
+
+  // How the rows are made: as threads (ordered by their first or their
+  // newest article), or one row per article by a key; either way round.
+  struct Order {
+    SortRole role = SortRole::kThread;
+    bool descending = false;
+    bool threadsByNewest = false;
+  };
+
+  // Takes the group's records; `now` decides how dates are shown. Rows
+  // made before stand for nothing any more: empty the list first.
+  void Reset(std::vector<ArticleSummary> articles, time_t now);
+  // One row per record in the order chosen; the caller owns them.
+  std::vector<CLVListItem*> MakeRows();
+
+  const Order& CurrentOrder() const { return order_; }
+  void SetOrder(const Order& order) { order_ = order; }
+  // A click on a column's label: that column's key, or the other way
+  // round when it is the key already. False for a column with no key.
+  bool ClickColumn(int column);
+  // The column that shows the present key.
+  int SortColumn() const;
+
+  // Rows made from now on are only those whose subject or author holds
+  // the text (case and accents aside), with the rest of their thread when
+  // shown as threads; "" shows every record.
+  void SetFilter(const std::string& text);
+  const std::string& Filter() const { return filter_; }
+
+  int32 Count() const { return int32(articles_.size()); }
+  const ArticleSummary& At(int32 record) const { return articles_[size_t(record)]; }
+  time_t Now() const { return now_; }
+  GroupCounts Counts() const;
+
+  // The record a row of this model stands for; null for any other row.
+  static ArticleSummary* RecordOf(CLVListItem* row);
+
+  // The key of a sort role, compared by Compare: < 0, 0 or > 0.
+  static int Compare(const ArticleSummary& a, const ArticleSummary& b, SortRole role);
+
+ private:
+  std::vector<ThreadOrder::Row> Threads() const;
+  std::vector<ThreadOrder::Row> ByKey() const;
+  bool Matches(size_t record) const;
+
+  std::vector<ArticleSummary> articles_;
+  time_t now_ = 0;
+  Order order_;
+  std::string filter_;  // folded
+  // Each record's subject and author, folded, made when first filtered.
+  mutable std::vector<std::string> folded_;
+  // The records as threads, made when first shown so.
+  mutable std::vector<ThreadOrder::Row> arranged_;
+};

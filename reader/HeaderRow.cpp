@@ -1,0 +1,33 @@
+#include "reader/HeaderRow.h"
+
+#include "reader/ArticleSummary.h"
+#include "reader/CLVEasyFormatItem.h"
+#include "reader/HeaderModel.h"
+#include "reader/ReaderLayout.h"
+
+using namespace reader_layout;
+
+HeaderRow::HeaderRow(uint32 level, bool hasAnswers, ArticleSummary* record, const HeaderModel* model)
+    : RecordRow(level, hasAnswers, true), record_(record), model_(model) {}
+
+std::string HeaderRow::CellText(int column) const {
+  switch (column) {
+    case kLinesCell: return record_->LinesCell();
+    case kSubjectCell: return record_->subject;
+    case kAuthorCell: return record_->author;
+    case kDateCell: return record_->DateCell(model_->Now());
+    default: return "";
+  }
+}
+
+rgb_color HeaderRow::TextColour() const {
+  switch (record_->state) {
+    case ArticleSummary::State::kRead: return kReadColor;
+    case ArticleSummary::State::kUnread:
+    case ArticleSummary::State::kOther: return kUnreadColor;
+    case ArticleSummary::State::kUnreadable: break;
+  }
+  return CLVEasyFormatItem::kDefaultTextColor;
+}
+
+rgb_color HeaderRow::SelectedColour() const { return CLVEasyFormatItem::kSelectedColor; }

@@ -1,0 +1,56 @@
+#include "reader/RecordRow.h"
+
+#include <cmath>
+
+#include "kit/interface/Font.h"
+#include "kit/interface/Region.h"
+#include "kit/interface/TextTruncation.h"
+#include "kit/interface/View.h"
+
+namespace {
+constexpr rgb_color kBackground{255, 255, 255, 255};
+constexpr rgb_color kBlack{0, 0, 0, 255};
+constexpr rgb_color kGrey{178, 178, 178, 255};
+// Text starts this far right of the cell's edge; the shortened form leaves
+// as much free on the right.
+constexpr float kTextInset = 2;
+
+// Measured in the system's plain font, so every list cuts a text alike.
+const BFont& MeasuringFont(const BFont& fallback) { return be_plain_font ? *be_plain_font : fallback; }
+}  // namespace
+
+RecordRow::RecordRow(uint32 level, bool superitem, bool expanded) : CLVListItem(level, superitem, expanded, 0) {}
+
+bool RecordRow::Shortens(int) const { return true; }
+rgb_color RecordRow::TextColour() const { return kBlack; }
+rgb_color RecordRow::SelectedColour() const { return kGrey; }
+
+void RecordRow::Update(BView* owner, const BFont* font) {
+  CLVListItem::Update(owner, font);
+  font_height metrics;
+  if (font)
+    font->GetHeight(&metrics);
+  else if (owner)
+    owner->GetFontHeight(&metrics);
+  float ascent = std::ceil(metrics.ascent), descent = std::ceil(metrics.descent);
+  textOffset_ = ascent + (Height() - (ascent + descent)) / 2;
+}
+
+void RecordRow::DrawItemColumn(BView* owner, BRect rect, int32 column, bool complete) {
+  owner->SetLowColor(IsSelected() ? SelectedColour() : kBackground);
+  owner->SetDrawingMode(B_OP_COPY);
+  if (IsSelected() || complete) owner->FillRect(rect, B_SOLID_LOW);
+  if (column < 0) return;
+  std::string text = CellText(column);
+  if (text.empty()) return;
+  BRegion clip(rect);
+  owner->ConstrainClippingRegion(&clip);
+  if (Shortens(column)) {
+    BFont font;
+    owner->GetFont(&font);
+    text = TruncateToWidth(text, rect.Width() + 1 - 2 * kTextInset, MeasuringFont(font));
+  }
+  owner->SetHighColor(TextColour());
+  owner->DrawString(text.c_str(), BPoint(rect.left + kTextInset, rect.top + textOffset_));
+  owner->ConstrainClippingRegion(nullptr);
+}
