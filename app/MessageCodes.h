@@ -33,6 +33,7 @@ enum : uint32 {
   REMOVE_SERVER = FourCC("dsrv"),
   GET_LIST = FourCC("getl"),
   LIST_DONE = FourCC("ldon"),
+  LIST_FAILED = FourCC("lfai"),
   SERVER_SELECTED = FourCC("srvs"),
   SUBSCRIBE = FourCC("subs"),
   UNSUBSCRIBE = FourCC("usub"),

@@ -49,6 +49,7 @@ void NNTPLooper::GetGrouplist() {
     PostToOwner(BMessage(LIST_DONE));
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
+    PostToOwner(BMessage(LIST_FAILED));
   }
 }
 

@@ -189,11 +189,8 @@ void PrefsWindow::MessageReceived(BMessage* message) {
     case REMOVE_SERVER: RemoveServer(); break;
     case GET_LIST: GetGroupList(); break;
     case LIST_DONE: ListDone(); break;
-    case SERVER_SELECTED:
-      ReadGroups();
-      ReadLoginPassword();
-      ReadSecurity();
-      break;
+    case LIST_FAILED: ListFailed(); break;
+    case SERVER_SELECTED: ShowSelectedServer(); break;
     case kSecurityChosen: SaveSecurity(); break;
     case kCompressChosen: SaveCompression(); break;
     case kTrustCertificate: CheckCertificate(); break;
@@ -230,6 +227,7 @@ void PrefsWindow::AddServer() {
     error.Alert(B_WARNING_ALERT);
   }
   ReadServers();
+  ShowSelectedServer();
 }
 
 void PrefsWindow::RemoveServer() {
@@ -239,6 +237,15 @@ void PrefsWindow::RemoveServer() {
     error.Alert(B_WARNING_ALERT);
   }
   ReadServers();
+  ShowSelectedServer();
+}
+
+// The groups, login and connection of the selected server, or empty fields
+// when none is selected: never those of a server selected before.
+void PrefsWindow::ShowSelectedServer() {
+  ReadGroups();
+  ReadLoginPassword();
+  ReadSecurity();
 }
 
 void PrefsWindow::SaveLoginPassword() {
@@ -331,6 +338,11 @@ void PrefsWindow::CertificateChecked(const BMessage* message) {
 }
 
 void PrefsWindow::ReadLoginPassword() {
+  if (SelectedServer().empty()) {
+    login_->SetText("");
+    password_->SetText("");
+    return;
+  }
   try {
     prefs::Login stored = prefs::ReadLoginPassword(SelectedServer());
     login_->SetText(stored.login);
@@ -359,6 +371,12 @@ void PrefsWindow::GetGroupList() {
 void PrefsWindow::ListDone() {
   getList_->SetEnabled(true);
   ReadGroups();
+}
+
+// The engine has shown why; the stored list stands and can be asked for again.
+void PrefsWindow::ListFailed() {
+  getList_->SetEnabled(true);
+  status_->SetText("Idle");
 }
 
 void PrefsWindow::ReadGroups() {
@@ -390,9 +408,22 @@ void PrefsWindow::ReadSubscriptions() {
   }
 }
 
+// The articles go with the folder, so a group that holds some is only
+// removed when the user says so.
+bool PrefsWindow::UnsubscribeAgreed(const std::string& group) {
+  size_t stored = prefs::StoredArticleCount(group);
+  if (stored == 0) return true;
+  std::string text = "Unsubscribing from " + group + " deletes its " + std::to_string(stored) +
+                     (stored == 1 ? " stored article" : " stored articles") + ". Unsubscribe?";
+  BAlert ask("Unsubscribe", text.c_str(), "Cancel", "Unsubscribe", nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+  return ask.Go() == 1;
+}
+
 void PrefsWindow::Unsubscribe() {
   try {
-    prefs::Unsubscribe(SelectedText(subscriptions_));
+    std::string group = SelectedText(subscriptions_);
+    if (!UnsubscribeAgreed(group)) return;
+    prefs::Unsubscribe(group);
     TellApplication(READ_SUBSCRIBED);
     ReadSubscriptions();
   } catch (const PLException& error) {

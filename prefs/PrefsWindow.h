@@ -42,6 +42,7 @@ class PrefsWindow : public MWindow {
 
   // The server list and its logins.
   void ReadServers();
+  void ShowSelectedServer();
   void AddServer();
   void RemoveServer();
   void SaveLoginPassword();
@@ -58,10 +59,12 @@ class PrefsWindow : public MWindow {
   // A server's groups and the subscriptions.
   void GetGroupList();
   void ListDone();
+  void ListFailed();
   void ReadGroups();
   void Subscribe();
   void ReadSubscriptions();
   void Unsubscribe();
+  bool UnsubscribeAgreed(const std::string& group);
 
   // The user's identity.
   void SavePreferences();

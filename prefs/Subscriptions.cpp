@@ -52,6 +52,14 @@ std::vector<std::string> ReadSubscriptions() {
   return groups;
 }
 
+size_t StoredArticleCount(const std::string& group) {
+  if (group.empty()) return 0;
+  BDirectory news = alldirs->News();
+  if (news.InitCheck() != B_OK) return 0;
+  GroupFolder folder(news, group);
+  return folder.IsGroup() ? folder.ArticleNames().size() : 0;
+}
+
 void Unsubscribe(const std::string& group) {
   BDirectory news = alldirs->News();
   if (news.InitCheck() != B_OK) throw PLDirectoryError("News directory not found");

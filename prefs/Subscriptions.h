@@ -18,6 +18,10 @@ void Subscribe(const std::string& server, const std::string& group);
 // missing news folder gives an empty list.
 std::vector<std::string> ReadSubscriptions();
 
+// How many articles are stored in the subscribed group's folder; what
+// unsubscribing would remove with it. 0 for a name that is no group.
+size_t StoredArticleCount(const std::string& group);
+
 // Removes the group folder together with the article files fetched into
 // it. Only a subscribed group is removed; the outbox or any other folder
 // is refused. An empty name means "nothing selected" and does nothing.
