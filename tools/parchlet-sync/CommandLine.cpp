@@ -44,8 +44,8 @@ void PrintCommandHelp(const Command& command) {
 }
 
 // Options of the tool come before the subcommand; --followup belongs to
-// "post", --tls, --starttls and --[no-]compress to "add-server", --fingerprint to "trust"
-// and --help to whichever part it follows.
+// "post", --tls, --starttls and --[no-]compress to "add-server", --fingerprint to "trust",
+// --force to "unsubscribe" and --help to whichever part it follows.
 Invocation Parse(const std::vector<std::string>& words) {
   Invocation call;
   size_t i = 0;
@@ -73,6 +73,7 @@ Invocation Parse(const std::vector<std::string>& words) {
       call.arguments.fingerprint = words[++i];
     else if (words[i] == "--fingerprint" && call.command->run == TrustCommand)
       throw UsageError("--fingerprint needs the HEX digits");
+    else if (words[i] == "--force" && call.command->run == UnsubscribeCommand) call.arguments.force = true;
     else call.arguments.words.push_back(words[i]);
   }
   return call;

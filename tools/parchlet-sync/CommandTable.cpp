@@ -31,8 +31,10 @@ const std::vector<Command> kCommands = {
      "Shows the groups of HOST's stored list whose line holds FILTER (case-sensitive).", 1, 2,
      GroupsCommand},
     {"subscribe", "HOST GROUP", "subscribe to a group of a server", "", 2, 2, SubscribeCommand},
-    {"unsubscribe", "GROUP", "unsubscribe from a group",
-     "Removes the group's folder together with the articles fetched into it.", 1, 1,
+    {"unsubscribe", "[--force] GROUP", "unsubscribe from a group",
+     "Removes the group's folder together with the articles fetched into it. A group that holds\n"
+     "stored articles is only removed with --force; without it the count is reported.",
+     1, 1,
      UnsubscribeCommand},
     {"subscriptions", "", "list the subscribed groups", "", 0, 0, SubscriptionsCommand},
     {"headers", "", "fetch new headers for every subscribed group",

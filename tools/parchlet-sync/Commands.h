@@ -16,6 +16,7 @@ struct Arguments {
   bool startTls = false;           // add-server --starttls
   int compress = -1;               // add-server --compress (1) / --no-compress (0)
   std::string fingerprint;         // trust --fingerprint HEX
+  bool force = false;              // unsubscribe --force
 };
 
 struct UsageError : std::runtime_error {

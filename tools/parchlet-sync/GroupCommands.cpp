@@ -78,8 +78,13 @@ void SubscribeCommand(SyncSession&, const Arguments& arguments) {
 }
 
 void UnsubscribeCommand(SyncSession&, const Arguments& arguments) {
-  if (arguments.words[0].empty()) throw UsageError("the group name is empty");
-  prefs::Unsubscribe(arguments.words[0]);
+  const std::string& group = arguments.words[0];
+  if (group.empty()) throw UsageError("the group name is empty");
+  size_t stored = prefs::StoredArticleCount(group);
+  if (stored > 0 && !arguments.force)
+    throw PLException(group + " holds " + std::to_string(stored) + (stored == 1 ? " stored article" : " stored articles") +
+                      "; unsubscribe --force " + group + " deletes them with the group");
+  prefs::Unsubscribe(group);
 }
 
 void SubscriptionsCommand(SyncSession& session, const Arguments&) {
