@@ -10,6 +10,7 @@
 #include "app/PLException.h"
 #include "kit/interface/CLVEasyItem.h"
 #include "kit/interface/ColumnListView.h"
+#include "kit/interface/MTextView.h"
 #include "kit/storage/Directory.h"
 #include "nntp/Requests.h"
 #include "reader/GroupCounts.h"
@@ -67,7 +68,20 @@ std::vector<CLVListItem*> PaneRows(const BDirectory& news, const std::vector<Sub
   return released;
 }
 
+constexpr const char* kHowToBegin =
+    "No groups yet. To begin, add a server under Application > Preferences (Subscribe page: type its name "
+    "after \"Add\" and press Enter), choose \"Get list\", then double-click a group to subscribe to it.";
+
 }  // namespace
+
+// A first window on an empty store tells how to begin; the words go once
+// there is something to read.
+void MainWindow::ShowHowToBegin(bool noGroups) {
+  if (noGroups)
+    article_->SetText(kHowToBegin);
+  else if (article_->Text() == kHowToBegin)
+    article_->SetText("");
+}
 
 void MainWindow::ReadSubscribed() {
   try {
@@ -75,7 +89,9 @@ void MainWindow::ReadSubscribed() {
     if (news.InitCheck() != B_OK) throw PLDirectoryError("News directory not found");
     groups_->DeselectAll();
     groups_->MakeEmpty();
-    groups_->AddList(PaneRows(news, ReadSubscribedGroups(news)));
+    std::vector<SubscribedGroup> groups = ReadSubscribedGroups(news);
+    groups_->AddList(PaneRows(news, groups));
+    ShowHowToBegin(groups.empty());
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
   }
@@ -99,7 +115,9 @@ void MainWindow::StartGetHeaders() {
 
 void MainWindow::MarkGroupRead() {
   try {
-    // Alerts when no group is selected or its folder is gone.
+    CLVListItem* row = groups_->ItemAt(groups_->CurrentSelection());
+    if (row && IsServerRow(row)) throw PLException("Choose a group under the server to mark it read");
+    // Alerts when its folder is gone; nothing selected says nothing.
     DirectoryOfSelectedGroup(groups_->CurrentSelection());
     GroupFolder(NewsFolder(), SelectedGroupName()).MarkAllRead();
     PostMessage(READ_HEADERS);
@@ -113,9 +131,11 @@ BDirectory MainWindow::DirectoryOfSelectedGroup(int32 index) const {
   if (!row) throw PLException("");
   BDirectory news = NewsFolder();
   if (news.InitCheck() != B_OK) throw PLDirectoryError("Can not find the news directory");
-  // A server row names no folder, even if a group happened to share its name.
+  // A server row names no folder, even if a group happened to share its
+  // name; choosing one is no mistake, it only shows no articles.
+  if (IsServerRow(row)) throw PLException("");
   const char* name = NameOf(row);
-  if (IsServerRow(row) || !name || !IsSafeName(name)) throw PLDirectoryError("Can not find directory for newsgroup");
+  if (!name || !IsSafeName(name)) throw PLDirectoryError("Can not find directory for newsgroup");
   BDirectory folder(&news, name);
   if (folder.InitCheck() != B_OK) throw PLDirectoryError("Can not find directory for newsgroup");
   return folder;
