@@ -30,15 +30,17 @@
 #include "store/StagedFile.h"
 
 namespace {
-// A group seen for the first time gets its newest articles only.
-constexpr int64 kFirstFetch = 25;
 // "No such article" in both its forms (by number, by message-id).
 constexpr int32 kNoSuchNumber = 423;
 constexpr int32 kNoSuchId = 430;
 
-// No number below 1 is asked for, whatever the server's reply held.
-int64 FirstToFetch(int32 stored, int32 highest) {
-  int64 first = stored < 0 ? int64(highest) - (kFirstFetch - 1) : int64(stored) + 1;
+// A group seen for the first time gets its newest `backlog` articles only
+// (all of them for kWholeBacklog). No number below 1 is asked for, whatever
+// the server's reply held.
+int64 FirstToFetch(int32 stored, int32 highest, int32 backlog) {
+  int64 first = stored >= 0                             ? int64(stored) + 1
+                : backlog == GroupFolder::kWholeBacklog ? 1
+                                                        : int64(highest) - (backlog - 1);
   return std::max<int64>(first, 1);
 }
 
@@ -161,7 +163,7 @@ void NNTPLooper::GetHeaders() {
     groupFolder.RemoveLeftovers();
     int32 stored = groupFolder.LastArticle();
     int32 highest = SelectOnServer(group);
-    int64 first = FirstToFetch(stored, highest);
+    int64 first = FirstToFetch(stored, highest, groupFolder.Backlog());
     int64 last = std::min<int64>(highest, first + limits_.articlesPerFetch - 1);
     if (last < highest)
       PostStatus("Group " + group + " has " + std::to_string(int64(highest) - first + 1) + " new articles; this fetch takes the first " +

@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "store/GroupFolder.h"
+
 namespace prefs {
 
 // Creates the group folder with "PARCH:Server" = server and
 // "PARCH:LastArticle" = -1. A group that is subscribed already (from any
 // server), or a name that is not one plain entry ("", ".", "..", a "/"),
 // is refused with "Could not create directory for newsgroup".
-void Subscribe(const std::string& server, const std::string& group);
+// `backlog` is how far back its first fetch goes (GroupFolder::Backlog).
+void Subscribe(const std::string& server, const std::string& group, int32 backlog = GroupFolder::kDefaultBacklog);
 
 // The names of the subscribed groups, in the news folder's order. A
 // missing news folder gives an empty list.

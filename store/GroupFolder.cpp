@@ -33,6 +33,25 @@ status_t GroupFolder::WriteLastArticle(int32 number) {
   return wrote < 0 ? status_t(wrote) : B_OK;
 }
 
+status_t GroupFolder::WriteBacklog(int32 articles) {
+  if (articles < kWholeBacklog) return B_BAD_VALUE;
+  BDirectory folder;
+  if (status_t status = OpenFolder(&folder); status != B_OK) return status;
+  ssize_t wrote = folder.WriteAttr(kAttrBacklog, B_INT32_TYPE, 0, &articles, sizeof articles);
+  return wrote < 0 ? status_t(wrote) : B_OK;
+}
+
+int32 GroupFolder::Backlog() const {
+  BDirectory folder;
+  if (OpenFolder(&folder) != B_OK) return kDefaultBacklog;
+  char raw[sizeof(int32) + 1];
+  ssize_t got = folder.ReadAttr(kAttrBacklog, B_INT32_TYPE, 0, raw, sizeof raw);
+  if (got != ssize_t(sizeof(int32))) return kDefaultBacklog;
+  int32 articles;
+  std::memcpy(&articles, raw, sizeof articles);
+  return articles < kWholeBacklog ? kDefaultBacklog : articles;
+}
+
 status_t GroupFolder::RemoveEmpty() {
   if (!HasUsableName()) return B_BAD_VALUE;
   BEntry entry(&news_, group_.c_str(), false);

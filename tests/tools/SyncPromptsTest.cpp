@@ -43,4 +43,20 @@ TEST_F(SyncPromptsTest, UnsubscribingAGroupWithArticlesNeedsForce) {
   EXPECT_EQ(SyncOk({"subscriptions"}), "");
 }
 
+TEST_F(SyncPromptsTest, SubscribeNotesTheBacklogAndRefusesANonsenseOne) {
+  SyncOk({"add-server", "news"});
+  SyncOk({"subscribe", "--backlog", "all", "news", "a.all"});
+  SyncOk({"subscribe", "--backlog", "200", "news", "a.some"});
+  SyncOk({"subscribe", "news", "a.default"});
+  auto backlog = [&](const char* group) { return disk::Xattr(NewsPath(group), "PARCH:Backlog"); };
+  EXPECT_EQ(backlog("a.all"), std::string(4, '\0'));
+  EXPECT_EQ(backlog("a.some"), std::string("\xc8\0\0\0", 4));
+  EXPECT_FALSE(backlog("a.default"));
+  for (const char* word : {"0", "-3", "ten", "12x"}) {
+    ToolResult result = Sync({"subscribe", "--backlog", word, "news", "a.bad"});
+    EXPECT_EQ(result.exitCode, 2) << word;
+    EXPECT_FALSE(fs::exists(NewsPath("a.bad"))) << word;
+  }
+}
+
 }  // namespace

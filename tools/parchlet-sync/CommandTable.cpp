@@ -30,7 +30,10 @@ const std::vector<Command> kCommands = {
     {"groups", "HOST [FILTER]", "show the stored group list of a server",
      "Shows the groups of HOST's stored list whose line holds FILTER (case-sensitive).", 1, 2,
      GroupsCommand},
-    {"subscribe", "HOST GROUP", "subscribe to a group of a server", "", 2, 2, SubscribeCommand},
+    {"subscribe", "[--backlog N|all] HOST GROUP", "subscribe to a group of a server",
+     "The first \"headers\" takes the newest 25 articles of the group, or the newest N, or with\n"
+     "\"all\" every article the server still has.",
+     2, 2, SubscribeCommand},
     {"unsubscribe", "[--force] GROUP", "unsubscribe from a group",
      "Removes the group's folder together with the articles fetched into it. A group that holds\n"
      "stored articles is only removed with --force; without it the count is reported.",

@@ -17,6 +17,7 @@ struct Arguments {
   int compress = -1;               // add-server --compress (1) / --no-compress (0)
   std::string fingerprint;         // trust --fingerprint HEX
   bool force = false;              // unsubscribe --force
+  std::string backlog;             // subscribe --backlog N|all
 };
 
 struct UsageError : std::runtime_error {

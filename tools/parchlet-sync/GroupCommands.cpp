@@ -1,5 +1,7 @@
 // subscribe, unsubscribe, subscriptions, headers, body.
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <tuple>
 
 #include "app/MessageCodes.h"
@@ -68,13 +70,23 @@ std::string ReadBody(const std::string& group, const std::string& file) {
   return mime_text::BodyOf(text).Shown();
 }
 
+int32 Backlog(const std::string& word) {
+  if (word.empty()) return GroupFolder::kDefaultBacklog;
+  if (word == "all") return GroupFolder::kWholeBacklog;
+  char* end = nullptr;
+  long articles = std::strtol(word.c_str(), &end, 10);
+  if (end == word.c_str() || *end != '\0' || articles < 1 || articles > INT32_MAX)
+    throw UsageError("--backlog takes a number of articles above 0 or \"all\", not \"" + word + "\"");
+  return int32(articles);
+}
+
 }  // namespace
 
 void SubscribeCommand(SyncSession&, const Arguments& arguments) {
   const std::string& server = arguments.words[0];
   if (!ServerFile(alldirs->Servers(), server).Exists())
     throw PLFileError("Unknown server \"" + server + "\" (add it with add-server)");
-  prefs::Subscribe(server, arguments.words[1]);
+  prefs::Subscribe(server, arguments.words[1], Backlog(arguments.backlog));
 }
 
 void UnsubscribeCommand(SyncSession&, const Arguments& arguments) {

@@ -1,0 +1,48 @@
+// How far back the first fetch of a group goes, as chosen when subscribing.
+#include <gtest/gtest.h>
+
+#include "tests/nntp/HeadersFixture.h"
+
+namespace {
+
+struct BacklogCase {
+  const char* name;
+  int32 backlog;  // as given to Subscribe
+  int32 first;    // the first HEAD asked for, of 1..40
+};
+
+class Backlog : public HeadersTest, public ::testing::WithParamInterface<BacklogCase> {};
+
+TEST_P(Backlog, TheFirstFetchTakesTheChosenNewestOrAll) {
+  const BacklogCase& c = GetParam();
+  ScriptedServer server;
+  Serve(server, 1, 40);
+  ServeHeads(server, 1, 40);
+  Subscribe(kGroup, server.ServerName());
+  if (c.backlog != GroupFolder::kDefaultBacklog)
+    ASSERT_EQ(GroupFolder(alldirs->News(), kGroup).WriteBacklog(c.backlog), B_OK);
+  ASSERT_TRUE(Fetch(server));
+  EXPECT_EQ(ReaderCommands(server), HeadCommands(c.first, 40));
+  EXPECT_EQ(Files(kGroup).size(), size_t(40 - c.first + 1));
+  EXPECT_EQ(LastArticle(kGroup), 40);
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Backlog,
+                         ::testing::Values(BacklogCase{"Default", GroupFolder::kDefaultBacklog, 16},
+                                           BacklogCase{"Newest5", 5, 36}, BacklogCase{"One", 1, 40},
+                                           BacklogCase{"MoreThanThereAre", 100, 1},
+                                           BacklogCase{"All", GroupFolder::kWholeBacklog, 1}),
+                         [](const ::testing::TestParamInfo<BacklogCase>& info) { return std::string(info.param.name); });
+
+TEST_F(HeadersTest, TheBacklogOnlyCountsForTheFirstFetch) {
+  ScriptedServer server;
+  Serve(server, 1, 40);
+  ServeHeads(server, 1, 40);
+  Subscribe(kGroup, server.ServerName(), 38);
+  ASSERT_EQ(GroupFolder(alldirs->News(), kGroup).WriteBacklog(GroupFolder::kWholeBacklog), B_OK);
+  ASSERT_TRUE(Fetch(server));
+  EXPECT_EQ(ReaderCommands(server), HeadCommands(39, 40));
+}
+
+}  // namespace
