@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QSpinBox>
 #include <QTabWidget>
 
 #include <thread>
@@ -25,6 +26,7 @@
 #include "prefs/Identity.h"
 #include "prefs/ServerList.h"
 #include "prefs/Subscriptions.h"
+#include "store/GroupFolder.h"
 
 namespace {
 
@@ -107,7 +109,13 @@ PrefsWindow::PrefsWindow()
       security_(Named(new QComboBox(), "security")),
       compress_(Named(new QCheckBox("Compress"), "compress")),
       clearText_(Named(new MStringView(), "cleartext")),
-      trust_(Button("Trust certificate", kTrustCertificate, "trust")) {
+      trust_(Button("Trust certificate", kTrustCertificate, "trust")),
+      backlog_(Named(new QSpinBox(), "backlog")) {
+  // 0 reads "all": the first fetch then takes every article the server has.
+  backlog_->setRange(GroupFolder::kWholeBacklog, 1000000);
+  backlog_->setSpecialValueText("all");
+  backlog_->setPrefix("newest ");
+  backlog_->setValue(GroupFolder::kDefaultBacklog);
   password_->HideTyping(true);
   for (const char* label : kSecurityLabels) security_->addItem(label);
   // Only the user's choice is saved, not the one shown for a selection.
@@ -161,7 +169,8 @@ QWidget* PrefsWindow::BuildSubscribedBox() {
 }
 
 QWidget* PrefsWindow::BuildGroupsBox() {
-  QWidget* content = VGroup({filter_, Scrolled(groups_), getList_});
+  QWidget* backlog = HGroup({Named(new MStringView("First fetch"), "backloglabel"), backlog_});
+  QWidget* content = VGroup({filter_, Scrolled(groups_), backlog, getList_});
   return MBorder(content, M_LABELED_BORDER, 5, "Groups on server");
 }
 
@@ -391,7 +400,7 @@ void PrefsWindow::ReadGroups() {
 
 void PrefsWindow::Subscribe() {
   try {
-    prefs::Subscribe(SelectedServer(), SelectedText(groups_));
+    prefs::Subscribe(SelectedServer(), SelectedText(groups_), backlog_->value());
     TellApplication(READ_SUBSCRIBED);
     ReadSubscriptions();
   } catch (const PLException& error) {

@@ -18,6 +18,7 @@ class MTextView;
 class NNTPLooper;
 class QCheckBox;
 class QComboBox;
+class QSpinBox;
 class QWidget;
 
 class PrefsWindow : public MWindow {
@@ -91,6 +92,7 @@ class PrefsWindow : public MWindow {
   QCheckBox* compress_;
   MStringView* clearText_;
   MButton* trust_;
+  QSpinBox* backlog_;
   // Outlives the window until its batch is done: a list retrieval under
   // way still ends in the server file. Its reports to the closed window
   // are dropped.

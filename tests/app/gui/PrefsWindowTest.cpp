@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QImage>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <algorithm>
@@ -17,6 +18,8 @@
 #include "kit/interface/MListView.h"
 #include "kit/interface/MStringView.h"
 #include "kit/interface/MTextControl.h"
+#include "store/GroupFolder.h"
+#include "store/NewsDirs.h"
 #include "tests/app/gui/AppFixture.h"
 #include "tests/app/gui/CountingWindow.h"
 #include "tests/support/DiskHelpers.h"
@@ -503,6 +506,22 @@ TEST_F(PrefsWindowTest, SavingAnAddressThatIsNoAddressSaysSo) {
                                      "\" does not look like an address (name@example.net)"});
     EXPECT_EQ(disk::Xattr(UserPath(), "Username"), std::nullopt) << "nothing was saved";
   }
+}
+
+TEST_F(PrefsWindowTest, TheBacklogChosenBeforeSubscribingGoesWithTheGroup) {
+  SelectStoredServer();
+  auto* backlog = Get<QSpinBox>("backlog");
+  EXPECT_EQ(backlog->text(), "newest 25");
+  SubscribeTo("alt.comp.misc");
+  backlog->setValue(0);
+  EXPECT_EQ(backlog->text(), "all");
+  SubscribeTo("comp.lang.c");
+  backlog->setValue(300);
+  SubscribeTo("rec.arts.sf");
+  EXPECT_EQ(GroupFolder(alldirs->News(), "alt.comp.misc").Backlog(), GroupFolder::kDefaultBacklog);
+  EXPECT_EQ(GroupFolder(alldirs->News(), "comp.lang.c").Backlog(), GroupFolder::kWholeBacklog);
+  EXPECT_EQ(GroupFolder(alldirs->News(), "rec.arts.sf").Backlog(), 300);
+  EXPECT_TRUE(alerts_.Texts().empty());
 }
 
 TEST_F(PrefsWindowTest, SaveKeepsTheUserPageAndCancelDropsEdits) {
