@@ -163,8 +163,16 @@ void NNTPLooper::GetHeaders() {
     groupFolder.RemoveLeftovers();
     int32 stored = groupFolder.LastArticle();
     int32 highest = SelectOnServer(group);
+    int32 older = 0;
+    CurrentMessage()->FindInt32(field::kOlder, &older);
     int64 first = FirstToFetch(stored, highest, groupFolder.Backlog());
     int64 last = std::min<int64>(highest, first + limits_.articlesPerFetch - 1);
+    if (older > 0) OlderRange(groupFolder, std::min<int64>(older, limits_.articlesPerFetch), &first, &last);
+    if (older > 0 && last < first) {
+      PostStatus("Group " + group + " has nothing older on the server");
+      ShowFetched();
+      return;
+    }
     if (last < highest)
       PostStatus("Group " + group + " has " + std::to_string(int64(highest) - first + 1) + " new articles; this fetch takes the first " +
                  std::to_string(limits_.articlesPerFetch) + ", the next one goes on from there");
@@ -188,6 +196,15 @@ void NNTPLooper::GetHeaders() {
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
   }
+}
+
+// The `count` numbers below the lowest stored article (below where the
+// fetches went on from, when nothing is stored), never below 1.
+void NNTPLooper::OlderRange(const GroupFolder& folder, int64 count, int64* first, int64* last) {
+  int32 lowest = folder.LowestArticle();
+  int64 below = lowest != GroupFolder::kNoArticle ? lowest : *first;
+  *last = below - 1;
+  *first = std::max<int64>(1, below - count);
 }
 
 // The window lists what arrived, also after a fetch that stopped early.

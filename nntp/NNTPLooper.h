@@ -15,6 +15,7 @@
 #include "nntp/ReplyReader.h"
 
 class BDirectory;
+class GroupFolder;
 class BNetEndpoint;
 class HeadPipeline;
 class NewsFile;
@@ -130,6 +131,7 @@ class NNTPLooper : public BLooper {
   // Headers (Headers.cpp).
   enum class HeadReply { kDealtWith, kNeedsLogin, kLost, kRefused, kNotStored, kTooLarge };
   void ShowFetched();
+  static void OlderRange(const GroupFolder& folder, int64 count, int64* first, int64* last);
   void FetchHeaders(const std::string& group, BDirectory* folder, HeadPipeline* pipeline);
   void SendHeads(const std::vector<int32>& numbers);
   bool MayRetryAfterLogin(const HeadPipeline& pipeline, int32 number, Login* login, int* known);

@@ -1,6 +1,7 @@
 #include "store/GroupFolder.h"
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "kit/storage/Entry.h"
@@ -100,6 +101,17 @@ int32 GroupFolder::LastArticle() const {
 std::string GroupFolder::Server() const {
   std::string server;
   return ReadServer(&server) > 0 ? server : std::string();
+}
+
+int32 GroupFolder::LowestArticle() const {
+  BDirectory folder;
+  if (OpenFolder(&folder) != B_OK) return kNoArticle;
+  int32 lowest = kNoArticle;
+  for (const std::string& name : ArticleNames()) {
+    std::optional<int32> number = NewsFile(&folder, name.c_str(), B_READ_ONLY).MsgNumber();
+    if (number && *number > 0 && (lowest == kNoArticle || *number < lowest)) lowest = *number;
+  }
+  return lowest;
 }
 
 std::vector<std::string> GroupFolder::ArticleNames() const {

@@ -58,6 +58,9 @@ class GroupFolder {
   // The names of the article files: plain files, without the staged ones
   // (StagedFile) that are still being written. Folder order.
   std::vector<std::string> ArticleNames() const;
+  // The lowest server number among the stored articles; kNoArticle when
+  // none is stored (or none says its number).
+  int32 LowestArticle() const;
   // Every article becomes "read". B_OK, or the first failure.
   status_t MarkAllRead();
   // Removes what a killed process left half-written in the folder.

@@ -45,4 +45,35 @@ TEST_F(HeadersTest, TheBacklogOnlyCountsForTheFirstFetch) {
   EXPECT_EQ(ReaderCommands(server), HeadCommands(39, 40));
 }
 
+class OlderHeadersTest : public HeadersTest {
+ protected:
+  bool FetchOlder(const ScriptedServer& server, int32 count) {
+    BMessage older = WithGroup(GET_HEADERS, kGroup);
+    older.AddInt32(field::kOlder, count);
+    return RunBatch({Connect(server.ServerName()), older, BMessage(DISCONNECT)});
+  }
+};
+
+TEST_F(OlderHeadersTest, AsksForTheNumbersBelowTheLowestStoredAndKeepsWhereNewOnesGoOn) {
+  ScriptedServer server;
+  Serve(server, 1, 40);
+  ServeHeads(server, 1, 40);
+  Subscribe(kGroup, server.ServerName());
+  ASSERT_TRUE(Fetch(server));  // the newest 25: 16..40
+  ASSERT_TRUE(FetchOlder(server, 10));
+  Lines expected = HeadCommands(16, 40);
+  for (const std::string& line : HeadCommands(6, 15)) expected.push_back(line);
+  EXPECT_EQ(ReaderCommands(server), expected);
+  EXPECT_EQ(Files(kGroup), FilesFor(Range(6, 40)));
+  EXPECT_EQ(LastArticle(kGroup), 40);
+
+  // Down to 1 and no further; then there is nothing older to ask for.
+  ASSERT_TRUE(FetchOlder(server, 10));
+  ASSERT_TRUE(FetchOlder(server, 10));
+  EXPECT_EQ(Files(kGroup), FilesFor(Range(1, 40)));
+  EXPECT_EQ(ReaderCommands(server).size(), expected.size() + 1 + 5 + 1);
+  EXPECT_EQ(LastArticle(kGroup), 40);
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
 }  // namespace

@@ -40,8 +40,10 @@ const std::vector<Command> kCommands = {
      1, 1,
      UnsubscribeCommand},
     {"subscriptions", "", "list the subscribed groups", "", 0, 0, SubscriptionsCommand},
-    {"headers", "", "fetch new headers for every subscribed group",
-     "One connection per server; the groups are fetched by server, then by group.", 0, 0,
+    {"headers", "[--older N GROUP]", "fetch new headers for every subscribed group",
+     "One connection per server; the groups are fetched by server, then by group.\n"
+     "--older N GROUP fetches instead the N articles of GROUP below the oldest one stored.",
+     0, 1,
      HeadersCommand},
     {"body", "GROUP FILE", "fetch an article's body and print it",
      "FILE is the article's file name in GROUP's folder. A body fetched before is printed\n"

@@ -18,6 +18,7 @@ struct Arguments {
   std::string fingerprint;         // trust --fingerprint HEX
   bool force = false;              // unsubscribe --force
   std::string backlog;             // subscribe --backlog N|all
+  std::string older;               // headers --older N
 };
 
 struct UsageError : std::runtime_error {

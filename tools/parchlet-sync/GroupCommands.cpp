@@ -76,7 +76,7 @@ int32 Backlog(const std::string& word) {
   char* end = nullptr;
   long articles = std::strtol(word.c_str(), &end, 10);
   if (end == word.c_str() || *end != '\0' || articles < 1 || articles > INT32_MAX)
-    throw UsageError("--backlog takes a number of articles above 0 or \"all\", not \"" + word + "\"");
+    throw UsageError("a number of articles above 0 or \"all\" is needed, not \"" + word + "\"");
   return int32(articles);
 }
 
@@ -103,7 +103,26 @@ void SubscriptionsCommand(SyncSession& session, const Arguments&) {
   for (const std::string& group : prefs::ReadSubscriptions()) session.Output().Out(group);
 }
 
-void HeadersCommand(SyncSession& session, const Arguments&) {
+// The N articles below the oldest stored one, of one group.
+static void OlderHeaders(SyncSession& session, const Arguments& arguments) {
+  if (arguments.words.size() != 1) throw UsageError("--older N needs the GROUP");
+  int32 count = Backlog(arguments.older);
+  if (count == GroupFolder::kWholeBacklog) throw UsageError("--older takes a number of articles above 0");
+  const std::string& group = arguments.words[0];
+  std::string server = GroupFolder(alldirs->News(), group).Server();
+  if (server.empty()) throw PLDirectoryError("Not a subscribed group: \"" + group + "\"");
+  std::vector<BMessage> messages = requests::NewHeaders({{server, group}});
+  for (BMessage& message : messages)
+    if (message.what == GET_HEADERS) message.AddInt32(field::kOlder, count);
+  BatchRunner& batch = session.Batch();
+  for (const BMessage& message : messages) batch.Post(message);
+  batch.Finish();
+  if (batch.Reports(READ_HEADERS) < 1) session.SetFailed();
+}
+
+void HeadersCommand(SyncSession& session, const Arguments& arguments) {
+  if (!arguments.older.empty()) return OlderHeaders(session, arguments);
+  if (!arguments.words.empty()) throw UsageError("headers takes a GROUP only with --older N");
   std::vector<requests::GroupOfServer> list = SubscriptionsByServer();
   if (list.empty()) return;
   BatchRunner& batch = session.Batch();
