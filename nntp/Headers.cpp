@@ -217,6 +217,7 @@ void NNTPLooper::FetchHeaders(const std::string& group, BDirectory* folder, Head
   Login login;
   int loginKnown = 0;
   while (!pipeline->Done()) {
+    if (stop_) StopFetch(group, *pipeline);
     SendHeads(pipeline->TakeToSend());
     if (pipeline->NeedsLogin()) {
       try {
@@ -251,6 +252,16 @@ void NNTPLooper::FetchHeaders(const std::string& group, BDirectory* folder, Head
     if (result == HeadReply::kNotStored) throw PLFileError(text);
     throw PLConnectionError(text);
   }
+}
+
+// Like a lost connection: the replies still on their way go with it, and
+// the stored number stays at the last article dealt with. The user asked
+// for it, so there is no alert.
+void NNTPLooper::StopFetch(const std::string& group, const HeadPipeline& pipeline) {
+  Disconnect();
+  PostStatus("Stopped; " + group + " goes on from article " + std::to_string(pipeline.DoneThrough() + 1) +
+             " next time");
+  throw PLException("");
 }
 
 // All in one write: the commands leave together and the server answers
