@@ -36,6 +36,7 @@ constexpr uint32 kSecurityChosen = FourCC("secc");
 constexpr uint32 kTrustCertificate = FourCC("trsc");
 constexpr uint32 kCompressChosen = FourCC("cmpc");
 constexpr uint32 kCertificateChecked = FourCC("crtc");
+constexpr uint32 kStopList = FourCC("stpl");
 constexpr const char* kFingerprintField = "fingerprint";
 constexpr const char* kVerdictField = "verdict";
 constexpr const char* kErrorField = "error";
@@ -110,7 +111,9 @@ PrefsWindow::PrefsWindow()
       compress_(Named(new QCheckBox("Compress"), "compress")),
       clearText_(Named(new MStringView(), "cleartext")),
       trust_(Button("Trust certificate", kTrustCertificate, "trust")),
-      backlog_(Named(new QSpinBox(), "backlog")) {
+      backlog_(Named(new QSpinBox(), "backlog")),
+      stopList_(Button("Stop", kStopList, "stoplist")) {
+  stopList_->SetEnabled(false);
   // 0 reads "all": the first fetch then takes every article the server has.
   backlog_->setRange(GroupFolder::kWholeBacklog, 1000000);
   backlog_->setSpecialValueText("all");
@@ -170,7 +173,7 @@ QWidget* PrefsWindow::BuildSubscribedBox() {
 
 QWidget* PrefsWindow::BuildGroupsBox() {
   QWidget* backlog = HGroup({Named(new MStringView("First fetch"), "backloglabel"), backlog_});
-  QWidget* content = VGroup({filter_, Scrolled(groups_), backlog, getList_});
+  QWidget* content = VGroup({filter_, Scrolled(groups_), backlog, HGroup({getList_, stopList_})});
   return MBorder(content, M_LABELED_BORDER, 5, "Groups on server");
 }
 
@@ -204,6 +207,7 @@ void PrefsWindow::MessageReceived(BMessage* message) {
     case kCompressChosen: SaveCompression(); break;
     case kTrustCertificate: CheckCertificate(); break;
     case kCertificateChecked: CertificateChecked(message); break;
+    case kStopList: engine_->RequestStop(); break;
     case SUBSCRIBE: Subscribe(); break;
     case UNSUBSCRIBE: Unsubscribe(); break;
     default: MWindow::MessageReceived(message); break;
@@ -375,16 +379,19 @@ void PrefsWindow::GetGroupList() {
   engine_->PostMessage(connect);
   engine_->PostMessage(list);
   engine_->PostMessage(DISCONNECT);
+  stopList_->SetEnabled(true);
 }
 
 void PrefsWindow::ListDone() {
   getList_->SetEnabled(true);
+  stopList_->SetEnabled(false);
   ReadGroups();
 }
 
 // The engine has shown why; the stored list stands and can be asked for again.
 void PrefsWindow::ListFailed() {
   getList_->SetEnabled(true);
+  stopList_->SetEnabled(false);
   status_->SetText("Idle");
 }
 

@@ -93,6 +93,7 @@ class PrefsWindow : public MWindow {
   MStringView* clearText_;
   MButton* trust_;
   QSpinBox* backlog_;
+  MButton* stopList_;
   // Outlives the window until its batch is done: a list retrieval under
   // way still ends in the server file. Its reports to the closed window
   // are dropped.

@@ -376,6 +376,27 @@ TEST_F(PrefsWindowTest, ARefusedListGivesGetListBackWithTheStatusIdle) {
   EXPECT_EQ(Status(), "Idle");
 }
 
+TEST_F(PrefsWindowTest, StoppingAListUnderWayKeepsTheStoredListAndGivesGetListBack) {
+  std::string list = "215 list follows\n";
+  for (int i = 0; i < 20000; ++i) list += "group." + std::to_string(i) + " 1 1 y\n";
+  ScriptedServer server({{"MODE READER", Reply::Line("200 reader")},
+                         {"LIST", Reply::Text(list + ".").InPiecesOf(64, std::chrono::milliseconds(2))}});
+  ShowPage(1);
+  AddServer(server.ServerName());
+  disk::Write(ServerPath(server.ServerName()), "old.group\n");
+  Select("servers", server.ServerName());
+  EXPECT_FALSE(Button("stoplist")->IsEnabled());
+  Click("getlist");
+  ASSERT_TRUE(Button("stoplist")->IsEnabled());
+  Click("stoplist");
+  ASSERT_TRUE(PumpUntil([&] { return Button("getlist")->IsEnabled(); }));
+  Settle();
+  EXPECT_EQ(disk::Read(ServerPath(server.ServerName())), "old.group\n");
+  EXPECT_FALSE(Button("stoplist")->IsEnabled());
+  EXPECT_EQ(Status(), "Idle");
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
 TEST_F(PrefsWindowTest, GetListWorksAgainAfterAServerThatWasDown) {
   ShowPage(1);
   AddServer("127.0.0.1:1");
