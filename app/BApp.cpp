@@ -88,7 +88,11 @@ void BApp::AboutRequested() { about_.Show(kAboutTitle, kAboutText, kAboutButton)
 void BApp::OpenMainWindow() { (new MainWindow())->Show(); }
 
 void BApp::OpenPreferences() {
-  if (prefsOpen_) return;
+  if (prefsOpen_) {
+    for (int32 index = 0; index < CountWindows(); ++index)
+      if (auto* prefs = dynamic_cast<PrefsWindow*>(WindowAt(index))) prefs->Activate();
+    return;
+  }
   (new PrefsWindow())->Show();
   prefsOpen_ = true;
 }

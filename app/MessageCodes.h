@@ -33,6 +33,7 @@ enum : uint32 {
   REMOVE_SERVER = FourCC("dsrv"),
   GET_LIST = FourCC("getl"),
   LIST_DONE = FourCC("ldon"),
+  LIST_FAILED = FourCC("lfai"),
   SERVER_SELECTED = FourCC("srvs"),
   SUBSCRIBE = FourCC("subs"),
   UNSUBSCRIBE = FourCC("usub"),
@@ -49,6 +50,8 @@ namespace field {
 inline constexpr const char* kServer = "server";
 inline constexpr const char* kGroup = "group";
 inline constexpr const char* kMsgNumber = "msgnumber";
+// GET_HEADERS: this many numbers below the lowest stored, instead of the new ones.
+inline constexpr const char* kOlder = "older";
 inline constexpr const char* kFilename = "filename";
 inline constexpr const char* kMessageId = "messageid";
 inline constexpr const char* kStatus = "status";

@@ -49,6 +49,7 @@ void NNTPLooper::GetGrouplist() {
     PostToOwner(BMessage(LIST_DONE));
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
+    PostToOwner(BMessage(LIST_FAILED));
   }
 }
 
@@ -72,6 +73,12 @@ std::vector<std::string> NNTPLooper::ReceiveGrouplist() {
     if (kind == BlockLine::kLost)
       throw PLConnectionError("The connection was lost while the group list came in; the stored list was kept");
     AddGroupName(line, &names);
+    if (stop_) {
+      // Asked for by the user: the stored list stays, without an alert.
+      Disconnect();
+      PostStatus("Stopped; the stored list was kept");
+      throw PLException("");
+    }
   }
 }
 

@@ -30,15 +30,17 @@
 #include "store/StagedFile.h"
 
 namespace {
-// A group seen for the first time gets its newest articles only.
-constexpr int64 kFirstFetch = 25;
 // "No such article" in both its forms (by number, by message-id).
 constexpr int32 kNoSuchNumber = 423;
 constexpr int32 kNoSuchId = 430;
 
-// No number below 1 is asked for, whatever the server's reply held.
-int64 FirstToFetch(int32 stored, int32 highest) {
-  int64 first = stored < 0 ? int64(highest) - (kFirstFetch - 1) : int64(stored) + 1;
+// A group seen for the first time gets its newest `backlog` articles only
+// (all of them for kWholeBacklog). No number below 1 is asked for, whatever
+// the server's reply held.
+int64 FirstToFetch(int32 stored, int32 highest, int32 backlog) {
+  int64 first = stored >= 0                             ? int64(stored) + 1
+                : backlog == GroupFolder::kWholeBacklog ? 1
+                                                        : int64(highest) - (backlog - 1);
   return std::max<int64>(first, 1);
 }
 
@@ -161,8 +163,16 @@ void NNTPLooper::GetHeaders() {
     groupFolder.RemoveLeftovers();
     int32 stored = groupFolder.LastArticle();
     int32 highest = SelectOnServer(group);
-    int64 first = FirstToFetch(stored, highest);
+    int32 older = 0;
+    CurrentMessage()->FindInt32(field::kOlder, &older);
+    int64 first = FirstToFetch(stored, highest, groupFolder.Backlog());
     int64 last = std::min<int64>(highest, first + limits_.articlesPerFetch - 1);
+    if (older > 0) OlderRange(groupFolder, std::min<int64>(older, limits_.articlesPerFetch), &first, &last);
+    if (older > 0 && last < first) {
+      PostStatus("Group " + group + " has nothing older on the server");
+      ShowFetched();
+      return;
+    }
     if (last < highest)
       PostStatus("Group " + group + " has " + std::to_string(int64(highest) - first + 1) + " new articles; this fetch takes the first " +
                  std::to_string(limits_.articlesPerFetch) + ", the next one goes on from there");
@@ -188,6 +198,15 @@ void NNTPLooper::GetHeaders() {
   }
 }
 
+// The `count` numbers below the lowest stored article (below where the
+// fetches went on from, when nothing is stored), never below 1.
+void NNTPLooper::OlderRange(const GroupFolder& folder, int64 count, int64* first, int64* last) {
+  int32 lowest = folder.LowestArticle();
+  int64 below = lowest != GroupFolder::kNoArticle ? lowest : *first;
+  *last = below - 1;
+  *first = std::max<int64>(1, below - count);
+}
+
 // The window lists what arrived, also after a fetch that stopped early.
 void NNTPLooper::ShowFetched() {
   PostStatus("Idle");
@@ -198,6 +217,7 @@ void NNTPLooper::FetchHeaders(const std::string& group, BDirectory* folder, Head
   Login login;
   int loginKnown = 0;
   while (!pipeline->Done()) {
+    if (stop_) StopFetch(group, *pipeline);
     SendHeads(pipeline->TakeToSend());
     if (pipeline->NeedsLogin()) {
       try {
@@ -232,6 +252,16 @@ void NNTPLooper::FetchHeaders(const std::string& group, BDirectory* folder, Head
     if (result == HeadReply::kNotStored) throw PLFileError(text);
     throw PLConnectionError(text);
   }
+}
+
+// Like a lost connection: the replies still on their way go with it, and
+// the stored number stays at the last article dealt with. The user asked
+// for it, so there is no alert.
+void NNTPLooper::StopFetch(const std::string& group, const HeadPipeline& pipeline) {
+  Disconnect();
+  PostStatus("Stopped; " + group + " goes on from article " + std::to_string(pipeline.DoneThrough() + 1) +
+             " next time");
+  throw PLException("");
 }
 
 // All in one write: the commands leave together and the server answers

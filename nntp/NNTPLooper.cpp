@@ -19,7 +19,24 @@ NNTPLooper::NNTPLooper() : BLooper("NNTPLooper") {}
 
 NNTPLooper::~NNTPLooper() { StopThread(); }
 
+namespace {
+// Posted behind a stop request: everything before it is dropped.
+constexpr uint32 kStopDone = FourCC("stpd");
+}  // namespace
+
+void NNTPLooper::RequestStop() {
+  stop_ = true;
+  PostMessage(kStopDone);
+}
+
 void NNTPLooper::MessageReceived(BMessage* message) {
+  if (message->what == kStopDone) {
+    stop_ = false;
+    PostStatus("Idle");
+    return;
+  }
+  // While stopping, only closing the connection is still done.
+  if (stop_ && message->what != DISCONNECT) return;
   switch (message->what) {
     case CONNECT: ConnectTo(); break;
     case DISCONNECT: Disconnect(); break;

@@ -4,6 +4,8 @@
 // the store and reports progress and completion to its owner by posting.
 #pragma once
 
+#include <atomic>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "nntp/ReplyReader.h"
 
 class BDirectory;
+class GroupFolder;
 class BNetEndpoint;
 class HeadPipeline;
 class NewsFile;
@@ -44,6 +47,12 @@ class NNTPLooper : public BLooper {
 
   void MessageReceived(BMessage* message) override;
   void Quit() override;
+
+  // From any thread: the header fetch under way ends after the article it
+  // is on, as if the connection had been lost, and the rest of what was
+  // asked until now is dropped. What is asked afterwards is done again.
+  void RequestStop();
+  bool StopRequested() const { return stop_; }
 
   // The connection and the line reader.
   status_t Connect(const char* host, uint16 port);
@@ -130,6 +139,8 @@ class NNTPLooper : public BLooper {
   // Headers (Headers.cpp).
   enum class HeadReply { kDealtWith, kNeedsLogin, kLost, kRefused, kNotStored, kTooLarge };
   void ShowFetched();
+  [[noreturn]] void StopFetch(const std::string& group, const HeadPipeline& pipeline);
+  static void OlderRange(const GroupFolder& folder, int64 count, int64* first, int64* last);
   void FetchHeaders(const std::string& group, BDirectory* folder, HeadPipeline* pipeline);
   void SendHeads(const std::vector<int32>& numbers);
   bool MayRetryAfterLogin(const HeadPipeline& pipeline, int32 number, Login* login, int* known);
@@ -161,6 +172,7 @@ class NNTPLooper : public BLooper {
   bool overLimit_ = false;
   std::unique_ptr<BNetEndpoint> endpoint_;
   bool connected_ = false;
+  std::atomic<bool> stop_{false};
   // The last CONNECT failed and was alerted; DISCONNECT or CONNECT clear it.
   bool connectFailed_ = false;
   // The server of this connection took the login; AUTHINFO is not sent again.

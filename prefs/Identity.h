@@ -20,7 +20,10 @@ Identity LoadPreferences();
 
 // Writes the values (an empty one as the NUL alone). A name, organisation
 // or address that holds a line break is refused: it would end up inside a
-// header line.
+// header line. So is an address that does not look like one (CheckAddress).
+// Raises when the address is empty or not of the form local@domain.
+void CheckAddress(const std::string& email);
+
 void SavePreferences(const Identity& identity);
 
 }  // namespace prefs

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QSpinBox>
 #include <QTabWidget>
 
 #include <thread>
@@ -25,6 +26,7 @@
 #include "prefs/Identity.h"
 #include "prefs/ServerList.h"
 #include "prefs/Subscriptions.h"
+#include "store/GroupFolder.h"
 
 namespace {
 
@@ -34,6 +36,7 @@ constexpr uint32 kSecurityChosen = FourCC("secc");
 constexpr uint32 kTrustCertificate = FourCC("trsc");
 constexpr uint32 kCompressChosen = FourCC("cmpc");
 constexpr uint32 kCertificateChecked = FourCC("crtc");
+constexpr uint32 kStopList = FourCC("stpl");
 constexpr const char* kFingerprintField = "fingerprint";
 constexpr const char* kVerdictField = "verdict";
 constexpr const char* kErrorField = "error";
@@ -107,7 +110,15 @@ PrefsWindow::PrefsWindow()
       security_(Named(new QComboBox(), "security")),
       compress_(Named(new QCheckBox("Compress"), "compress")),
       clearText_(Named(new MStringView(), "cleartext")),
-      trust_(Button("Trust certificate", kTrustCertificate, "trust")) {
+      trust_(Button("Trust certificate", kTrustCertificate, "trust")),
+      backlog_(Named(new QSpinBox(), "backlog")),
+      stopList_(Button("Stop", kStopList, "stoplist")) {
+  stopList_->SetEnabled(false);
+  // 0 reads "all": the first fetch then takes every article the server has.
+  backlog_->setRange(GroupFolder::kWholeBacklog, 1000000);
+  backlog_->setSpecialValueText("all");
+  backlog_->setPrefix("newest ");
+  backlog_->setValue(GroupFolder::kDefaultBacklog);
   password_->HideTyping(true);
   for (const char* label : kSecurityLabels) security_->addItem(label);
   // Only the user's choice is saved, not the one shown for a selection.
@@ -161,7 +172,8 @@ QWidget* PrefsWindow::BuildSubscribedBox() {
 }
 
 QWidget* PrefsWindow::BuildGroupsBox() {
-  QWidget* content = VGroup({filter_, Scrolled(groups_), getList_});
+  QWidget* backlog = HGroup({Named(new MStringView("First fetch"), "backloglabel"), backlog_});
+  QWidget* content = VGroup({filter_, Scrolled(groups_), backlog, HGroup({getList_, stopList_})});
   return MBorder(content, M_LABELED_BORDER, 5, "Groups on server");
 }
 
@@ -189,15 +201,13 @@ void PrefsWindow::MessageReceived(BMessage* message) {
     case REMOVE_SERVER: RemoveServer(); break;
     case GET_LIST: GetGroupList(); break;
     case LIST_DONE: ListDone(); break;
-    case SERVER_SELECTED:
-      ReadGroups();
-      ReadLoginPassword();
-      ReadSecurity();
-      break;
+    case LIST_FAILED: ListFailed(); break;
+    case SERVER_SELECTED: ShowSelectedServer(); break;
     case kSecurityChosen: SaveSecurity(); break;
     case kCompressChosen: SaveCompression(); break;
     case kTrustCertificate: CheckCertificate(); break;
     case kCertificateChecked: CertificateChecked(message); break;
+    case kStopList: engine_->RequestStop(); break;
     case SUBSCRIBE: Subscribe(); break;
     case UNSUBSCRIBE: Unsubscribe(); break;
     default: MWindow::MessageReceived(message); break;
@@ -230,6 +240,7 @@ void PrefsWindow::AddServer() {
     error.Alert(B_WARNING_ALERT);
   }
   ReadServers();
+  ShowSelectedServer();
 }
 
 void PrefsWindow::RemoveServer() {
@@ -239,6 +250,15 @@ void PrefsWindow::RemoveServer() {
     error.Alert(B_WARNING_ALERT);
   }
   ReadServers();
+  ShowSelectedServer();
+}
+
+// The groups, login and connection of the selected server, or empty fields
+// when none is selected: never those of a server selected before.
+void PrefsWindow::ShowSelectedServer() {
+  ReadGroups();
+  ReadLoginPassword();
+  ReadSecurity();
 }
 
 void PrefsWindow::SaveLoginPassword() {
@@ -331,6 +351,11 @@ void PrefsWindow::CertificateChecked(const BMessage* message) {
 }
 
 void PrefsWindow::ReadLoginPassword() {
+  if (SelectedServer().empty()) {
+    login_->SetText("");
+    password_->SetText("");
+    return;
+  }
   try {
     prefs::Login stored = prefs::ReadLoginPassword(SelectedServer());
     login_->SetText(stored.login);
@@ -354,11 +379,20 @@ void PrefsWindow::GetGroupList() {
   engine_->PostMessage(connect);
   engine_->PostMessage(list);
   engine_->PostMessage(DISCONNECT);
+  stopList_->SetEnabled(true);
 }
 
 void PrefsWindow::ListDone() {
   getList_->SetEnabled(true);
+  stopList_->SetEnabled(false);
   ReadGroups();
+}
+
+// The engine has shown why; the stored list stands and can be asked for again.
+void PrefsWindow::ListFailed() {
+  getList_->SetEnabled(true);
+  stopList_->SetEnabled(false);
+  status_->SetText("Idle");
 }
 
 void PrefsWindow::ReadGroups() {
@@ -373,7 +407,7 @@ void PrefsWindow::ReadGroups() {
 
 void PrefsWindow::Subscribe() {
   try {
-    prefs::Subscribe(SelectedServer(), SelectedText(groups_));
+    prefs::Subscribe(SelectedServer(), SelectedText(groups_), backlog_->value());
     TellApplication(READ_SUBSCRIBED);
     ReadSubscriptions();
   } catch (const PLException& error) {
@@ -390,9 +424,22 @@ void PrefsWindow::ReadSubscriptions() {
   }
 }
 
+// The articles go with the folder, so a group that holds some is only
+// removed when the user says so.
+bool PrefsWindow::UnsubscribeAgreed(const std::string& group) {
+  size_t stored = prefs::StoredArticleCount(group);
+  if (stored == 0) return true;
+  std::string text = "Unsubscribing from " + group + " deletes its " + std::to_string(stored) +
+                     (stored == 1 ? " stored article" : " stored articles") + ". Unsubscribe?";
+  BAlert ask("Unsubscribe", text.c_str(), "Cancel", "Unsubscribe", nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+  return ask.Go() == 1;
+}
+
 void PrefsWindow::Unsubscribe() {
   try {
-    prefs::Unsubscribe(SelectedText(subscriptions_));
+    std::string group = SelectedText(subscriptions_);
+    if (!UnsubscribeAgreed(group)) return;
+    prefs::Unsubscribe(group);
     TellApplication(READ_SUBSCRIBED);
     ReadSubscriptions();
   } catch (const PLException& error) {

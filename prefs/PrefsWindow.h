@@ -18,6 +18,7 @@ class MTextView;
 class NNTPLooper;
 class QCheckBox;
 class QComboBox;
+class QSpinBox;
 class QWidget;
 
 class PrefsWindow : public MWindow {
@@ -42,6 +43,7 @@ class PrefsWindow : public MWindow {
 
   // The server list and its logins.
   void ReadServers();
+  void ShowSelectedServer();
   void AddServer();
   void RemoveServer();
   void SaveLoginPassword();
@@ -58,10 +60,12 @@ class PrefsWindow : public MWindow {
   // A server's groups and the subscriptions.
   void GetGroupList();
   void ListDone();
+  void ListFailed();
   void ReadGroups();
   void Subscribe();
   void ReadSubscriptions();
   void Unsubscribe();
+  bool UnsubscribeAgreed(const std::string& group);
 
   // The user's identity.
   void SavePreferences();
@@ -88,6 +92,8 @@ class PrefsWindow : public MWindow {
   QCheckBox* compress_;
   MStringView* clearText_;
   MButton* trust_;
+  QSpinBox* backlog_;
+  MButton* stopList_;
   // Outlives the window until its batch is done: a list retrieval under
   // way still ends in the server file. Its reports to the closed window
   // are dropped.

@@ -30,13 +30,17 @@ void WriteAttributes(GroupFolder& folder, const std::string& server) {
 
 }  // namespace
 
-void Subscribe(const std::string& server, const std::string& group) {
+void Subscribe(const std::string& server, const std::string& group, int32 backlog) {
   CheckSelection(server, group);
   BDirectory news = alldirs->News();
   if (news.InitCheck() != B_OK) throw PLDirectoryError("Can't find \"News\" directory");
   GroupFolder folder(news, group);
   if (folder.Create() != B_OK) throw PLDirectoryError("Could not create directory for newsgroup");
   WriteAttributes(folder, server);
+  if (backlog != GroupFolder::kDefaultBacklog && folder.WriteBacklog(backlog) != B_OK) {
+    folder.RemoveEmpty();
+    throw PLAttributeError("Could not note how far back the first fetch of " + group + " goes");
+  }
 }
 
 std::vector<std::string> ReadSubscriptions() {
@@ -50,6 +54,14 @@ std::vector<std::string> ReadSubscriptions() {
     if (GroupFolder(news, name).IsGroup()) groups.emplace_back(name);
   }
   return groups;
+}
+
+size_t StoredArticleCount(const std::string& group) {
+  if (group.empty()) return 0;
+  BDirectory news = alldirs->News();
+  if (news.InitCheck() != B_OK) return 0;
+  GroupFolder folder(news, group);
+  return folder.IsGroup() ? folder.ArticleNames().size() : 0;
 }
 
 void Unsubscribe(const std::string& group) {

@@ -6,17 +6,24 @@
 #include <string>
 #include <vector>
 
+#include "store/GroupFolder.h"
+
 namespace prefs {
 
 // Creates the group folder with "PARCH:Server" = server and
 // "PARCH:LastArticle" = -1. A group that is subscribed already (from any
 // server), or a name that is not one plain entry ("", ".", "..", a "/"),
 // is refused with "Could not create directory for newsgroup".
-void Subscribe(const std::string& server, const std::string& group);
+// `backlog` is how far back its first fetch goes (GroupFolder::Backlog).
+void Subscribe(const std::string& server, const std::string& group, int32 backlog = GroupFolder::kDefaultBacklog);
 
 // The names of the subscribed groups, in the news folder's order. A
 // missing news folder gives an empty list.
 std::vector<std::string> ReadSubscriptions();
+
+// How many articles are stored in the subscribed group's folder; what
+// unsubscribing would remove with it. 0 for a name that is no group.
+size_t StoredArticleCount(const std::string& group);
 
 // Removes the group folder together with the article files fetched into
 // it. Only a subscribed group is removed; the outbox or any other folder

@@ -57,6 +57,7 @@ class MainWindow : public MWindow {
 
   // The groups pane.
   void ReadSubscribed();
+  void ShowHowToBegin(bool noGroups);
   void StartGetHeaders();
   void MarkGroupRead();
   BDirectory DirectoryOfSelectedGroup(int32 index) const;

@@ -18,6 +18,9 @@
 #include "store/NewsFile.h"
 
 namespace {
+constexpr const char* kBodyNotFetchedHint =
+    "The body of this article is not fetched yet: double-click the article or press Enter to fetch it.";
+
 // The article's own group; the selected group when the file does not say.
 std::string GroupOf(const NewsFile& file, const std::string& selected) {
   std::string group = file.Group();
@@ -46,6 +49,8 @@ void MainWindow::DisplayMessage() {
 void MainWindow::LoadHeaderAndBody(NewsFile& file) {
   article_->SetText("");
   std::string text = article_text::Of(&file);
+  // Headers over nothing look like a broken article; say what gets the rest.
+  if (!file.HasBody()) text += std::string(kBodyNotFetchedHint) + "\n";
   article_->SetText(text);
   article_->SetTextColors(article_text::Colourings(text));
 }

@@ -7,6 +7,7 @@
 #include "app/MessageCodes.h"
 #include "app/PLException.h"
 #include "kit/interface/ColumnListView.h"
+#include "kit/interface/MTextView.h"
 #include "kit/storage/Directory.h"
 #include "nntp/Requests.h"
 #include "reader/GroupCounts.h"
@@ -19,7 +20,20 @@
 
 namespace {
 BDirectory NewsFolder() { return alldirs ? alldirs->News() : BDirectory(); }
+
+constexpr const char* kHowToBegin =
+    "No groups yet. To begin, add a server under Application > Preferences (Subscribe page: type its name "
+    "after \"Add\" and press Enter), choose \"Get list\", then double-click a group to subscribe to it.";
 }  // namespace
+
+// A first window on an empty store tells how to begin; the words go once
+// there is something to read.
+void MainWindow::ShowHowToBegin(bool noGroups) {
+  if (noGroups)
+    article_->SetText(kHowToBegin);
+  else if (article_->Text() == kHowToBegin)
+    article_->SetText("");
+}
 
 void MainWindow::ReadSubscribed() {
   try {
@@ -27,8 +41,11 @@ void MainWindow::ReadSubscribed() {
     if (news.InitCheck() != B_OK) throw PLDirectoryError("News directory not found");
     groups_->DeselectAll();
     groups_->MakeEmpty();
-    groupsModel_.Reset(news, ReadSubscribedGroups(news));
+    std::vector<SubscribedGroup> groups = ReadSubscribedGroups(news);
+    bool none = groups.empty();
+    groupsModel_.Reset(news, groups);
     groups_->AddList(groupsModel_.MakeRows());
+    ShowHowToBegin(none);
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
   }
@@ -44,7 +61,9 @@ void MainWindow::StartGetHeaders() {
 
 void MainWindow::MarkGroupRead() {
   try {
-    // Alerts when no group is selected or its folder is gone.
+    const GroupRecord* row = GroupsModel::RecordOf(groups_->ItemAt(groups_->CurrentSelection()));
+    if (row && row->IsServer()) throw PLException("Choose a group under the server to mark it read");
+    // Alerts when its folder is gone; nothing selected says nothing.
     DirectoryOfSelectedGroup(groups_->CurrentSelection());
     GroupFolder(NewsFolder(), SelectedGroupName()).MarkAllRead();
     PostMessage(READ_HEADERS);
@@ -58,9 +77,10 @@ BDirectory MainWindow::DirectoryOfSelectedGroup(int32 index) const {
   if (!record) throw PLException("");
   BDirectory news = NewsFolder();
   if (news.InitCheck() != B_OK) throw PLDirectoryError("Can not find the news directory");
-  // A server row names no folder, even if a group happened to share its name.
-  if (record->IsServer() || !IsSafeName(record->group.c_str()))
-    throw PLDirectoryError("Can not find directory for newsgroup");
+  // A server row names no folder, even if a group happened to share its
+  // name; choosing one is no mistake, it only shows no articles.
+  if (record->IsServer()) throw PLException("");
+  if (!IsSafeName(record->group.c_str())) throw PLDirectoryError("Can not find directory for newsgroup");
   BDirectory folder(&news, record->group.c_str());
   if (folder.InitCheck() != B_OK) throw PLDirectoryError("Can not find directory for newsgroup");
   return folder;

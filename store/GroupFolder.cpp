@@ -1,6 +1,7 @@
 #include "store/GroupFolder.h"
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "kit/storage/Entry.h"
@@ -31,6 +32,25 @@ status_t GroupFolder::WriteLastArticle(int32 number) {
   if (status_t status = OpenFolder(&folder); status != B_OK) return status;
   ssize_t wrote = folder.WriteAttr(kAttrLastArticle, B_INT32_TYPE, 0, &number, sizeof number);
   return wrote < 0 ? status_t(wrote) : B_OK;
+}
+
+status_t GroupFolder::WriteBacklog(int32 articles) {
+  if (articles < kWholeBacklog) return B_BAD_VALUE;
+  BDirectory folder;
+  if (status_t status = OpenFolder(&folder); status != B_OK) return status;
+  ssize_t wrote = folder.WriteAttr(kAttrBacklog, B_INT32_TYPE, 0, &articles, sizeof articles);
+  return wrote < 0 ? status_t(wrote) : B_OK;
+}
+
+int32 GroupFolder::Backlog() const {
+  BDirectory folder;
+  if (OpenFolder(&folder) != B_OK) return kDefaultBacklog;
+  char raw[sizeof(int32) + 1];
+  ssize_t got = folder.ReadAttr(kAttrBacklog, B_INT32_TYPE, 0, raw, sizeof raw);
+  if (got != ssize_t(sizeof(int32))) return kDefaultBacklog;
+  int32 articles;
+  std::memcpy(&articles, raw, sizeof articles);
+  return articles < kWholeBacklog ? kDefaultBacklog : articles;
 }
 
 status_t GroupFolder::RemoveEmpty() {
@@ -81,6 +101,17 @@ int32 GroupFolder::LastArticle() const {
 std::string GroupFolder::Server() const {
   std::string server;
   return ReadServer(&server) > 0 ? server : std::string();
+}
+
+int32 GroupFolder::LowestArticle() const {
+  BDirectory folder;
+  if (OpenFolder(&folder) != B_OK) return kNoArticle;
+  int32 lowest = kNoArticle;
+  for (const std::string& name : ArticleNames()) {
+    std::optional<int32> number = NewsFile(&folder, name.c_str(), B_READ_ONLY).MsgNumber();
+    if (number && *number > 0 && (lowest == kNoArticle || *number < lowest)) lowest = *number;
+  }
+  return lowest;
 }
 
 std::vector<std::string> GroupFolder::ArticleNames() const {

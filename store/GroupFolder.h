@@ -14,6 +14,10 @@ class GroupFolder {
   static constexpr const char* kAttrServer = "PARCH:Server";
   static constexpr const char* kAttrLastArticle = "PARCH:LastArticle";
   static constexpr int32 kNoArticle = -1;
+  // How far back the first fetch goes: the newest N, or every article.
+  static constexpr const char* kAttrBacklog = "PARCH:Backlog";
+  static constexpr int32 kDefaultBacklog = 25;
+  static constexpr int32 kWholeBacklog = 0;
   // Server names are read through a buffer this size.
   static constexpr int32 kServerSize = 200;
 
@@ -31,6 +35,8 @@ class GroupFolder {
   // made by Create. The first failing write's status, or B_OK.
   status_t WriteServer(const std::string& server);
   status_t WriteLastArticle(int32 number);
+  // kWholeBacklog or a count above 0; anything else is B_BAD_VALUE.
+  status_t WriteBacklog(int32 articles);
   // Removes the folder while it is still empty (a failed subscription).
   status_t RemoveEmpty();
 
@@ -46,10 +52,15 @@ class GroupFolder {
   // The same, as values: kNoArticle and "" when missing.
   int32 LastArticle() const;
   std::string Server() const;
+  // The chosen backlog; kDefaultBacklog when none was chosen (or it is unusable).
+  int32 Backlog() const;
 
   // The names of the article files: plain files, without the staged ones
   // (StagedFile) that are still being written. Folder order.
   std::vector<std::string> ArticleNames() const;
+  // The lowest server number among the stored articles; kNoArticle when
+  // none is stored (or none says its number).
+  int32 LowestArticle() const;
   // Every article becomes "read". B_OK, or the first failure.
   status_t MarkAllRead();
   // Removes what a killed process left half-written in the folder.

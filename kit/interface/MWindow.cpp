@@ -1,6 +1,8 @@
 #include "kit/interface/MWindow.h"
 
 #include <QKeySequence>
+#include <vector>
+
 #include <QObject>
 #include <QShortcut>
 
@@ -20,11 +22,30 @@ Qt::WindowFlags QtFlags(window_type type, uint32 flags) {
   if (!(flags & B_NOT_ZOOMABLE)) result |= Qt::WindowMaximizeButtonHint;
   return result;
 }
+// The windows whose handlers run on the GUI thread, innermost last: an
+// alert's nested loop runs the handlers of other windows on top.
+std::vector<MWindow*>& DispatchingWindows() {
+  static std::vector<MWindow*> windows;
+  return windows;
+}
 }  // namespace
+
+MWindow* MWindow::Dispatching() {
+  const std::vector<MWindow*>& windows = DispatchingWindows();
+  return windows.empty() ? nullptr : windows.back();
+}
+
+void MWindow::DispatchAsCurrent() {
+  DispatchingWindows().push_back(this);
+  struct Pop {
+    ~Pop() { DispatchingWindows().pop_back(); }
+  } pop;
+  DispatchQueued();
+}
 
 MWindow::MWindow(BRect frame, const char* title, window_type type, uint32 flags, uint32)
     : BLooper(title), widget_(new MWindowWidget(this)),
-      pump_(std::make_unique<GuiLooperPump>([this] { DispatchQueued(); })) {
+      pump_(std::make_unique<GuiLooperPump>([this] { DispatchAsCurrent(); })) {
   widget_->setWindowFlags(QtFlags(type, flags));
   if (type == B_MODAL_WINDOW) widget_->setWindowModality(Qt::ApplicationModal);
   widget_->setWindowTitle(ToQString(title));

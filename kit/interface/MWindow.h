@@ -63,8 +63,13 @@ class MWindow : public BLooper {
   bool IsQuitting() const { return quitting_; }
   QMainWindow* Widget() const;
 
+  // The window whose handler is running on the GUI thread now (the
+  // innermost one), or null; alerts it raises belong to it.
+  static MWindow* Dispatching();
+
  private:
   void ScheduleDelete();
+  void DispatchAsCurrent();
 
   MWindowWidget* widget_;
   std::unique_ptr<GuiLooperPump> pump_;

@@ -2,12 +2,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <string>
 #include <vector>
 
 #include "kit/interface/GuiLooperPump.h"
+#include "kit/interface/MWindow.h"
 #include "kit/interface/QtConvert.h"
 
 namespace {
@@ -29,7 +31,7 @@ const char* QtAlertPresenter::ButtonName(int32 index) {
 }
 
 int32 QtAlertPresenter::Present(const AlertRequest& request) {
-  if (IsGuiThread()) return ShowModal(request);
+  if (IsGuiThread()) return ShowModal(request, MWindow::Dispatching());
   QCoreApplication* app = QCoreApplication::instance();
   // Without a GUI there is nobody to ask; answer as the stderr presenter would.
   if (!app || closing_) return 0;
@@ -38,15 +40,19 @@ int32 QtAlertPresenter::Present(const AlertRequest& request) {
   // application go away first, Qt releases the wait and the first button
   // stands as the answer.
   QMetaObject::invokeMethod(
-      app, [&] { answer = closing_ ? 0 : ShowModal(request); }, Qt::BlockingQueuedConnection);
+      app, [&] { answer = closing_ ? 0 : ShowModal(request, nullptr); }, Qt::BlockingQueuedConnection);
   return answer;
 }
 
-int32 QtAlertPresenter::ShowModal(const AlertRequest& request) {
-  QMessageBox box(IconFor(request.type), ToQString(request.title), ToQString(request.text));
+int32 QtAlertPresenter::ShowModal(const AlertRequest& request, MWindow* owner) {
+  // Only the window that raised the alert waits for it; the others go on.
+  // An alert of no (shown) window holds up the whole application.
+  QWidget* parent = owner && owner->Widget()->isVisible() ? owner->Widget() : nullptr;
+  QMessageBox box(IconFor(request.type), ToQString(request.title), ToQString(request.text), QMessageBox::NoButton,
+                  parent);
   // Server replies and file names go into alerts: never read them as markup.
   box.setTextFormat(Qt::PlainText);
-  box.setWindowModality(Qt::ApplicationModal);
+  box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
   std::vector<QAbstractButton*> buttons;
   for (size_t i = 0; i < request.buttons.size() && i < 3; ++i) {
     // One role for all keeps them in the order given, left to right.

@@ -1,13 +1,16 @@
 // Shows alerts as Qt message boxes. On the GUI thread the box runs modally
-// in a nested event loop (a looper whose handler raised it takes no other
+// (to the window whose handler raised it, so the other windows go on
+// working) in a nested event loop (a looper whose handler raised it takes no other
 // message meanwhile; every other looper goes on). From any other thread
 // (an engine) the box is handed to the GUI thread, and the calling thread
-// waits until a button is pressed.
+// waits until a button is pressed; that box holds up every window.
 #pragma once
 
 #include <atomic>
 
 #include "kit/interface/AlertPresenter.h"
+
+class MWindow;
 
 class QtAlertPresenter : public AlertPresenter {
  public:
@@ -22,7 +25,8 @@ class QtAlertPresenter : public AlertPresenter {
   static const char* ButtonName(int32 index);
 
  private:
-  static int32 ShowModal(const AlertRequest& request);
+  // Window-modal to `owner` when it is shown, application-modal otherwise.
+  static int32 ShowModal(const AlertRequest& request, MWindow* owner);
 
   std::atomic<bool> closing_{false};
 };

@@ -12,6 +12,7 @@
 #include "prefs/Identity.h"
 #include "prefs/Subscriptions.h"
 #include "store/StagedFile.h"
+#include "store/UserFile.h"
 #include "tests/prefs/NewsHome.h"
 #include "tests/support/SmallDisk.h"
 
@@ -351,8 +352,12 @@ INSTANTIATE_TEST_SUITE_P(
                       MissingFolder{&NewsHomeTest::NewsPath, "News directory not found"},
                       MissingFolder{&NewsHomeTest::OutboxPath, "Can not find outgoing directory"}));
 
+// Preferences refuse an empty address now; a user file from before still has one.
 TEST_F(OutgoingArticleTest, AnEmptyAddressPasses) {
-  prefs::SavePreferences({"Ann", "", ""});
+  BDirectory settings(SettingsPath().c_str());
+  UserFile user(settings);
+  ASSERT_EQ(user.Open(true), B_OK);
+  ASSERT_EQ(user.Write("Ann", "", ""), B_OK);
   std::string name = OutgoingArticle(Draft()).Save(kMonday);
   EXPECT_EQ(name, "20231218.090507.");
   EXPECT_NE(disk::Read(OutboxPath(name)).find("From: Ann <>\nReply-To: \n"), std::string::npos);

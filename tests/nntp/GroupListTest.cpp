@@ -82,7 +82,7 @@ TEST_P(GroupListRefusal, KeepsTheStoredList) {
   EXPECT_EQ(disk::Read(path), "old.group\n");
   EXPECT_EQ(Text(path, "PARCH:Login"), "reader");
   EXPECT_EQ(alerts_.Texts(), Lines{c.alert});
-  EXPECT_TRUE(Completions().empty());
+  EXPECT_EQ(Completions(), std::vector<uint32>{LIST_FAILED});
   Lines statuses = Statuses();
   EXPECT_TRUE(std::find(statuses.begin(), statuses.end(), "Idle") == statuses.end());
 }

@@ -22,7 +22,7 @@ TEST_F(IdentityTest, TheFirstLoadLeavesAnEmptyUserFile) {
 
 TEST_F(IdentityTest, SavedValuesComeBackWhole) {
   for (const prefs::Identity& identity :
-       {prefs::Identity{"Ann Example", "Example Org", "ann@example.net"}, prefs::Identity{"", "", ""},
+       {prefs::Identity{"Ann Example", "Example Org", "ann@example.net"}, prefs::Identity{"", "", "a@b"},
         prefs::Identity{std::string(199, 'n'), "Zoë", "a/b@example", "Ann\n\n  \"quoted\" line\n"}}) {
     prefs::SavePreferences(identity);
     prefs::Identity loaded = prefs::LoadPreferences();
@@ -36,8 +36,8 @@ TEST_F(IdentityTest, SavedValuesComeBackWhole) {
 }
 
 TEST_F(IdentityTest, AnEmptyFieldIsStoredAsItsNulAlone) {
-  prefs::SavePreferences({"", "", ""});
-  for (const char* attribute : {"Username", "Organization", "Email"})
+  prefs::SavePreferences({"", "", "a@b"});
+  for (const char* attribute : {"Username", "Organization"})
     EXPECT_EQ(disk::Xattr(SettingsPath("user"), attribute), std::string("\0", 1)) << attribute;
 }
 
@@ -48,17 +48,30 @@ TEST_F(IdentityTest, AValueWithALineBreakIsRefusedAndNothingChanges) {
   EXPECT_EQ(prefs::LoadPreferences().name, "Ann");
 }
 
+TEST_F(IdentityTest, AnAddressThatDoesNotLookLikeOneIsRefusedAndNothingChanges) {
+  prefs::SavePreferences({"Ann", "Org", "ann@example.net"});
+  for (const char* email : {"", "ann", "@example.net", "ann@", "ann@@example.net", "a@b@c", "ann example@net",
+                            "<ann@example.net>", "ann@example.net.", "ann@.net", "ann@example..net", "ann@ex\tample"}) {
+    ExpectRaised<PLException>([&] { prefs::SavePreferences({"Ann", "Org", email}); },
+                              std::string("The e-mail address \"") + email +
+                                  "\" does not look like an address (name@example.net)");
+    EXPECT_EQ(prefs::LoadPreferences().email, "ann@example.net") << email;
+  }
+  for (const char* email : {"a@b", "ann.example+news@mail.example.net", "a/b@example"})
+    EXPECT_NO_THROW(prefs::CheckAddress(email)) << email;
+}
+
 TEST_F(IdentityTest, AMissingSettingsFolderIsReported) {
   Block(SettingsPath());
   ExpectRaised<PLDirectoryError>([] { prefs::LoadPreferences(); }, "Settings directory not found");
-  ExpectRaised<PLDirectoryError>([] { prefs::SavePreferences({"a", "b", "c"}); },
+  ExpectRaised<PLDirectoryError>([] { prefs::SavePreferences({"a", "b", "c@d"}); },
                                  "Settings directory not found");
 }
 
 TEST_F(IdentityTest, AUserFileThatCanNotBeOpened) {
   std::filesystem::create_directory(SettingsPath("user"));
   ExpectRaised<PLFileError>([] { prefs::LoadPreferences(); }, "Can not read file for userprefs");
-  ExpectRaised<PLFileError>([] { prefs::SavePreferences({"a", "b", "c"}); },
+  ExpectRaised<PLFileError>([] { prefs::SavePreferences({"a", "b", "c@d"}); },
                             "Can not create file for userprefs");
 }
 

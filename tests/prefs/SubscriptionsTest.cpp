@@ -105,3 +105,16 @@ TEST_F(SubscriptionsTest, AGroupHoldingMoreThanArticlesStays) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SubscriptionsTest, TheChosenBacklogIsKeptOnTheGroup) {
+  for (auto [group, backlog] : {std::pair{"a.default", GroupFolder::kDefaultBacklog}, std::pair{"a.some", 100},
+                                std::pair{"a.all", GroupFolder::kWholeBacklog}}) {
+    prefs::Subscribe("news.example.net", group, backlog);
+    EXPECT_EQ(GroupFolder(alldirs->News(), group).Backlog(), backlog) << group;
+  }
+  EXPECT_FALSE(disk::Xattr(NewsPath("a.default"), "PARCH:Backlog")) << "the default needs no note";
+}
+
+}  // namespace

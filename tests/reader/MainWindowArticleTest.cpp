@@ -212,7 +212,10 @@ TEST_F(HeaderListTest, AnArticleWithoutItsBodyShowsItsLinesAndStaysUnread) {
                                     .extraLines = {"Organization: Home", "from: lower case"}});
   MainWindow* window = OpenOnGroup();
   Select(window, "Remote");
-  EXPECT_EQ(window->ArticleView()->Text(), "From: Ann <a@x>\nSubject: Remote\nDate: Today\nOrganization: Home\n\n");
+  // Where the body would be, the view says how to fetch it.
+  EXPECT_EQ(window->ArticleView()->Text(),
+            "From: Ann <a@x>\nSubject: Remote\nDate: Today\nOrganization: Home\n\n"
+            "The body of this article is not fetched yet: double-click the article or press Enter to fetch it.\n");
   EXPECT_EQ(State(file), "unread");
   EXPECT_EQ(InkOf(window, "Remote"), kDarkBlue);
   // However often it is shown.

@@ -394,11 +394,11 @@ TEST_F(MainWindowTest, MarkReadWithNothingSelectedDoesNothingAndWithAServerRowSa
   ClickRow(window->GroupsPane(), 0, kNameCell);
   alerts_.Clear();
   Choose(window, 1, 6);
-  EXPECT_EQ(alerts_.Texts(), (Lines{"Can not find directory for newsgroup"}));
+  EXPECT_EQ(alerts_.Texts(), (Lines{"Choose a group under the server to mark it read"}));
   EXPECT_EQ(Attribute("g", file, "NEWS:state"), "unread");
 }
 
-TEST_F(MainWindowTest, SelectingAServerRowEmptiesTheHeaderListAndSaysSoOnce) {
+TEST_F(MainWindowTest, SelectingAServerRowEmptiesTheHeaderListWithoutAWord) {
   Subscribe("alpha", "g");
   Store("g", {.id = "1@x"});
   MainWindow* window = OpenRecorded();
@@ -406,12 +406,12 @@ TEST_F(MainWindowTest, SelectingAServerRowEmptiesTheHeaderListAndSaysSoOnce) {
   ASSERT_EQ(window->HeaderList()->CountItems(), 1);
   ClickRow(window->GroupsPane(), 0, kNameCell);
   EXPECT_EQ(window->HeaderList()->CountItems(), 0);
-  EXPECT_EQ(alerts_.Texts(), (Lines{"Can not find directory for newsgroup"}));
+  EXPECT_TRUE(alerts_.Texts().empty());
   // The engine's report after each fetched group says nothing more.
   window->PostMessage(READ_HEADERS);
   window->PostMessage(READ_HEADERS);
   PumpEvents();
-  EXPECT_EQ(alerts_.Texts(), (Lines{"Can not find directory for newsgroup"}));
+  EXPECT_TRUE(alerts_.Texts().empty());
 }
 
 TEST_F(MainWindowTest, ASubfolderInTheGroupLeavesTheHeaderListEmpty) {

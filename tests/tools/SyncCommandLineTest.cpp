@@ -108,7 +108,7 @@ TEST_F(SyncCommandLineTest, SubscriptionsFollowSubscribeAndUnsubscribe) {
   std::string listed = SyncOk({"subscriptions"});
   EXPECT_NE(listed.find("comp.lang.c\n"), std::string::npos);
   EXPECT_NE(listed.find("alt.test\n"), std::string::npos);
-  SyncOk({"unsubscribe", "comp.lang.c"});
+  SyncOk({"unsubscribe", "--force", "comp.lang.c"});
   EXPECT_EQ(SyncOk({"subscriptions"}), "alt.test\n");
   EXPECT_TRUE(fs::exists(OutboxPath()));
 }

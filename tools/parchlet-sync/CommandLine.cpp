@@ -44,8 +44,8 @@ void PrintCommandHelp(const Command& command) {
 }
 
 // Options of the tool come before the subcommand; --followup belongs to
-// "post", --tls, --starttls and --[no-]compress to "add-server", --fingerprint to "trust"
-// and --help to whichever part it follows.
+// "post", --tls, --starttls and --[no-]compress to "add-server", --fingerprint to "trust",
+// --force to "unsubscribe", --backlog to "subscribe", --older to "headers" and --help to whichever part it follows.
 Invocation Parse(const std::vector<std::string>& words) {
   Invocation call;
   size_t i = 0;
@@ -73,6 +73,15 @@ Invocation Parse(const std::vector<std::string>& words) {
       call.arguments.fingerprint = words[++i];
     else if (words[i] == "--fingerprint" && call.command->run == TrustCommand)
       throw UsageError("--fingerprint needs the HEX digits");
+    else if (words[i] == "--force" && call.command->run == UnsubscribeCommand) call.arguments.force = true;
+    else if (words[i] == "--backlog" && call.command->run == SubscribeCommand && i + 1 < words.size())
+      call.arguments.backlog = words[++i];
+    else if (words[i] == "--older" && call.command->run == HeadersCommand && i + 1 < words.size())
+      call.arguments.older = words[++i];
+    else if (words[i] == "--older" && call.command->run == HeadersCommand)
+      throw UsageError("--older needs a number of articles");
+    else if (words[i] == "--backlog" && call.command->run == SubscribeCommand)
+      throw UsageError("--backlog needs a number or \"all\"");
     else call.arguments.words.push_back(words[i]);
   }
   return call;

@@ -30,13 +30,20 @@ const std::vector<Command> kCommands = {
     {"groups", "HOST [FILTER]", "show the stored group list of a server",
      "Shows the groups of HOST's stored list whose line holds FILTER (case-sensitive).", 1, 2,
      GroupsCommand},
-    {"subscribe", "HOST GROUP", "subscribe to a group of a server", "", 2, 2, SubscribeCommand},
-    {"unsubscribe", "GROUP", "unsubscribe from a group",
-     "Removes the group's folder together with the articles fetched into it.", 1, 1,
+    {"subscribe", "[--backlog N|all] HOST GROUP", "subscribe to a group of a server",
+     "The first \"headers\" takes the newest 25 articles of the group, or the newest N, or with\n"
+     "\"all\" every article the server still has.",
+     2, 2, SubscribeCommand},
+    {"unsubscribe", "[--force] GROUP", "unsubscribe from a group",
+     "Removes the group's folder together with the articles fetched into it. A group that holds\n"
+     "stored articles is only removed with --force; without it the count is reported.",
+     1, 1,
      UnsubscribeCommand},
     {"subscriptions", "", "list the subscribed groups", "", 0, 0, SubscriptionsCommand},
-    {"headers", "", "fetch new headers for every subscribed group",
-     "One connection per server; the groups are fetched by server, then by group.", 0, 0,
+    {"headers", "[--older N GROUP]", "fetch new headers for every subscribed group",
+     "One connection per server; the groups are fetched by server, then by group.\n"
+     "--older N GROUP fetches instead the N articles of GROUP below the oldest one stored.",
+     0, 1,
      HeadersCommand},
     {"body", "GROUP FILE", "fetch an article's body and print it",
      "FILE is the article's file name in GROUP's folder. A body fetched before is printed\n"

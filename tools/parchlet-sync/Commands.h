@@ -16,6 +16,9 @@ struct Arguments {
   bool startTls = false;           // add-server --starttls
   int compress = -1;               // add-server --compress (1) / --no-compress (0)
   std::string fingerprint;         // trust --fingerprint HEX
+  bool force = false;              // unsubscribe --force
+  std::string backlog;             // subscribe --backlog N|all
+  std::string older;               // headers --older N
 };
 
 struct UsageError : std::runtime_error {

@@ -1,5 +1,7 @@
 // subscribe, unsubscribe, subscriptions, headers, body.
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <tuple>
 
 #include "app/MessageCodes.h"
@@ -68,25 +70,59 @@ std::string ReadBody(const std::string& group, const std::string& file) {
   return mime_text::BodyOf(text).Shown();
 }
 
+int32 Backlog(const std::string& word) {
+  if (word.empty()) return GroupFolder::kDefaultBacklog;
+  if (word == "all") return GroupFolder::kWholeBacklog;
+  char* end = nullptr;
+  long articles = std::strtol(word.c_str(), &end, 10);
+  if (end == word.c_str() || *end != '\0' || articles < 1 || articles > INT32_MAX)
+    throw UsageError("a number of articles above 0 or \"all\" is needed, not \"" + word + "\"");
+  return int32(articles);
+}
+
 }  // namespace
 
 void SubscribeCommand(SyncSession&, const Arguments& arguments) {
   const std::string& server = arguments.words[0];
   if (!ServerFile(alldirs->Servers(), server).Exists())
     throw PLFileError("Unknown server \"" + server + "\" (add it with add-server)");
-  prefs::Subscribe(server, arguments.words[1]);
+  prefs::Subscribe(server, arguments.words[1], Backlog(arguments.backlog));
 }
 
 void UnsubscribeCommand(SyncSession&, const Arguments& arguments) {
-  if (arguments.words[0].empty()) throw UsageError("the group name is empty");
-  prefs::Unsubscribe(arguments.words[0]);
+  const std::string& group = arguments.words[0];
+  if (group.empty()) throw UsageError("the group name is empty");
+  size_t stored = prefs::StoredArticleCount(group);
+  if (stored > 0 && !arguments.force)
+    throw PLException(group + " holds " + std::to_string(stored) + (stored == 1 ? " stored article" : " stored articles") +
+                      "; unsubscribe --force " + group + " deletes them with the group");
+  prefs::Unsubscribe(group);
 }
 
 void SubscriptionsCommand(SyncSession& session, const Arguments&) {
   for (const std::string& group : prefs::ReadSubscriptions()) session.Output().Out(group);
 }
 
-void HeadersCommand(SyncSession& session, const Arguments&) {
+// The N articles below the oldest stored one, of one group.
+static void OlderHeaders(SyncSession& session, const Arguments& arguments) {
+  if (arguments.words.size() != 1) throw UsageError("--older N needs the GROUP");
+  int32 count = Backlog(arguments.older);
+  if (count == GroupFolder::kWholeBacklog) throw UsageError("--older takes a number of articles above 0");
+  const std::string& group = arguments.words[0];
+  std::string server = GroupFolder(alldirs->News(), group).Server();
+  if (server.empty()) throw PLDirectoryError("Not a subscribed group: \"" + group + "\"");
+  std::vector<BMessage> messages = requests::NewHeaders({{server, group}});
+  for (BMessage& message : messages)
+    if (message.what == GET_HEADERS) message.AddInt32(field::kOlder, count);
+  BatchRunner& batch = session.Batch();
+  for (const BMessage& message : messages) batch.Post(message);
+  batch.Finish();
+  if (batch.Reports(READ_HEADERS) < 1) session.SetFailed();
+}
+
+void HeadersCommand(SyncSession& session, const Arguments& arguments) {
+  if (!arguments.older.empty()) return OlderHeaders(session, arguments);
+  if (!arguments.words.empty()) throw UsageError("headers takes a GROUP only with --older N");
   std::vector<requests::GroupOfServer> list = SubscriptionsByServer();
   if (list.empty()) return;
   BatchRunner& batch = session.Batch();

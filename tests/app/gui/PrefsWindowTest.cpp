@@ -3,18 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QGroupBox>
 #include <QImage>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "app/MessageCodes.h"
 #include "kit/interface/MButton.h"
 #include "kit/interface/MListView.h"
 #include "kit/interface/MStringView.h"
 #include "kit/interface/MTextControl.h"
+#include "store/GroupFolder.h"
+#include "store/NewsDirs.h"
 #include "tests/app/gui/AppFixture.h"
 #include "tests/app/gui/CountingWindow.h"
 #include "tests/support/DiskHelpers.h"
@@ -191,6 +196,44 @@ TEST_F(PrefsWindowTest, AddingAndRemovingServers) {
   EXPECT_TRUE(alerts_.Texts().empty());
 }
 
+TEST_F(PrefsWindowTest, AfterAddOrRemoveNoOtherServersGroupsOrLoginStand) {
+  ShowPage(1);
+  AddServer("b.example.net");
+  disk::Write(ServerPath("b.example.net"), "comp.lang.c\n");
+  Select("servers", "b.example.net");
+  ui::Type(Field("login"), "bob");
+  Click("savelogin");
+  ASSERT_EQ(ui::Rows(List("groups")), Lines{"comp.lang.c"});
+
+  std::vector<std::function<void()>> changes = {[&] { AddServer("a.example.net"); },
+                                                 [&] {
+                                                   Select("servers", "a.example.net");
+                                                   Click("remove");
+                                                 }};
+  for (const auto& change : changes) {
+    Select("servers", "b.example.net");
+    ASSERT_EQ(Field("login")->Text(), "bob");
+    change();
+    EXPECT_EQ(List("servers")->CurrentSelection(), -1);
+    EXPECT_TRUE(ui::Rows(List("groups")).empty());
+    EXPECT_EQ(Field("login")->Text(), "");
+    EXPECT_EQ(Field("password")->Text(), "");
+  }
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+TEST_F(PrefsWindowTest, OpeningPreferencesAgainBringsTheOpenWindowToTheFront) {
+  auto* other = new CountingWindow();
+  other->Show();
+  other->Activate();
+  Settle();
+  ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == other->Widget(); }));
+  app_->PostMessage(OPEN_PREFERENCES);
+  Settle();
+  ASSERT_EQ(WindowsOf<PrefsWindow>().size(), 1u);
+  EXPECT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == window_->Widget(); }));
+}
+
 TEST_F(PrefsWindowTest, AServerNameThatLeavesTheFolderIsRefused) {
   ShowPage(1);
   AddServer("../escape");
@@ -318,7 +361,7 @@ TEST_F(PrefsWindowTest, ClosedDuringGetListItsEngineFinishesTheListAndEnds) {
   EXPECT_TRUE(alerts_.Texts().empty());
 }
 
-TEST_F(PrefsWindowTest, ARefusedListLeavesGetListDisabledAndTheStatusStanding) {
+TEST_F(PrefsWindowTest, ARefusedListGivesGetListBackWithTheStatusIdle) {
   ScriptedServer server({{"MODE READER", Reply::Line("200 reader")},
                          {"LIST", Reply::Line("503 no list today")}});
   ShowPage(1);
@@ -326,12 +369,43 @@ TEST_F(PrefsWindowTest, ARefusedListLeavesGetListDisabledAndTheStatusStanding) {
   Select("servers", server.ServerName());
 
   Click("getlist");
-  EXPECT_FALSE(Button("getlist")->IsEnabled());
   ASSERT_TRUE(PumpUntil([&] { return !alerts_.Texts().empty() && server.ClosedConnections() == 1; }));
   Settle();
   EXPECT_EQ(alerts_.Texts(), Lines{"503 no list today"});
-  EXPECT_FALSE(Button("getlist")->IsEnabled());
-  EXPECT_EQ(Status(), "Requesting grouplist");
+  EXPECT_TRUE(Button("getlist")->IsEnabled());
+  EXPECT_EQ(Status(), "Idle");
+}
+
+TEST_F(PrefsWindowTest, StoppingAListUnderWayKeepsTheStoredListAndGivesGetListBack) {
+  std::string list = "215 list follows\n";
+  for (int i = 0; i < 20000; ++i) list += "group." + std::to_string(i) + " 1 1 y\n";
+  ScriptedServer server({{"MODE READER", Reply::Line("200 reader")},
+                         {"LIST", Reply::Text(list + ".").InPiecesOf(64, std::chrono::milliseconds(2))}});
+  ShowPage(1);
+  AddServer(server.ServerName());
+  disk::Write(ServerPath(server.ServerName()), "old.group\n");
+  Select("servers", server.ServerName());
+  EXPECT_FALSE(Button("stoplist")->IsEnabled());
+  Click("getlist");
+  ASSERT_TRUE(Button("stoplist")->IsEnabled());
+  Click("stoplist");
+  ASSERT_TRUE(PumpUntil([&] { return Button("getlist")->IsEnabled(); }));
+  Settle();
+  EXPECT_EQ(disk::Read(ServerPath(server.ServerName())), "old.group\n");
+  EXPECT_FALSE(Button("stoplist")->IsEnabled());
+  EXPECT_EQ(Status(), "Idle");
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+TEST_F(PrefsWindowTest, GetListWorksAgainAfterAServerThatWasDown) {
+  ShowPage(1);
+  AddServer("127.0.0.1:1");
+  Select("servers", "127.0.0.1:1");
+  Click("getlist");
+  ASSERT_TRUE(PumpUntil([&] { return Button("getlist")->IsEnabled(); }));
+  Settle();
+  EXPECT_EQ(alerts_.Texts().size(), 1u);
+  EXPECT_EQ(Status(), "Idle");
 }
 
 TEST_F(PrefsWindowTest, GetListWithoutAServerSendsNothing) {
@@ -424,6 +498,50 @@ TEST_F(PrefsWindowTest, UnsubscribeTakesTheSelectedGroup) {
   Click("unsubscribe");
   EXPECT_EQ(ui::Rows(List("subscriptions")), Lines{"alt.comp.misc"});
   EXPECT_EQ(reader->received, 4);
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+TEST_F(PrefsWindowTest, UnsubscribingAGroupWithArticlesAsksFirstAndCounts) {
+  SelectStoredServer();
+  SubscribeTo("comp.lang.c");
+  disk::Write(GroupPath("comp.lang.c") + "/1@example", "Subject: one\n");
+  disk::Write(GroupPath("comp.lang.c") + "/2@example", "Subject: two\n");
+  Select("subscriptions", "comp.lang.c");
+  for (int32 answer : {0, 1}) {
+    alerts_.Clear();
+    alerts_.SetAnswer(answer);
+    Click("unsubscribe");
+    EXPECT_EQ(alerts_.Texts(), Lines{"Unsubscribing from comp.lang.c deletes its 2 stored articles. Unsubscribe?"});
+    EXPECT_EQ(fs::exists(GroupPath("comp.lang.c") + "/1@example"), answer == 0);
+  }
+  EXPECT_TRUE(ui::Rows(List("subscriptions")).empty());
+}
+
+TEST_F(PrefsWindowTest, SavingAnAddressThatIsNoAddressSaysSo) {
+  ui::Type(Field("username"), "Jo Reader");
+  for (const char* email : {"", "jo.example.net"}) {
+    alerts_.Clear();
+    ui::Type(Field("email"), email);
+    Click("save");
+    EXPECT_EQ(alerts_.Texts(), Lines{std::string("The e-mail address \"") + email +
+                                     "\" does not look like an address (name@example.net)"});
+    EXPECT_EQ(disk::Xattr(UserPath(), "Username"), std::nullopt) << "nothing was saved";
+  }
+}
+
+TEST_F(PrefsWindowTest, TheBacklogChosenBeforeSubscribingGoesWithTheGroup) {
+  SelectStoredServer();
+  auto* backlog = Get<QSpinBox>("backlog");
+  EXPECT_EQ(backlog->text(), "newest 25");
+  SubscribeTo("alt.comp.misc");
+  backlog->setValue(0);
+  EXPECT_EQ(backlog->text(), "all");
+  SubscribeTo("comp.lang.c");
+  backlog->setValue(300);
+  SubscribeTo("rec.arts.sf");
+  EXPECT_EQ(GroupFolder(alldirs->News(), "alt.comp.misc").Backlog(), GroupFolder::kDefaultBacklog);
+  EXPECT_EQ(GroupFolder(alldirs->News(), "comp.lang.c").Backlog(), GroupFolder::kWholeBacklog);
+  EXPECT_EQ(GroupFolder(alldirs->News(), "rec.arts.sf").Backlog(), 300);
   EXPECT_TRUE(alerts_.Texts().empty());
 }
 

@@ -1,6 +1,7 @@
 // Alerts through the Qt presenter: an engine thread waits for the button,
 // and a window's alert runs modally on the GUI thread.
 #include <QAbstractButton>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <algorithm>
 #include <atomic>
@@ -100,4 +101,79 @@ TEST_F(QtAlertPresenterTest, WindowAlertRunsModallyOnTheGuiThread) {
   EXPECT_EQ(window->answers, std::vector<int32>{0});
   EXPECT_EQ(seen.icon, QMessageBox::Critical);
   EXPECT_EQ(seen.buttons, QStringList{"Resume"});
+}
+
+// An alert belongs to the window that raised it: the user can go on in the
+// other windows, and their own alerts belong to them in turn.
+TEST_F(QtAlertPresenterTest, AWindowsAlertIsModalToThatWindowOnly) {
+  struct AskingWindow : RecordingWindow {
+    explicit AskingWindow(const char* title) : RecordingWindow(title) {}
+    void MessageReceived(BMessage* message) override {
+      if (message->what == kAsk) answers.push_back(BAlert("", Title().c_str(), "OK").Go());
+      else RecordingWindow::MessageReceived(message);
+    }
+    std::vector<int32> answers;
+  };
+  auto* first = new AskingWindow("first");
+  auto* second = new AskingWindow("second");
+  first->Show();
+  second->Show();
+  PumpEvents();
+  // The boxes run in nested loops, so each step is taken from the pump.
+  first->PostMessage(kAsk);
+  SeenAlert firstSeen, secondSeen;
+  Qt::WindowModality firstModality = Qt::NonModal, secondModality = Qt::NonModal;
+  bool firstOpenMeanwhile = false;
+  int32 workDone = -1;
+  ASSERT_TRUE(PumpUntil([&] {
+    auto* firstBox = first->Widget()->findChild<QMessageBox*>();
+    auto* secondBox = second->Widget()->findChild<QMessageBox*>();
+    if (firstBox && !firstSeen.seen) {
+      firstSeen = Inspect(firstBox);
+      firstModality = firstBox->windowModality();
+      second->PostMessage(FourCC("work"));
+      second->PostMessage(kAsk);
+    } else if (secondBox && !secondSeen.seen) {
+      secondSeen = Inspect(secondBox);
+      secondModality = secondBox->windowModality();
+      workDone = second->Count(FourCC("work"));
+      firstOpenMeanwhile = first->answers.empty();
+      PressAlertButton(secondBox, 0);
+    } else if (firstBox && second->answers.size() == 1) {
+      PressAlertButton(firstBox, 0);
+    }
+    return !first->answers.empty();
+  }));
+  EXPECT_EQ(firstSeen.text, "first");
+  EXPECT_EQ(firstModality, Qt::WindowModal);
+  EXPECT_EQ(secondSeen.text, "second");
+  EXPECT_EQ(secondModality, Qt::WindowModal);
+  EXPECT_EQ(workDone, 1) << "the other window went on with its messages";
+  EXPECT_TRUE(firstOpenMeanwhile);
+  EXPECT_EQ(second->answers, std::vector<int32>{0});
+  first->Quit();
+  second->Quit();
+  PumpEvents();
+}
+
+TEST_F(QtAlertPresenterTest, AnEnginesAlertIsModalToTheWholeApplication) {
+  auto* window = new RecordingWindow;
+  window->Show();
+  std::atomic<bool> returned{false};
+  std::thread engine([&] {
+    BAlert("", "Server went away", "OK").Go();
+    returned = true;
+  });
+  Qt::WindowModality modality = Qt::NonModal;
+  ASSERT_TRUE(PumpUntil([&] {
+    if (QMessageBox* box = ActiveAlert(); box && modality == Qt::NonModal) {
+      modality = box->windowModality();
+      PressAlertButton(box, 0);
+    }
+    return returned.load();
+  }));
+  engine.join();
+  EXPECT_EQ(modality, Qt::ApplicationModal);
+  window->Quit();
+  PumpEvents();
 }

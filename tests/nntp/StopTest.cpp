@@ -1,0 +1,64 @@
+// Stopping a header fetch under way leaves the store as a lost connection
+// does, against the scripted server.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "tests/nntp/HeadersFixture.h"
+
+namespace {
+
+class StopTest : public HeadersTest {
+ protected:
+  // Waits for the engine to report the first header, then asks it to stop.
+  void StopAtTheFirstHeader() {
+    for (int tries = 0; tries < 3000 && !SawStatus("Receiving header 1 of group " + std::string(kGroup)); ++tries) {
+      for (BMessage& report : owner_.Take()) early_.push_back(report);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    engine_.RequestStop();
+  }
+  bool SawStatus(const std::string& text) const {
+    return std::any_of(early_.begin(), early_.end(), [&](const BMessage& report) {
+      return report.what == SET_STATUS && report.GetString(field::kStatus) == text;
+    });
+  }
+  std::vector<BMessage> early_;
+};
+
+TEST_F(StopTest, AStoppedFetchKeepsWholeArticlesUpToWhereItStoppedAndDropsTheRestOfTheBatch) {
+  ScriptedServer server;
+  Serve(server, 1, 10);
+  Serve(server, 1, 3, "other.group");
+  // The second header keeps the fetch going long enough to be stopped.
+  server.On("HEAD 2", Head(2, IdOf(2), HeadersOf(2)).After(std::chrono::milliseconds(300)));
+  ServeHeads(server, 1, 10);
+  Subscribe(kGroup, server.ServerName(), 0);
+  Subscribe("other.group", server.ServerName(), 0);
+
+  std::future<void> end = engine_.ExpectEnd();
+  for (BMessage message : {Connect(server.ServerName()), WithGroup(GET_HEADERS, kGroup),
+                           WithGroup(GET_HEADERS, "other.group"), BMessage(DISCONNECT)})
+    engine_.PostMessage(message);
+  StopAtTheFirstHeader();
+  engine_.PostMessage(TestEngine::kBatchEnd);
+  ASSERT_EQ(end.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+
+  Lines commands = ReaderCommands(server);
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), "GROUP other.group"), 0) << "the rest was dropped";
+  int32 last = LastArticle(kGroup);
+  EXPECT_GE(last, 1);
+  EXPECT_LT(last, 10);
+  // Whole articles only, each one up to the stored number.
+  EXPECT_EQ(Files(kGroup), FilesFor(Range(1, last)));
+  EXPECT_EQ(LastArticle("other.group"), 0);
+  EXPECT_TRUE(alerts_.Texts().empty());
+
+  // What is asked after the stop is done again, from where it stopped.
+  ASSERT_TRUE(RunBatch({Connect(server.ServerName()), WithGroup(GET_HEADERS, kGroup), BMessage(DISCONNECT)}));
+  EXPECT_EQ(LastArticle(kGroup), 10);
+  EXPECT_EQ(Files(kGroup), FilesFor(Range(1, 10)));
+}
+
+}  // namespace
