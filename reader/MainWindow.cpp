@@ -75,6 +75,7 @@ MainWindow::MainWindow(NNTPLooper* engine, const BMessenger& target)
   BuildMenus();
   BuildKeys();
   StartEngine();
+  RestoreLayout();
   ReadSubscribed();
 }
 
@@ -84,6 +85,7 @@ MainWindow::~MainWindow() {
   // batches before this request and deletes itself on its own thread. Its
   // reports to the window that has gone are dropped.
   if (engine_) engine_->QuitAndDelete();
+  KeepLayout();
 }
 
 void MainWindow::BuildLists() {
@@ -112,8 +114,10 @@ void MainWindow::BuildLayout() {
 
   QWidget* lower = HGroup({MScrollView(article_, false, true, B_FANCY_BORDER), MSplitter(), groups_->Container()});
   QWidget* panes = VGroup({HeaderPane(), MSplitter(), lower});
-  if (auto* split = qobject_cast<QSplitter*>(lower)) split->setSizes({620, 380});
-  if (auto* split = qobject_cast<QSplitter*>(panes)) split->setSizes({330, 350});
+  lowerSplit_ = qobject_cast<QSplitter*>(lower);
+  panesSplit_ = qobject_cast<QSplitter*>(panes);
+  if (lowerSplit_) lowerSplit_->setSizes({620, 380});
+  if (panesSplit_) panesSplit_->setSizes({330, 350});
   AddChild(MBorder(VGroup({panes, HGroup({status_})}), M_NO_BORDER, 5));
 }
 

@@ -21,6 +21,7 @@ class MTextControl;
 class MTextView;
 class NNTPLooper;
 class NewsFile;
+class QSplitter;
 
 class MainWindow : public MWindow {
  public:
@@ -54,6 +55,13 @@ class MainWindow : public MWindow {
   void BuildKeys();
   void StartEngine();
   bool AnotherMainWindowOpen() const;
+
+  // The layout kept in the settings folder: read as the window opens (a
+  // further window opens offset from the newest other one), written as it
+  // goes.
+  void RestoreLayout();
+  void KeepLayout() const;
+  const MainWindow* NewestOtherMainWindow() const;
 
   // The groups pane.
   void ReadSubscribed();
@@ -110,6 +118,8 @@ class MainWindow : public MWindow {
   MButton* threadsBy_ = nullptr;
   MTextView* article_ = nullptr;
   MStringView* status_ = nullptr;
+  QSplitter* panesSplit_ = nullptr;
+  QSplitter* lowerSplit_ = nullptr;
   BMenuBar* menuBar_ = nullptr;
   // The window's own engine (null when a test gave a target); see the
   // destructor for why it deletes itself.

@@ -120,6 +120,46 @@ CLVColumn* ColumnListView::ColumnAt(int32 index) const {
 
 void ColumnListView::ResizeColumn(int32 column, float width) { header()->resizeSection(column, Pixels(width)); }
 
+std::vector<int32> ColumnListView::ColumnWidths() const {
+  std::vector<int32> widths;
+  for (int32 column = 0; column < CountColumns(); ++column) widths.push_back(header()->sectionSize(column));
+  return widths;
+}
+
+void ColumnListView::SetColumnWidths(const std::vector<int32>& widths) {
+  for (int32 column = 0; column < CountColumns() && size_t(column) < widths.size(); ++column)
+    if (!ColumnAt(column)->IsExpander() && widths[size_t(column)] > 0) ResizeColumn(column, float(widths[size_t(column)]));
+}
+
+void ColumnListView::FillWidth() {
+  const int spare = viewport()->width() - header()->length();
+  std::vector<int32> widened;
+  int total = 0;
+  for (int32 column = 0; column < CountColumns(); ++column) {
+    const CLVColumn* clvColumn = ColumnAt(column);
+    if (clvColumn->IsExpander() || (clvColumn->Flags() & CLV_NOT_RESIZABLE) || header()->isSectionHidden(column))
+      continue;
+    widened.push_back(column);
+    total += header()->sectionSize(column);
+  }
+  if (spare <= 0 || total <= 0) return;
+  int given = 0;
+  for (size_t i = 0; i < widened.size(); ++i) {
+    const int size = header()->sectionSize(widened[i]);
+    // The last one takes what rounding left over.
+    const int extra = i + 1 == widened.size() ? spare - given : int(int64_t(spare) * size / total);
+    given += extra;
+    ResizeColumn(widened[i], float(size + extra));
+  }
+}
+
+void ColumnListView::showEvent(QShowEvent* event) {
+  QTreeView::showEvent(event);
+  if (!fillWhenShown_) return;
+  fillWhenShown_ = false;
+  FillWidth();
+}
+
 void ColumnListView::ColumnResized(int column, int newSize) {
   CLVColumn* clvColumn = ColumnAt(column);
   if (adjustingColumns_ || !clvColumn) return;

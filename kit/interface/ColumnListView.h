@@ -108,6 +108,15 @@ class ColumnListView : public QTreeView, public BView, public BInvoker {
   CLVContainerView* Container() const { return container_; }
   // For CLVColumn::SetWidth.
   void ResizeColumn(int32 column, float width);
+  // The columns' widths in pixels, by column. SetColumnWidths takes such a
+  // list back: the expander keeps its width, a column without an entry its
+  // own, and none gets narrower than its minimum.
+  std::vector<int32> ColumnWidths() const;
+  void SetColumnWidths(const std::vector<int32>& widths);
+  // When next shown, the resizable columns are widened in proportion until
+  // together they fill the list's width; they are never narrowed.
+  void FillWidthWhenShown(bool fill) { fillWhenShown_ = fill; }
+  void FillWidth();
 
   static constexpr float kIndent = CLVColumn::kExpanderWidth;
 
@@ -117,6 +126,7 @@ class ColumnListView : public QTreeView, public BView, public BInvoker {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void ConnectSignals();
@@ -150,4 +160,5 @@ class ColumnListView : public QTreeView, public BView, public BInvoker {
   bool hierarchical_;
   int quiet_ = 0;  // > 0 while the kit itself changes rows
   bool adjustingColumns_ = false;
+  bool fillWhenShown_ = false;
 };

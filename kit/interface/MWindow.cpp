@@ -122,6 +122,8 @@ std::string MWindow::Title() const { return FromQString(widget_->windowTitle());
 
 BRect MWindow::Frame() const { return ToBRect(widget_->geometry()); }
 
+void MWindow::SetFrame(BRect frame) { widget_->setGeometry(ToQRect(frame)); }
+
 void MWindow::MoveTo(float left, float top) { widget_->move(int(left), int(top)); }
 
 void MWindow::ResizeTo(float width, float height) { widget_->resize(int(width) + 1, int(height) + 1); }

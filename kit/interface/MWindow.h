@@ -41,6 +41,8 @@ class MWindow : public BLooper {
   void SetTitle(const char* title);
   std::string Title() const;
   BRect Frame() const;
+  // Places and sizes the content area at once; `frame` as for the constructor.
+  void SetFrame(BRect frame);
   void MoveTo(float left, float top);
   void ResizeTo(float width, float height);
 

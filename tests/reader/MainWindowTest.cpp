@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include <QHeaderView>
 #include <QMainWindow>
 #include <QTest>
 #include <QTextCursor>
@@ -99,10 +100,19 @@ TEST_F(MainWindowTest, ListsHaveTheirColumns) {
     return shown;
   };
   EXPECT_EQ(labels(window->GroupsPane()), (Lines{":20", "Name:200", "Unread:50", "Messages:50"}));
-  // The expander is always 20 wide, whatever was asked for.
-  EXPECT_EQ(labels(window->HeaderList()),
-            (Lines{"Status:50", "Lines:40", ":20", "Subject:380", "Author:300", "Date:180"}));
-  EXPECT_TRUE(window->HeaderList()->ColumnAt(2)->IsExpander());
+  // The expander is always 20 wide, whatever was asked for; the others
+  // grow from what was asked until they fill the list's width.
+  ColumnListView* headers = window->HeaderList();
+  const std::vector<std::pair<std::string, int>> asked{{"Status", 50}, {"Lines", 40}, {"", 20},
+                                                       {"Subject", 380}, {"Author", 300}, {"Date", 180}};
+  ASSERT_EQ(headers->CountColumns(), int32(asked.size()));
+  for (int32 i = 0; i < headers->CountColumns(); ++i) {
+    EXPECT_EQ(std::string(headers->ColumnAt(i)->GetLabel()), asked[size_t(i)].first);
+    EXPECT_GE(int(headers->ColumnAt(i)->Width()), asked[size_t(i)].second) << i;
+  }
+  EXPECT_EQ(int(headers->ColumnAt(2)->Width()), 20);
+  EXPECT_EQ(headers->header()->length(), headers->viewport()->width());
+  EXPECT_TRUE(headers->ColumnAt(2)->IsExpander());
 }
 
 struct MenuCase {
