@@ -63,7 +63,8 @@ std::string FindRoot() {
 }  // namespace
 
 TempHome::TempHome()
-    : oldHome_(Env("HOME")), oldConfig_(Env("XDG_CONFIG_HOME")) {
+    : oldHome_(Env("HOME")), oldConfig_(Env("XDG_CONFIG_HOME")), oldBus_(Env("DBUS_SESSION_BUS_ADDRESS")) {
+  if (!oldBus_ || Env("PARCHLET_TEST_KEYRING") != oldBus_) unsetenv("DBUS_SESSION_BUS_ADDRESS");
   root_ = FindRoot();
   home_ = root_ + "/home";
   config_ = home_ + "/.config";
@@ -75,6 +76,7 @@ TempHome::TempHome()
 TempHome::~TempHome() {
   Restore("HOME", oldHome_);
   Restore("XDG_CONFIG_HOME", oldConfig_);
+  Restore("DBUS_SESSION_BUS_ADDRESS", oldBus_);
   std::error_code ec;
   fs::remove_all(root_, ec);
 }

@@ -1,6 +1,8 @@
 // A fresh home folder per test: HOME and XDG_CONFIG_HOME point into a new
 // temporary folder while the object lives, and everything is put back (and
-// the folder removed) when it goes.
+// the folder removed) when it goes. The session bus is hidden as well, so
+// that no test reaches the user's own keyring; only a test run inside the
+// private keyring session (tests/support/with-keyring) keeps its bus.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,6 +31,7 @@ class TempHome {
   std::string config_;
   std::optional<std::string> oldHome_;
   std::optional<std::string> oldConfig_;
+  std::optional<std::string> oldBus_;
 };
 
 // A test base with its own home; each test gets a new one.
