@@ -186,7 +186,8 @@ void NNTPLooper::SwitchToReaderMode() {
 }
 
 // Reads the login stored for the current server. With `required`, a missing
-// folder or file is an error; otherwise it only means "no login".
+// folder or file is an error; otherwise it only means "no login". A password
+// the keyring holds but can't give is always an error.
 bool NNTPLooper::ReadStoredLogin(Login* login, bool required) {
   BDirectory servers = alldirs->Servers();
   if (servers.InitCheck() != B_OK) {
@@ -195,6 +196,13 @@ bool NNTPLooper::ReadStoredLogin(Login* login, bool required) {
   }
   ServerFile file(servers, server_);
   status_t status = file.ReadLogin(&login->name, &login->password);
+  if (status == ServerFile::kKeyringUnavailable || status == ServerFile::kKeyringEntryMissing) {
+    // Logging in without the password would only be refused, once per
+    // request: the connection ends here with one alert that says why.
+    Disconnect();
+    connectFailed_ = true;
+    throw PLException(file.KeyringProblem(status));
+  }
   if (status != B_OK && required)
     throw PLFileError("Can not open server settings file for reading password: " + std::to_string(status));
   return status == B_OK && (required || !login->name.empty());

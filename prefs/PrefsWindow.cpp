@@ -264,7 +264,12 @@ void PrefsWindow::ShowSelectedServer() {
 void PrefsWindow::SaveLoginPassword() {
   try {
     prefs::SaveSecurity(SelectedServer(), ServerSecurity(security_->currentIndex()));
-    prefs::SaveLoginPassword(SelectedServer(), login_->Text(), password_->Text());
+    std::string server = SelectedServer();
+    if (prefs::SaveLoginPassword(server, login_->Text(), password_->Text())) return;
+    std::string question = prefs::FileInsteadOfKeyringQuestion(server);
+    BAlert ask("Keyring not available", question.c_str(), "Cancel", "Store in file", nullptr, B_WIDTH_AS_USUAL,
+               B_WARNING_ALERT);
+    if (ask.Go() == 1) prefs::SaveLoginPassword(server, login_->Text(), password_->Text(), true);
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
   }
@@ -360,6 +365,7 @@ void PrefsWindow::ReadLoginPassword() {
     prefs::Login stored = prefs::ReadLoginPassword(SelectedServer());
     login_->SetText(stored.login);
     password_->SetText(stored.password);
+    if (!stored.problem.empty()) status_->SetText(stored.problem);
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
   }

@@ -108,18 +108,28 @@ bool RemoveServer(const std::string& name) {
   return true;
 }
 
-void SaveLoginPassword(const std::string& server, const std::string& login,
-                       const std::string& password) {
+bool SaveLoginPassword(const std::string& server, const std::string& login,
+                       const std::string& password, bool fileInsteadOfKeyring) {
   // A login that silently did not stay would only show later as a refused
   // connection.
-  status_t status = SelectedServerFile(server).WriteLogin(login, password);
+  status_t status = SelectedServerFile(server).WriteLogin(login, password, fileInsteadOfKeyring);
+  if (status == ServerFile::kKeyringUnavailable) return false;
   if (status != B_OK)
     throw PLAttributeError("Can not write login attributes: " + std::to_string(status));
+  return true;
+}
+
+std::string FileInsteadOfKeyringQuestion(const std::string& server) {
+  return "The keyring that holds the password of " + server +
+         " is not available. Store the password in the server file instead?";
 }
 
 Login ReadLoginPassword(const std::string& server) {
   Login login;
-  SelectedServerFile(server).ReadLogin(&login.login, &login.password);
+  ServerFile file = SelectedServerFile(server);
+  status_t status = file.ReadLogin(&login.login, &login.password);
+  if (status == ServerFile::kKeyringUnavailable || status == ServerFile::kKeyringEntryMissing)
+    login.problem = file.KeyringProblem(status);
   return login;
 }
 

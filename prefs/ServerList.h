@@ -13,6 +13,9 @@ namespace prefs {
 struct Login {
   std::string login;
   std::string password;
+  // Why the password could not be read (the keyring that holds it is not
+  // there), or "".
+  std::string problem;
 };
 
 // Every entry of the server folder, in the folder's order.
@@ -49,10 +52,15 @@ void TrustCertificate(const std::string& server, const std::string& fingerprint)
 // was no such server. Group folders subscribed from it stay.
 bool RemoveServer(const std::string& name);
 
-// Stores both attributes. An empty server name means "nothing selected"
-// and ends silently.
-void SaveLoginPassword(const std::string& server, const std::string& login,
-                       const std::string& password);
+// Stores the login, the password in the keyring when one takes it. False,
+// with nothing changed, when the password lives in a keyring that can't be
+// reached now: the caller asks the user and calls again with
+// `fileInsteadOfKeyring` to keep it in the server file. An empty server name
+// means "nothing selected" and ends silently.
+bool SaveLoginPassword(const std::string& server, const std::string& login,
+                       const std::string& password, bool fileInsteadOfKeyring = false);
+// The question to ask when SaveLoginPassword gave false.
+std::string FileInsteadOfKeyringQuestion(const std::string& server);
 // Reads both whole, whatever their length; a missing attribute reads as "".
 Login ReadLoginPassword(const std::string& server);
 

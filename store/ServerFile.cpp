@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "kit/net/ServerAddress.h"
+#include "kit/security/SecretStore.h"
 #include "kit/storage/Entry.h"
 #include "store/SafeName.h"
 #include "store/StagedFile.h"
@@ -56,6 +58,58 @@ ssize_t WriteCredential(BFile& file, const char* attribute, const std::string& v
 
 constexpr const char* kSecurityNames[] = {"plain", "tls", "starttls"};
 
+constexpr const char* kInKeyring = "keyring";
+
+const SecretStore& Keyring() {
+  static const SecretStore keyring(ServerFile::kKeyringSchema);
+  return keyring;
+}
+
+// The keyring entry of a server: the host and port its name gives. A name
+// that gives none keeps its password in the file.
+std::optional<SecretStore::Attributes> KeyringKey(const std::string& server) {
+  ServerAddress address;
+  if (ServerAddress::Parse(server, address) != B_OK) return std::nullopt;
+  return SecretStore::Attributes{{"server", address.host}, {"port", std::to_string(address.port)}};
+}
+
+SecretResult StorePassword(const std::string& server, const std::string& password) {
+  std::optional<SecretStore::Attributes> key = KeyringKey(server);
+  if (!key) return SecretResult::kNotAvailable;
+  return Keyring().Store(*key, "Parchlet login for " + server, password);
+}
+
+status_t LookupPassword(const std::string& server, std::string* password) {
+  std::optional<SecretStore::Attributes> key = KeyringKey(server);
+  if (!key) return ServerFile::kKeyringUnavailable;
+  switch (Keyring().Lookup(*key, password)) {
+    case SecretResult::kOk: return B_OK;
+    case SecretResult::kNotFound: return ServerFile::kKeyringEntryMissing;
+    default: return ServerFile::kKeyringUnavailable;
+  }
+}
+
+// Best effort: a keyring that can't be reached keeps an entry nobody reads.
+void ForgetPassword(const std::string& server) {
+  if (std::optional<SecretStore::Attributes> key = KeyringKey(server)) Keyring().Remove(*key);
+}
+
+bool PasswordInKeyring(const BFile& file) { return ReadCredential(file, ServerFile::kAttrPasswordPlace) == kInKeyring; }
+
+status_t RemoveAttribute(BFile& file, const char* attribute) {
+  status_t status = file.RemoveAttr(attribute);
+  return status == B_NAME_NOT_FOUND ? B_OK : status;
+}
+
+// The login name, and the mark that the password is in the keyring; the
+// password leaves the file last, when the rest is written.
+status_t WriteKeyringLogin(BFile& file, const std::string& login) {
+  if (ssize_t wrote = WriteCredential(file, ServerFile::kAttrLogin, login); wrote < 0) return status_t(wrote);
+  if (ssize_t wrote = WriteCredential(file, ServerFile::kAttrPasswordPlace, kInKeyring); wrote < 0)
+    return status_t(wrote);
+  return RemoveAttribute(file, ServerFile::kAttrPassword);
+}
+
 ServerSecurity SecurityNamed(const std::string& name) {
   if (name == kSecurityNames[1]) return ServerSecurity::kTls;
   if (name == kSecurityNames[2]) return ServerSecurity::kStartTls;
@@ -91,7 +145,11 @@ status_t ServerFile::Remove() {
   if (!HasUsableName()) return B_BAD_VALUE;
   BEntry entry(&servers_, name_.c_str());
   if (entry.InitCheck() != B_OK) return entry.InitCheck();
-  return entry.Remove();
+  status_t status = entry.Remove();
+  // Asked even when the file doesn't say so: an entry left from a time
+  // without the keyring would otherwise outlive its server.
+  if (status == B_OK) ForgetPassword(name_);
+  return status;
 }
 
 bool ServerFile::Exists() const {
@@ -104,10 +162,18 @@ status_t ServerFile::Open(BFile* file) const {
   return file->SetTo(&servers_, name_.c_str(), B_READ_WRITE);
 }
 
-status_t ServerFile::WriteLogin(const std::string& login, const std::string& password) {
+status_t ServerFile::WriteLogin(const std::string& login, const std::string& password, bool fileInsteadOfKeyring) {
   BFile file;
   if (status_t status = Open(&file); status != B_OK) return status;
-  return WriteLoginTo(file, login, password);
+  bool inKeyring = PasswordInKeyring(file);
+  if (!password.empty()) {
+    if (StorePassword(name_, password) == SecretResult::kOk) return WriteKeyringLogin(file, login);
+    if (inKeyring && !fileInsteadOfKeyring) return kKeyringUnavailable;
+  } else if (inKeyring) {
+    ForgetPassword(name_);
+  }
+  if (status_t status = WriteLoginTo(file, login, password); status != B_OK) return status;
+  return RemoveAttribute(file, kAttrPasswordPlace);
 }
 
 status_t ServerFile::WriteLoginTo(BFile& file, const std::string& login, const std::string& password) {
@@ -117,17 +183,33 @@ status_t ServerFile::WriteLoginTo(BFile& file, const std::string& login, const s
   return wrotePassword < 0 ? status_t(wrotePassword) : B_OK;
 }
 
-status_t ServerFile::ReadLogin(std::string* login, std::string* password) const {
+status_t ServerFile::ReadLogin(std::string* login, std::string* password) {
   BFile file;
   if (status_t status = Open(&file); status != B_OK) return status;
   *login = ReadCredential(file, kAttrLogin);
+  password->clear();
+  if (PasswordInKeyring(file)) return LookupPassword(name_, password);
   *password = ReadCredential(file, kAttrPassword);
+  if (!password->empty()) MovePasswordToKeyring(file, *password);
   return B_OK;
 }
 
+// The file's copy goes only once the keyring has confirmed its own; a
+// keyring that can't take it leaves the file as it was.
+status_t ServerFile::MovePasswordToKeyring(BFile& file, const std::string& password) const {
+  if (StorePassword(name_, password) != SecretResult::kOk) return kKeyringUnavailable;
+  if (ssize_t wrote = WriteCredential(file, kAttrPasswordPlace, kInKeyring); wrote < 0) return status_t(wrote);
+  return RemoveAttribute(file, kAttrPassword);
+}
+
 bool ServerFile::HasLogin() const {
-  std::string login, password;
-  return ReadLogin(&login, &password) == B_OK && !login.empty();
+  BFile file;
+  return Open(&file) == B_OK && !ReadCredential(file, kAttrLogin).empty();
+}
+
+std::string ServerFile::KeyringProblem(status_t status) const {
+  if (status == kKeyringEntryMissing) return "The keyring holds no password for " + name_ + "; give it again";
+  return "The keyring is not available; the password of " + name_ + " cannot be read";
 }
 
 ServerSecurity ServerFile::Security() const {
@@ -169,6 +251,18 @@ status_t ServerFile::SetCompression(bool on) {
   return WriteSetting(file, kAttrCompress, on ? "on" : "off");
 }
 
+// The login as it is, without asking the keyring: the name, and the
+// password or the mark that the keyring has it.
+status_t ServerFile::CopyLoginTo(BFile& file) const {
+  BFile source;
+  if (status_t status = Open(&source); status != B_OK) return status;
+  std::string login = ReadCredential(source, kAttrLogin);
+  if (PasswordInKeyring(source)) return WriteKeyringLogin(file, login);
+  std::string password = ReadCredential(source, kAttrPassword);
+  if (login.empty() && password.empty()) return B_OK;
+  return WriteLoginTo(file, login, password);
+}
+
 status_t ServerFile::CopySettingsTo(BFile& file) const {
   if (std::optional<bool> compression = Compression())
     if (status_t status = WriteSetting(file, kAttrCompress, *compression ? "on" : "off"); status != B_OK)
@@ -187,11 +281,8 @@ status_t ServerFile::WriteGroupList(const std::vector<std::string>& names) {
   StagedFile staged(servers_);
   if (staged.InitCheck() != B_OK) return staged.InitCheck();
   if (status_t status = MakePrivate(servers_.Path() + "/" + staged.TemporaryName()); status != B_OK) return status;
-  std::string login, password;
   if (Exists()) {
-    if (status_t status = ReadLogin(&login, &password); status != B_OK) return status;
-    if (!login.empty() || !password.empty())
-      if (status_t status = WriteLoginTo(staged.File(), login, password); status != B_OK) return status;
+    if (status_t status = CopyLoginTo(staged.File()); status != B_OK) return status;
     if (status_t status = CopySettingsTo(staged.File()); status != B_OK) return status;
   }
   if (status_t status = WriteNames(staged.File(), names); status != B_OK) return status;

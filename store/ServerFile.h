@@ -2,8 +2,11 @@
 // the server as typed ("host" or "host:port"). Its content is the server's
 // group list; attributes hold the login the engine sends, how to connect
 // (in clear, TLS, STARTTLS) and the certificate the user chose to trust.
+// The password lives in the desktop's keyring when one answers, and in the
+// file (readable by its owner only) otherwise.
 #pragma once
 
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +22,15 @@ class ServerFile {
  public:
   static constexpr const char* kAttrLogin = "PARCH:Login";
   static constexpr const char* kAttrPassword = "PARCH:Password";
+  // "keyring" when the password was moved into the keyring.
+  static constexpr const char* kAttrPasswordPlace = "PARCH:PasswordIn";
+  // ReadLogin's answers when the password lives in the keyring and can't be
+  // read from it, and WriteLogin's when it would have to leave the keyring.
+  static constexpr status_t kKeyringUnavailable = -ENOKEY;
+  static constexpr status_t kKeyringEntryMissing = -EKEYREVOKED;
+  // The schema of the keyring's entries: attributes "server" (the host)
+  // and "port".
+  static constexpr const char* kKeyringSchema = "net.parchlet.Login";
   static constexpr const char* kAttrSecurity = "PARCH:Security";
   static constexpr const char* kAttrTrustedCertificate = "PARCH:TrustedCertificate";
   static constexpr const char* kAttrCompress = "PARCH:Compress";
@@ -33,19 +45,29 @@ class ServerFile {
   // Creates the empty file, readable and writable by its owner only.
   // A taken name gives B_FILE_EXISTS and the file is left as it was.
   status_t Create();
+  // Removes the file and then the password the keyring holds for it.
   status_t Remove();
   bool Exists() const;
 
   // Opens the file read-write without creating it.
   status_t Open(BFile* file) const;
 
-  // Writes both attributes, the login first; B_OK when both were written.
-  status_t WriteLogin(const std::string& login, const std::string& password);
+  // Stores the login name in the file and the password in the keyring, or
+  // in the file when no keyring takes it; the file keeps no password once
+  // the keyring has it. A password that lives in the keyring leaves it only
+  // with `fileInsteadOfKeyring`: without, an unreachable keyring gives
+  // kKeyringUnavailable and nothing changes. B_OK when all was written.
+  status_t WriteLogin(const std::string& login, const std::string& password, bool fileInsteadOfKeyring = false);
   // Reads both whole, whatever their length; a missing or empty attribute
-  // reads as "". B_OK, or why the file could not be opened.
-  status_t ReadLogin(std::string* login, std::string* password) const;
-  // A login name is stored (one byte or more).
+  // reads as "". A password found in the file moves into the keyring when
+  // one takes it. B_OK; kKeyringUnavailable or kKeyringEntryMissing (with
+  // the login name read and the password "") when the keyring holds the
+  // password but can't give it; or why the file could not be opened.
+  status_t ReadLogin(std::string* login, std::string* password);
+  // A login name is stored (one byte or more). Asks no keyring.
   bool HasLogin() const;
+  // The sentence for the user for a keyring status of ReadLogin or WriteLogin.
+  std::string KeyringProblem(status_t status) const;
 
   // A missing file or attribute, or one this version doesn't know, reads as
   // kPlain, today's behaviour.
@@ -75,6 +97,8 @@ class ServerFile {
 
  private:
   static status_t WriteLoginTo(BFile& file, const std::string& login, const std::string& password);
+  status_t MovePasswordToKeyring(BFile& file, const std::string& password) const;
+  status_t CopyLoginTo(BFile& file) const;
   status_t CopySettingsTo(BFile& file) const;
 
   BDirectory servers_;

@@ -54,11 +54,10 @@ std::optional<std::string> SecretTool(const std::vector<std::string>& arguments)
   for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "HOME", "XDG_RUNTIME_DIR", "PATH"})
     if (std::optional<std::string> value = Env(name)) options.environment.push_back(std::string(name) + "=" + *value);
   options.outputPath = pattern;
-  std::optional<int> status = ChildProcess::Run(options, std::chrono::seconds(20));
+  ChildProcess::Run(options, std::chrono::seconds(20));
   std::ifstream in(pattern);
   std::stringstream text;
   text << in.rdbuf();
   unlink(pattern);
-  if (status != 0) return std::nullopt;
   return text.str();
 }

@@ -22,6 +22,6 @@ class HiddenKeyring {
   std::optional<std::string> bus_;
 };
 
-// What `secret-tool ARGS...` printed, an independent look at the keyring;
-// nothing when secret-tool is not installed or failed.
+// What `secret-tool ARGS...` printed (stdout and stderr), an independent
+// look at the keyring; nothing when secret-tool is not installed.
 std::optional<std::string> SecretTool(const std::vector<std::string>& arguments);

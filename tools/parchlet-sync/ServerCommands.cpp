@@ -80,7 +80,17 @@ void LoginCommand(SyncSession&, const Arguments& arguments) {
   std::string password;
   if (!terminal::ReadSecretLine("Password for " + arguments.words[1] + " at " + server + ": ", &password))
     throw PLException("No password given");
-  prefs::SaveLoginPassword(server, arguments.words[1], password);
+  if (prefs::SaveLoginPassword(server, arguments.words[1], password)) return;
+  // The keyring that held the password is gone: the file only when the user says so.
+  if (terminal::IsTerminal(0)) {
+    std::fprintf(stderr, "%s [y/N] ", prefs::FileInsteadOfKeyringQuestion(server).c_str());
+    std::fflush(stderr);
+  }
+  std::string answer;
+  std::getline(std::cin, answer);
+  if (answer.empty() || (answer[0] != 'y' && answer[0] != 'Y'))
+    throw PLException("The keyring is not available; the password of " + server + " was not stored");
+  prefs::SaveLoginPassword(server, arguments.words[1], password, true);
 }
 
 void GetListCommand(SyncSession& session, const Arguments& arguments) {
