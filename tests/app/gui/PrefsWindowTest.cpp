@@ -568,3 +568,27 @@ TEST_F(PrefsWindowTest, SaveKeepsTheUserPageAndCancelDropsEdits) {
 }
 
 }  // namespace
+
+// A login saved while a keyring ran, shown and saved again where none runs.
+TEST_F(PrefsWindowTest, AGoneKeyringIsShownAndATypedPasswordGoesToTheFileOnlyWhenAgreed) {
+  ShowPage(1);
+  AddServer(kServer);
+  disk::SetXattr(ServerPath(kServer), "PARCH:Login", std::string("bob\0", 4));
+  disk::SetXattr(ServerPath(kServer), "PARCH:PasswordIn", std::string("keyring\0", 8));
+  Select("servers", kServer);
+  EXPECT_EQ(Field("login")->Text(), "bob");
+  EXPECT_EQ(Field("password")->Text(), "");
+  EXPECT_EQ(Status(), std::string("The keyring is not available; the password of ") + kServer + " cannot be read");
+
+  ui::Type(Field("password"), "s3cret-word");
+  alerts_.SetAnswer(0);
+  Click("savelogin");
+  ASSERT_EQ(alerts_.Texts(), Lines{std::string("The keyring that holds the password of ") + kServer +
+                                   " is not available. Store the password in the server file instead?"});
+  EXPECT_FALSE(disk::Xattr(ServerPath(kServer), "PARCH:Password"));
+
+  alerts_.SetAnswer(1);
+  Click("savelogin");
+  EXPECT_EQ(disk::Xattr(ServerPath(kServer), "PARCH:Password"), std::string("s3cret-word\0", 12));
+  EXPECT_FALSE(disk::Xattr(ServerPath(kServer), "PARCH:PasswordIn"));
+}
