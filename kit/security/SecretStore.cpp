@@ -10,9 +10,12 @@
 
 namespace {
 
-// One request at a time: the calls share libsecret's service object, and a
-// hung keyring then holds up the others no longer than their own time-out.
+// One request at a time: the calls share libsecret's service object.
 std::mutex requests;
+// After a request ran out of time the keyring counts as not there for a
+// while, so that a hung bus costs one pause and not one per request.
+constexpr std::chrono::seconds kQuietAfterTimeout{60};
+std::chrono::steady_clock::time_point quietUntil;  // guarded by `requests`
 
 // Cancels the request when it runs past its time; libsecret's sync calls
 // run a loop of their own that no one else can stop.
@@ -33,6 +36,7 @@ class Deadline {
   Deadline& operator=(const Deadline&) = delete;
 
   GCancellable* Cancellable() const { return cancellable_; }
+  bool Expired() const { return g_cancellable_is_cancelled(cancellable_); }
 
  private:
   void Watch(std::chrono::milliseconds limit) {
@@ -124,12 +128,17 @@ template <typename Call>
 SecretResult WithKeyring(std::chrono::milliseconds timeout, Call call) {
   if (!SecretStore::SessionBusNamed()) return SecretResult::kNotAvailable;
   std::lock_guard lock(requests);
+  if (std::chrono::steady_clock::now() < quietUntil) return SecretResult::kNotAvailable;
   Deadline deadline(timeout);
   GError* error = nullptr;
-  GDBusConnection* bus = SessionBus(deadline.Cancellable(), &error);
-  if (bus == nullptr) return Outcome(error);
-  SecretResult result = call(deadline.Cancellable());
-  g_object_unref(bus);
+  SecretResult result;
+  if (GDBusConnection* bus = SessionBus(deadline.Cancellable(), &error)) {
+    result = call(deadline.Cancellable());
+    g_object_unref(bus);
+  } else {
+    result = Outcome(error);
+  }
+  if (deadline.Expired()) quietUntil = std::chrono::steady_clock::now() + kQuietAfterTimeout;
   return result;
 }
 

@@ -1,7 +1,8 @@
 // Secrets in the desktop's keyring: the Secret Service on the session bus,
 // which gnome-keyring and KWallet provide. Each entry is found again by a
 // few text attributes under a schema name. The calls block, at most for the
-// time-out, so a hung bus or keyring costs a pause, never the program.
+// time-out, so a hung bus or keyring costs a pause, never the program; after
+// a time-out the keyring counts as not available for a minute.
 #pragma once
 
 #include <chrono>

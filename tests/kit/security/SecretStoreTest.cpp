@@ -2,6 +2,9 @@
 // stores, and without a bus (or with one that leads nowhere) for the
 // answer "not available".
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -103,3 +106,47 @@ INSTANTIATE_TEST_SUITE_P(Buses, SecretStoreWithoutBus,
                                            UnreachableBus{"NoSuchSocket", "unix:path=HOME/no-bus"},
                                            UnreachableBus{"NotAnAddress", "nonsense"}),
                          [](const ::testing::TestParamInfo<UnreachableBus>& info) { return info.param.name; });
+
+// Each runs in a process of its own: the pause after a time-out lasts
+// for the rest of the process.
+class SecretStoreWithoutBusTimeOut : public TempHomeTest {};
+
+// A bus that takes the connection and never answers, as a hung one does.
+class SilentBus {
+ public:
+  explicit SilentBus(const std::string& path) : path_(path) {
+    fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    bound_ = bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(fd_, 8) == 0;
+  }
+  ~SilentBus() {
+    close(fd_);
+    unlink(path_.c_str());
+  }
+  bool Bound() const { return bound_; }
+  // The connections made to it so far.
+  int Connections() {
+    int count = 0;
+    for (int client; (client = accept(fd_, nullptr, nullptr)) >= 0; ++count) close(client);
+    return count;
+  }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  bool bound_ = false;
+};
+
+TEST_F(SecretStoreWithoutBusTimeOut, AHungBusEndsAtTheTimeOutAndIsNotAskedAgainForAWhile) {
+  SilentBus bus(Home() + "/silent-bus");
+  ASSERT_TRUE(bus.Bound());
+  setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + Home() + "/silent-bus").c_str(), 1);
+  SecretStore store("net.parchlet.Test", std::chrono::milliseconds(300));
+  std::string secret;
+  EXPECT_EQ(store.Lookup(kNews, &secret), SecretResult::kNotAvailable);
+  EXPECT_EQ(bus.Connections(), 1);
+  EXPECT_EQ(store.Store(kNews, "Test login", "right horse"), SecretResult::kNotAvailable);
+  EXPECT_EQ(bus.Connections(), 0);
+}
