@@ -48,7 +48,8 @@ void SaveCompression(const std::string& server, bool on);
 // fingerprint is refused with an error.
 void TrustCertificate(const std::string& server, const std::string& fingerprint);
 
-// Removes the server file with its group list and login. False when there
+// Removes the server file with its group list and login, and the keyring
+// entry of its password. False when there
 // was no such server. Group folders subscribed from it stay.
 bool RemoveServer(const std::string& name);
 

@@ -23,7 +23,6 @@ constexpr const char* kSecretTool = "/usr/bin/secret-tool";
 }  // namespace
 
 std::string PrivateKeyringMissing() {
-  if (std::optional<std::string> why = Env("PARCHLET_TEST_KEYRING_MISSING")) return *why;
   std::optional<std::string> bus = Env("DBUS_SESSION_BUS_ADDRESS");
   if (!bus || Env("PARCHLET_TEST_KEYRING") != bus)
     return "runs only in a private keyring session: ctest -R keyring (tests/support/with-keyring)";
