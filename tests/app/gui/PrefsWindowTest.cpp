@@ -18,11 +18,14 @@
 #include "kit/interface/MListView.h"
 #include "kit/interface/MStringView.h"
 #include "kit/interface/MTextControl.h"
+#include "kit/security/SecretStore.h"
 #include "store/GroupFolder.h"
 #include "store/NewsDirs.h"
+#include "store/ServerFile.h"
 #include "tests/app/gui/AppFixture.h"
 #include "tests/app/gui/CountingWindow.h"
 #include "tests/support/DiskHelpers.h"
+#include "tests/support/PrivateKeyring.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/qt/WidgetDriver.h"
 #include "tests/tools/ToolRun.h"
@@ -591,4 +594,39 @@ TEST_F(PrefsWindowTest, AGoneKeyringIsShownAndATypedPasswordGoesToTheFileOnlyWhe
   Click("savelogin");
   EXPECT_EQ(disk::Xattr(ServerPath(kServer), "PARCH:Password"), std::string("s3cret-word\0", 12));
   EXPECT_FALSE(disk::Xattr(ServerPath(kServer), "PARCH:PasswordIn"));
+}
+
+// The login form with the keyring of a private session.
+class PrefsKeyringTest : public PrefsWindowTest {
+ protected:
+  void SetUp() override {
+    if (std::string why = PrivateKeyringMissing(); !why.empty()) GTEST_SKIP() << why;
+    PrefsWindowTest::SetUp();
+  }
+  static SecretResult InKeyring(std::string* secret) {
+    return SecretStore(ServerFile::kKeyringSchema).Lookup({{"server", kServer}, {"port", "119"}}, secret);
+  }
+};
+
+TEST_F(PrefsKeyringTest, SaveLoginPutsThePasswordInTheKeyringAndRemoveTakesItAway) {
+  ShowPage(1);
+  AddServer(kServer);
+  Select("servers", kServer);
+  ui::Type(Field("login"), "bob");
+  ui::Type(Field("password"), "s3cret-word");
+  Click("savelogin");
+  EXPECT_EQ(disk::Xattr(ServerPath(kServer), "PARCH:Login"), std::string("bob\0", 4));
+  EXPECT_FALSE(disk::Xattr(ServerPath(kServer), "PARCH:Password"));
+  std::string secret;
+  ASSERT_EQ(InKeyring(&secret), SecretResult::kOk);
+  EXPECT_EQ(secret, "s3cret-word");
+
+  AddServer("other.example.net");
+  Select("servers", kServer);
+  EXPECT_EQ(Field("password")->Text(), "s3cret-word");
+  EXPECT_EQ(Status(), "Idle");
+
+  Click("remove");
+  EXPECT_EQ(InKeyring(&secret), SecretResult::kNotFound);
+  EXPECT_TRUE(alerts_.Texts().empty());
 }
