@@ -23,7 +23,9 @@ const std::vector<Command> kCommands = {
      "Groups subscribed from the server stay subscribed.", 1, 1, RemoveServerCommand},
     {"login", "HOST USER", "store the login for a server",
      "The password is read from the terminal without echo, or as one line from standard input\n"
-     "when that is not a terminal. It is never taken from the command line.",
+     "when that is not a terminal. It is never taken from the command line. It is kept in the\n"
+     "desktop's keyring when one runs, otherwise in the server file. When the keyring that held\n"
+     "it is not available, it asks first (\"y\" on the next line keeps it in the file).",
      2, 2, LoginCommand},
     {"get-list", "HOST", "fetch the server's list of groups",
      "Replaces the stored group list of HOST with the one the server sends.", 1, 1, GetListCommand},
