@@ -8,7 +8,9 @@ BUILD    ?= build
 JOBS     ?= $(shell nproc)
 PACKAGES := g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
             qt6-base-dev inn2 attr fonts-dejavu-core \
-            libssl-dev zlib1g-dev libgmime-3.0-dev libsecret-1-dev python3
+            libssl-dev zlib1g-dev libgmime-3.0-dev libsecret-1-dev python3 \
+            dbus gnome-keyring libsecret-tools
+# The last three let the tests run a private keyring of their own.
 # Only `make test-sanitize` and `make fuzz` need these: clang's sanitizers
 # see more (enum values, stack use after return) and bring libFuzzer.
 CLANG_PACKAGES := clang libclang-rt-14-dev
