@@ -43,6 +43,8 @@ enum : uint32 {
   TOGGLE_READ = FourCC("tgrd"),
   MARK_THREAD_READ = FourCC("thrd"),
   OPEN_OUTBOX = FourCC("outb"),
+  GET_OLDER_HEADERS = FourCC("gold"),
+  FOCUS_FILTER = FourCC("ffil"),
 };
 
 // Field names of those messages.

@@ -140,6 +140,7 @@ void MainWindow::BuildMenus() {
                                         {"Reply by mail", REPLY_BY_MAIL, 'r', B_SHIFT_KEY, false},
                                         {"Cancel article", CANCEL_ARTICLE, 'c', B_SHIFT_KEY, false},
                                         {"Supersede article", SUPERSEDE_ARTICLE, 's', B_SHIFT_KEY, false},
+                                        {"Get older headers", GET_OLDER_HEADERS, 'h', B_SHIFT_KEY, false},
                                     }));
   SetMenuBar(menuBar_);
 }
@@ -164,6 +165,7 @@ void MainWindow::StartEngine() {
 void MainWindow::MessageReceived(BMessage* message) {
   switch (message->what) {
     case GET_HEADERS: StartGetHeaders(); break;
+    case GET_OLDER_HEADERS: StartGetOlderHeaders(); break;
     case BODY_RETRIEVED: DisplayIfSameRetrieved(message); break;
     case READ_HEADERS: ReadHeaders(); break;
     case SET_STATUS: SetStatus(message); break;

@@ -46,6 +46,8 @@ class MainWindow : public MWindow {
   MButton* ThreadsButton() const { return threadsBy_; }
 
   static constexpr const char* kTitle = "News";
+  // How many numbers "Get older headers" reaches below the lowest stored.
+  static constexpr int32 kOlderHeaders = 100;
 
  private:
   MainWindow(NNTPLooper* engine, const BMessenger& target);
@@ -67,6 +69,7 @@ class MainWindow : public MWindow {
   void ReadSubscribed();
   void ShowHowToBegin(bool noGroups);
   void StartGetHeaders();
+  void StartGetOlderHeaders();
   void MarkGroupRead();
   BDirectory DirectoryOfSelectedGroup(int32 index) const;
   std::string SelectedGroupName() const;

@@ -59,6 +59,17 @@ void MainWindow::StartGetHeaders() {
   for (const BMessage& message : requests::NewHeaders(groups)) engineTarget_.SendMessage(message);
 }
 
+void MainWindow::StartGetOlderHeaders() {
+  try {
+    const GroupRecord* row = GroupsModel::RecordOf(groups_->ItemAt(groups_->CurrentSelection()));
+    if (!row || row->IsServer()) throw PLException("Choose a group to get its older headers");
+    for (const BMessage& message : requests::OlderHeaders(row->server, row->group, kOlderHeaders))
+      engineTarget_.SendMessage(message);
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
+
 void MainWindow::MarkGroupRead() {
   try {
     const GroupRecord* row = GroupsModel::RecordOf(groups_->ItemAt(groups_->CurrentSelection()));

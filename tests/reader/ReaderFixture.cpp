@@ -72,6 +72,7 @@ std::string Describe(const BMessage& message) {
   }
   int32 number = 0;
   if (message.FindInt32(field::kMsgNumber, &number) == B_OK) text += " msgnumber=" + std::to_string(number);
+  if (message.FindInt32(field::kOlder, &number) == B_OK) text += " older=" + std::to_string(number);
   return text;
 }
 
