@@ -17,6 +17,8 @@
 #include "kit/interface/ColumnListView.h"
 #include "kit/interface/Layout.h"
 #include "kit/interface/MApplication.h"
+#include "kit/interface/MButton.h"
+#include "kit/interface/MStatusBar.h"
 #include "kit/interface/MStringView.h"
 #include "kit/interface/MTextView.h"
 #include "kit/interface/Menu.h"
@@ -111,6 +113,9 @@ void MainWindow::BuildLayout() {
   status_ = new MStringView("Idle");
   status_->SetAlignment(B_ALIGN_LEFT);
   SetMinimax(status_, {10, 10, -1, -1, 1});
+  progress_ = new MStatusBar("groups");
+  stop_ = new MButton("Stop", new BMessage(STOP_FETCHING));
+  ShowProgress();
 
   QWidget* lower = HGroup({MScrollView(article_, false, true, B_FANCY_BORDER), MSplitter(), groups_->Container()});
   QWidget* panes = VGroup({HeaderPane(), MSplitter(), lower});
@@ -118,7 +123,7 @@ void MainWindow::BuildLayout() {
   panesSplit_ = qobject_cast<QSplitter*>(panes);
   if (lowerSplit_) lowerSplit_->setSizes({620, 380});
   if (panesSplit_) panesSplit_->setSizes({330, 350});
-  AddChild(MBorder(VGroup({panes, HGroup({status_})}), M_NO_BORDER, 5));
+  AddChild(MBorder(VGroup({panes, HGroup({status_, progress_, stop_})}), M_NO_BORDER, 5));
 }
 
 void MainWindow::BuildMenus() {
@@ -167,7 +172,11 @@ void MainWindow::MessageReceived(BMessage* message) {
     case GET_HEADERS: StartGetHeaders(); break;
     case GET_OLDER_HEADERS: StartGetOlderHeaders(); break;
     case BODY_RETRIEVED: DisplayIfSameRetrieved(message); break;
-    case READ_HEADERS: ReadHeaders(); break;
+    case READ_HEADERS:
+      CountGroupFetched(message);
+      ReadHeaders();
+      break;
+    case STOP_FETCHING: StopFetching(); break;
     case SET_STATUS: SetStatus(message); break;
     case DISPLAY_MESSAGE: DisplayMessage(); break;
     case GET_SELECTED_NEWS: GetSelectedNews(); break;

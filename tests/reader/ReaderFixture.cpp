@@ -60,7 +60,13 @@ QPoint MiddleOf(ColumnListView* list, int32 row, int column) {
 
 std::vector<std::string> RecordedEngine::Take() {
   std::vector<std::string> batch;
-  while (std::optional<BMessage> message = looper_.Port()->TryTake()) batch.push_back(Describe(*message));
+  for (const BMessage& message : TakeMessages()) batch.push_back(Describe(message));
+  return batch;
+}
+
+std::vector<BMessage> RecordedEngine::TakeMessages() {
+  std::vector<BMessage> batch;
+  while (std::optional<BMessage> message = looper_.Port()->TryTake()) batch.push_back(*message);
   return batch;
 }
 

@@ -1,0 +1,17 @@
+#include "kit/interface/MStatusBar.h"
+
+#include "kit/interface/QtConvert.h"
+
+MStatusBar::MStatusBar(const char* unit) : unit_(unit) {
+  setTextVisible(true);
+  setMaximumWidth(220);
+  Update(0, 1);
+}
+
+void MStatusBar::Update(int32 done, int32 total) {
+  setRange(0, total);
+  setValue(done);
+  setFormat(ToQString((std::to_string(done) + " of " + std::to_string(total) + " " + unit_).c_str()));
+}
+
+std::string MStatusBar::Text() const { return FromQString(format()); }

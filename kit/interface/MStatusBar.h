@@ -1,0 +1,24 @@
+// A bar that shows how far a job of several steps has come, as "2 of 3".
+#pragma once
+
+#include <QProgressBar>
+#include <string>
+
+#include "kit/messaging/SupportDefs.h"
+
+class MStatusBar : public QProgressBar {
+ public:
+  // `unit` names the steps: "groups" reads "2 of 3 groups".
+  explicit MStatusBar(const char* unit);
+
+  void Update(int32 done, int32 total);
+  int32 Done() const { return value(); }
+  int32 Total() const { return maximum(); }
+  std::string Text() const;
+  void Show() { setVisible(true); }
+  void Hide() { setVisible(false); }
+  bool IsShown() const { return !isHidden(); }
+
+ private:
+  std::string unit_;
+};
