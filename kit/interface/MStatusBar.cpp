@@ -15,3 +15,8 @@ void MStatusBar::Update(int32 done, int32 total) {
 }
 
 std::string MStatusBar::Text() const { return FromQString(format()); }
+
+void MStatusBar::SetBusy() {
+  setRange(0, 0);
+  setFormat(QString());
+}

@@ -1,4 +1,5 @@
-// A bar that shows how far a job of several steps has come, as "2 of 3".
+// A bar that shows how far a job of several steps has come, as "2 of 3",
+// or only that it goes on, for a job whose end is not known beforehand.
 #pragma once
 
 #include <QProgressBar>
@@ -12,6 +13,9 @@ class MStatusBar : public QProgressBar {
   explicit MStatusBar(const char* unit);
 
   void Update(int32 done, int32 total);
+  // Moves without an end in sight; shows no text.
+  void SetBusy();
+  bool IsBusy() const { return minimum() == 0 && maximum() == 0; }
   int32 Done() const { return value(); }
   int32 Total() const { return maximum(); }
   std::string Text() const;
