@@ -20,6 +20,7 @@
 #include "kit/interface/MButton.h"
 #include "kit/interface/MStatusBar.h"
 #include "kit/interface/MStringView.h"
+#include "kit/interface/MTextControl.h"
 #include "kit/interface/MTextView.h"
 #include "kit/interface/Menu.h"
 #include "kit/interface/MenuBar.h"
@@ -150,13 +151,17 @@ void MainWindow::BuildMenus() {
   SetMenuBar(menuBar_);
 }
 
-// Plain keys for reading: a field that takes typing keeps them.
+// Plain keys for reading: a field that takes typing keeps them. "/", as
+// in many readers and pagers, goes to the filter (Ctrl+F is the News
+// menu's "Post follow-up"); Escape there clears it and comes back.
 void MainWindow::BuildKeys() {
   AddKeyShortcut("Space", new BMessage(PAGE_OR_NEXT_UNREAD));
   AddKeyShortcut("N", new BMessage(NEXT_UNREAD));
   AddKeyShortcut("P", new BMessage(PREVIOUS_UNREAD));
   AddKeyShortcut("M", new BMessage(TOGGLE_READ));
   AddKeyShortcut("T", new BMessage(MARK_THREAD_READ));
+  AddKeyShortcut("/", new BMessage(FOCUS_FILTER));
+  filter_->SetEscapeMessage(new BMessage(reader_layout::kLeaveFilter));
 }
 
 void MainWindow::StartEngine() {
@@ -193,6 +198,8 @@ void MainWindow::MessageReceived(BMessage* message) {
     case PREVIOUS_UNREAD: GoToUnread(-1); break;
     case TOGGLE_READ: ToggleRead(); break;
     case MARK_THREAD_READ: MarkThreadRead(); break;
+    case FOCUS_FILTER: filter_->MakeFocus(); break;
+    case reader_layout::kLeaveFilter: LeaveFilter(); break;
     default:
       if (!HeaderListMessage(message)) MWindow::MessageReceived(message);
       break;

@@ -113,6 +113,7 @@ class MainWindow : public MWindow {
   void ToggleRead();
   void MarkThreadRead();
   void RecountSelectedGroup();
+  void LeaveFilter();
 
   void SetStatus(BMessage* message);
   void PostNewArticle();
