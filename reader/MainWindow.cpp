@@ -2,6 +2,7 @@
 // the two commands that open the compose window, and closing.
 #include "reader/MainWindow.h"
 
+#include <QSizePolicy>
 #include <QSplitter>
 
 #include "app/MessageCodes.h"
@@ -116,6 +117,13 @@ void MainWindow::BuildLayout() {
   SetMinimax(status_, {10, 10, -1, -1, 1});
   progress_ = new MStatusBar("groups");
   stop_ = new MButton("Stop", new BMessage(STOP_FETCHING));
+  // Hidden, they keep their room, so that the panes do not move when a
+  // fetch begins or ends.
+  for (QWidget* busy : std::initializer_list<QWidget*>{progress_, stop_}) {
+    QSizePolicy policy = busy->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    busy->setSizePolicy(policy);
+  }
   ShowProgress();
 
   QWidget* lower = HGroup({MScrollView(article_, false, true, B_FANCY_BORDER), MSplitter(), groups_->Container()});
@@ -124,7 +132,8 @@ void MainWindow::BuildLayout() {
   panesSplit_ = qobject_cast<QSplitter*>(panes);
   if (lowerSplit_) lowerSplit_->setSizes({620, 380});
   if (panesSplit_) panesSplit_->setSizes({330, 350});
-  AddChild(MBorder(VGroup({panes, HGroup({status_, progress_, stop_})}), M_NO_BORDER, 5));
+  // The room goes to the status text; bar and button keep their size.
+  AddChild(MBorder(VGroup({panes, HGroup({status_, Space(), progress_, Space(5, 0), stop_})}), M_NO_BORDER, 5));
 }
 
 void MainWindow::BuildMenus() {

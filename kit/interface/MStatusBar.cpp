@@ -4,6 +4,7 @@
 
 MStatusBar::MStatusBar(const char* unit) : unit_(unit) {
   setTextVisible(true);
+  setMinimumWidth(160);
   setMaximumWidth(220);
   Update(0, 1);
 }

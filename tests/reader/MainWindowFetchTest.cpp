@@ -3,6 +3,7 @@
 // fetch over many groups with its Stop.
 #include <gtest/gtest.h>
 
+#include <QMainWindow>
 #include <algorithm>
 
 #include "app/MessageCodes.h"
@@ -20,6 +21,7 @@
 #include "tests/reader/ReaderFixture.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/qt/EventPump.h"
+#include "tests/support/qt/WidgetGrab.h"
 
 namespace {
 
@@ -53,6 +55,11 @@ class FetchWindowTest : public ReaderTest {
     ASSERT_NE(item, nullptr) << label;
     item->trigger();
     PumpEvents();
+  }
+  static void SaveScreenshot(MainWindow* window, const std::string& name) {
+    PumpEvents();
+    std::string path = std::string(READER_TEST_OUTPUT_DIR) + "/" + name + ".png";
+    EXPECT_TRUE(GrabWidget(window->Widget()).save(QString::fromStdString(path), "PNG")) << path;
   }
   static void SelectGroup(MainWindow* window, const std::string& group) {
     ClickRow(window->GroupsPane(), RowOf(window->GroupsPane(), kNameCell, group), kNameCell);
@@ -109,9 +116,14 @@ TEST_F(FetchWindowTest, TheBarCountsTheGroupsOfTheBatchAndGoesWhenAllAreFetched)
   MainWindow* window = OpenRecorded();
   EXPECT_FALSE(window->FetchProgress()->IsShown());
   EXPECT_FALSE(window->StopButton()->isVisible());
+  // Where the panes end: the status line keeps its height either way.
+  auto panesEnd = [window] { return window->GroupsPane()->mapTo(window->Widget(), window->GroupsPane()->rect().bottomLeft()); };
+  const QPoint idle = panesEnd();
   Choose(window, "Get new headers");
   std::vector<BMessage> requests = HeaderRequests(engine_);
   ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(panesEnd(), idle);
+  ASSERT_NO_FATAL_FAILURE(SaveScreenshot(window, "main-window-fetch-progress"));
   for (size_t i = 0; i < requests.size(); ++i) {
     std::string text = std::to_string(i) + " of 3 groups";
     EXPECT_TRUE(window->FetchProgress()->isVisible()) << text;
