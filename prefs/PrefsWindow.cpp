@@ -114,7 +114,7 @@ PrefsWindow::PrefsWindow()
       trust_(Button("Trust certificate", kTrustCertificate, "trust")),
       backlog_(Named(new QSpinBox(), "backlog")),
       stopList_(Button("Stop", kStopList, "stoplist")),
-      listProgress_(Named(new MStatusBar("groups"), "listprogress")) {
+      listProgress_(Named(new MStatusBar("group", "groups"), "listprogress")) {
   ShowListUnderWay(false);
   // 0 reads "all": the first fetch then takes every article the server has.
   backlog_->setRange(GroupFolder::kWholeBacklog, 1000000);

@@ -115,15 +115,13 @@ void MainWindow::BuildLayout() {
   status_ = new MStringView("Idle");
   status_->SetAlignment(B_ALIGN_LEFT);
   SetMinimax(status_, {10, 10, -1, -1, 1});
-  progress_ = new MStatusBar("groups");
+  progress_ = new MStatusBar("group", "groups");
   stop_ = new MButton("Stop", new BMessage(STOP_FETCHING));
-  // Hidden, they keep their room, so that the panes do not move when a
-  // fetch begins or ends.
-  for (QWidget* busy : std::initializer_list<QWidget*>{progress_, stop_}) {
-    QSizePolicy policy = busy->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    busy->setSizePolicy(policy);
-  }
+  // Hidden, Stop keeps its room as the bar does, so that the panes do not
+  // move when a fetch begins or ends.
+  QSizePolicy policy = stop_->sizePolicy();
+  policy.setRetainSizeWhenHidden(true);
+  stop_->setSizePolicy(policy);
   ShowProgress();
 
   QWidget* lower = HGroup({MScrollView(article_, false, true, B_FANCY_BORDER), MSplitter(), groups_->Container()});

@@ -1,9 +1,14 @@
 #include "kit/interface/MStatusBar.h"
 
+#include <QSizePolicy>
+
 #include "kit/interface/QtConvert.h"
 
-MStatusBar::MStatusBar(const char* unit) : unit_(unit) {
+MStatusBar::MStatusBar(const char* one, const char* many) : one_(one), many_(many) {
   setTextVisible(true);
+  QSizePolicy policy = sizePolicy();
+  policy.setRetainSizeWhenHidden(true);
+  setSizePolicy(policy);
   setMinimumWidth(160);
   setMaximumWidth(220);
   Update(0, 1);
@@ -12,7 +17,7 @@ MStatusBar::MStatusBar(const char* unit) : unit_(unit) {
 void MStatusBar::Update(int32 done, int32 total) {
   setRange(0, total);
   setValue(done);
-  setFormat(ToQString((std::to_string(done) + " of " + std::to_string(total) + " " + unit_).c_str()));
+  setFormat(ToQString((std::to_string(done) + " of " + std::to_string(total) + " " + (total == 1 ? one_ : many_)).c_str()));
 }
 
 std::string MStatusBar::Text() const { return FromQString(format()); }

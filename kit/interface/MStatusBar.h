@@ -9,8 +9,9 @@
 
 class MStatusBar : public QProgressBar {
  public:
-  // `unit` names the steps: "groups" reads "2 of 3 groups".
-  explicit MStatusBar(const char* unit);
+  // `one` and `many` name the steps: "2 of 3 groups", "0 of 1 group".
+  // Hidden, the bar keeps its room, so that nothing beside it moves.
+  MStatusBar(const char* one, const char* many);
 
   void Update(int32 done, int32 total);
   // Moves without an end in sight; shows no text.
@@ -24,5 +25,6 @@ class MStatusBar : public QProgressBar {
   bool IsShown() const { return !isHidden(); }
 
  private:
-  std::string unit_;
+  std::string one_;
+  std::string many_;
 };

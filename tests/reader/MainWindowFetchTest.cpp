@@ -93,6 +93,7 @@ TEST_F(FetchWindowTest, OlderHeadersAsksTheEngineForAHundredBelowAndWantsAGroup)
   Choose(window, "Get older headers");
   EXPECT_EQ(engine_.Take(), (Lines{"CONNECT server=beta", "GET_HEADERS group=comp.lang.c older=100",
                                    "DISCONNECT"}));
+  EXPECT_EQ(window->FetchProgress()->Text(), "0 of 1 group");
 }
 
 // The engine's answer to a request of the window, as it gives it.
