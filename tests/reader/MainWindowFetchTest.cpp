@@ -196,7 +196,9 @@ TEST_F(FetchWindowTest, StopDuringTheSecondGroupKeepsWholeArticlesAndDropsTheRes
   PumpEvents();
   EXPECT_FALSE(window->FetchProgress()->IsShown());
   EXPECT_FALSE(window->StopButton()->isVisible());
-  ASSERT_TRUE(PumpUntil([&] { return slow.ClosedConnections() == 1; }));
+  // "Idle" comes once the stopped fetch has noted where it got to.
+  ASSERT_TRUE(PumpUntil([&] { return slow.ClosedConnections() == 1 && window->StatusLine()->Text() == "Idle"; }))
+      << window->StatusLine()->Text();
 
   // As after a lost connection: the article whose reply was coming is
   // whole, nothing behind it is stored, and the group goes on after it.
