@@ -17,7 +17,8 @@ MStatusBar::MStatusBar(const char* one, const char* many) : one_(one), many_(man
 void MStatusBar::Update(int32 done, int32 total) {
   setRange(0, total);
   setValue(done);
-  setFormat(ToQString((std::to_string(done) + " of " + std::to_string(total) + " " + (total == 1 ? one_ : many_)).c_str()));
+  const std::string& unit = total == 1 ? one_ : many_;
+  setFormat(ToQString((std::to_string(done) + " of " + std::to_string(total) + " " + unit).c_str()));
 }
 
 std::string MStatusBar::Text() const { return FromQString(format()); }

@@ -54,8 +54,6 @@ void MTextControl::MakeFocus() {
   edit_->selectAll();
 }
 
-bool MTextControl::IsFocus() const { return edit_->hasFocus(); }
-
 void MTextControl::Commit() {
   changed_ = false;
   Invoke();

@@ -34,7 +34,6 @@ class MTextControl : public QWidget, public BInvoker {
   // Takes the keyboard focus, with the text selected so that typing
   // replaces it.
   void MakeFocus();
-  bool IsFocus() const;
 
   QLineEdit* LineEdit() const { return edit_; }
   // Sent (with the text in "text") on every change the user makes, as

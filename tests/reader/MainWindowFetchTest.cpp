@@ -118,7 +118,9 @@ TEST_F(FetchWindowTest, TheBarCountsTheGroupsOfTheBatchAndGoesWhenAllAreFetched)
   EXPECT_FALSE(window->FetchProgress()->IsShown());
   EXPECT_FALSE(window->StopButton()->isVisible());
   // Where the panes end: the status line keeps its height either way.
-  auto panesEnd = [window] { return window->GroupsPane()->mapTo(window->Widget(), window->GroupsPane()->rect().bottomLeft()); };
+  auto panesEnd = [window] {
+    return window->GroupsPane()->mapTo(window->Widget(), window->GroupsPane()->rect().bottomLeft());
+  };
   const QPoint idle = panesEnd();
   Choose(window, "Get new headers");
   std::vector<BMessage> requests = HeaderRequests(engine_);
