@@ -43,6 +43,9 @@ enum : uint32 {
   TOGGLE_READ = FourCC("tgrd"),
   MARK_THREAD_READ = FourCC("thrd"),
   OPEN_OUTBOX = FourCC("outb"),
+  GET_OLDER_HEADERS = FourCC("gold"),
+  FOCUS_FILTER = FourCC("ffil"),
+  STOP_FETCHING = FourCC("stpf"),
 };
 
 // Field names of those messages.
@@ -52,6 +55,9 @@ inline constexpr const char* kGroup = "group";
 inline constexpr const char* kMsgNumber = "msgnumber";
 // GET_HEADERS: this many numbers below the lowest stored, instead of the new ones.
 inline constexpr const char* kOlder = "older";
+// GET_HEADERS: a number of the asker's, given back in the READ_HEADERS that
+// answers it, so that answers of a stopped batch are told from later ones.
+inline constexpr const char* kBatch = "batch";
 inline constexpr const char* kFilename = "filename";
 inline constexpr const char* kMessageId = "messageid";
 inline constexpr const char* kStatus = "status";

@@ -21,7 +21,7 @@
 
 namespace {
 
-const BRect kFrame(140, 140, 900, 460);
+const BRect kFrame(140, 140, 1200, 460);
 constexpr uint32 kEdit = FourCC("oedt"), kSend = FourCC("osnd"), kDelete = FourCC("odel"),
                  kRefresh = FourCC("oref");
 
@@ -29,7 +29,8 @@ struct Column {
   const char* label;
   float width;
 };
-constexpr Column kColumns[] = {{"State", 60}, {"Server", 130}, {"Group", 110}, {"Subject", 160}, {"Refusal", 280}};
+// Wide enough for a whole subject and a whole refusal, which says what to mend.
+constexpr Column kColumns[] = {{"State", 60}, {"Server", 120}, {"Group", 100}, {"Subject", 380}, {"Refusal", 370}};
 
 struct Row {
   std::string name;

@@ -134,6 +134,14 @@ status_t StoreArticle(BDirectory* folder, int32 number, const std::string& group
   return status == B_FILE_EXISTS ? B_OK : status;
 }
 
+// READ_HEADERS, with the asker's batch number when the request had one.
+BMessage HeadersAnswer(const BMessage* request) {
+  BMessage answer(READ_HEADERS);
+  int32 batch = 0;
+  if (request && request->FindInt32(field::kBatch, &batch) == B_OK) answer.AddInt32(field::kBatch, batch);
+  return answer;
+}
+
 std::string StopText(const std::string& group, const HeadPipeline& pipeline, const std::string& reason) {
   int64 done = pipeline.DoneThrough();
   std::string where = done >= pipeline.First() ? "after article " + std::to_string(done)
@@ -153,6 +161,9 @@ void NNTPLooper::SelectGroup() {
 }
 
 void NNTPLooper::GetHeaders() {
+  // Each request is answered, also one that failed before fetching: the
+  // window counts the groups of its batch by the answers.
+  bool answered = false;
   try {
     BDirectory news = alldirs->News();
     if (news.InitCheck() != B_OK)
@@ -184,16 +195,19 @@ void NNTPLooper::GetHeaders() {
       if (pipeline.DoneThrough() >= pipeline.First())
         groupFolder.WriteLastArticle(std::max<int32>(stored, int32(pipeline.DoneThrough())));
       ShowFetched();
+      answered = true;
       throw;
     }
     // Never backwards: a server that renumbered lower must not make the
     // stored articles come again.
     status_t status = groupFolder.WriteLastArticle(std::max(stored, int32(last)));
     ShowFetched();
+    answered = true;
     if (status != B_OK)
       throw PLAttributeError("Headers of " + group + " arrived, but where they end could not be noted (" +
                              StatusText(status) + "); the next fetch asks for them again");
   } catch (const PLException& error) {
+    if (!answered) PostToOwner(HeadersAnswer(CurrentMessage()));
     error.Alert(B_WARNING_ALERT);
   }
 }
@@ -210,7 +224,7 @@ void NNTPLooper::OlderRange(const GroupFolder& folder, int64 count, int64* first
 // The window lists what arrived, also after a fetch that stopped early.
 void NNTPLooper::ShowFetched() {
   PostStatus("Idle");
-  PostToOwner(BMessage(READ_HEADERS));
+  PostToOwner(HeadersAnswer(CurrentMessage()));
 }
 
 void NNTPLooper::FetchHeaders(const std::string& group, BDirectory* folder, HeadPipeline* pipeline) {

@@ -24,6 +24,12 @@ std::vector<BMessage> NewHeaders(const std::vector<GroupOfServer>& groups) {
   return batch;
 }
 
+std::vector<BMessage> OlderHeaders(const std::string& server, const std::string& group, int32 count) {
+  BMessage older = Request(GET_HEADERS, field::kGroup, group);
+  older.AddInt32(field::kOlder, count);
+  return {Request(CONNECT, field::kServer, server), older, BMessage(DISCONNECT)};
+}
+
 std::vector<BMessage> Body(const std::string& server, const std::string& group, int32 number,
                            const std::string& fileName) {
   BMessage body = Request(GET_BODY, field::kGroup, group);

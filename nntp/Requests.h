@@ -20,6 +20,10 @@ struct GroupOfServer {
 // of one server come together. Nothing for no groups.
 std::vector<BMessage> NewHeaders(const std::vector<GroupOfServer>& groups);
 
+// "Get older headers": CONNECT, GET_HEADERS of the group with "older"
+// `count` (that many numbers below the lowest stored), DISCONNECT.
+std::vector<BMessage> OlderHeaders(const std::string& server, const std::string& group, int32 count);
+
 // One article's body: CONNECT, SELECT_GROUP, GET_BODY (the number on the
 // server and the article file to fill), DISCONNECT.
 std::vector<BMessage> Body(const std::string& server, const std::string& group, int32 number,

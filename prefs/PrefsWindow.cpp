@@ -14,6 +14,7 @@
 #include "kit/interface/MApplication.h"
 #include "kit/interface/MButton.h"
 #include "kit/interface/MListView.h"
+#include "kit/interface/MStatusBar.h"
 #include "kit/interface/MStringView.h"
 #include "kit/interface/MTextControl.h"
 #include "kit/interface/MTextView.h"
@@ -112,8 +113,9 @@ PrefsWindow::PrefsWindow()
       clearText_(Named(new MStringView(), "cleartext")),
       trust_(Button("Trust certificate", kTrustCertificate, "trust")),
       backlog_(Named(new QSpinBox(), "backlog")),
-      stopList_(Button("Stop", kStopList, "stoplist")) {
-  stopList_->SetEnabled(false);
+      stopList_(Button("Stop", kStopList, "stoplist")),
+      listProgress_(Named(new MStatusBar("group", "groups"), "listprogress")) {
+  ShowListUnderWay(false);
   // 0 reads "all": the first fetch then takes every article the server has.
   backlog_->setRange(GroupFolder::kWholeBacklog, 1000000);
   backlog_->setSpecialValueText("all");
@@ -155,7 +157,8 @@ QWidget* PrefsWindow::BuildSubscribePage() {
   QWidget* boxes = HGroup({VGroup({BuildServersBox(), MSplitter(), BuildSubscribedBox()}), MSplitter(),
                            BuildGroupsBox()});
   SetMinimax(status_, kStatusLimits);
-  return VGroup({boxes, HGroup({status_})});
+  listProgress_->SetBusy();
+  return VGroup({boxes, HGroup({status_, listProgress_})});
 }
 
 QWidget* PrefsWindow::BuildServersBox() {
@@ -207,7 +210,7 @@ void PrefsWindow::MessageReceived(BMessage* message) {
     case kCompressChosen: SaveCompression(); break;
     case kTrustCertificate: CheckCertificate(); break;
     case kCertificateChecked: CertificateChecked(message); break;
-    case kStopList: engine_->RequestStop(); break;
+    case kStopList: StopGroupList(); break;
     case SUBSCRIBE: Subscribe(); break;
     case UNSUBSCRIBE: Unsubscribe(); break;
     default: MWindow::MessageReceived(message); break;
@@ -372,12 +375,8 @@ void PrefsWindow::ReadLoginPassword() {
 }
 
 void PrefsWindow::GetGroupList() {
-  getList_->SetEnabled(false);
   std::string server = SelectedServer();
-  if (server.empty()) {
-    getList_->SetEnabled(true);
-    return;
-  }
+  if (server.empty()) return;
   BMessage connect(CONNECT);
   connect.AddString(field::kServer, server);
   BMessage list(GET_GROUPLIST);
@@ -385,20 +384,31 @@ void PrefsWindow::GetGroupList() {
   engine_->PostMessage(connect);
   engine_->PostMessage(list);
   engine_->PostMessage(DISCONNECT);
-  stopList_->SetEnabled(true);
+  ShowListUnderWay(true);
+}
+
+// Stopped before the list was asked for (while connecting), the engine
+// drops the request without an answer, so Get list comes back here.
+void PrefsWindow::StopGroupList() {
+  engine_->RequestStop();
+  ShowListUnderWay(false);
 }
 
 void PrefsWindow::ListDone() {
-  getList_->SetEnabled(true);
-  stopList_->SetEnabled(false);
+  ShowListUnderWay(false);
   ReadGroups();
 }
 
 // The engine has shown why; the stored list stands and can be asked for again.
 void PrefsWindow::ListFailed() {
-  getList_->SetEnabled(true);
-  stopList_->SetEnabled(false);
+  ShowListUnderWay(false);
   status_->SetText("Idle");
+}
+
+void PrefsWindow::ShowListUnderWay(bool underWay) {
+  getList_->SetEnabled(!underWay);
+  stopList_->SetEnabled(underWay);
+  underWay ? listProgress_->Show() : listProgress_->Hide();
 }
 
 void PrefsWindow::ReadGroups() {

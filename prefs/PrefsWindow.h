@@ -12,6 +12,7 @@
 
 class MButton;
 class MListView;
+class MStatusBar;
 class MStringView;
 class MTextControl;
 class MTextView;
@@ -59,8 +60,11 @@ class PrefsWindow : public MWindow {
 
   // A server's groups and the subscriptions.
   void GetGroupList();
+  void StopGroupList();
   void ListDone();
   void ListFailed();
+  // Get list, or Stop and the bar beside the status line.
+  void ShowListUnderWay(bool underWay);
   void ReadGroups();
   void Subscribe();
   void ReadSubscriptions();
@@ -94,6 +98,9 @@ class PrefsWindow : public MWindow {
   MButton* trust_;
   QSpinBox* backlog_;
   MButton* stopList_;
+  // Moves while a group list comes in; the status line beside it counts
+  // the groups as the engine reports them, the total is not known.
+  MStatusBar* listProgress_;
   // Outlives the window until its batch is done: a list retrieval under
   // way still ends in the server file. Its reports to the closed window
   // are dropped.

@@ -2,6 +2,7 @@
 // the two commands that open the compose window, and closing.
 #include "reader/MainWindow.h"
 
+#include <QSizePolicy>
 #include <QSplitter>
 
 #include "app/MessageCodes.h"
@@ -17,7 +18,10 @@
 #include "kit/interface/ColumnListView.h"
 #include "kit/interface/Layout.h"
 #include "kit/interface/MApplication.h"
+#include "kit/interface/MButton.h"
+#include "kit/interface/MStatusBar.h"
 #include "kit/interface/MStringView.h"
+#include "kit/interface/MTextControl.h"
 #include "kit/interface/MTextView.h"
 #include "kit/interface/Menu.h"
 #include "kit/interface/MenuBar.h"
@@ -111,6 +115,14 @@ void MainWindow::BuildLayout() {
   status_ = new MStringView("Idle");
   status_->SetAlignment(B_ALIGN_LEFT);
   SetMinimax(status_, {10, 10, -1, -1, 1});
+  progress_ = new MStatusBar("group", "groups");
+  stop_ = new MButton("Stop", new BMessage(STOP_FETCHING));
+  // Hidden, Stop keeps its room as the bar does, so that the panes do not
+  // move when a fetch begins or ends.
+  QSizePolicy policy = stop_->sizePolicy();
+  policy.setRetainSizeWhenHidden(true);
+  stop_->setSizePolicy(policy);
+  ShowProgress();
 
   QWidget* lower = HGroup({MScrollView(article_, false, true, B_FANCY_BORDER), MSplitter(), groups_->Container()});
   QWidget* panes = VGroup({HeaderPane(), MSplitter(), lower});
@@ -118,7 +130,8 @@ void MainWindow::BuildLayout() {
   panesSplit_ = qobject_cast<QSplitter*>(panes);
   if (lowerSplit_) lowerSplit_->setSizes({620, 380});
   if (panesSplit_) panesSplit_->setSizes({330, 350});
-  AddChild(MBorder(VGroup({panes, HGroup({status_})}), M_NO_BORDER, 5));
+  // The room goes to the status text; bar and button keep their size.
+  AddChild(MBorder(VGroup({panes, HGroup({status_, Space(), progress_, Space(5, 0), stop_})}), M_NO_BORDER, 5));
 }
 
 void MainWindow::BuildMenus() {
@@ -140,17 +153,22 @@ void MainWindow::BuildMenus() {
                                         {"Reply by mail", REPLY_BY_MAIL, 'r', B_SHIFT_KEY, false},
                                         {"Cancel article", CANCEL_ARTICLE, 'c', B_SHIFT_KEY, false},
                                         {"Supersede article", SUPERSEDE_ARTICLE, 's', B_SHIFT_KEY, false},
+                                        {"Get older headers", GET_OLDER_HEADERS, 'h', B_SHIFT_KEY, false},
                                     }));
   SetMenuBar(menuBar_);
 }
 
-// Plain keys for reading: a field that takes typing keeps them.
+// Plain keys for reading: a field that takes typing keeps them. "/", as
+// in many readers and pagers, goes to the filter (Ctrl+F is the News
+// menu's "Post follow-up"); Escape there clears it and comes back.
 void MainWindow::BuildKeys() {
   AddKeyShortcut("Space", new BMessage(PAGE_OR_NEXT_UNREAD));
   AddKeyShortcut("N", new BMessage(NEXT_UNREAD));
   AddKeyShortcut("P", new BMessage(PREVIOUS_UNREAD));
   AddKeyShortcut("M", new BMessage(TOGGLE_READ));
   AddKeyShortcut("T", new BMessage(MARK_THREAD_READ));
+  AddKeyShortcut("/", new BMessage(FOCUS_FILTER));
+  filter_->SetEscapeMessage(new BMessage(reader_layout::kLeaveFilter));
 }
 
 void MainWindow::StartEngine() {
@@ -164,8 +182,13 @@ void MainWindow::StartEngine() {
 void MainWindow::MessageReceived(BMessage* message) {
   switch (message->what) {
     case GET_HEADERS: StartGetHeaders(); break;
+    case GET_OLDER_HEADERS: StartGetOlderHeaders(); break;
     case BODY_RETRIEVED: DisplayIfSameRetrieved(message); break;
-    case READ_HEADERS: ReadHeaders(); break;
+    case READ_HEADERS:
+      CountGroupFetched(message);
+      ReadHeaders();
+      break;
+    case STOP_FETCHING: StopFetching(); break;
     case SET_STATUS: SetStatus(message); break;
     case DISPLAY_MESSAGE: DisplayMessage(); break;
     case GET_SELECTED_NEWS: GetSelectedNews(); break;
@@ -182,6 +205,8 @@ void MainWindow::MessageReceived(BMessage* message) {
     case PREVIOUS_UNREAD: GoToUnread(-1); break;
     case TOGGLE_READ: ToggleRead(); break;
     case MARK_THREAD_READ: MarkThreadRead(); break;
+    case FOCUS_FILTER: filter_->MakeFocus(); break;
+    case reader_layout::kLeaveFilter: LeaveFilter(); break;
     default:
       if (!HeaderListMessage(message)) MWindow::MessageReceived(message);
       break;

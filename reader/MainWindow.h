@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "kit/interface/MWindow.h"
 #include "kit/messaging/Messenger.h"
@@ -16,6 +17,7 @@ class BDirectory;
 class BMenuBar;
 class ColumnListView;
 class MButton;
+class MStatusBar;
 class MStringView;
 class MTextControl;
 class MTextView;
@@ -42,10 +44,15 @@ class MainWindow : public MWindow {
   ColumnListView* HeaderList() const { return headers_; }
   MTextView* ArticleView() const { return article_; }
   MStringView* StatusLine() const { return status_; }
+  // How far "Get new headers" has come, and its Stop; hidden when idle.
+  MStatusBar* FetchProgress() const { return progress_; }
+  MButton* StopButton() const { return stop_; }
   MTextControl* FilterField() const { return filter_; }
   MButton* ThreadsButton() const { return threadsBy_; }
 
   static constexpr const char* kTitle = "News";
+  // How many numbers "Get older headers" reaches below the lowest stored.
+  static constexpr int32 kOlderHeaders = 100;
 
  private:
   MainWindow(NNTPLooper* engine, const BMessenger& target);
@@ -67,6 +74,13 @@ class MainWindow : public MWindow {
   void ReadSubscribed();
   void ShowHowToBegin(bool noGroups);
   void StartGetHeaders();
+  void StartGetOlderHeaders();
+  // The groups of the batches under way, counted as the engine answers
+  // each; requests go out tagged with the current batch number.
+  void SendHeaderRequests(const std::vector<BMessage>& requests, int32 groups);
+  void CountGroupFetched(const BMessage* answer);
+  void StopFetching();
+  void ShowProgress();
   void MarkGroupRead();
   BDirectory DirectoryOfSelectedGroup(int32 index) const;
   std::string SelectedGroupName() const;
@@ -99,6 +113,7 @@ class MainWindow : public MWindow {
   void ToggleRead();
   void MarkThreadRead();
   void RecountSelectedGroup();
+  void LeaveFilter();
 
   void SetStatus(BMessage* message);
   void PostNewArticle();
@@ -120,6 +135,12 @@ class MainWindow : public MWindow {
   MStringView* status_ = nullptr;
   QSplitter* panesSplit_ = nullptr;
   QSplitter* lowerSplit_ = nullptr;
+  MStatusBar* progress_ = nullptr;
+  MButton* stop_ = nullptr;
+  int32 groupsToFetch_ = 0;
+  int32 groupsFetched_ = 0;
+  // Goes up at every Stop: answers of a stopped batch count no more.
+  int32 fetchBatch_ = 1;
   BMenuBar* menuBar_ = nullptr;
   // The window's own engine (null when a test gave a target); see the
   // destructor for why it deletes itself.

@@ -7,8 +7,11 @@
 #include "app/MessageCodes.h"
 #include "app/PLException.h"
 #include "kit/interface/ColumnListView.h"
+#include "kit/interface/MButton.h"
+#include "kit/interface/MStatusBar.h"
 #include "kit/interface/MTextView.h"
 #include "kit/storage/Directory.h"
+#include "nntp/NNTPLooper.h"
 #include "nntp/Requests.h"
 #include "reader/GroupCounts.h"
 #include "reader/GroupsModel.h"
@@ -56,7 +59,53 @@ void MainWindow::StartGetHeaders() {
   std::vector<requests::GroupOfServer> groups;
   for (const GroupRecord& record : groupsModel_.Records())
     if (!record.IsServer()) groups.push_back({record.server, record.group});
-  for (const BMessage& message : requests::NewHeaders(groups)) engineTarget_.SendMessage(message);
+  SendHeaderRequests(requests::NewHeaders(groups), int32(groups.size()));
+}
+
+void MainWindow::StartGetOlderHeaders() {
+  try {
+    const GroupRecord* row = GroupsModel::RecordOf(groups_->ItemAt(groups_->CurrentSelection()));
+    if (!row || row->IsServer()) throw PLException("Choose a group to get its older headers");
+    SendHeaderRequests(requests::OlderHeaders(row->server, row->group, kOlderHeaders), 1);
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
+
+void MainWindow::SendHeaderRequests(const std::vector<BMessage>& requests, int32 groups) {
+  for (BMessage message : requests) {
+    if (message.what == GET_HEADERS) message.AddInt32(field::kBatch, fetchBatch_);
+    engineTarget_.SendMessage(message);
+  }
+  groupsToFetch_ += groups;
+  ShowProgress();
+}
+
+// The engine answers every GET_HEADERS with READ_HEADERS. The pane's own
+// READ_HEADERS, and the answer of a fetch that was stopped, carry no
+// number of the batches under way.
+void MainWindow::CountGroupFetched(const BMessage* answer) {
+  int32 batch = 0;
+  if (answer->FindInt32(field::kBatch, &batch) != B_OK || batch != fetchBatch_) return;
+  if (groupsFetched_ < groupsToFetch_) ++groupsFetched_;
+  ShowProgress();
+}
+
+// The engine drops the rest of its batches and ends the fetch under way as
+// after a lost connection; nothing is left to count.
+void MainWindow::StopFetching() {
+  if (engine_) engine_->RequestStop();
+  ++fetchBatch_;
+  groupsToFetch_ = groupsFetched_ = 0;
+  ShowProgress();
+}
+
+void MainWindow::ShowProgress() {
+  if (groupsFetched_ >= groupsToFetch_) groupsToFetch_ = groupsFetched_ = 0;
+  bool busy = groupsToFetch_ > 0;
+  if (busy) progress_->Update(groupsFetched_, groupsToFetch_);
+  busy ? progress_->Show() : progress_->Hide();
+  stop_->setVisible(busy);
 }
 
 void MainWindow::MarkGroupRead() {

@@ -1,11 +1,13 @@
 // Reading from the keyboard: paging through the article, going to the next
-// or previous unread one, and marking the article or its whole thread.
+// or previous unread one, marking the article or its whole thread, and
+// leaving the filter field.
 #include <string>
 
 #include "app/Globals.h"
 #include "app/PLException.h"
 #include "kit/interface/ColumnListView.h"
 #include "kit/interface/MStringView.h"
+#include "kit/interface/MTextControl.h"
 #include "kit/interface/MTextView.h"
 #include "kit/storage/Directory.h"
 #include "reader/HeaderModel.h"
@@ -99,4 +101,14 @@ void MainWindow::MarkThreadRead() {
 void MainWindow::RecountSelectedGroup() {
   std::string group = SelectedGroupName();
   if (!group.empty()) ShowCounts(group, headerModel_.Counts());
+}
+
+// The whole group again, and the keys go back to the list.
+void MainWindow::LeaveFilter() {
+  filter_->SetText("");
+  if (!headerModel_.Filter().empty()) {
+    headerModel_.SetFilter("");
+    ShowHeadersAgain();
+  }
+  headers_->setFocus(Qt::ShortcutFocusReason);
 }

@@ -44,6 +44,8 @@ inline constexpr int kDateCell = 5;
 inline constexpr uint32 kSortByColumn = FourCC("hsrt");
 inline constexpr uint32 kThreadsByOther = FourCC("hthr");
 inline constexpr uint32 kFilterChanged = FourCC("hfil");
+// Escape in the filter field.
+inline constexpr uint32 kLeaveFilter = FourCC("hfes");
 
 // Text colours of the header list's rows.
 inline constexpr rgb_color kReadColor{100, 100, 100, 255};

@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
@@ -31,6 +32,11 @@ MTextControl::MTextControl(const char* label, const char* text, BMessage* messag
 }
 
 bool MTextControl::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == edit_ && escape_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    Invoke(escape_.get());
+    return true;
+  }
   if (watched == edit_ && event->type() == QEvent::FocusOut) {
     Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
     // Switching windows or opening a menu keeps the focus where it was.
@@ -40,6 +46,13 @@ bool MTextControl::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MTextControl::SetModificationMessage(BMessage* message) { modification_.reset(message); }
+
+void MTextControl::SetEscapeMessage(BMessage* message) { escape_.reset(message); }
+
+void MTextControl::MakeFocus() {
+  edit_->setFocus(Qt::ShortcutFocusReason);
+  edit_->selectAll();
+}
 
 void MTextControl::Commit() {
   changed_ = false;

@@ -31,10 +31,16 @@ class MTextControl : public QWidget, public BInvoker {
   void SetEnabled(bool enabled) { setEnabled(enabled); }
   bool IsEnabled() const { return isEnabled(); }
 
+  // Takes the keyboard focus, with the text selected so that typing
+  // replaces it.
+  void MakeFocus();
+
   QLineEdit* LineEdit() const { return edit_; }
   // Sent (with the text in "text") on every change the user makes, as
   // they type; the control keeps ownership.
   void SetModificationMessage(BMessage* message);
+  // Sent instead of the key when the user presses Escape in the field.
+  void SetEscapeMessage(BMessage* message);
 
  protected:
   BMessenger DefaultTarget() const override;
@@ -47,4 +53,5 @@ class MTextControl : public QWidget, public BInvoker {
   QLineEdit* edit_;
   bool changed_ = false;
   std::unique_ptr<BMessage> modification_;
+  std::unique_ptr<BMessage> escape_;
 };

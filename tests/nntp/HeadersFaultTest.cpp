@@ -57,8 +57,8 @@ TEST_P(FetchStops, AtArticleFourOfTenAndTheNextFetchGoesOn) {
   if (c.lost) alerts.push_back("Server didnt respond");
   EXPECT_EQ(alerts_.Texts(), alerts);
   EXPECT_EQ(Files(kOtherGroup), c.lost ? Lines{} : FilesFor({1, 2}));
-  EXPECT_EQ(Completions().size(), c.lost ? 1u : 2u);
-  EXPECT_EQ(Completions().front(), uint32(READ_HEADERS));
+  // Each request of the batch is answered, fetched or not.
+  EXPECT_EQ(Completions(), (std::vector<uint32>{READ_HEADERS, READ_HEADERS}));
 
   ASSERT_TRUE(Fetch(server));
   EXPECT_EQ(CommandsOf(server, server.Connections() - 1), HeadCommands(4, 10));
@@ -132,7 +132,7 @@ TEST_F(HeadersTest, A480OnGroupWithoutALoginSendsNoHeadAndKeepsTheStoredNumber) 
   EXPECT_EQ(ReaderCommands(server), Lines{std::string("GROUP ") + kGroup});
   EXPECT_EQ(alerts_.Texts(), Lines{"480 authentication required"});
   EXPECT_EQ(LastArticle(kGroup), 5);
-  EXPECT_TRUE(Completions().empty());
+  EXPECT_EQ(Completions(), std::vector<uint32>{READ_HEADERS});
 }
 
 // A file an earlier version left without number and message-id is not an

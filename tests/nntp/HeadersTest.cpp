@@ -220,7 +220,29 @@ TEST_F(HeadersTest, ARefusedGroupKeepsTheStoredNumber) {
   EXPECT_EQ(ReaderCommands(server), Lines{std::string("GROUP ") + kGroup});
   EXPECT_EQ(alerts_.Texts(), Lines{"411 no such news group"});
   EXPECT_EQ(LastArticle(kGroup), 55);
-  EXPECT_TRUE(Completions().empty());
+  // Answered all the same: a window counts the groups of its batch by it.
+  EXPECT_EQ(Completions(), std::vector<uint32>{READ_HEADERS});
+}
+
+// The asker tells the answers of its batches apart by the number it gave,
+// for a group fetched and for one refused alike.
+TEST_F(HeadersTest, TheAnswerCarriesTheBatchNumberOfItsRequest) {
+  ScriptedServer server;
+  Serve(server, 1, 2);
+  ServeHeads(server, 1, 2);
+  server.On("GROUP gone", Reply::Line("411 no such news group"));
+  Subscribe(kGroup, server.ServerName(), 0);
+  Subscribe("gone", server.ServerName(), 0);
+  BMessage fetched = WithGroup(GET_HEADERS, kGroup);
+  fetched.AddInt32(field::kBatch, 7);
+  BMessage refused = WithGroup(GET_HEADERS, "gone");
+  refused.AddInt32(field::kBatch, 8);
+  ASSERT_TRUE(RunBatch({Connect(server.ServerName()), fetched, refused, WithGroup(GET_HEADERS, kGroup),
+                        BMessage(DISCONNECT)}));
+  std::vector<int32> batches;
+  for (const BMessage& report : reports_)
+    if (report.what == READ_HEADERS) batches.push_back(report.GetInt32(field::kBatch, -1));
+  EXPECT_EQ(batches, (std::vector<int32>{7, 8, -1}));
 }
 
 TEST_F(HeadersTest, A480AmongThePipelinedHeadsLogsInAndSendsTheRestAgain) {

@@ -1,24 +1,29 @@
 // The header list's order and filter, driven through the column labels,
-// the threads button and the filter field of a real window.
+// the threads button and the filter field of a real window, and a picture
+// of a busy group sorted and filtered.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <algorithm>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "kit/interface/ColumnListView.h"
 #include "kit/interface/MButton.h"
 #include "kit/interface/MTextControl.h"
+#include "kit/interface/MTextView.h"
 #include "reader/MainWindow.h"
 #include "reader/ReaderLayout.h"
 #include "reader/SearchFold.h"
 #include "tests/reader/ReaderFixture.h"
 #include "tests/support/qt/EventPump.h"
 #include "tests/support/qt/WidgetDriver.h"
+#include "tests/support/qt/WidgetGrab.h"
 
 namespace {
 
@@ -178,6 +183,104 @@ TEST_F(HeaderFilterTest, AppliesToSortedRowsOneByOneAndStaysForTheNextGroup) {
   EXPECT_EQ(Subjects(window), (Lines{"Pancakes", "Re: Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e"}));
   // The group's counts are of all its articles, shown or not.
   EXPECT_EQ(Outline(window->GroupsPane(), kMessagesCell), (Lines{"", ".5", ".0"}));
+}
+
+// A group as it looks after a few days: threads of real-looking talk,
+// authors with accents, some articles read.
+class GroupPictureTest : public HeaderOrderTest {
+ protected:
+  struct Post {
+    const char* from;
+    int hoursAfter;  // after the thread began
+    int lines;
+    bool read;
+  };
+  struct Thread {
+    const char* subject;
+    int startDay;  // of December 2026
+    int startHour;
+    std::vector<Post> posts;  // each answers the one before it
+  };
+
+  void SetUp() override {
+    HeaderOrderTest::SetUp();
+    const char* emile = "\xC3\x89mile Durand <emile.durand@example.fr>";
+    const char* juergen = "J\xC3\xBCrgen M\xC3\xBCller <jmueller@example.de>";
+    const char* ann = "Ann Example <ann@example.net>";
+    const char* soeren = "S\xC3\xB8ren \xC3\x85" "berg <soren@example.dk>";
+    const char* zoe = "Zo\xC3\xAB Mart\xC3\xADnez <zoe@example.es>";
+    const char* raj = "Raj Patel <raj.patel@example.in>";
+    const char* bob = "Bob O'Neill <bob@example.ie>";
+    const char* chloe = "Chlo\xC3\xA9 Lef\xC3\xA8vre <chloe@example.be>";
+    const std::vector<Thread> threads = {
+        {"Pointer arithmetic one past the end of an array", 18, 9,
+         {{emile, 0, 24, true}, {juergen, 2, 31, true}, {emile, 5, 12, false}, {soeren, 26, 40, false}}},
+        {"Why is sizeof('a') 4 in C but 1 in C++?", 18, 14, {{ann, 0, 8, true}, {zoe, 1, 19, true}, {bob, 3, 6, false}}},
+        {"Function pointers and dlsym(): casting without warnings", 19, 8,
+         {{raj, 0, 45, true}, {juergen, 4, 22, false}, {chloe, 6, 17, false}, {raj, 9, 9, false}, {juergen, 30, 14, false}}},
+        {"Signed overflow: undefined or implementation-defined?", 19, 20,
+         {{bob, 0, 15, true}, {emile, 1, 28, true}, {soeren, 12, 33, false}, {zoe, 14, 11, false}, {emile, 40, 7, false}}},
+        {"D\xC3\xA9" "calage \xC3\xA0 droite d'un entier n\xC3\xA9gatif", 20, 11,
+         {{chloe, 0, 13, false}, {emile, 3, 21, false}, {chloe, 5, 5, false}}},
+        {"Best way to read a file line by line (getline vs fgets)", 21, 7,
+         {{zoe, 0, 18, false}, {ann, 2, 26, false}, {raj, 7, 12, false}, {bob, 25, 9, false}}},
+        {"C23 typeof and auto: worth switching?", 22, 10,
+         {{soeren, 0, 37, false}, {juergen, 1, 16, false}, {ann, 4, 10, false}, {chloe, 20, 22, false}}},
+        {"restrict-qualified pointers in a memcpy wrapper", 22, 16,
+         {{juergen, 0, 29, false}, {zoe, 3, 14, false}, {emile, 28, 19, false}}},
+        {"[ANN] libtinyparse 0.9 released", 23, 12, {{raj, 0, 52, false}, {ann, 6, 4, false}}},
+    };
+    int id = 0;
+    for (const Thread& thread : threads) {
+      std::string previous;
+      for (size_t i = 0; i < thread.posts.size(); ++i) {
+        const Post& post = thread.posts[i];
+        std::string name = "t" + std::to_string(++id) + "@example";
+        std::tm when{};
+        when.tm_year = 2026 - 1900;
+        when.tm_mon = 11;
+        when.tm_mday = thread.startDay;
+        when.tm_hour = thread.startHour + post.hoursAfter;
+        when.tm_min = (id * 7) % 60;
+        timegm(&when);
+        char date[64];
+        std::strftime(date, sizeof date, "%a, %d %b %Y %H:%M:00 +0000", &when);
+        Store(kGroup, {.id = name,
+                       .subject = (i == 0 ? "" : "Re: ") + std::string(thread.subject),
+                       .from = post.from,
+                       .date = date,
+                       .references = previous.empty() ? "" : "<" + previous + ">",
+                       .body = i == 0 ? std::string(kBody) : "",
+                       .state = post.read ? "read" : "unread",
+                       .number = id,
+                       .lines = post.lines});
+        previous = name;
+      }
+    }
+  }
+  static constexpr const char* kBody =
+      "Given int a[10], is computing a + 10 defined, as long as it is never\n"
+      "dereferenced? And what about a + 11 when it is only compared?\n\n"
+      "My reading of 6.5.6 says the first is fine and the second is not,\n"
+      "but a colleague insists both are undefined.\n\n-- \n\xC3\x89mile\n";
+};
+
+TEST_F(GroupPictureTest, SortedByDateAndFilteredOnAWordOfTheSubjects) {
+  MainWindow* window = OpenOn(kGroup);
+  ASSERT_EQ(Subjects(window).size(), 33u);
+  ClickLabel(window, kDateCell);
+  Filter(window, "pointer");
+  Lines subjects = Subjects(window);
+  ASSERT_EQ(subjects.size(), 12u);
+  EXPECT_EQ(subjects.front(), "Pointer arithmetic one past the end of an array");
+  EXPECT_EQ(subjects.back(), "Re: restrict-qualified pointers in a memcpy wrapper");
+  EXPECT_EQ(CellOf(window->HeaderList(), 1, kAuthorCell), "J\xC3\xBCrgen M\xC3\xBCller <jmueller@example.de>");
+  ClickRow(window->HeaderList(), 0, kSubjectCell);
+  PumpEvents();
+  EXPECT_NE(window->ArticleView()->Text().find("one past the end"), std::string::npos);
+  const std::string path = std::string(READER_TEST_OUTPUT_DIR) + "/main-window-sorted-filtered.png";
+  EXPECT_TRUE(GrabWidget(window->Widget()).save(QString::fromStdString(path), "PNG")) << path;
+  EXPECT_TRUE(alerts_.Texts().empty());
 }
 
 TEST(SearchFoldTest, LowersAndDropsAccentsOfLatinLetters) {

@@ -1,9 +1,11 @@
 // Reading a group with the keyboard only: Space pages and moves on to the
 // next unread article, N and P go to the next and previous unread one, M
-// turns an article read or unread again, T marks its thread read.
+// turns an article read or unread again, T marks its thread read, "/"
+// goes to the filter and Escape comes back from it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QTextCursor>
 
@@ -11,6 +13,7 @@
 #include "kit/interface/CLVEasyItem.h"
 #include "kit/interface/ColumnListView.h"
 #include "kit/interface/MStringView.h"
+#include "kit/interface/MTextControl.h"
 #include "kit/interface/MTextView.h"
 #include "reader/CLVEasyFormatItem.h"
 #include "reader/MainWindow.h"
@@ -152,6 +155,49 @@ TEST_F(KeyboardReadingTest, SelectAllWorksInTheArticleView) {
   PumpEvents();
   EXPECT_EQ(view->textCursor().selectedText().size(), view->toPlainText().size());
   EXPECT_GT(view->textCursor().selectedText().size(), 0);
+}
+
+// Keys go where the focus is, as the user's keyboard sends them.
+void Type(const char* text) {
+  TypeText(QApplication::focusWidget(), text);
+  PumpEvents();
+}
+void PressHere(Qt::Key key) {
+  PressKey(QApplication::focusWidget(), key);
+  PumpEvents();
+}
+
+TEST_F(KeyboardReadingTest, SlashGoesToTheFilterAndEscapeClearsItAndComesBack) {
+  MainWindow* window = OpenOnGroup();
+  QLineEdit* field = window->FilterField()->LineEdit();
+  Press(window, Qt::Key_Slash);
+  ASSERT_EQ(QApplication::focusWidget(), field);
+  // In the field, letters, Space and "/" are text, not reading keys.
+  Type("re: alpha");
+  EXPECT_EQ(window->FilterField()->Text(), "re: alpha");
+  EXPECT_EQ(Outline(window->HeaderList(), kSubjectCell), (Lines{"Alpha", ".Re: Alpha"}));
+  EXPECT_EQ(State("1@x"), "unread");
+  Type("/");
+  EXPECT_EQ(window->FilterField()->Text(), "re: alpha/");
+  EXPECT_EQ(QApplication::focusWidget(), field);
+
+  PressHere(Qt::Key_Escape);
+  EXPECT_EQ(window->FilterField()->Text(), "");
+  EXPECT_EQ(Outline(window->HeaderList(), kSubjectCell).size(), 6u);
+  EXPECT_EQ(QApplication::focusWidget(), window->HeaderList());
+  PressHere(Qt::Key_N);
+  EXPECT_EQ(Selected(window), "Alpha") << "the reading keys work again";
+
+  // From the article view too; what the field held is replaced by typing.
+  window->FilterField()->SetText("beta");
+  window->ArticleView()->setFocus();
+  PumpEvents();
+  PressHere(Qt::Key_Slash);
+  ASSERT_EQ(QApplication::focusWidget(), field);
+  Type("delta");
+  EXPECT_EQ(window->FilterField()->Text(), "delta");
+  EXPECT_EQ(Outline(window->HeaderList(), kSubjectCell), (Lines{"Delta", ".Re: Delta"}));
+  EXPECT_TRUE(alerts_.Texts().empty());
 }
 
 }  // namespace

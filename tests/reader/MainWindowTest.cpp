@@ -131,7 +131,7 @@ TEST_F(MainWindowTest, MenusHoldEveryItemWithItsShortcutAndTarget) {
   EXPECT_EQ(bar->SubmenuAt(0)->Name(), "Application");
   EXPECT_EQ(bar->SubmenuAt(1)->Name(), "News");
   ASSERT_EQ(bar->SubmenuAt(0)->CountItems(), 4);
-  ASSERT_EQ(bar->SubmenuAt(1)->CountItems(), 10);
+  ASSERT_EQ(bar->SubmenuAt(1)->CountItems(), 11);
   ASSERT_NE(Item(window, 1, 5), nullptr);
   EXPECT_TRUE(Item(window, 1, 5)->isSeparator());
   const MenuCase cases[] = {
@@ -148,6 +148,7 @@ TEST_F(MainWindowTest, MenusHoldEveryItemWithItsShortcutAndTarget) {
       {1, 7, "Reply by mail", 'r', B_SHIFT_KEY, REPLY_BY_MAIL, false},
       {1, 8, "Cancel article", 'c', B_SHIFT_KEY, CANCEL_ARTICLE, false},
       {1, 9, "Supersede article", 's', B_SHIFT_KEY, SUPERSEDE_ARTICLE, false},
+      {1, 10, "Get older headers", 'h', B_SHIFT_KEY, GET_OLDER_HEADERS, false},
   };
   // Every command has a key of its own.
   std::set<std::string> keys;

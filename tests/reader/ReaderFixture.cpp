@@ -60,7 +60,13 @@ QPoint MiddleOf(ColumnListView* list, int32 row, int column) {
 
 std::vector<std::string> RecordedEngine::Take() {
   std::vector<std::string> batch;
-  while (std::optional<BMessage> message = looper_.Port()->TryTake()) batch.push_back(Describe(*message));
+  for (const BMessage& message : TakeMessages()) batch.push_back(Describe(message));
+  return batch;
+}
+
+std::vector<BMessage> RecordedEngine::TakeMessages() {
+  std::vector<BMessage> batch;
+  while (std::optional<BMessage> message = looper_.Port()->TryTake()) batch.push_back(*message);
   return batch;
 }
 
@@ -72,6 +78,7 @@ std::string Describe(const BMessage& message) {
   }
   int32 number = 0;
   if (message.FindInt32(field::kMsgNumber, &number) == B_OK) text += " msgnumber=" + std::to_string(number);
+  if (message.FindInt32(field::kOlder, &number) == B_OK) text += " older=" + std::to_string(number);
   return text;
 }
 

@@ -35,6 +35,8 @@ class RecordedEngine {
   BMessenger Messenger() const { return looper_.Messenger(); }
   // What arrived since the last call, each as "CONNECT server=news.a".
   std::vector<std::string> Take();
+  // The same, as they were sent.
+  std::vector<BMessage> TakeMessages();
 
  private:
   BLooper looper_{"recorded engine"};

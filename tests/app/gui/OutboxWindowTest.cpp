@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/MessageCodes.h"
@@ -125,6 +126,41 @@ TEST_F(OutboxWindowTest, ARefusedArticleIsCorrectedAndSentFromTheOutbox) {
   Settle();
   EXPECT_EQ(alerts_.Texts().back(), "This article was sent already");
   EXPECT_EQ(Outbox().size(), 1u);
+}
+
+// Each row tells its own story: the refused one waits with the server's
+// words, the one that went shows as sent, without any.
+TEST_F(OutboxWindowTest, ARefusedArticleWaitsBesideASentOne) {
+  ScriptedServer server({{"MODE READER", Reply::Line("200 reader")},
+                         {"POST", Reply::Line("340 go").ThenAfterArticle(Reply::Line("441 437 Binary in non-binary group")), 1},
+                         {"POST", Reply::Line("340 go").ThenAfterArticle(Reply::Line("240 article posted"))}});
+  prefs::Subscribe(server.ServerName(), "comp.lang.c");
+  prefs::SavePreferences({"\xC3\x89mile Durand", "", "emile.durand@example.fr"});
+  const std::pair<const char*, const char*> articles[] = {
+      {"Re: Pointer arithmetic one past the end of an array", "begin 644 a.out\nM?T5,1@(!`0``\nend\n"},
+      {"Re: Signed overflow: undefined or implementation-defined?", "It is undefined; see 6.5p5.\n"}};
+  for (const auto& [subject, body] : articles) {
+    auto* compose = new PostWindow("comp.lang.c", nullptr);
+    compose->Show();
+    compose->SubjectField()->SetText(subject);
+    compose->BodyView()->SetText(body);
+    size_t posted = server.Articles().size();
+    Choose(compose, "Send now");
+    ASSERT_TRUE(PumpUntil([&] { return server.Articles().size() == posted + 1 && WindowsOf<PostWindow>().empty(); }));
+    Settle();
+  }
+  EXPECT_EQ(alerts_.Texts(), Lines{"Posterror: return code: 441 437 Binary in non-binary group"});
+
+  auto* outbox = new OutboxWindow();
+  outbox->Show();
+  Settle();
+  ASSERT_EQ(outbox->List()->CountItems(), 2);
+  std::vector<Lines> rows{Cells(outbox, 0), Cells(outbox, 1)};
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, (std::vector<Lines>{{"pending", server.ServerName(), "comp.lang.c", articles[0].first,
+                                       "Posterror: return code: 441 437 Binary in non-binary group"},
+                                      {"sent", server.ServerName(), "comp.lang.c", articles[1].first, ""}}));
+  EXPECT_FALSE(SaveWidgetPng(outbox->Widget(), "outbox-refused-and-sent").empty());
 }
 
 TEST_F(OutboxWindowTest, DeletingAPendingArticleAsksFirst) {

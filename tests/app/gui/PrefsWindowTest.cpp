@@ -16,6 +16,7 @@
 #include "app/MessageCodes.h"
 #include "kit/interface/MButton.h"
 #include "kit/interface/MListView.h"
+#include "kit/interface/MStatusBar.h"
 #include "kit/interface/MStringView.h"
 #include "kit/interface/MTextControl.h"
 #include "kit/security/SecretStore.h"
@@ -396,7 +397,59 @@ TEST_F(PrefsWindowTest, StoppingAListUnderWayKeepsTheStoredListAndGivesGetListBa
   Settle();
   EXPECT_EQ(disk::Read(ServerPath(server.ServerName())), "old.group\n");
   EXPECT_FALSE(Button("stoplist")->IsEnabled());
+  EXPECT_FALSE(Get<MStatusBar>("listprogress")->IsShown());
   EXPECT_EQ(Status(), "Idle");
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+// The total is not known beforehand: the bar only moves, and the status
+// line beside it counts the groups as they come.
+TEST_F(PrefsWindowTest, WhileAListComesInABarMovesBesideTheCountOfGroups) {
+  std::string list = "215 list follows\n";
+  for (int i = 0; i < 60; ++i) list += "group." + std::to_string(i) + " 1 1 y\n";
+  ScriptedServer server({{"MODE READER", Reply::Line("200 reader")},
+                         {"LIST", Reply::Text(list + ".").InPiecesOf(40, std::chrono::milliseconds(20))}});
+  MStatusBar* bar = Get<MStatusBar>("listprogress");
+  ShowPage(1);
+  AddServer(server.ServerName());
+  Select("servers", server.ServerName());
+  EXPECT_FALSE(bar->IsShown());
+  Click("getlist");
+  ASSERT_TRUE(PumpUntil([&] { return Status().starts_with("Received "); })) << Status();
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_TRUE(bar->IsBusy());
+  EXPECT_GT(bar->mapTo(window_->Widget(), QPoint(0, 0)).x(), Get<MStringView>("status")->x())
+      << "the bar sits beside the status line";
+  const std::string path = std::string(PARCHLET_TEST_OUTPUT_DIR) + "/prefs-list-under-way.png";
+  EXPECT_TRUE(window_->Widget()->grab().save(QString::fromStdString(path), "PNG")) << path;
+  ASSERT_TRUE(PumpUntil([&] { return Button("getlist")->IsEnabled(); }));
+  EXPECT_FALSE(bar->IsShown());
+  EXPECT_EQ(Status(), "Idle");
+  EXPECT_EQ(ui::Rows(List("groups")).size(), 60u);
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+// Stopped while connecting, the list is never asked for and no answer
+// comes; Get list is back all the same.
+TEST_F(PrefsWindowTest, StoppingWhileConnectingGivesGetListBack) {
+  ScriptedServer server({{"MODE READER", Reply::Line("200 reader")}, {"LIST", Reply::Text("215 list\nnew.group\n.")}});
+  server.SetGreeting(Reply::Line("200 slow server ready").After(std::chrono::milliseconds(1000)));
+  ShowPage(1);
+  AddServer(server.ServerName());
+  disk::Write(ServerPath(server.ServerName()), "old.group\n");
+  Select("servers", server.ServerName());
+  Click("getlist");
+  ASSERT_TRUE(Button("stoplist")->IsEnabled());
+  Click("stoplist");
+  EXPECT_TRUE(Button("getlist")->IsEnabled());
+  EXPECT_FALSE(Button("stoplist")->IsEnabled());
+  EXPECT_FALSE(Get<MStatusBar>("listprogress")->IsShown());
+  ASSERT_TRUE(PumpUntil([&] { return server.ClosedConnections() == 1 && Status() == "Idle"; })) << Status();
+  Settle();
+  Lines commands = server.Commands();
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), "LIST"), 0) << testing::PrintToString(commands);
+  EXPECT_EQ(disk::Read(ServerPath(server.ServerName())), "old.group\n");
+  EXPECT_TRUE(Button("getlist")->IsEnabled());
   EXPECT_TRUE(alerts_.Texts().empty());
 }
 

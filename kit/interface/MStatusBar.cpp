@@ -1,0 +1,29 @@
+#include "kit/interface/MStatusBar.h"
+
+#include <QSizePolicy>
+
+#include "kit/interface/QtConvert.h"
+
+MStatusBar::MStatusBar(const char* one, const char* many) : one_(one), many_(many) {
+  setTextVisible(true);
+  QSizePolicy policy = sizePolicy();
+  policy.setRetainSizeWhenHidden(true);
+  setSizePolicy(policy);
+  setMinimumWidth(160);
+  setMaximumWidth(220);
+  Update(0, 1);
+}
+
+void MStatusBar::Update(int32 done, int32 total) {
+  setRange(0, total);
+  setValue(done);
+  const std::string& unit = total == 1 ? one_ : many_;
+  setFormat(ToQString((std::to_string(done) + " of " + std::to_string(total) + " " + unit).c_str()));
+}
+
+std::string MStatusBar::Text() const { return FromQString(format()); }
+
+void MStatusBar::SetBusy() {
+  setRange(0, 0);
+  setFormat(QString());
+}
