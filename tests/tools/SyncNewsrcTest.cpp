@@ -157,6 +157,13 @@ TEST_F(SyncNewsrcTest, ExportListsTheGroupsOfTheServerWithWhatCountsAsRead) {
   EXPECT_EQ(SyncOk({"export-newsrc", "news", path}), "");
   EXPECT_EQ(disk::Read(path), expected);
   EXPECT_EQ(SyncOk({"export-newsrc", "other"}), "rec.other:\n");
+
+  fs::create_directories(Home() + "/dotfiles");
+  disk::Write(Home() + "/dotfiles/newsrc", "old content\n");
+  fs::create_symlink(Home() + "/dotfiles/newsrc", Home() + "/.newsrc");
+  SyncOk({"export-newsrc", "news", Home() + "/.newsrc"});
+  EXPECT_TRUE(fs::is_symlink(Home() + "/.newsrc"));
+  EXPECT_EQ(disk::Read(Home() + "/dotfiles/newsrc"), expected);
   for (const auto& entry : fs::directory_iterator(Home()))
     EXPECT_EQ(entry.path().filename().string().rfind(".parchlet-part.", 0), std::string::npos) << entry.path();
 }

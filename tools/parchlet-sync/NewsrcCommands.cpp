@@ -45,9 +45,10 @@ std::string ReadWhole(const std::string& path) {
 }
 
 // In the folder of `path` under a temporary name, then renamed over it:
-// a failure leaves the file that was there as it was.
+// a failure leaves the file that was there as it was. A link (a .newsrc
+// kept with the user's other dot files) stays, and its target is replaced.
 void WriteWhole(const std::string& path, const std::string& text) {
-  BEntry entry(path.c_str());
+  BEntry entry(path.c_str(), true);
   BDirectory folder;
   char name[B_FILE_NAME_LENGTH];
   if (entry.InitCheck() != B_OK || entry.GetParent(&folder) != B_OK || entry.GetName(name) != B_OK)
