@@ -401,6 +401,23 @@ TEST_F(PrefsWindowTest, StoppingAListUnderWayKeepsTheStoredListAndGivesGetListBa
   EXPECT_TRUE(alerts_.Texts().empty());
 }
 
+TEST_F(PrefsWindowTest, StoppingBeforeTheListBeganGivesGetListBack) {
+  ScriptedServer server({{"MODE READER", Reply::Line("200 reader")}, {"LIST", Reply::Text("215 list\nnew.group 1 1 y\n.")}});
+  // Still connecting when the stop comes: the list request is dropped
+  // before it starts.
+  server.SetGreeting(Reply::Line("200 slow server ready").After(std::chrono::milliseconds(500)));
+  ShowPage(1);
+  AddServer(server.ServerName());
+  disk::Write(ServerPath(server.ServerName()), "old.group\n");
+  Select("servers", server.ServerName());
+  Click("getlist");
+  Click("stoplist");
+  ASSERT_TRUE(PumpUntil([&] { return Button("getlist")->IsEnabled(); }));
+  EXPECT_FALSE(Button("stoplist")->IsEnabled());
+  EXPECT_EQ(disk::Read(ServerPath(server.ServerName())), "old.group\n");
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
 TEST_F(PrefsWindowTest, GetListWorksAgainAfterAServerThatWasDown) {
   ShowPage(1);
   AddServer("127.0.0.1:1");
