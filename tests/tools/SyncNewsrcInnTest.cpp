@@ -24,10 +24,11 @@ class SyncNewsrcInnTest : public ToolHomeTest {
  protected:
   void SetUp() override {
     if (std::string why = InnServer::Unavailable(); !why.empty()) GTEST_SKIP() << why;
-    ASSERT_EQ(inn_.Start({.groups = {"test.one", "test.two", "test.three"}}), B_OK) << inn_.Error();
+    ASSERT_EQ(inn_.Start({.groups = {"test.one", "test.two", "test.three", "test.four"}}), B_OK) << inn_.Error();
     Seed("test.one", 5);
     Seed("test.two", 3);
     Seed("test.three", 2);
+    Seed("test.four", 2);
     server_ = inn_.ServerName();
     SyncOk({"add-server", server_});
   }
@@ -62,10 +63,11 @@ class SyncNewsrcInnTest : public ToolHomeTest {
 
 TEST_F(SyncNewsrcInnTest, ANewsrcComesInAndGoesOutAsTinReadsIt) {
   std::string incoming = Home() + "/incoming.newsrc";
-  disk::Write(incoming, "test.one: 1-2,4\ntest.two:\ntest.three! 1-2\n");
+  disk::Write(incoming, "test.one: 1-2,4\ntest.two:\ntest.three! 1-2\ntest.four:\n");
   EXPECT_EQ(SyncOk({"import-newsrc", "--backlog", "all", server_, incoming}),
             "test.one: subscribed; headers from article 3 on\n"
-            "test.two: subscribed; the first fetch takes every article\n");
+            "test.two: subscribed; the first fetch takes every article\n"
+            "test.four: subscribed; the first fetch takes every article\n");
   EXPECT_EQ(SyncOk({"subscriptions"}).find("test.three"), std::string::npos);
 
   SyncOk({"headers"});
@@ -76,7 +78,8 @@ TEST_F(SyncNewsrcInnTest, ANewsrcComesInAndGoesOutAsTinReadsIt) {
   // Once they are stored, the same .newsrc marks the one above the gap.
   EXPECT_EQ(SyncOk({"import-newsrc", server_, incoming}),
             "test.one: subscribed already; 1 article marked read; headers from article 6 on\n"
-            "test.two: subscribed already; headers from article 4 on\n");
+            "test.two: subscribed already; headers from article 4 on\n"
+            "test.four: subscribed already; headers from article 3 on\n");
   EXPECT_EQ(States("test.one")[4], S::kRead);
 
   // Reading an article in Parchlet.
@@ -85,9 +88,10 @@ TEST_F(SyncNewsrcInnTest, ANewsrcComesInAndGoesOutAsTinReadsIt) {
   std::string tinHome = Home() + "/tin";
   fs::create_directories(tinHome);
   SyncOk({"export-newsrc", server_, tinHome + "/.newsrc"});
-  EXPECT_EQ(disk::Read(tinHome + "/.newsrc"), "test.one: 1-2,4\ntest.two: 2\n");
+  EXPECT_EQ(disk::Read(tinHome + "/.newsrc"), "test.four:\ntest.one: 1-2,4\ntest.two: 2\n");
   EXPECT_EQ(Unread("test.one"), 2u);
   EXPECT_EQ(Unread("test.two"), 2u);
+  EXPECT_EQ(Unread("test.four"), 2u);
 
   if (access(kTin, X_OK) != 0) GTEST_SKIP() << "tin is not installed: the exported file was not shown to it";
   // -Z: count the unread articles of the subscribed groups and exit, 2
@@ -106,7 +110,7 @@ TEST_F(SyncNewsrcInnTest, ANewsrcComesInAndGoesOutAsTinReadsIt) {
   std::regex line("(\\d+) unread \\([^)]*\\) articles? in (\\S+)");
   for (auto it = std::sregex_iterator(said.begin(), said.end(), line); it != std::sregex_iterator(); ++it)
     counted[(*it)[2]] = std::stoul((*it)[1]);
-  EXPECT_EQ(counted, (std::map<std::string, size_t>{{"test.one", Unread("test.one")}, {"test.two", Unread("test.two")}}))
+  EXPECT_EQ(counted, (std::map<std::string, size_t>{{"test.one", Unread("test.one")}, {"test.two", Unread("test.two")}, {"test.four", Unread("test.four")}}))
       << said;
 }
 
