@@ -1,6 +1,7 @@
 #include "store/Newsrc.h"
 
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "store/SafeName.h"
@@ -104,13 +105,40 @@ void Newsrc::ParseLine(size_t number, std::string_view line) {
   groups_.push_back(std::move(group));
 }
 
+std::string Newsrc::LineOf(const Group& group) {
+  std::string line = group.name + (group.subscribed ? ':' : '!');
+  if (!group.read.Empty()) line += ' ' + group.read.Text();
+  return line + '\n';
+}
+
 std::string Newsrc::Text() const {
   std::string text;
-  for (const Group& group : groups_) {
-    text += group.name;
-    text += group.subscribed ? ':' : '!';
-    if (!group.read.Empty()) text += ' ' + group.read.Text();
-    text += '\n';
+  for (const Group& group : groups_) text += LineOf(group);
+  return text;
+}
+
+std::string Newsrc::MergedInto(std::string_view old) const {
+  std::unordered_map<std::string, const Group*> ours;
+  for (const Group& group : groups_) ours.emplace(group.name, &group);
+  std::unordered_set<std::string> written;
+  std::string text;
+  while (!old.empty()) {
+    size_t end = old.find('\n');
+    std::string_view line = old.substr(0, end == std::string_view::npos ? old.size() : end + 1);
+    old.remove_prefix(line.size());
+    // A line of one of these groups goes even when its ranges can't be read.
+    size_t mark = line.find_first_of(":!\n");
+    bool named = mark != std::string_view::npos && line[mark] != '\n';
+    auto found = named ? ours.find(std::string(Trimmed(line.substr(0, mark)))) : ours.end();
+    if (found == ours.end()) {
+      text += line;
+      // A last line without its end gets one, so that what follows starts a line.
+      if (line.back() != '\n') text += '\n';
+    } else if (written.insert(found->first).second) {
+      text += LineOf(*found->second);
+    }
   }
+  for (const Group& group : groups_)
+    if (!written.count(group.name)) text += LineOf(group);
   return text;
 }

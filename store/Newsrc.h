@@ -38,9 +38,14 @@ class Newsrc {
   // Every group as one line, "name: ranges" or "name!"; "name:" without
   // ranges.
   std::string Text() const;
+  // `old` with the lines of these groups in place of its own lines for
+  // them (a group's later lines go), and the groups it lacks at the end.
+  // Every other line stays byte for byte, whether it can be read or not.
+  std::string MergedInto(std::string_view old) const;
 
  private:
   void ParseLine(size_t number, std::string_view line);
+  static std::string LineOf(const Group& group);
 
   std::vector<Group> groups_;
   std::vector<Problem> problems_;

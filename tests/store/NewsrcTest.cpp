@@ -151,6 +151,26 @@ TEST(NewsrcTest, TextReadsBackAsTheSameGroups) {
   }
 }
 
+TEST(NewsrcTest, MergedIntoAnotherReadersFileReplacesOnlyItsOwnGroups) {
+  Newsrc ours;
+  ReadRanges read;
+  read.Add(1, 10);
+  ours.Add({"comp.lang.c", true, read});
+  ours.Add({"alt.test", true, {}});
+  struct Row {
+    std::string old;
+    std::string merged;
+  };
+  const Row rows[] = {
+      {"", "comp.lang.c: 1-10\nalt.test:\n"},
+      {"rec.arts.sf: 1-5\n", "rec.arts.sf: 1-5\ncomp.lang.c: 1-10\nalt.test:\n"},
+      {"alt.test! 1-900\r\nrec.x: 1\r\n", "alt.test:\nrec.x: 1\r\ncomp.lang.c: 1-10\n"},
+      {"comp.lang.c: 1-3\ncomp.lang.c: 1-4\nz.z!", "comp.lang.c: 1-10\nz.z!\nalt.test:\n"},
+      {"junk without mark\na/b: 1\n\ncomp.lang.c:9-3\n", "junk without mark\na/b: 1\n\ncomp.lang.c: 1-10\nalt.test:\n"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(ours.MergedInto(row.old), row.merged) << row.old;
+}
+
 // The group folder's side: which stored articles a .newsrc marks read, and
 // what the folder hands to another reader as read.
 class NewsrcFolderTest : public TempHomeTest {

@@ -153,13 +153,16 @@ TEST_F(SyncNewsrcTest, ExportListsTheGroupsOfTheServerWithWhatCountsAsRead) {
   EXPECT_EQ(SyncOk({"export-newsrc", "news"}), expected);
 
   std::string path = Home() + "/exported";
-  disk::Write(path, "old content\n");
   EXPECT_EQ(SyncOk({"export-newsrc", "news", path}), "");
   EXPECT_EQ(disk::Read(path), expected);
+  // Another reader's file keeps its other lines.
+  disk::Write(path, "rec.other! 1-4\r\ncomp.lang.c: 1-900\nnot a line\nalt.test! 1-2");
+  SyncOk({"export-newsrc", "news", path});
+  EXPECT_EQ(disk::Read(path), "rec.other! 1-4\r\ncomp.lang.c: 1-3,5,7-8\nnot a line\nalt.test:\n");
   EXPECT_EQ(SyncOk({"export-newsrc", "other"}), "rec.other:\n");
 
   fs::create_directories(Home() + "/dotfiles");
-  disk::Write(Home() + "/dotfiles/newsrc", "old content\n");
+  disk::Write(Home() + "/dotfiles/newsrc", "alt.test: 1\n");
   fs::create_symlink(Home() + "/dotfiles/newsrc", Home() + "/.newsrc");
   SyncOk({"export-newsrc", "news", Home() + "/.newsrc"});
   EXPECT_TRUE(fs::is_symlink(Home() + "/.newsrc"));

@@ -164,7 +164,10 @@ void ExportNewsrcCommand(SyncSession& session, const Arguments& arguments) {
   BDirectory news = alldirs->News();
   for (const std::string& group : GroupsOf(server)) newsrc.Add({group, true, GroupFolder(news, group).ReadArticles()});
   if (arguments.words.size() < 2) return session.Output().OutText(newsrc.Text());
-  WriteWhole(arguments.words[1], newsrc.Text());
+  // The other reader's lines for groups Parchlet does not hold stay.
+  const std::string& path = arguments.words[1];
+  bool exists = BEntry(path.c_str(), true).Exists();
+  WriteWhole(path, exists ? newsrc.MergedInto(ReadWhole(path)) : newsrc.Text());
 }
 
 void ExpireCommand(SyncSession& session, const Arguments& arguments) {
