@@ -24,6 +24,11 @@ void ReadRanges::Add(int64 first, int64 last) {
   ranges_.erase(begin + 1, end);
 }
 
+void ReadRanges::AddAbove(const ReadRanges& other, int64 floor) {
+  for (const Range& range : other.ranges_)
+    if (range.last > floor) Add(std::max(range.first, floor + 1), range.last);
+}
+
 bool ReadRanges::Contains(int64 number) const {
   auto found = std::lower_bound(ranges_.begin(), ranges_.end(), number,
                                 [](const Range& range, int64 value) { return range.last < value; });

@@ -20,6 +20,8 @@ class ReadRanges {
   // adds nothing. Adding in ascending order costs nothing extra.
   void Add(int64 first, int64 last);
   void Add(int64 number) { Add(number, number); }
+  // The numbers of `other` above `floor`.
+  void AddAbove(const ReadRanges& other, int64 floor);
   bool Contains(int64 number) const;
   bool Empty() const { return ranges_.empty(); }
   const std::vector<Range>& Ranges() const { return ranges_; }

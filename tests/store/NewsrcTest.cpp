@@ -52,6 +52,13 @@ TEST(ReadRangesTest, ContainsAndAllBut) {
   EXPECT_EQ(ReadRanges::AllBut(3, {1, 2, 3}).Text(), "");
   EXPECT_EQ(ReadRanges::AllBut(-1, {}).Text(), "");
   EXPECT_EQ(ReadRanges::AllBut(5, {5}).Text(), "1-4");
+
+  ReadRanges above;
+  above.Add(2);
+  above.AddAbove(set, 10);
+  EXPECT_EQ(above.Text(), "2,11-12");
+  above.AddAbove(set, -1);
+  EXPECT_EQ(above.Text(), "1-3,10-12");
 }
 
 TEST(NewsrcTest, LinesAsReadersWriteThem) {

@@ -155,18 +155,19 @@ TEST_F(SyncNewsrcTest, ExportListsTheGroupsOfTheServerWithWhatCountsAsRead) {
   std::string path = Home() + "/exported";
   EXPECT_EQ(SyncOk({"export-newsrc", "news", path}), "");
   EXPECT_EQ(disk::Read(path), expected);
-  // Another reader's file keeps its other lines.
-  disk::Write(path, "rec.other! 1-4\r\ncomp.lang.c: 1-900\nnot a line\nalt.test! 1-2");
+  // Another reader's file keeps its other lines, and its marks above the
+  // last article fetched.
+  disk::Write(path, "rec.other! 1-4\r\ncomp.lang.c: 1-900,902\nnot a line\nalt.test! 1-2");
   SyncOk({"export-newsrc", "news", path});
-  EXPECT_EQ(disk::Read(path), "rec.other! 1-4\r\ncomp.lang.c: 1-3,5,7-8\nnot a line\nalt.test:\n");
+  EXPECT_EQ(disk::Read(path), "rec.other! 1-4\r\ncomp.lang.c: 1-3,5,7-900,902\nnot a line\nalt.test: 1-2\n");
   EXPECT_EQ(SyncOk({"export-newsrc", "other"}), "rec.other:\n");
 
   fs::create_directories(Home() + "/dotfiles");
-  disk::Write(Home() + "/dotfiles/newsrc", "alt.test: 1\n");
+  disk::Write(Home() + "/dotfiles/newsrc", "comp.lang.c: 1\n");
   fs::create_symlink(Home() + "/dotfiles/newsrc", Home() + "/.newsrc");
   SyncOk({"export-newsrc", "news", Home() + "/.newsrc"});
   EXPECT_TRUE(fs::is_symlink(Home() + "/.newsrc"));
-  EXPECT_EQ(disk::Read(Home() + "/dotfiles/newsrc"), expected);
+  EXPECT_EQ(disk::Read(Home() + "/dotfiles/newsrc"), "comp.lang.c: 1-3,5,7-8\nalt.test:\n");
   for (const auto& entry : fs::directory_iterator(Home()))
     EXPECT_EQ(entry.path().filename().string().rfind(".parchlet-part.", 0), std::string::npos) << entry.path();
 }

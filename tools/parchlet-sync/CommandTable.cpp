@@ -71,8 +71,8 @@ const std::vector<Command> kCommands = {
      "Every group subscribed from HOST with \":\" and the articles read: all numbers up to the\n"
      "last one fetched but the stored unread articles, so that another reader shows the same\n"
      "unread ones and what arrived since. Written to standard output, or to FILE: its lines for\n"
-     "these groups are replaced, every other line stays, and the file is replaced whole or left\n"
-     "as it was on a failure.",
+     "these groups are replaced (their marks above the last article fetched stay), every other\n"
+     "line stays, and the file is replaced whole or left as it was on a failure.",
      1, 2, ExportNewsrcCommand},
     {"expire", "[--days N] [GROUP...]", "remove read articles older than N days",
      "Removes from the named groups (every subscribed group without names) the article files\n"

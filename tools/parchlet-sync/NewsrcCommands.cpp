@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <unordered_map>
 
 #include "app/PLException.h"
 #include "kit/storage/Entry.h"
@@ -157,17 +158,32 @@ void ImportNewsrcCommand(SyncSession& session, const Arguments& arguments) {
     if (group.subscribed) ImportGroup(session, server, group, backlog);
 }
 
+// What Parchlet counts as read, and above the last article it fetched
+// (where it knows nothing yet) what `before` says.
+Newsrc Exported(const std::string& server, const Newsrc& before) {
+  std::unordered_map<std::string, const ReadRanges*> earlier;
+  for (const Newsrc::Group& group : before.Groups()) earlier.emplace(group.name, &group.read);
+  Newsrc newsrc;
+  BDirectory news = alldirs->News();
+  for (const std::string& name : GroupsOf(server)) {
+    GroupFolder folder(news, name);
+    ReadRanges read = folder.ReadArticles();
+    if (auto found = earlier.find(name); found != earlier.end()) read.AddAbove(*found->second, folder.LastArticle());
+    newsrc.Add({name, true, read});
+  }
+  return newsrc;
+}
+
 void ExportNewsrcCommand(SyncSession& session, const Arguments& arguments) {
   const std::string& server = arguments.words[0];
   CheckServer(server);
-  Newsrc newsrc;
-  BDirectory news = alldirs->News();
-  for (const std::string& group : GroupsOf(server)) newsrc.Add({group, true, GroupFolder(news, group).ReadArticles()});
-  if (arguments.words.size() < 2) return session.Output().OutText(newsrc.Text());
-  // The other reader's lines for groups Parchlet does not hold stay.
+  if (arguments.words.size() < 2) return session.Output().OutText(Exported(server, Newsrc()).Text());
+  // The other reader's file loses nothing: its lines for other groups
+  // stay, and so do its marks that Parchlet has not reached yet.
   const std::string& path = arguments.words[1];
-  bool exists = BEntry(path.c_str(), true).Exists();
-  WriteWhole(path, exists ? newsrc.MergedInto(ReadWhole(path)) : newsrc.Text());
+  if (!BEntry(path.c_str(), true).Exists()) return WriteWhole(path, Exported(server, Newsrc()).Text());
+  std::string before = ReadWhole(path);
+  WriteWhole(path, Exported(server, Newsrc::Parse(before)).MergedInto(before));
 }
 
 void ExpireCommand(SyncSession& session, const Arguments& arguments) {
