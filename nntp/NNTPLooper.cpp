@@ -35,8 +35,12 @@ void NNTPLooper::MessageReceived(BMessage* message) {
     PostStatus("Idle");
     return;
   }
-  // While stopping, only closing the connection is still done.
-  if (stop_ && message->what != DISCONNECT) return;
+  // While stopping, only closing the connection is still done. A list
+  // dropped before it began still ends for the window that waits for it.
+  if (stop_ && message->what != DISCONNECT) {
+    if (message->what == GET_GROUPLIST) PostToOwner(BMessage(LIST_FAILED));
+    return;
+  }
   switch (message->what) {
     case CONNECT: ConnectTo(); break;
     case DISCONNECT: Disconnect(); break;

@@ -5,6 +5,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include <cstring>
+#include <ctime>
 #include <thread>
 
 #include "app/MessageCodes.h"
@@ -27,7 +29,9 @@
 #include "prefs/Identity.h"
 #include "prefs/ServerList.h"
 #include "prefs/Subscriptions.h"
+#include "store/GroupExpiry.h"
 #include "store/GroupFolder.h"
+#include "store/NewsDirs.h"
 
 namespace {
 
@@ -38,6 +42,9 @@ constexpr uint32 kTrustCertificate = FourCC("trsc");
 constexpr uint32 kCompressChosen = FourCC("cmpc");
 constexpr uint32 kCertificateChecked = FourCC("crtc");
 constexpr uint32 kStopList = FourCC("stpl");
+constexpr uint32 kExpire = FourCC("expr");
+// A century of days is as far back as anyone keeps news.
+constexpr int kMostExpireDays = 36500;
 constexpr const char* kFingerprintField = "fingerprint";
 constexpr const char* kVerdictField = "verdict";
 constexpr const char* kErrorField = "error";
@@ -114,8 +121,14 @@ PrefsWindow::PrefsWindow()
       trust_(Button("Trust certificate", kTrustCertificate, "trust")),
       backlog_(Named(new QSpinBox(), "backlog")),
       stopList_(Button("Stop", kStopList, "stoplist")),
-      listProgress_(Named(new MStatusBar("group", "groups"), "listprogress")) {
+      listProgress_(Named(new MStatusBar("group", "groups"), "listprogress")),
+      expireDays_(Named(new QSpinBox(), "expiredays")) {
   ShowListUnderWay(false);
+  // 0 days takes every read article.
+  expireDays_->setRange(0, kMostExpireDays);
+  expireDays_->setValue(GroupExpiry::kDefaultDays);
+  expireDays_->setPrefix("read, older than ");
+  expireDays_->setSuffix(" days");
   // 0 reads "all": the first fetch then takes every article the server has.
   backlog_->setRange(GroupFolder::kWholeBacklog, 1000000);
   backlog_->setSpecialValueText("all");
@@ -170,7 +183,8 @@ QWidget* PrefsWindow::BuildServersBox() {
 }
 
 QWidget* PrefsWindow::BuildSubscribedBox() {
-  QWidget* content = VGroup({Scrolled(subscriptions_), Button("Unsubscribe", UNSUBSCRIBE, "unsubscribe")});
+  QWidget* expire = HGroup({Button("Expire\u2026", kExpire, "expire"), expireDays_});
+  QWidget* content = VGroup({Scrolled(subscriptions_), Button("Unsubscribe", UNSUBSCRIBE, "unsubscribe"), expire});
   return MBorder(content, M_LABELED_BORDER, 5, "Subscribed groups");
 }
 
@@ -213,6 +227,7 @@ void PrefsWindow::MessageReceived(BMessage* message) {
     case kStopList: StopGroupList(); break;
     case SUBSCRIBE: Subscribe(); break;
     case UNSUBSCRIBE: Unsubscribe(); break;
+    case kExpire: Expire(); break;
     default: MWindow::MessageReceived(message); break;
   }
 }
@@ -458,6 +473,34 @@ void PrefsWindow::Unsubscribe() {
     prefs::Unsubscribe(group);
     TellApplication(READ_SUBSCRIBED);
     ReadSubscriptions();
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
+
+void PrefsWindow::Expire() {
+  try {
+    std::string group = SelectedText(subscriptions_);
+    if (group.empty()) throw PLException("Choose a subscribed group to expire");
+    int32 days = expireDays_->value();
+    int64 now = std::time(nullptr);
+    GroupExpiry expiry(alldirs->News(), group);
+    GroupExpiry::Result found = expiry.Preview(days, now);
+    if (found.status != B_OK) throw PLDirectoryError("Not a subscribed group: \"" + group + "\"");
+    std::string age = " older than " + std::to_string(days) + (days == 1 ? " day" : " days");
+    if (found.articles == 0) {
+      status_->SetText("Nothing to expire in " + group + ": no read article is" + age);
+      return;
+    }
+    std::string text = "Remove " + std::to_string(found.articles) + (found.articles == 1 ? " read article (" : " read articles (") +
+                       GroupExpiry::SizeText(found.bytes) + ")" + age + " from " + group + "? Unread articles stay.";
+    BAlert ask("Expire", text.c_str(), "Cancel", "Remove", nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+    if (ask.Go() != 1) return;
+    GroupExpiry::Result removed = expiry.Remove(days, now);
+    status_->SetText(GroupExpiry::Summary(group, removed));
+    TellApplication(READ_SUBSCRIBED);
+    if (removed.status != B_OK)
+      throw PLFileError("Not every expired article of " + group + " could be removed: " + std::strerror(-removed.status));
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
   }

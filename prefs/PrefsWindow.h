@@ -1,5 +1,6 @@
 // The preferences window: the server list with its logins, a server's
-// groups with a filter and the subscriptions ("Subscribe" page), and the
+// groups with a filter and the subscriptions with the expiry of their old
+// read articles ("Subscribe" page), and the
 // user's name, organisation and address ("User" page). The work is done by
 // the window-less operations of prefs/; each handler here reads its
 // controls, calls one of them and shows the result or the alert.
@@ -70,6 +71,8 @@ class PrefsWindow : public MWindow {
   void ReadSubscriptions();
   void Unsubscribe();
   bool UnsubscribeAgreed(const std::string& group);
+  // Expiry of the selected group's old read articles, after asking.
+  void Expire();
 
   // The user's identity.
   void SavePreferences();
@@ -101,6 +104,7 @@ class PrefsWindow : public MWindow {
   // Moves while a group list comes in; the status line beside it counts
   // the groups as the engine reports them, the total is not known.
   MStatusBar* listProgress_;
+  QSpinBox* expireDays_;
   // Outlives the window until its batch is done: a list retrieval under
   // way still ends in the server file. Its reports to the closed window
   // are dropped.

@@ -1,5 +1,6 @@
 #include "store/GroupFolder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -135,6 +136,44 @@ status_t GroupFolder::MarkAllRead() {
     if (result == B_OK && status != B_OK && status != B_ENTRY_NOT_FOUND) result = status;
   }
   return result;
+}
+
+status_t GroupFolder::MarkRead(const ReadRanges& read, size_t* marked) {
+  *marked = 0;
+  BDirectory folder;
+  if (status_t status = OpenFolder(&folder); status != B_OK) return status;
+  status_t result = B_OK;
+  for (const std::string& name : ArticleNames()) {
+    NewsFile file(&folder, name.c_str(), B_READ_WRITE);
+    std::optional<int32> number = file.MsgNumber();
+    if (!number || !read.Contains(*number) || file.State() != ArticleState::kUnread) continue;
+    status_t status = file.SetState(ArticleState::kRead);
+    if (status == B_OK) ++*marked;
+    else if (result == B_OK) result = status;
+  }
+  return result;
+}
+
+ReadRanges GroupFolder::ReadArticles() const {
+  BDirectory folder;
+  if (OpenFolder(&folder) != B_OK) return {};
+  std::vector<int64> unread;
+  std::vector<int64> read;
+  for (const std::string& name : ArticleNames()) {
+    NewsFile file(&folder, name.c_str(), B_READ_ONLY);
+    std::optional<int32> number = file.MsgNumber();
+    if (!number || *number < 1) continue;
+    ArticleState state = file.State();
+    if (state == ArticleState::kUnread) unread.push_back(*number);
+    else if (state == ArticleState::kRead) read.push_back(*number);
+  }
+  std::sort(unread.begin(), unread.end());
+  ReadRanges ranges = ReadRanges::AllBut(LastArticle(), unread);
+  std::sort(read.begin(), read.end());
+  // A number stored twice stays unread if either copy is.
+  for (int64 number : read)
+    if (!std::binary_search(unread.begin(), unread.end(), number)) ranges.Add(number);
+  return ranges;
 }
 
 void GroupFolder::RemoveLeftovers() const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/storage/Directory.h"
+#include "store/ReadRanges.h"
 
 class GroupFolder {
  public:
@@ -63,6 +64,13 @@ class GroupFolder {
   int32 LowestArticle() const;
   // Every article becomes "read". B_OK, or the first failure.
   status_t MarkAllRead();
+  // The stored unread articles whose numbers `read` holds become "read";
+  // *marked counts them. B_OK, or the first failure (the rest still go).
+  status_t MarkRead(const ReadRanges& read, size_t* marked);
+  // What counts as read when the group is handed to another reader: every
+  // number up to LastArticle() (fetched, or skipped as too old, or gone)
+  // and every stored read article, but not the stored unread ones.
+  ReadRanges ReadArticles() const;
   // Removes what a killed process left half-written in the folder.
   void RemoveLeftovers() const;
 

@@ -172,6 +172,20 @@ status_t BEntry::GetParent(BDirectory* dir) const {
   return dir->SetTo(storage_path::Parent(path_).c_str());
 }
 
+status_t BEntry::GetModificationTime(time_t* mtime) const {
+  struct stat info;
+  if (status_t err = Stat(&info); err != B_OK) return err;
+  *mtime = info.st_mtime;
+  return B_OK;
+}
+
+status_t BEntry::GetSize(off_t* size) const {
+  struct stat info;
+  if (status_t err = Stat(&info); err != B_OK) return err;
+  *size = info.st_size;
+  return B_OK;
+}
+
 status_t BEntry::Remove() {
   struct stat info;
   if (status_t err = Stat(&info); err != B_OK) return err;

@@ -2,6 +2,9 @@
 // folder is held open, so the entry's operations work relative to it.
 #pragma once
 
+#include <sys/types.h>
+
+#include <ctime>
 #include <string>
 
 #include "kit/storage/StorageDefs.h"
@@ -34,6 +37,10 @@ class BEntry {
   bool IsFile() const;
   bool IsDirectory() const;
   bool IsSymLink() const;
+
+  // Of the entry itself: a link is not followed.
+  status_t GetModificationTime(time_t* mtime) const;
+  status_t GetSize(off_t* size) const;
 
   // `buffer` holds at least B_FILE_NAME_LENGTH bytes.
   status_t GetName(char* buffer) const;

@@ -16,7 +16,8 @@ class SyncCommandLineTest : public ToolHomeTest {};
 
 const char* const kCommands[] = {"servers",     "add-server", "remove-server", "login",         "get-list",
                                  "groups",      "subscribe",  "unsubscribe",   "subscriptions", "headers",
-                                 "body",        "identity",   "post",          "send",          "trust"};
+                                 "body",        "identity",   "post",          "send",          "trust",
+                                 "import-newsrc", "export-newsrc", "expire"};
 
 TEST_F(SyncCommandLineTest, HelpListsEveryCommandAndEachHasItsOwn) {
   std::string overview = SyncOk({"--help"});

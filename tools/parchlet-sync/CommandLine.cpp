@@ -21,6 +21,10 @@ struct Invocation {
 
 bool IsHelp(const std::string& word) { return word == "--help" || word == "-h"; }
 
+bool TakesBacklog(const Command* command) {
+  return command->run == SubscribeCommand || command->run == ImportNewsrcCommand;
+}
+
 void PrintOverview(FILE* out) {
   std::fputs(
       "usage: parchlet-sync [--log FILE] COMMAND [ARGUMENTS]\n"
@@ -45,7 +49,8 @@ void PrintCommandHelp(const Command& command) {
 
 // Options of the tool come before the subcommand; --followup belongs to
 // "post", --tls, --starttls and --[no-]compress to "add-server", --fingerprint to "trust",
-// --force to "unsubscribe", --backlog to "subscribe", --older to "headers" and --help to whichever part it follows.
+// --force to "unsubscribe", --backlog to "subscribe" and "import-newsrc", --older to "headers",
+// --days to "expire" and --help to whichever part it follows.
 Invocation Parse(const std::vector<std::string>& words) {
   Invocation call;
   size_t i = 0;
@@ -74,13 +79,16 @@ Invocation Parse(const std::vector<std::string>& words) {
     else if (words[i] == "--fingerprint" && call.command->run == TrustCommand)
       throw UsageError("--fingerprint needs the HEX digits");
     else if (words[i] == "--force" && call.command->run == UnsubscribeCommand) call.arguments.force = true;
-    else if (words[i] == "--backlog" && call.command->run == SubscribeCommand && i + 1 < words.size())
+    else if (words[i] == "--days" && call.command->run == ExpireCommand && i + 1 < words.size())
+      call.arguments.days = words[++i];
+    else if (words[i] == "--days" && call.command->run == ExpireCommand) throw UsageError("--days needs a number");
+    else if (words[i] == "--backlog" && TakesBacklog(call.command) && i + 1 < words.size())
       call.arguments.backlog = words[++i];
     else if (words[i] == "--older" && call.command->run == HeadersCommand && i + 1 < words.size())
       call.arguments.older = words[++i];
     else if (words[i] == "--older" && call.command->run == HeadersCommand)
       throw UsageError("--older needs a number of articles");
-    else if (words[i] == "--backlog" && call.command->run == SubscribeCommand)
+    else if (words[i] == "--backlog" && TakesBacklog(call.command))
       throw UsageError("--backlog needs a number or \"all\"");
     else call.arguments.words.push_back(words[i]);
   }

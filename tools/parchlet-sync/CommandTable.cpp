@@ -61,6 +61,26 @@ const std::vector<Command> kCommands = {
     {"send", "", "post every pending article of the outbox",
      "One connection per server. Articles the server accepted are marked sent.", 0, 0,
      SendCommand},
+    {"import-newsrc", "[--backlog N|all] HOST FILE", "subscribe the groups of a .newsrc and mark them read",
+     "Subscribes from HOST the groups FILE marks with \":\" (\"!\" groups are left out) and marks\n"
+     "their stored articles in the listed ranges read. Headers are fetched from the end of the\n"
+     "unbroken range read from article 1 on, so articles above a gap come as unread; running\n"
+     "import-newsrc again after \"headers\" marks those read too. --backlog is how far back the\n"
+     "first fetch goes for a group with no such range. Lines that can not be read are reported\n"
+     "with their number and left out.",
+     2, 2, ImportNewsrcCommand},
+    {"export-newsrc", "HOST [FILE]", "write a .newsrc of the groups subscribed from a server",
+     "Every group subscribed from HOST with \":\" and the articles read: all numbers up to the\n"
+     "last one fetched but the stored unread articles, so that another reader shows the same\n"
+     "unread ones and what arrived since. Written to standard output, or to FILE: its lines for\n"
+     "these groups are replaced (their marks above the last article fetched stay), every other\n"
+     "line stays, and the file is replaced whole or left as it was on a failure.",
+     1, 2, ExportNewsrcCommand},
+    {"expire", "[--days N] [GROUP...]", "remove read articles older than N days",
+     "Removes from the named groups (every subscribed group without names) the article files\n"
+     "that are read and were last written more than N days ago (90 by default; 0 takes every\n"
+     "read one). Unread articles, the outbox and anything but article files stay.",
+     0, size_t(-1), ExpireCommand},
 };
 
 }  // namespace

@@ -3,9 +3,12 @@
 // command line that makes no sense.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "kit/messaging/SupportDefs.h"
 
 class SyncSession;
 
@@ -19,6 +22,7 @@ struct Arguments {
   bool force = false;              // unsubscribe --force
   std::string backlog;             // subscribe --backlog N|all
   std::string older;               // headers --older N
+  std::optional<std::string> days; // expire --days N
 };
 
 struct UsageError : std::runtime_error {
@@ -55,3 +59,10 @@ void BodyCommand(SyncSession& session, const Arguments& arguments);
 void IdentityCommand(SyncSession& session, const Arguments& arguments);
 void PostCommand(SyncSession& session, const Arguments& arguments);
 void SendCommand(SyncSession& session, const Arguments& arguments);
+void ImportNewsrcCommand(SyncSession& session, const Arguments& arguments);
+void ExportNewsrcCommand(SyncSession& session, const Arguments& arguments);
+void ExpireCommand(SyncSession& session, const Arguments& arguments);
+
+// subscribe --backlog N|all as GroupFolder::Backlog counts it; "" is the
+// default. UsageError for anything else.
+int32 BacklogArgument(const std::string& word);

@@ -82,6 +82,8 @@ int32 Backlog(const std::string& word) {
 
 }  // namespace
 
+int32 BacklogArgument(const std::string& word) { return Backlog(word); }
+
 void SubscribeCommand(SyncSession&, const Arguments& arguments) {
   const std::string& server = arguments.words[0];
   if (!ServerFile(alldirs->Servers(), server).Exists())

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QGroupBox>
@@ -10,6 +13,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 
@@ -429,8 +433,8 @@ TEST_F(PrefsWindowTest, WhileAListComesInABarMovesBesideTheCountOfGroups) {
   EXPECT_TRUE(alerts_.Texts().empty());
 }
 
-// Stopped while connecting, the list is never asked for and no answer
-// comes; Get list is back all the same.
+// Stopped while connecting, the list is never asked for; Get list is back
+// at once, before the engine's answer.
 TEST_F(PrefsWindowTest, StoppingWhileConnectingGivesGetListBack) {
   ScriptedServer server({{"MODE READER", Reply::Line("200 reader")}, {"LIST", Reply::Text("215 list\nnew.group\n.")}});
   server.SetGreeting(Reply::Line("200 slow server ready").After(std::chrono::milliseconds(1000)));
@@ -571,6 +575,61 @@ TEST_F(PrefsWindowTest, UnsubscribingAGroupWithArticlesAsksFirstAndCounts) {
     EXPECT_EQ(fs::exists(GroupPath("comp.lang.c") + "/1@example"), answer == 0);
   }
   EXPECT_TRUE(ui::Rows(List("subscriptions")).empty());
+}
+
+// An article file of the group with its state, `age` days old.
+void AgedArticle(const std::string& path, const char* state, int age, size_t size) {
+  disk::Write(path, std::string(size, 'x'));
+  disk::SetXattr(path, "NEWS:state", std::string(state) + '\0');
+  time_t when = std::time(nullptr) - time_t(age) * 24 * 60 * 60;
+  struct timespec times[2] = {{when, 0}, {when, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+TEST_F(PrefsWindowTest, ExpireAsksAndThenSaysWhatItRemoved) {
+  SelectStoredServer();
+  SubscribeTo("comp.lang.c");
+  const std::string group = GroupPath("comp.lang.c");
+  AgedArticle(group + "/old-read", "read", 40, 2048);
+  AgedArticle(group + "/older-read", "read", 400, 1024);
+  AgedArticle(group + "/new-read", "read", 2, 10);
+  AgedArticle(group + "/old-unread", "unread", 400, 10);
+  auto* days = Get<QSpinBox>("expiredays");
+  EXPECT_EQ(days->value(), 90);
+  EXPECT_EQ(days->text(), "read, older than 90 days");
+  EXPECT_EQ(Button("expire")->Label(), "Expire\u2026");
+  days->setValue(30);
+  Select("subscriptions", "comp.lang.c");
+  for (int32 answer : {0, 1}) {
+    alerts_.Clear();
+    alerts_.SetAnswer(answer);
+    Click("expire");
+    EXPECT_EQ(alerts_.Texts(),
+              Lines{"Remove 2 read articles (3 KiB) older than 30 days from comp.lang.c? Unread articles stay."});
+    EXPECT_EQ(fs::exists(group + "/old-read"), answer == 0);
+    EXPECT_EQ(fs::exists(group + "/older-read"), answer == 0);
+  }
+  EXPECT_EQ(Status(), "Removed 2 articles (3 KiB) from comp.lang.c");
+  EXPECT_TRUE(fs::exists(group + "/new-read"));
+  EXPECT_TRUE(fs::exists(group + "/old-unread"));
+
+  alerts_.Clear();
+  Click("expire");
+  EXPECT_TRUE(alerts_.Texts().empty()) << "nothing to remove, nothing to ask";
+  EXPECT_EQ(Status(), "Nothing to expire in comp.lang.c: no read article is older than 30 days");
+  days->setValue(0);
+  alerts_.SetAnswer(1);
+  Click("expire");
+  EXPECT_EQ(alerts_.Texts(),
+            Lines{"Remove 1 read article (10 bytes) older than 0 days from comp.lang.c? Unread articles stay."});
+  EXPECT_FALSE(fs::exists(group + "/new-read"));
+  EXPECT_TRUE(fs::exists(group + "/old-unread"));
+}
+
+TEST_F(PrefsWindowTest, ExpireWithoutASelectedGroupSaysSo) {
+  ShowPage(1);
+  Click("expire");
+  EXPECT_EQ(alerts_.Texts(), Lines{"Choose a subscribed group to expire"});
 }
 
 TEST_F(PrefsWindowTest, SavingAnAddressThatIsNoAddressSaysSo) {

@@ -1,0 +1,72 @@
+#include "store/GroupExpiry.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "kit/storage/Entry.h"
+#include "store/GroupFolder.h"
+#include "store/NewsDirs.h"
+#include "store/NewsFile.h"
+
+namespace {
+
+constexpr int64 kSecondsPerDay = 24 * 60 * 60;
+
+// The outbox is no group, but it is never looked into, whatever its
+// attributes say.
+bool IsOutbox(const BDirectory& news, const std::string& group) {
+  BDirectory outbox = alldirs ? alldirs->Outbox() : BDirectory();
+  return outbox.InitCheck() == B_OK && outbox.Path() == news.Path() + "/" + group;
+}
+
+}  // namespace
+
+GroupExpiry::GroupExpiry(const BDirectory& news, const std::string& group) : news_(news), group_(group) {}
+
+GroupExpiry::Result GroupExpiry::Preview(int32 days, int64 now) const { return Run(days, now, false); }
+
+GroupExpiry::Result GroupExpiry::Remove(int32 days, int64 now) const { return Run(days, now, true); }
+
+GroupExpiry::Result GroupExpiry::Run(int32 days, int64 now, bool remove) const {
+  Result result;
+  GroupFolder group(news_, group_);
+  if (days < 0 || !group.IsGroup() || IsOutbox(news_, group_)) {
+    result.status = B_BAD_VALUE;
+    return result;
+  }
+  BDirectory folder(&news_, group_.c_str());
+  int64 newest = now - int64(days) * kSecondsPerDay;
+  for (const std::string& name : group.ArticleNames()) {
+    BEntry entry(&folder, name.c_str(), false);
+    time_t modified = 0;
+    off_t size = 0;
+    if (!entry.IsFile() || entry.GetModificationTime(&modified) != B_OK || entry.GetSize(&size) != B_OK) continue;
+    if (int64(modified) > newest) continue;
+    if (NewsFile(&folder, name.c_str(), B_READ_ONLY).State() != ArticleState::kRead) continue;
+    // The name is removed, never what it might point to by now.
+    status_t status = remove ? entry.Remove() : B_OK;
+    if (status == B_ENTRY_NOT_FOUND) continue;
+    if (status != B_OK) {
+      if (result.status == B_OK) result.status = status;
+      continue;
+    }
+    ++result.articles;
+    result.bytes += uint64(std::max<off_t>(size, 0));
+  }
+  return result;
+}
+
+std::string GroupExpiry::SizeText(uint64 bytes) {
+  if (bytes < 1024) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+  if (bytes < 1024 * 1024) return std::to_string((bytes + 512) / 1024) + " KiB";
+  const char* unit = bytes < 1024ull * 1024 * 1024 ? "MiB" : "GiB";
+  double value = double(bytes) / (bytes < 1024ull * 1024 * 1024 ? 1024.0 * 1024 : 1024.0 * 1024 * 1024);
+  char text[40];
+  std::snprintf(text, sizeof text, "%.1f %s", value, unit);
+  return text;
+}
+
+std::string GroupExpiry::Summary(const std::string& where, const Result& result) {
+  return "Removed " + std::to_string(result.articles) + (result.articles == 1 ? " article (" : " articles (") +
+         SizeText(result.bytes) + ") from " + where;
+}
