@@ -23,6 +23,10 @@ FUZZ_TARGETS   := fuzz_reply_reader fuzz_article_header fuzz_message_id fuzz_tex
 SANITIZE_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
                 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
+# The programs a user runs; `make demo` adds its launcher. Neither builds
+# the tests.
+PROGRAMS := parchlet parchlet-sync debug-console
+
 .PHONY: all deps clang-deps build test test-sanitize fuzz fuzz-run run demo bench clean
 
 all: build
@@ -94,12 +98,14 @@ fuzz-run: fuzz
 	done
 
 # The reader on your own servers and your own ~/News.
-run: build
+run: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
 	$(BUILD)/app/parchlet
 
 # The reader against two private INN 2 servers with threaded groups, in a
 # throwaway home that is removed afterwards. INN runs only as root or news.
-demo: build
+demo: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS) parchlet-demo
 	$(BUILD)/tools/demo/parchlet-demo
 
 clean:
