@@ -30,5 +30,10 @@ else()
   message(STATUS "dpkg-shlibdeps (Debian dpkg-dev) is missing: `make package` cannot list the package's dependencies")
 endif()
 
+# CPack installs through the build's "preinstall" step, which would build
+# every target, the tests among them; the Makefile's package and install
+# targets build what is installed first instead.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/")
 include(CPack)

@@ -79,8 +79,14 @@ for _ in $(seq 200); do
   sleep 0.1
 done
 [ -d "$home/News/out" ] || fail "the reader made no ~/News/out"
-# Time to open the main window and run its first messages.
-sleep 2
+# The offscreen platform says so when the main window is raised; where it
+# stays silent, a few seconds let the window open and run its first messages.
+for _ in $(seq 50); do
+  grep -q 'support raise()' "$work/output" && break
+  kill -0 $reader 2>/dev/null || break
+  sleep 0.1
+done
+sleep 1
 if kill -0 $reader 2>/dev/null; then
   kill -TERM $reader
   wait $reader
