@@ -5,7 +5,8 @@
 set -uo pipefail
 build=$1
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+reader=
+trap '[ -n "$reader" ] && kill -KILL $reader 2>/dev/null; rm -rf "$work"' EXIT
 root=$work/root
 status=0
 fail() { echo "FAIL: $*"; status=1; }
@@ -91,10 +92,12 @@ if kill -0 $reader 2>/dev/null; then
   kill -TERM $reader
   wait $reader
   ended=$?
+  reader=
   [ $ended -eq 143 ] || fail "the reader ended with $ended on SIGTERM"
 else
   wait $reader
   fail "the reader ended by itself with $?"
+  reader=
 fi
 [ -f "$work/run/Parchlet.log" ] || fail "the reader wrote no Parchlet.log where it was started"
 # The offscreen platform says what it cannot do; anything else is a fault.
