@@ -1,14 +1,19 @@
 # Parchlet: `make demo` starts the reader against private servers,
-# `make run` on your own store, `make test` builds and runs every test,
+# `make run` on your own store, `make install` installs it (PREFIX=/usr/local
+# and DESTDIR as usual), `make package` makes a Debian package of it,
+# `make test` builds and runs every test,
 # `make test-sanitize` the same under AddressSanitizer and UBSan, `make fuzz`
 # builds the libFuzzer targets and `make fuzz-run` runs each for a while.
 # Each target first installs the Debian packages that are missing.
 
 BUILD    ?= build
 JOBS     ?= $(shell nproc)
+PREFIX   ?= /usr/local
+DESTDIR  ?=
 PACKAGES := g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
             qt6-base-dev inn2 attr fonts-dejavu-core \
             libssl-dev zlib1g-dev libgmime-3.0-dev libsecret-1-dev python3 \
+            librsvg2-bin desktop-file-utils appstream groff-base dpkg-dev \
             dbus gnome-keyring libsecret-tools
 # The last three let the tests run a private keyring of their own.
 # Only `make test-sanitize` and `make fuzz` need these: clang's sanitizers
@@ -25,7 +30,13 @@ FUZZ_TARGETS   := fuzz_reply_reader fuzz_article_header fuzz_message_id fuzz_tex
 SANITIZE_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1 \
                 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: all deps clang-deps build test test-sanitize fuzz fuzz-run run demo bench clean
+# The programs a user runs; `make demo` adds its launcher. Neither builds
+# the tests.
+PROGRAMS := parchlet parchlet-sync debug-console
+# What `make install` and `make package` put in place besides the programs.
+INSTALLED := $(PROGRAMS) parchlet-icons
+
+.PHONY: all deps clang-deps build test test-sanitize fuzz fuzz-run run demo install package bench clean
 
 all: build
 
@@ -96,13 +107,26 @@ fuzz-run: fuzz
 	done
 
 # The reader on your own servers and your own ~/News.
-run: build
+run: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
 	$(BUILD)/app/parchlet
 
 # The reader against two private INN 2 servers with threaded groups, in a
 # throwaway home that is removed afterwards. INN runs only as root or news.
-demo: build
+demo: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS) parchlet-demo
 	$(BUILD)/tools/demo/parchlet-demo
+
+# The programs, the desktop entry, the icons, the metainfo and the manual
+# pages under $(DESTDIR)$(PREFIX).
+install: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target $(INSTALLED)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The same as a Debian package under /usr, written to $(BUILD).
+package: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target $(INSTALLED)
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

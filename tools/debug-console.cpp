@@ -13,19 +13,19 @@
 
 int main(int argc, char** argv) {
   if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::printf("usage: debug-console\nPrints the trace lines of running Parchlet programs.\n");
+    std::printf("usage: parchlet-debug-console\nPrints the trace lines of running Parchlet programs.\n");
     return 0;
   }
   BRemoteListener listener(kDebugConsoleSignature);
   if (listener.InitCheck() == B_NOT_ALLOWED) {
     std::fprintf(stderr,
-                 "debug-console: cannot listen: neither $XDG_RUNTIME_DIR nor /tmp/parchlet-%u is a folder "
+                 "parchlet-debug-console: cannot listen: neither $XDG_RUNTIME_DIR nor /tmp/parchlet-%u is a folder "
                  "of yours that only you may enter\n",
                  unsigned(getuid()));
     return 1;
   }
   if (listener.InitCheck() != B_OK) {
-    std::fprintf(stderr, "debug-console: cannot listen (%s); is another console running?\n",
+    std::fprintf(stderr, "parchlet-debug-console: cannot listen (%s); is another console running?\n",
                  std::strerror(-listener.InitCheck()));
     return 1;
   }

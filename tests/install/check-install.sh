@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Installs the build folder $1 under /usr into a temporary DESTDIR, as
+# `make install PREFIX=/usr DESTDIR=...` does, and checks the result the way
+# a desktop, a package checker and a user see it.
+set -uo pipefail
+build=$1
+work=$(mktemp -d)
+reader=
+trap '[ -n "$reader" ] && kill -KILL $reader 2>/dev/null; rm -rf "$work"' EXIT
+root=$work/root
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+
+DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 \
+  || { cat "$work/install.log"; echo "FAIL: cmake --install"; exit 1; }
+
+id=net.parchlet.Parchlet
+desktop=$root/usr/share/applications/$id.desktop
+metainfo=$root/usr/share/metainfo/$id.metainfo.xml
+for program in parchlet parchlet-sync parchlet-debug-console; do
+  [ -x "$root/usr/bin/$program" ] || fail "usr/bin/$program is not installed"
+done
+
+# The desktop entry and the metainfo, alone and as one tree.
+desktop-file-validate "$desktop" || fail "desktop-file-validate $desktop"
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate $metainfo"
+appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
+# What the entry starts and shows must be installed.
+exec_line=$(grep '^Exec=' "$desktop")
+[ -x "$root/usr/bin/$(echo "${exec_line#Exec=}" | cut -d' ' -f1)" ] || fail "$exec_line names no installed program"
+icon=$(grep '^Icon=' "$desktop" | cut -d= -f2)
+[ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no scalable icon $icon"
+
+# Each bitmap icon is square, of the size its folder names.
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}'; }
+for size in 16 32 48 64 128 256; do
+  png=$root/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png
+  if [ ! -f "$png" ]; then fail "no ${size}x${size} icon"; continue; fi
+  [ "$(png_size "$png")" = "${size}x${size}" ] || fail "$png is $(png_size "$png")"
+done
+
+# The manual pages render without a warning.
+for page in parchlet parchlet-sync parchlet-debug-console; do
+  file=$root/usr/share/man/man1/$page.1
+  if [ ! -f "$file" ]; then fail "no manual page $page(1)"; continue; fi
+  warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$file" 2>&1)
+  [ -z "$warnings" ] || fail "$page(1): $warnings"
+done
+
+# The programs that need no display answer --help.
+sync=$root/usr/bin/parchlet-sync
+overview=$("$sync" --help) || fail "parchlet-sync --help"
+case $overview in "usage: parchlet-sync"*) ;; *) fail "parchlet-sync --help says: $overview" ;; esac
+"$root/usr/bin/parchlet-debug-console" --help >/dev/null || fail "parchlet-debug-console --help"
+
+# parchlet-sync(1) describes every command the program lists, with each
+# option its usage line shows.
+page=$(LC_ALL=C groff -man -Tascii -P-cbou "$root/usr/share/man/man1/parchlet-sync.1" 2>/dev/null)
+commands=$(sed -n '/^Commands:/,$s/^  \([a-z-]*\).*$/\1/p' <<<"$overview")
+[ -n "$commands" ] || fail "parchlet-sync --help lists no commands"
+for command in $commands; do
+  grep -qE "^ {7}$command( |$)" <<<"$page" || fail "parchlet-sync(1) has no entry for $command"
+  usage=$(grep -E "^  $command( |$)" <<<"$overview")
+  for option in $(grep -oE -- '--[a-z-]+' <<<"$usage"); do
+    grep -q -- "$option" <<<"$page" || fail "parchlet-sync(1) does not name $option of $command"
+  done
+done
+
+# The installed reader starts offscreen in a fresh home, opens its window
+# and keeps running until it is told to end.
+home=$work/home
+mkdir -p "$home/.config" "$work/run" "$work/runtime"
+chmod 700 "$work/runtime"
+(cd "$work/run" && exec env -i HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$work/runtime" \
+   PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen "$root/usr/bin/parchlet" >"$work/output" 2>&1) &
+reader=$!
+for _ in $(seq 200); do
+  [ -d "$home/News/out" ] && break
+  kill -0 $reader 2>/dev/null || break
+  sleep 0.1
+done
+[ -d "$home/News/out" ] || fail "the reader made no ~/News/out"
+# The offscreen platform says so when the main window is raised; where it
+# stays silent, a few seconds let the window open and run its first messages.
+for _ in $(seq 50); do
+  grep -q 'support raise()' "$work/output" && break
+  kill -0 $reader 2>/dev/null || break
+  sleep 0.1
+done
+sleep 1
+if kill -0 $reader 2>/dev/null; then
+  kill -TERM $reader
+  wait $reader
+  ended=$?
+  reader=
+  [ $ended -eq 143 ] || fail "the reader ended with $ended on SIGTERM"
+else
+  wait $reader
+  fail "the reader ended by itself with $?"
+  reader=
+fi
+[ -f "$work/run/Parchlet.log" ] || fail "the reader wrote no Parchlet.log where it was started"
+# The offscreen platform says what it cannot do; anything else is a fault.
+unexpected=$(grep -v '^This plugin does not support' "$work/output")
+[ -z "$unexpected" ] || fail "the reader printed: $unexpected"
+
+[ $status -eq 0 ] && echo "installed tree: all checks passed"
+exit $status

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Makes the Debian package of the build folder $1 with CPack, as
+# `make package` does, and checks what it holds and that its programs run
+# from it. With PARCHLET_PACKAGE_INSTALL=1, as root, it is also installed
+# with dpkg and removed again: only for a throwaway machine.
+set -uo pipefail
+build=$1
+if ! command -v dpkg-deb >/dev/null; then
+  echo "skipped: dpkg-deb (Debian dpkg) is missing"
+  exit 77
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 \
+  || { cat "$work/cpack.log"; echo "FAIL: cpack"; exit 1; }
+debs=("$work"/out/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { cat "$work/cpack.log"; echo "FAIL: no single .deb"; exit 1; }
+deb=${debs[0]}
+
+field() { dpkg-deb --field "$deb" "$1"; }
+[ "$(field Package)" = parchlet ] || fail "Package: $(field Package)"
+[ "$(field Section)" = news ] || fail "Section: $(field Section)"
+[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
+case $(field Maintainer) in "Parchlet developers <"*@*">") ;; *) fail "Maintainer: $(field Maintainer)" ;; esac
+# The reader cannot start without Qt; dpkg-shlibdeps must have found it.
+if command -v dpkg-shlibdeps >/dev/null; then
+  field Depends | grep -q 'libqt6widgets6' || fail "Depends lacks Qt Widgets: $(field Depends)"
+fi
+
+contents=$(dpkg-deb --contents "$deb" | awk '{print $NF}')
+id=net.parchlet.Parchlet
+expected="./usr/bin/parchlet ./usr/bin/parchlet-sync ./usr/bin/parchlet-debug-console
+  ./usr/share/applications/$id.desktop ./usr/share/metainfo/$id.metainfo.xml
+  ./usr/share/icons/hicolor/scalable/apps/$id.svg
+  ./usr/share/man/man1/parchlet.1 ./usr/share/man/man1/parchlet-sync.1 ./usr/share/man/man1/parchlet-debug-console.1"
+for size in 16 32 48 64 128 256; do expected+=" ./usr/share/icons/hicolor/${size}x${size}/apps/$id.png"; done
+for path in $expected; do
+  grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
+done
+outside=$(grep -v '^\./usr/' <<<"$contents" | grep -vx '\./')
+[ -z "$outside" ] || fail "the package installs outside /usr: $outside"
+
+# Unpacked anywhere, the programs run with what the package brings.
+dpkg -x "$deb" "$work/root" || fail "dpkg -x"
+libs=$work/root/usr/lib:$work/root/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || echo .)
+LD_LIBRARY_PATH=$libs "$work/root/usr/bin/parchlet-sync" --help >"$work/help" 2>&1 || fail "unpacked parchlet-sync --help"
+grep -q '^usage: parchlet-sync' "$work/help" || fail "unpacked parchlet-sync --help says: $(cat "$work/help")"
+
+# Every dependency is one this system can provide.
+if command -v apt-get >/dev/null; then
+  apt-get install --simulate --no-install-recommends "$deb" >"$work/apt.log" 2>&1 \
+    || { cat "$work/apt.log"; fail "apt-get cannot satisfy the package's dependencies"; }
+fi
+
+if [ "${PARCHLET_PACKAGE_INSTALL:-}" = 1 ] && [ "$(id -u)" -eq 0 ]; then
+  dpkg -i "$deb" || fail "dpkg -i"
+  /usr/bin/parchlet-sync --help >/dev/null || fail "installed parchlet-sync --help"
+  dpkg -r parchlet || fail "dpkg -r"
+fi
+
+[ $status -eq 0 ] && echo "package $(basename "$deb"): all checks passed"
+exit $status
