@@ -21,7 +21,7 @@ constexpr const char* kAboutText =
     "described by extended attributes.";
 }  // namespace
 
-BApp::BApp() : MApplication(kSignature) {}
+BApp::BApp() : MApplication(kSignature) { SetDesktopEntry("net.parchlet.Parchlet"); }
 
 BApp::~BApp() {
   if (engine_) engine_->QuitAndDelete();

@@ -1,6 +1,7 @@
 #include "kit/interface/MApplication.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <algorithm>
 #include <chrono>
 
@@ -35,6 +36,8 @@ MApplication::MApplication(const char* signature)
   be_plain_font = plainFont_.get();
   be_app = this;
 }
+
+void MApplication::SetDesktopEntry(const char* name) { QGuiApplication::setDesktopFileName(name); }
 
 MApplication::~MApplication() {
   presenter_->StopAnsweringOtherThreads();

@@ -38,6 +38,9 @@ class MApplication : public BLooper {
   int32 CountWindows() const { return int32(windows_.size()); }
   MWindow* WindowAt(int32 index) const;
   const std::string& Signature() const { return signature_; }
+  // The desktop entry's name without ".desktop": Wayland shells match the
+  // windows to the entry (its icon, its name) by it.
+  void SetDesktopEntry(const char* name);
 
   // For MWindow's constructor and Quit.
   void AddWindow(MWindow* window);
