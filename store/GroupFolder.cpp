@@ -1,5 +1,6 @@
 #include "store/GroupFolder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -112,6 +113,23 @@ int32 GroupFolder::LowestArticle() const {
     if (number && *number > 0 && (lowest == kNoArticle || *number < lowest)) lowest = *number;
   }
   return lowest;
+}
+
+std::string GroupFolder::ArticleWithMsgID(const std::string& id) const {
+  BDirectory folder;
+  if (id.empty() || OpenFolder(&folder) != B_OK) return "";
+  auto holds = [&](const std::string& name) {
+    if (!IsSafeName(name) || !BEntry(&folder, name.c_str(), false).IsFile()) return false;
+    NewsFile file(&folder, name.c_str(), B_READ_ONLY);
+    return file.InitCheck() == B_OK && file.MsgID() == id;
+  };
+  // Header retrieval names a file after its message-id, "/" made "_".
+  std::string likely = id;
+  std::replace(likely.begin(), likely.end(), '/', '_');
+  if (holds(likely)) return likely;
+  for (const std::string& name : ArticleNames())
+    if (name != likely && holds(name)) return name;
+  return "";
 }
 
 std::vector<std::string> GroupFolder::ArticleNames() const {

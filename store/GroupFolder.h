@@ -58,6 +58,10 @@ class GroupFolder {
   // The names of the article files: plain files, without the staged ones
   // (StagedFile) that are still being written. Folder order.
   std::vector<std::string> ArticleNames() const;
+  // The name of the stored article with this message-id (without angle
+  // brackets), by its "PARCH:msgid" attribute; "" when none has it. The
+  // name header retrieval gives it is tried first, then every file.
+  std::string ArticleWithMsgID(const std::string& id) const;
   // The lowest server number among the stored articles; kNoArticle when
   // none is stored (or none says its number).
   int32 LowestArticle() const;

@@ -1,0 +1,18 @@
+// Where an article is kept, found by its message-id among the subscribed
+// groups: what a news: link to an article opens.
+#pragma once
+
+#include <optional>
+#include <string>
+
+class BDirectory;
+
+struct StoredArticle {
+  std::string group;
+  std::string fileName;
+
+  // The first group folder in the news folder holding an article with this
+  // message-id (without angle brackets); nothing when none does. Folders
+  // that are no group are not searched.
+  static std::optional<StoredArticle> Find(const BDirectory& news, const std::string& messageId);
+};

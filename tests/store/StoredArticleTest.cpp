@@ -1,0 +1,77 @@
+// Finding a stored article by its message-id: by the attribute, whatever
+// the file is called, and only in group folders.
+#include "store/StoredArticle.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "kit/storage/Directory.h"
+#include "store/GroupFolder.h"
+#include "store/NewsFile.h"
+#include "tests/support/DiskHelpers.h"
+#include "tests/support/TempHome.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class StoredArticleTest : public TempHomeTest {
+ protected:
+  void SetUp() override {
+    fs::create_directories(newsPath_ + "/out");
+    news_.SetTo(newsPath_.c_str());
+    ASSERT_EQ(news_.InitCheck(), B_OK);
+  }
+  void MakeGroup(const std::string& name) {
+    GroupFolder folder(news_, name);
+    ASSERT_EQ(folder.Create(), B_OK);
+    ASSERT_EQ(folder.WriteServer("news.example.net"), B_OK);
+  }
+  void Store(const std::string& folder, const std::string& name, const std::string& id) {
+    disk::Write(newsPath_ + "/" + folder + "/" + name, "Subject: x\n");
+    NewsFile file((newsPath_ + "/" + folder + "/" + name).c_str(), B_READ_WRITE);
+    ASSERT_EQ(file.InitCheck(), B_OK);
+    ASSERT_GT(file.SetMsgID(id.c_str()), 0);
+  }
+
+  std::string newsPath_ = Home() + "/News";
+  BDirectory news_;
+};
+
+TEST_F(StoredArticleTest, FindsTheArticleByItsMessageIdAttribute) {
+  MakeGroup("comp.lang.c");
+  MakeGroup("comp.lang.d");
+  Store("comp.lang.c", "a_b@example.net", "a/b@example.net");
+  // Named otherwise, by an older version or by hand: the attribute counts.
+  Store("comp.lang.d", "renamed", "c@example.net");
+  // A name that looks right over another article's id is no match.
+  Store("comp.lang.d", "d@example.net", "other@example.net");
+
+  std::optional<StoredArticle> slash = StoredArticle::Find(news_, "a/b@example.net");
+  ASSERT_TRUE(slash);
+  EXPECT_EQ(slash->group, "comp.lang.c");
+  EXPECT_EQ(slash->fileName, "a_b@example.net");
+  std::optional<StoredArticle> renamed = StoredArticle::Find(news_, "c@example.net");
+  ASSERT_TRUE(renamed);
+  EXPECT_EQ(renamed->group, "comp.lang.d");
+  EXPECT_EQ(renamed->fileName, "renamed");
+  EXPECT_FALSE(StoredArticle::Find(news_, "d@example.net"));
+  EXPECT_FALSE(StoredArticle::Find(news_, "missing@example.net"));
+  EXPECT_FALSE(StoredArticle::Find(news_, ""));
+}
+
+TEST_F(StoredArticleTest, SearchesGroupFoldersOnly) {
+  // The outbox and a folder without a server are no groups.
+  Store("out", "mine@example.net", "mine@example.net");
+  fs::create_directory(newsPath_ + "/stray");
+  Store("stray", "s@example.net", "s@example.net");
+  MakeGroup("g");
+  fs::create_directory(newsPath_ + "/g/sub@example.net");
+  EXPECT_FALSE(StoredArticle::Find(news_, "mine@example.net"));
+  EXPECT_FALSE(StoredArticle::Find(news_, "s@example.net"));
+  EXPECT_FALSE(StoredArticle::Find(news_, "sub@example.net"));
+}
+
+}  // namespace
