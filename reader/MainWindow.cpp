@@ -183,7 +183,7 @@ void MainWindow::MessageReceived(BMessage* message) {
     case TOGGLE_READ: ToggleRead(); break;
     case MARK_THREAD_READ: MarkThreadRead(); break;
     default:
-      if (!HeaderListMessage(message)) MWindow::MessageReceived(message);
+      if (!HeaderListMessage(message) && !LinkMessage(message)) MWindow::MessageReceived(message);
       break;
   }
 }

@@ -132,6 +132,14 @@ std::string GroupFolder::ArticleWithMsgID(const std::string& id) const {
   return "";
 }
 
+std::string GroupFolder::ArticleWithNumber(int32 number) const {
+  BDirectory folder;
+  if (number <= 0 || OpenFolder(&folder) != B_OK) return "";
+  for (const std::string& name : ArticleNames())
+    if (NewsFile(&folder, name.c_str(), B_READ_ONLY).MsgNumber() == number) return name;
+  return "";
+}
+
 std::vector<std::string> GroupFolder::ArticleNames() const {
   std::vector<std::string> names;
   BDirectory folder;

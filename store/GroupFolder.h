@@ -62,6 +62,9 @@ class GroupFolder {
   // brackets), by its "PARCH:msgid" attribute; "" when none has it. The
   // name header retrieval gives it is tried first, then every file.
   std::string ArticleWithMsgID(const std::string& id) const;
+  // The name of the stored article with this number on the group's server;
+  // "" when none has it.
+  std::string ArticleWithNumber(int32 number) const;
   // The lowest server number among the stored articles; kNoArticle when
   // none is stored (or none says its number).
   int32 LowestArticle() const;

@@ -62,6 +62,20 @@ TEST_F(StoredArticleTest, FindsTheArticleByItsMessageIdAttribute) {
   EXPECT_FALSE(StoredArticle::Find(news_, ""));
 }
 
+TEST_F(StoredArticleTest, AGroupFindsAnArticleByItsNumber) {
+  MakeGroup("g");
+  Store("g", "a@example.net", "a@example.net");
+  Store("g", "b@example.net", "b@example.net");
+  int32 seven = 7, eight = 8;
+  NewsFile((newsPath_ + "/g/a@example.net").c_str(), B_READ_WRITE).SetMsgNumber(&seven);
+  NewsFile((newsPath_ + "/g/b@example.net").c_str(), B_READ_WRITE).SetMsgNumber(&eight);
+  GroupFolder group(news_, "g");
+  EXPECT_EQ(group.ArticleWithNumber(8), "b@example.net");
+  EXPECT_EQ(group.ArticleWithNumber(9), "");
+  EXPECT_EQ(group.ArticleWithNumber(0), "");
+  EXPECT_EQ(GroupFolder(news_, "missing").ArticleWithNumber(7), "");
+}
+
 TEST_F(StoredArticleTest, SearchesGroupFoldersOnly) {
   // The outbox and a folder without a server are no groups.
   Store("out", "mine@example.net", "mine@example.net");
