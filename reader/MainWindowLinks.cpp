@@ -20,7 +20,7 @@
 #include "store/GroupFolder.h"
 #include "store/NewsDirs.h"
 #include "store/ServerFile.h"
-#include "store/StoredArticle.h"
+#include "store/ArticlePlace.h"
 
 namespace {
 // Handled after the READ_HEADERS that selecting the group posts.
@@ -111,7 +111,7 @@ void MainWindow::SelectLinkedArticle(const BMessage& message) {
 void MainWindow::ShowArticle(const BMessage& message) {
   try {
     std::string id = message.GetString(field::kMessageId);
-    if (std::optional<StoredArticle> stored = StoredArticle::Find(News(), id)) {
+    if (std::optional<ArticlePlace> stored = ArticlePlace::Find(News(), id)) {
       BMessage show(SHOW_GROUP);
       show.AddString(field::kGroup, stored->group);
       show.AddString(field::kFilename, stored->fileName);

@@ -1,10 +1,10 @@
-#include "store/StoredArticle.h"
+#include "store/ArticlePlace.h"
 
 #include "kit/storage/Directory.h"
 #include "kit/storage/Entry.h"
 #include "store/GroupFolder.h"
 
-std::optional<StoredArticle> StoredArticle::Find(const BDirectory& news, const std::string& messageId) {
+std::optional<ArticlePlace> ArticlePlace::Find(const BDirectory& news, const std::string& messageId) {
   if (news.InitCheck() != B_OK || messageId.empty()) return std::nullopt;
   BDirectory listing(news);
   listing.Rewind();
@@ -14,7 +14,7 @@ std::optional<StoredArticle> StoredArticle::Find(const BDirectory& news, const s
     if (!entry.IsDirectory() || entry.GetName(name) != B_OK) continue;
     GroupFolder folder(news, name);
     if (!folder.IsGroup()) continue;
-    if (std::string file = folder.ArticleWithMsgID(messageId); !file.empty()) return StoredArticle{name, file};
+    if (std::string file = folder.ArticleWithMsgID(messageId); !file.empty()) return ArticlePlace{name, file};
   }
   return std::nullopt;
 }

@@ -7,12 +7,12 @@
 
 class BDirectory;
 
-struct StoredArticle {
+struct ArticlePlace {
   std::string group;
   std::string fileName;
 
   // The first group folder in the news folder holding an article with this
   // message-id (without angle brackets); nothing when none does. Folders
   // that are no group are not searched.
-  static std::optional<StoredArticle> Find(const BDirectory& news, const std::string& messageId);
+  static std::optional<ArticlePlace> Find(const BDirectory& news, const std::string& messageId);
 };

@@ -1,6 +1,6 @@
 // Finding a stored article by its message-id: by the attribute, whatever
 // the file is called, and only in group folders.
-#include "store/StoredArticle.h"
+#include "store/ArticlePlace.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class StoredArticleTest : public TempHomeTest {
+class ArticlePlaceTest : public TempHomeTest {
  protected:
   void SetUp() override {
     fs::create_directories(newsPath_ + "/out");
@@ -40,7 +40,7 @@ class StoredArticleTest : public TempHomeTest {
   BDirectory news_;
 };
 
-TEST_F(StoredArticleTest, FindsTheArticleByItsMessageIdAttribute) {
+TEST_F(ArticlePlaceTest, FindsTheArticleByItsMessageIdAttribute) {
   MakeGroup("comp.lang.c");
   MakeGroup("comp.lang.d");
   Store("comp.lang.c", "a_b@example.net", "a/b@example.net");
@@ -49,20 +49,20 @@ TEST_F(StoredArticleTest, FindsTheArticleByItsMessageIdAttribute) {
   // A name that looks right over another article's id is no match.
   Store("comp.lang.d", "d@example.net", "other@example.net");
 
-  std::optional<StoredArticle> slash = StoredArticle::Find(news_, "a/b@example.net");
+  std::optional<ArticlePlace> slash = ArticlePlace::Find(news_, "a/b@example.net");
   ASSERT_TRUE(slash);
   EXPECT_EQ(slash->group, "comp.lang.c");
   EXPECT_EQ(slash->fileName, "a_b@example.net");
-  std::optional<StoredArticle> renamed = StoredArticle::Find(news_, "c@example.net");
+  std::optional<ArticlePlace> renamed = ArticlePlace::Find(news_, "c@example.net");
   ASSERT_TRUE(renamed);
   EXPECT_EQ(renamed->group, "comp.lang.d");
   EXPECT_EQ(renamed->fileName, "renamed");
-  EXPECT_FALSE(StoredArticle::Find(news_, "d@example.net"));
-  EXPECT_FALSE(StoredArticle::Find(news_, "missing@example.net"));
-  EXPECT_FALSE(StoredArticle::Find(news_, ""));
+  EXPECT_FALSE(ArticlePlace::Find(news_, "d@example.net"));
+  EXPECT_FALSE(ArticlePlace::Find(news_, "missing@example.net"));
+  EXPECT_FALSE(ArticlePlace::Find(news_, ""));
 }
 
-TEST_F(StoredArticleTest, AGroupFindsAnArticleByItsNumber) {
+TEST_F(ArticlePlaceTest, AGroupFindsAnArticleByItsNumber) {
   MakeGroup("g");
   Store("g", "a@example.net", "a@example.net");
   Store("g", "b@example.net", "b@example.net");
@@ -76,16 +76,16 @@ TEST_F(StoredArticleTest, AGroupFindsAnArticleByItsNumber) {
   EXPECT_EQ(GroupFolder(news_, "missing").ArticleWithNumber(7), "");
 }
 
-TEST_F(StoredArticleTest, SearchesGroupFoldersOnly) {
+TEST_F(ArticlePlaceTest, SearchesGroupFoldersOnly) {
   // The outbox and a folder without a server are no groups.
   Store("out", "mine@example.net", "mine@example.net");
   fs::create_directory(newsPath_ + "/stray");
   Store("stray", "s@example.net", "s@example.net");
   MakeGroup("g");
   fs::create_directory(newsPath_ + "/g/sub@example.net");
-  EXPECT_FALSE(StoredArticle::Find(news_, "mine@example.net"));
-  EXPECT_FALSE(StoredArticle::Find(news_, "s@example.net"));
-  EXPECT_FALSE(StoredArticle::Find(news_, "sub@example.net"));
+  EXPECT_FALSE(ArticlePlace::Find(news_, "mine@example.net"));
+  EXPECT_FALSE(ArticlePlace::Find(news_, "s@example.net"));
+  EXPECT_FALSE(ArticlePlace::Find(news_, "sub@example.net"));
 }
 
 }  // namespace
