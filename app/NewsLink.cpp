@@ -200,6 +200,14 @@ bool NewsLink::HasNewsScheme(std::string_view text) {
 }
 
 std::string NewsLink::Quoted(std::string_view text) {
+  std::string shown(text);
+  // A password in "//user:password@host" is never repeated.
+  if (size_t slashes = shown.find("//"); slashes != std::string::npos && shown.find(':') < slashes) {
+    size_t end = std::min(shown.find('/', slashes + 2), shown.size());
+    size_t at = shown.rfind('@', end - 1);
+    if (at != std::string::npos && at > slashes) shown.replace(slashes + 2, at - slashes - 2, "...");
+  }
+  text = shown;
   std::string quoted(text.substr(0, kQuotedLength));
   for (char& c : quoted)
     if (static_cast<unsigned char>(c) < ' ' || c == 0x7f) c = '?';

@@ -42,6 +42,6 @@ struct NewsLink {
   // command line tells a link from an unknown argument.
   static bool HasNewsScheme(std::string_view text);
   // The link text made fit to quote in an alert: control bytes replaced,
-  // a long text cut.
+  // a user name and password left out, a long text cut.
   static std::string Quoted(std::string_view text);
 };

@@ -45,7 +45,9 @@ int main(int argc, char** argv) {
   }
   // A running Parchlet opens the link itself; this start has done its part.
   if (!link.empty()) {
-    status_t sent = LinkListener::SendToRunning(BApp::kSignature, link);
+    // One datagram holds any link that can be read; a longer one is cut
+    // just past that, so that the running program still says it is too long.
+    status_t sent = LinkListener::SendToRunning(BApp::kSignature, link.substr(0, NewsLink::kMaxLength + 1));
     if (sent == B_OK) return 0;
     if (sent != B_NAME_NOT_FOUND) {
       std::fprintf(stderr, "parchlet: the running Parchlet did not take the link: %s\n", std::strerror(-sent));

@@ -115,7 +115,7 @@ int32 GroupFolder::LowestArticle() const {
   return lowest;
 }
 
-std::string GroupFolder::ArticleWithMsgID(const std::string& id) const {
+std::string GroupFolder::ArticleWithMsgID(const std::string& id, bool everyFile) const {
   BDirectory folder;
   if (id.empty() || OpenFolder(&folder) != B_OK) return "";
   auto holds = [&](const std::string& name) {
@@ -127,6 +127,7 @@ std::string GroupFolder::ArticleWithMsgID(const std::string& id) const {
   std::string likely = id;
   std::replace(likely.begin(), likely.end(), '/', '_');
   if (holds(likely)) return likely;
+  if (!everyFile) return "";
   for (const std::string& name : ArticleNames())
     if (name != likely && holds(name)) return name;
   return "";

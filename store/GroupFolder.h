@@ -60,8 +60,9 @@ class GroupFolder {
   std::vector<std::string> ArticleNames() const;
   // The name of the stored article with this message-id (without angle
   // brackets), by its "PARCH:msgid" attribute; "" when none has it. The
-  // name header retrieval gives it is tried first, then every file.
-  std::string ArticleWithMsgID(const std::string& id) const;
+  // name header retrieval gives it is tried first, then (`everyFile`)
+  // every file.
+  std::string ArticleWithMsgID(const std::string& id, bool everyFile = true) const;
   // The name of the stored article with this number on the group's server;
   // "" when none has it.
   std::string ArticleWithNumber(int32 number) const;

@@ -140,6 +140,9 @@ TEST(NewsLinkTest, TellsLinksFromOtherArguments) {
 TEST(NewsLinkTest, QuotesALinkWithoutItsControlBytes) {
   EXPECT_EQ(NewsLink::Quoted("news:a\r\nb"), "news:a??b");
   EXPECT_EQ(NewsLink::Quoted(std::string(100, 'x')), std::string(80, 'x') + "...");
+  EXPECT_EQ(NewsLink::Quoted("news://jdoe:secret@host/a b"), "news://...@host/a b");
+  EXPECT_EQ(NewsLink::Quoted("news://host/a@b c"), "news://host/a@b c");
+  EXPECT_EQ(NewsLink::Quoted("news:a@b c"), "news:a@b c");
 }
 
 }  // namespace
