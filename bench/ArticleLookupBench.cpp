@@ -1,0 +1,80 @@
+// Finding a stored article by its message-id, as a news: link does it on
+// the GUI thread: 10 groups of 10 000 article files each. An article under
+// the name header retrieval gives it costs one look per group; one that is
+// not stored (or stored under another name) costs reading every file's
+// message-id attribute.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "kit/storage/Directory.h"
+#include "store/ArticlePlace.h"
+#include "store/GroupFolder.h"
+#include "store/NewsFile.h"
+
+namespace {
+
+constexpr int kGroups = 10;
+constexpr int kPerGroup = 10000;
+
+class BigStore {
+ public:
+  BigStore() {
+    char pattern[] = "/tmp/parchlet-bench-XXXXXX";
+    root_ = mkdtemp(pattern);
+    news_.SetTo(root_.c_str());
+    for (int g = 0; g < kGroups; ++g) {
+      std::string group = "bench.group" + std::to_string(g);
+      GroupFolder folder(news_, group);
+      folder.Create();
+      folder.WriteServer("news.example.net");
+      BDirectory dir(&news_, group.c_str());
+      for (int i = 0; i < kPerGroup; ++i) {
+        std::string id = std::to_string(g) + "." + std::to_string(i) + "@bench.example";
+        // The last one of the last group is kept under another name.
+        std::string name = g == kGroups - 1 && i == kPerGroup - 1 ? "renamed" : id;
+        NewsFile file(&dir, name.c_str(), B_READ_WRITE | B_CREATE_FILE);
+        file.SetMsgID(id.c_str());
+      }
+    }
+  }
+  ~BigStore() { std::filesystem::remove_all(root_); }
+  const BDirectory& News() const { return news_; }
+
+ private:
+  std::string root_;
+  BDirectory news_;
+};
+
+BigStore& Store() {
+  static BigStore store;
+  return store;
+}
+
+void Find(benchmark::State& state, const std::string& id) {
+  const BDirectory& news = Store().News();
+  bool found = false;
+  for (auto _ : state) {
+    std::optional<ArticlePlace> place = ArticlePlace::Find(news, id);
+    found = place.has_value();
+    benchmark::DoNotOptimize(place);
+  }
+  state.counters["found"] = found ? 1 : 0;
+}
+
+void ByItsName(benchmark::State& state) { Find(state, std::to_string(kGroups - 1) + ".5000@bench.example"); }
+void UnderAnotherName(benchmark::State& state) {
+  Find(state, std::to_string(kGroups - 1) + "." + std::to_string(kPerGroup - 1) + "@bench.example");
+}
+void NotStored(benchmark::State& state) { Find(state, "missing@bench.example"); }
+
+BENCHMARK(ByItsName)->Unit(benchmark::kMicrosecond);
+BENCHMARK(UnderAnotherName)->Unit(benchmark::kMillisecond);
+BENCHMARK(NotStored)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
