@@ -19,6 +19,7 @@
 #include "reader/MainWindow.h"
 #include "store/GroupFolder.h"
 #include "store/NewsDirs.h"
+#include "store/NewsFile.h"
 #include "store/ServerFile.h"
 #include "store/ArticlePlace.h"
 
@@ -102,7 +103,9 @@ void MainWindow::SelectLinkedArticle(const BMessage& message) {
     if (!record || record->fileName != file) continue;
     headers_->Select(VisibleIndex(headers_, item));
     headers_->ScrollToSelection();
-    PostMessage(GET_SELECTED_NEWS);
+    BDirectory news = News();
+    BDirectory folder(&news, group.c_str());
+    if (!NewsFile(&folder, file.c_str(), B_READ_ONLY).HasBody()) PostMessage(GET_SELECTED_NEWS);
     return;
   }
 }
