@@ -11,8 +11,8 @@ struct ArticlePlace {
   std::string group;
   std::string fileName;
 
-  // The first group folder in the news folder holding an article with this
-  // message-id (without angle brackets); nothing when none does. Folders
-  // that are no group are not searched.
+  // The first group folder in the news folder holding the article with
+  // this message-id (without angle brackets), as GroupFolder finds it;
+  // nothing when none does. Folders that are no group are not searched.
   static std::optional<ArticlePlace> Find(const BDirectory& news, const std::string& messageId);
 };

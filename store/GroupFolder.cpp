@@ -115,22 +115,14 @@ int32 GroupFolder::LowestArticle() const {
   return lowest;
 }
 
-std::string GroupFolder::ArticleWithMsgID(const std::string& id, bool everyFile) const {
+std::string GroupFolder::ArticleWithMsgID(const std::string& id) const {
   BDirectory folder;
   if (id.empty() || OpenFolder(&folder) != B_OK) return "";
-  auto holds = [&](const std::string& name) {
-    if (!IsSafeName(name) || !BEntry(&folder, name.c_str(), false).IsFile()) return false;
-    NewsFile file(&folder, name.c_str(), B_READ_ONLY);
-    return file.InitCheck() == B_OK && file.MsgID() == id;
-  };
-  // Header retrieval names a file after its message-id, "/" made "_".
-  std::string likely = id;
-  std::replace(likely.begin(), likely.end(), '/', '_');
-  if (holds(likely)) return likely;
-  if (!everyFile) return "";
-  for (const std::string& name : ArticleNames())
-    if (name != likely && holds(name)) return name;
-  return "";
+  std::string name = id;
+  std::replace(name.begin(), name.end(), '/', '_');
+  if (!IsSafeName(name) || !BEntry(&folder, name.c_str(), false).IsFile()) return "";
+  NewsFile file(&folder, name.c_str(), B_READ_ONLY);
+  return file.InitCheck() == B_OK && file.MsgID() == id ? name : "";
 }
 
 std::string GroupFolder::ArticleWithNumber(int32 number) const {

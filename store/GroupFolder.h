@@ -59,10 +59,12 @@ class GroupFolder {
   // (StagedFile) that are still being written. Folder order.
   std::vector<std::string> ArticleNames() const;
   // The name of the stored article with this message-id (without angle
-  // brackets), by its "PARCH:msgid" attribute; "" when none has it. The
-  // name header retrieval gives it is tried first, then (`everyFile`)
-  // every file.
-  std::string ArticleWithMsgID(const std::string& id, bool everyFile = true) const;
+  // brackets); "" when none has it. Header retrieval names every article
+  // after its message-id ("/" made "_"), so that file is the one to look
+  // at, and its "PARCH:msgid" attribute must be the id: two ids can give
+  // one name. Reading every file's attribute instead would take a second
+  // for 100 000 articles.
+  std::string ArticleWithMsgID(const std::string& id) const;
   // The name of the stored article with this number on the group's server;
   // "" when none has it.
   std::string ArticleWithNumber(int32 number) const;

@@ -40,24 +40,25 @@ class ArticlePlaceTest : public TempHomeTest {
   BDirectory news_;
 };
 
-TEST_F(ArticlePlaceTest, FindsTheArticleByItsMessageIdAttribute) {
+TEST_F(ArticlePlaceTest, FindsTheArticleUnderItsNameWhenItsMessageIdAttributeSaysSo) {
   MakeGroup("comp.lang.c");
   MakeGroup("comp.lang.d");
   Store("comp.lang.c", "a_b@example.net", "a/b@example.net");
-  // Named otherwise, by an older version or by hand: the attribute counts.
-  Store("comp.lang.d", "renamed", "c@example.net");
-  // A name that looks right over another article's id is no match.
-  Store("comp.lang.d", "d@example.net", "other@example.net");
+  Store("comp.lang.d", "c@example.net", "c@example.net");
+  // A name that looks right over another article's id is no match: "a/d"
+  // and "a_d" share a name.
+  Store("comp.lang.d", "a_d@example.net", "a/d@example.net");
 
   std::optional<ArticlePlace> slash = ArticlePlace::Find(news_, "a/b@example.net");
   ASSERT_TRUE(slash);
   EXPECT_EQ(slash->group, "comp.lang.c");
   EXPECT_EQ(slash->fileName, "a_b@example.net");
-  std::optional<ArticlePlace> renamed = ArticlePlace::Find(news_, "c@example.net");
-  ASSERT_TRUE(renamed);
-  EXPECT_EQ(renamed->group, "comp.lang.d");
-  EXPECT_EQ(renamed->fileName, "renamed");
-  EXPECT_FALSE(ArticlePlace::Find(news_, "d@example.net"));
+  std::optional<ArticlePlace> plain = ArticlePlace::Find(news_, "c@example.net");
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->group, "comp.lang.d");
+  EXPECT_EQ(plain->fileName, "c@example.net");
+  EXPECT_FALSE(ArticlePlace::Find(news_, "a_d@example.net"));
+  EXPECT_TRUE(ArticlePlace::Find(news_, "a/d@example.net"));
   EXPECT_FALSE(ArticlePlace::Find(news_, "missing@example.net"));
   EXPECT_FALSE(ArticlePlace::Find(news_, ""));
 }
