@@ -202,7 +202,7 @@ bool NewsLink::HasNewsScheme(std::string_view text) {
 std::string NewsLink::Quoted(std::string_view text) {
   std::string shown(text);
   // A password in "//user:password@host" is never repeated.
-  if (size_t slashes = shown.find("//"); slashes != std::string::npos && shown.find(':') < slashes) {
+  if (size_t slashes = shown.find("//"); slashes != std::string::npos && shown.find(':') + 1 == slashes) {
     size_t end = std::min(shown.find('/', slashes + 2), shown.size());
     size_t at = shown.rfind('@', end - 1);
     if (at != std::string::npos && at > slashes) shown.replace(slashes + 2, at - slashes - 2, "...");

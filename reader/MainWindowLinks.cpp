@@ -17,11 +17,11 @@
 #include "reader/GroupsModel.h"
 #include "reader/HeaderModel.h"
 #include "reader/MainWindow.h"
+#include "store/ArticlePlace.h"
 #include "store/GroupFolder.h"
 #include "store/NewsDirs.h"
 #include "store/NewsFile.h"
 #include "store/ServerFile.h"
-#include "store/ArticlePlace.h"
 
 namespace {
 // Handled after the READ_HEADERS that selecting the group posts.

@@ -143,6 +143,7 @@ TEST(NewsLinkTest, QuotesALinkWithoutItsControlBytes) {
   EXPECT_EQ(NewsLink::Quoted("news://jdoe:secret@host/a b"), "news://...@host/a b");
   EXPECT_EQ(NewsLink::Quoted("news://host/a@b c"), "news://host/a@b c");
   EXPECT_EQ(NewsLink::Quoted("news:a@b c"), "news:a@b c");
+  EXPECT_EQ(NewsLink::Quoted("news:a//b@c d"), "news:a//b@c d");
 }
 
 }  // namespace
