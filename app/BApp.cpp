@@ -1,5 +1,6 @@
 #include "app/BApp.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "app/Globals.h"
@@ -10,6 +11,8 @@
 #include "compose/OutboxQueue.h"
 #include "compose/PostWindow.h"
 #include "kit/interface/MWindow.h"
+#include "kit/storage/FindDirectory.h"
+#include "kit/storage/Path.h"
 #include "kit/storage/StorageDefs.h"
 #include "nntp/NNTPLooper.h"
 #include "prefs/PrefsWindow.h"
@@ -39,6 +42,19 @@ void BApp::StartUp() {
   delete earlier;
   StartEngine();
   OpenLog();
+}
+
+std::string BApp::LinkSignature() {
+  BPath settings, home;
+  find_directory(B_USER_SETTINGS_DIRECTORY, &settings, false);
+  find_directory(B_USER_DIRECTORY, &home, false);
+  std::string folders = std::string(settings.Path() ? settings.Path() : "") + "\n" + (home.Path() ? home.Path() : "");
+  // FNV-1a: short and stable from one start to the next.
+  uint64 hash = 14695981039346656037ull;
+  for (unsigned char c : folders) hash = (hash ^ c) * 1099511628211ull;
+  char suffix[17];
+  std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(hash));
+  return std::string(kSignature) + "." + suffix;
 }
 
 bool BApp::ListenForLinks(const std::string& signature) {

@@ -37,7 +37,12 @@ class BApp : public MApplication {
   // Takes the links of later starts (OPEN_LINK from the socket named after
   // the signature). False when another program listens already or there is
   // no private folder for the socket: the program then runs without.
-  bool ListenForLinks(const std::string& signature = kSignature);
+  bool ListenForLinks(const std::string& signature = LinkSignature());
+  // The name the socket for links goes by: the program's signature and the
+  // folders it keeps its data in, so that a link reaches the Parchlet that
+  // reads the same store (not one running on a throwaway home, as the
+  // demo's).
+  static std::string LinkSignature();
 
   NNTPLooper* Engine() const { return engine_; }
   bool PreferencesOpen() const { return prefsOpen_; }

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   if (!link.empty()) {
     // One datagram holds any link that can be read; a longer one is cut
     // just past that, so that the running program still says it is too long.
-    status_t sent = LinkListener::SendToRunning(BApp::kSignature, link.substr(0, NewsLink::kMaxLength + 1));
+    status_t sent = LinkListener::SendToRunning(BApp::LinkSignature(), link.substr(0, NewsLink::kMaxLength + 1));
     if (sent == B_OK) return 0;
     if (sent != B_NAME_NOT_FOUND) {
       std::fprintf(stderr, "parchlet: the running Parchlet did not take the link: %s\n", std::strerror(-sent));

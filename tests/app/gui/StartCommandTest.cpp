@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/BApp.h"
 #include "tests/support/DiskHelpers.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempHome.h"
@@ -85,7 +86,10 @@ TEST(StartCommandTest, ALaterStartGivesItsLinkToTheRunningOne) {
   TempHome home;
   const std::string runtime = home.Root() + "/run";
   ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
-  const std::string socketPath = runtime + "/application_x-vnd.Wemble-Parchlet";
+  // Named as the program names it for this home.
+  std::string name = BApp::LinkSignature();
+  std::replace(name.begin(), name.end(), '/', '_');
+  const std::string socketPath = runtime + "/" + name;
   {
     int left = socket(AF_UNIX, SOCK_DGRAM, 0);
     sockaddr_un address{};
