@@ -1,13 +1,18 @@
 #include "app/BApp.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "app/Globals.h"
+#include "app/LinkHandler.h"
+#include "app/LinkListener.h"
 #include "app/MessageCodes.h"
 #include "app/PLException.h"
 #include "compose/OutboxQueue.h"
 #include "compose/PostWindow.h"
 #include "kit/interface/MWindow.h"
+#include "kit/storage/FindDirectory.h"
+#include "kit/storage/Path.h"
 #include "kit/storage/StorageDefs.h"
 #include "nntp/NNTPLooper.h"
 #include "prefs/PrefsWindow.h"
@@ -24,6 +29,7 @@ constexpr const char* kAboutText =
 BApp::BApp() : MApplication(kSignature) { SetDesktopEntry("net.parchlet.Parchlet"); }
 
 BApp::~BApp() {
+  links_.reset();
   if (engine_) engine_->QuitAndDelete();
   engine_ = nullptr;
 }
@@ -36,6 +42,29 @@ void BApp::StartUp() {
   delete earlier;
   StartEngine();
   OpenLog();
+}
+
+std::string BApp::LinkSignature() {
+  BPath settings, home;
+  find_directory(B_USER_SETTINGS_DIRECTORY, &settings, false);
+  find_directory(B_USER_DIRECTORY, &home, false);
+  std::string folders = std::string(settings.Path() ? settings.Path() : "") + "\n" + (home.Path() ? home.Path() : "");
+  // FNV-1a: short and stable from one start to the next.
+  uint64 hash = 14695981039346656037ull;
+  for (unsigned char c : folders) hash = (hash ^ c) * 1099511628211ull;
+  char suffix[17];
+  std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(hash));
+  return std::string(kSignature) + "." + suffix;
+}
+
+bool BApp::ListenForLinks(const std::string& signature) {
+  links_.reset();
+  links_ = std::make_unique<LinkListener>(signature, BMessenger(this));
+  if (links_->InitCheck() == B_OK) return true;
+  logfile.WriteString(("Links from later starts are not taken: " + std::to_string(links_->InitCheck())).c_str(),
+                      true);
+  links_.reset();
+  return false;
 }
 
 void BApp::OpenLog() {
@@ -64,6 +93,7 @@ void BApp::MessageReceived(BMessage* message) {
     case NEW_WINDOW: OpenMainWindow(); break;
     case READ_SUBSCRIBED: PassToEveryWindow(message); break;
     case OPEN_PREFERENCES: OpenPreferences(); break;
+    case OPEN_LINK: OpenLink(message); break;
     default: MApplication::MessageReceived(message); break;
   }
 }
@@ -86,6 +116,53 @@ void BApp::ReadyToRun() {}
 void BApp::AboutRequested() { about_.Show(kAboutTitle, kAboutText, kAboutButton); }
 
 void BApp::OpenMainWindow() { (new MainWindow())->Show(); }
+
+// A start with a malformed link ends after saying so; one the user
+// declined still opens the window the start was for.
+void BApp::OpenLink(BMessage* message) {
+  LinkRequest request = LinkHandler::Follow(message->GetString(field::kLink));
+  bool started = CountWindows() == 0;
+  if (request.show == LinkRequest::Show::kRefused) {
+    if (started) PostMessage(B_QUIT_REQUESTED);
+    return;
+  }
+  if (request.show == LinkRequest::Show::kNothing) {
+    if (started) OpenMainWindow();
+    return;
+  }
+  ShowLinked(request);
+}
+
+void BApp::ShowLinked(const LinkRequest& request) {
+  if (request.subscribed) {
+    BMessage changed(READ_SUBSCRIBED);
+    PassToEveryWindow(&changed);
+  }
+  MainWindow* window = FrontMainWindow();
+  if (request.show == LinkRequest::Show::kGroup) {
+    BMessage show(SHOW_GROUP);
+    show.AddString(field::kGroup, request.group);
+    if (request.number) show.AddInt32(field::kMsgNumber, *request.number);
+    show.AddBool(field::kFetch, request.subscribed);
+    window->PostMessage(show);
+  } else if (request.show == LinkRequest::Show::kArticle) {
+    BMessage show(SHOW_ARTICLE);
+    show.AddString(field::kMessageId, request.messageId);
+    show.AddString(field::kServer, request.server);
+    window->PostMessage(show);
+  }
+}
+
+MainWindow* BApp::FrontMainWindow() {
+  for (int32 index = CountWindows() - 1; index >= 0; --index)
+    if (auto* window = dynamic_cast<MainWindow*>(WindowAt(index))) {
+      window->Activate();
+      return window;
+    }
+  auto* window = new MainWindow();
+  window->Show();
+  return window;
+}
 
 void BApp::OpenPreferences() {
   if (prefsOpen_) {

@@ -3,10 +3,16 @@
 // that the subscriptions changed on to every window, and shows the About box.
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "kit/interface/AboutBox.h"
 #include "kit/interface/MApplication.h"
 
+class LinkListener;
+class MainWindow;
 class NNTPLooper;
+struct LinkRequest;
 
 class BApp : public MApplication {
  public:
@@ -28,6 +34,15 @@ class BApp : public MApplication {
   // loop runs: the folders, the application's engine, a fresh log in the
   // working folder.
   void StartUp();
+  // Takes the links of later starts (OPEN_LINK from the socket named after
+  // the signature). False when another program listens already or there is
+  // no private folder for the socket: the program then runs without.
+  bool ListenForLinks(const std::string& signature = LinkSignature());
+  // The name the socket for links goes by: the program's signature and the
+  // folders it keeps its data in, so that a link reaches the Parchlet that
+  // reads the same store (not one running on a throwaway home, as the
+  // demo's).
+  static std::string LinkSignature();
 
   NNTPLooper* Engine() const { return engine_; }
   bool PreferencesOpen() const { return prefsOpen_; }
@@ -36,6 +51,11 @@ class BApp : public MApplication {
   void StartEngine();
   void OpenLog();
   void OpenMainWindow();
+  // A news link, from the command line or a later start.
+  void OpenLink(BMessage* message);
+  void ShowLinked(const LinkRequest& request);
+  // The newest main window, raised; a new one when none is open.
+  MainWindow* FrontMainWindow();
   void OpenPreferences();
   void PassToEveryWindow(BMessage* message);
   void PostArticle(BMessage* message);
@@ -46,5 +66,6 @@ class BApp : public MApplication {
   // and the application waits for it a bounded time.
   NNTPLooper* engine_ = nullptr;
   bool prefsOpen_ = false;
+  std::unique_ptr<LinkListener> links_;
   BAboutBox about_;
 };

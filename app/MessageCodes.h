@@ -46,6 +46,14 @@ enum : uint32 {
   GET_OLDER_HEADERS = FourCC("gold"),
   FOCUS_FILTER = FourCC("ffil"),
   STOP_FETCHING = FourCC("stpf"),
+  // News links: one to open (from the command line or another start), a
+  // group or an article for a main window to show, and an article fetched
+  // by its message-id.
+  OPEN_LINK = FourCC("link"),
+  SHOW_GROUP = FourCC("shgr"),
+  SHOW_ARTICLE = FourCC("shar"),
+  GET_ARTICLE = FourCC("gart"),
+  ARTICLE_RETRIEVED = FourCC("artr"),
 };
 
 // Field names of those messages.
@@ -61,4 +69,10 @@ inline constexpr const char* kBatch = "batch";
 inline constexpr const char* kFilename = "filename";
 inline constexpr const char* kMessageId = "messageid";
 inline constexpr const char* kStatus = "status";
+inline constexpr const char* kLink = "link";
+// ARTICLE_RETRIEVED: the whole article, or why the server did not give it.
+inline constexpr const char* kArticle = "article";
+inline constexpr const char* kWhy = "why";
+// SHOW_GROUP: the group was just subscribed; its first headers are fetched.
+inline constexpr const char* kFetch = "fetch";
 }  // namespace field

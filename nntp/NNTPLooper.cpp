@@ -47,6 +47,7 @@ void NNTPLooper::MessageReceived(BMessage* message) {
     case GET_GROUPLIST: GetGrouplist(); break;
     case GET_HEADERS: GetHeaders(); break;
     case GET_BODY: GetBody(); break;
+    case GET_ARTICLE: GetArticle(); break;
     case SELECT_GROUP: SelectGroup(); break;
     case POST_ARTICLE: SendArticle(); break;
     default: BLooper::MessageReceived(message); break;

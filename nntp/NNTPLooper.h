@@ -86,6 +86,7 @@ class NNTPLooper : public BLooper {
   void SelectGroup();
   void GetHeaders();
   void GetBody();
+  void GetArticle();
   void SendArticle();
 
   void PostStatus(const std::string& text);
@@ -155,6 +156,9 @@ class NNTPLooper : public BLooper {
   void StoreBody(NewsFile* file, int32 number, const std::string& progress);
   void ForgetPartialBody(NewsFile* file, off_t headerSize);
   BlockLine DropBlock(int32 number);
+
+  // An article by its message-id (ArticleById.cpp).
+  bool ReceiveArticle(const std::string& id, std::string* article, std::string* why);
 
   // Posting (Post.cpp).
   std::string ArticleOnTheWire(NewsFile* file);

@@ -39,4 +39,9 @@ std::vector<BMessage> Body(const std::string& server, const std::string& group, 
           BMessage(DISCONNECT)};
 }
 
+std::vector<BMessage> ArticleById(const std::string& server, const std::string& messageId) {
+  return {Request(CONNECT, field::kServer, server), Request(GET_ARTICLE, field::kMessageId, messageId),
+          BMessage(DISCONNECT)};
+}
+
 }  // namespace requests

@@ -29,4 +29,8 @@ std::vector<BMessage> OlderHeaders(const std::string& server, const std::string&
 std::vector<BMessage> Body(const std::string& server, const std::string& group, int32 number,
                            const std::string& fileName);
 
+// An article by its message-id (without angle brackets): CONNECT,
+// GET_ARTICLE, DISCONNECT. The engine answers ARTICLE_RETRIEVED.
+std::vector<BMessage> ArticleById(const std::string& server, const std::string& messageId);
+
 }  // namespace requests

@@ -208,7 +208,7 @@ void MainWindow::MessageReceived(BMessage* message) {
     case FOCUS_FILTER: filter_->MakeFocus(); break;
     case reader_layout::kLeaveFilter: LeaveFilter(); break;
     default:
-      if (!HeaderListMessage(message)) MWindow::MessageReceived(message);
+      if (!HeaderListMessage(message) && !LinkMessage(message)) MWindow::MessageReceived(message);
       break;
   }
 }

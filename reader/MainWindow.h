@@ -115,6 +115,16 @@ class MainWindow : public MWindow {
   void RecountSelectedGroup();
   void LeaveFilter();
 
+  // What news links ask (MainWindowLinks.cpp): a group, an article of it,
+  // or an article by its message-id, stored or fetched from the servers.
+  bool LinkMessage(BMessage* message);
+  void ShowGroup(const BMessage& message);
+  bool SelectGroupRow(const std::string& group);
+  void SelectLinkedArticle(const BMessage& message);
+  void ShowArticle(const BMessage& message);
+  void FetchFromNextServer();
+  void ArticleRetrieved(const BMessage& message);
+
   void SetStatus(BMessage* message);
   void PostNewArticle();
   void PostFollowup();
@@ -146,4 +156,9 @@ class MainWindow : public MWindow {
   // destructor for why it deletes itself.
   NNTPLooper* engine_ = nullptr;
   BMessenger engineTarget_;
+  // The article a link asked for that no group holds, the servers not yet
+  // asked for it, and the last one's refusal.
+  std::string wantedId_;
+  std::vector<std::string> serversLeft_;
+  std::string lastRefusal_;
 };

@@ -115,6 +115,24 @@ int32 GroupFolder::LowestArticle() const {
   return lowest;
 }
 
+std::string GroupFolder::ArticleWithMsgID(const std::string& id) const {
+  BDirectory folder;
+  if (id.empty() || OpenFolder(&folder) != B_OK) return "";
+  std::string name = id;
+  std::replace(name.begin(), name.end(), '/', '_');
+  if (!IsSafeName(name) || !BEntry(&folder, name.c_str(), false).IsFile()) return "";
+  NewsFile file(&folder, name.c_str(), B_READ_ONLY);
+  return file.InitCheck() == B_OK && file.MsgID() == id ? name : "";
+}
+
+std::string GroupFolder::ArticleWithNumber(int32 number) const {
+  BDirectory folder;
+  if (number <= 0 || OpenFolder(&folder) != B_OK) return "";
+  for (const std::string& name : ArticleNames())
+    if (NewsFile(&folder, name.c_str(), B_READ_ONLY).MsgNumber() == number) return name;
+  return "";
+}
+
 std::vector<std::string> GroupFolder::ArticleNames() const {
   std::vector<std::string> names;
   BDirectory folder;

@@ -59,6 +59,16 @@ class GroupFolder {
   // The names of the article files: plain files, without the staged ones
   // (StagedFile) that are still being written. Folder order.
   std::vector<std::string> ArticleNames() const;
+  // The name of the stored article with this message-id (without angle
+  // brackets); "" when none has it. Header retrieval names every article
+  // after its message-id ("/" made "_"), so that file is the one to look
+  // at, and its "PARCH:msgid" attribute must be the id: two ids can give
+  // one name. Reading every file's attribute instead would take a second
+  // for 100 000 articles.
+  std::string ArticleWithMsgID(const std::string& id) const;
+  // The name of the stored article with this number on the group's server;
+  // "" when none has it.
+  std::string ArticleWithNumber(int32 number) const;
   // The lowest server number among the stored articles; kNoArticle when
   // none is stored (or none says its number).
   int32 LowestArticle() const;

@@ -112,6 +112,7 @@ bool MWindow::IsHidden() const { return widget_->isHidden(); }
 
 void MWindow::Activate(bool active) {
   if (!active) return;
+  if (widget_->isMinimized()) widget_->showNormal();
   widget_->raise();
   widget_->activateWindow();
 }

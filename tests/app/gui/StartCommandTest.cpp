@@ -1,13 +1,18 @@
 // The program itself, started as a user starts it.
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
+#include "app/BApp.h"
 #include "tests/support/DiskHelpers.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempHome.h"
@@ -56,6 +61,70 @@ TEST(StartCommandTest, AStartEmptiesTheLogInTheFolderItWasStartedFrom) {
   EXPECT_TRUE(program.Running()) << disk::Read(home.Root() + "/output");
   program.Kill();
   EXPECT_TRUE(fs::is_directory(home.Home() + "/News/out"));
+}
+
+TEST(StartCommandTest, AnUnknownArgumentIsRefusedWithAUsageLine) {
+  TempHome home;
+  for (std::vector<std::string> arguments : {std::vector<std::string>{"--frobnicate"}, {"comp.lang.c"},
+                                             {"news:a", "news:b"}, {"http://example.com/"}}) {
+    ChildProcess::Options options = Program(home, {"QT_QPA_PLATFORM=offscreen"});
+    options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
+    std::filesystem::remove(options.outputPath);
+    std::optional<int> status = ChildProcess::Run(options, 20s);
+    ASSERT_TRUE(status.has_value()) << arguments[0] << " did not end";
+    EXPECT_EQ(*status, 2) << arguments[0];
+    EXPECT_EQ(disk::Read(options.outputPath),
+              "usage: parchlet [news:GROUP | news:MESSAGE-ID | nntp://HOST/GROUP | snews://HOST/GROUP]\n")
+        << arguments[0];
+  }
+}
+
+// Two starts: the second hands its link to the first and ends; the first
+// says in its log what it made of the link. A socket a killed start left
+// behind is no obstacle to the first.
+TEST(StartCommandTest, ALaterStartGivesItsLinkToTheRunningOne) {
+  TempHome home;
+  const std::string runtime = home.Root() + "/run";
+  ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+  // Named as the program names it for this home.
+  std::string name = BApp::LinkSignature();
+  std::replace(name.begin(), name.end(), '/', '_');
+  const std::string socketPath = runtime + "/" + name;
+  {
+    int left = socket(AF_UNIX, SOCK_DGRAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(left, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    close(left);
+  }
+  const fs::path before = fs::current_path();
+  ASSERT_EQ(chdir(home.Root().c_str()), 0);
+  ChildProcess first;
+  status_t started = first.Start(Program(home, {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + runtime}));
+  fs::current_path(before);
+  ASSERT_EQ(started, B_OK);
+
+  // The first start listens once its log is there (it is opened first).
+  const std::string log = home.Root() + "/Parchlet.log";
+  ChildProcess::Options later = Program(home, {"XDG_RUNTIME_DIR=" + runtime});
+  later.argv.push_back("news:not%a%link");
+  later.outputPath = home.Root() + "/later";
+  auto deadline = std::chrono::steady_clock::now() + 20s;
+  std::optional<int> status;
+  while (first.Running() && std::chrono::steady_clock::now() < deadline) {
+    // Without a display the later start can only succeed by handing over.
+    if (fs::exists(log) && (status = ChildProcess::Run(later, 20s)) == 0) break;
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_EQ(status, 0) << disk::Read(later.outputPath);
+  while (disk::Read(log).find("ALERT") == std::string::npos && first.Running() &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(disk::Read(log),
+            "ALERT: The link \"news:not%a%link\" can't be opened: it holds a broken percent escape.\n");
+  EXPECT_TRUE(first.Running()) << disk::Read(home.Root() + "/output");
+  first.Kill();
 }
 
 }  // namespace
