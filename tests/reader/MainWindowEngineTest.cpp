@@ -39,8 +39,10 @@ Reply Head(int number, const std::string& id, const std::string& subject, const 
   return Reply::Text(text + "Lines: 1\n.");
 }
 
-Reply Body(int number, const std::string& id, const std::string& line) {
-  return Reply::Text("222 " + std::to_string(number) + " <" + id + "> body\n" + line + "\n.");
+// An ARTICLE reply: a header block of the server's own and one body line.
+Reply Article(int number, const std::string& id, const std::string& line) {
+  return Reply::Text("220 " + std::to_string(number) + " <" + id + "> article\nMessage-ID: <" + id + ">\n\n" + line +
+                     "\n.");
 }
 
 std::map<std::string, std::string> ParentsOf(const Lines& outline) {
@@ -164,7 +166,7 @@ TEST_F(ScriptedWindowTest, AFetchUpdatesTheCountsOfEveryGroupItBroughtArticlesTo
 
 TEST_F(ScriptedWindowTest, ADoubleClickFetchesTheBodyShowsItAndMarksTheArticleRead) {
   ScriptThreads();
-  server_.On("BODY 2", Body(2, "a2@example", "The answer is 42."));
+  server_.On("ARTICLE <a2@example>", Article(2, "a2@example", "The answer is 42."));
   MainWindow* window = OpenWithHeaders();
   ClickRow(window->HeaderList(), Row(window, "Re: Question"), kSubjectCell);
   EXPECT_TRUE(Shows(window, "Subject: Re: Question\n"));
@@ -178,19 +180,19 @@ TEST_F(ScriptedWindowTest, ADoubleClickFetchesTheBodyShowsItAndMarksTheArticleRe
   EXPECT_EQ(InkOf(window, "Re: Question"), kGrey);
   EXPECT_EQ(InkOf(window, "Question"), kDarkBlue);
   Lines commands = server_.Commands();
-  EXPECT_EQ(std::count(commands.begin(), commands.end(), "BODY 2"), 1);
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), "ARTICLE <a2@example>"), 1);
   EXPECT_EQ(std::count(commands.begin(), commands.end(), "GROUP comp.lang.c"), 2);
 }
 
 TEST_F(ScriptedWindowTest, AnotherArticleSelectedBeforeTheBodyArrivesKeepsTheView) {
   ScriptThreads();
   // Long enough for the test to choose another article meanwhile.
-  server_.On("BODY 1", Body(1, "q/1@example", "Late body.").After(std::chrono::milliseconds(1500)));
+  server_.On("ARTICLE <q/1@example>", Article(1, "q/1@example", "Late body.").After(std::chrono::milliseconds(1500)));
   MainWindow* window = OpenWithHeaders();
   ClickRow(window->HeaderList(), Row(window, "Question"), kSubjectCell);
   size_t before = server_.Commands().size();
   DoubleClickRow(window->HeaderList(), Row(window, "Question"), kSubjectCell);
-  // MODE READER, GROUP and BODY: the body is on its way.
+  // MODE READER, GROUP and ARTICLE: the body is on its way.
   ASSERT_TRUE(server_.WaitForCommands(before + 3));
   ClickRow(window->HeaderList(), Row(window, "Unrelated"), kSubjectCell);
   ASSERT_TRUE(Shows(window, "Subject: Unrelated\n"));

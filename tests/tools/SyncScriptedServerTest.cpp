@@ -66,7 +66,7 @@ TEST_F(SyncScriptedServerTest, HeadersThenBodyFillTheGroupFolder) {
       {"GROUP comp.lang.c", Reply::Line("211 2 1 2 comp.lang.c")},
       {"HEAD 1", Reply::Text(Head(1, "one@example", "First"))},
       {"HEAD 2", Reply::Text(Head(2, "two/x@example", "Second"))},
-      {"BODY 2", Reply::Text("222 2 <two/x@example> body\nThe body\n..dotted\n.")},
+      {"ARTICLE <two/x@example>", Reply::Text("220 2 <two/x@example> article\nSubject: Second\n\nThe body\n..dotted\n.")},
   });
   AddServer(server);
   Subscribe(server, "comp.lang.c");
@@ -79,7 +79,8 @@ TEST_F(SyncScriptedServerTest, HeadersThenBodyFillTheGroupFolder) {
 
   EXPECT_EQ(SyncOk({"body", "comp.lang.c", "two_x@example"}), "The body\n.dotted\n");
   EXPECT_EQ(disk::Xattr(second, "PARCH:location"), std::string("local\0", 6));
-  EXPECT_EQ(Work(server).back(), "BODY 2");
+  EXPECT_EQ(Work(server).back(), "ARTICLE <two/x@example>");
+  EXPECT_EQ(disk::Read(second), "Subject: Second\n\nThe body\n.dotted\n");
 }
 
 // What scripts read is what the article view shows of the body.
@@ -90,7 +91,8 @@ TEST_F(SyncScriptedServerTest, BodyPrintsTheDecodedText) {
   for (size_t i = 0; i < articles.size(); ++i) {
     const std::string number = std::to_string(i + 1), id = articles[i].Id();
     server.On("HEAD " + number, Reply::Text("221 " + number + " <" + id + "> head\n" + articles[i].head + "."));
-    server.On("BODY " + number, Reply::Text("222 " + number + " <" + id + "> body\n" + articles[i].body + "."));
+    server.On("ARTICLE <" + id + ">",
+              Reply::Text("220 " + number + " <" + id + "> article\n" + articles[i].head + "\n" + articles[i].body + "."));
   }
   AddServer(server);
   Subscribe(server, "misc.mime");
