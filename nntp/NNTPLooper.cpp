@@ -20,7 +20,12 @@ int32 ReplyCode(const char* line, int32 fallback) {
 
 NNTPLooper::NNTPLooper() : BLooper("NNTPLooper") {}
 
-NNTPLooper::~NNTPLooper() { StopThread(); }
+// A kept connection is told goodbye also when the engine goes without
+// its Quit (at the end of the program).
+NNTPLooper::~NNTPLooper() {
+  StopThread();
+  if (link_ == Link::kKept) SayGoodbye();
+}
 
 namespace {
 // Posted behind a stop request: everything before it is dropped.
@@ -94,7 +99,6 @@ void NNTPLooper::SetLink(Link next) {
     reader_.Reset();
     if (endpoint_) endpoint_->Close();
     endpoint_.reset();
-    selectedGroup_.clear();
   }
   if (next == Link::kKept) {
     if (!idleTimer_) idleTimer_ = std::make_unique<IdleTimer>(this, kIdleEnd);
@@ -185,6 +189,7 @@ void NNTPLooper::PostStatus(const std::string& text) {
 
 status_t NNTPLooper::Connect(const char* host, uint16 port) {
   SetLink(Link::kClosed);
+  selectedGroup_.clear();
   reader_ = ReplyReader(limits_.line);
   failure_.clear();
   overLimit_ = false;

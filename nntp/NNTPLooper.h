@@ -215,7 +215,8 @@ class NNTPLooper : public BLooper {
   bool overLimit_ = false;
   std::unique_ptr<BNetEndpoint> endpoint_;
   Link link_ = Link::kClosed;
-  // The group the server has selected on this connection; "" for none.
+  // The group the server has selected on this connection ("" for none);
+  // after the connection is lost, the one to select again on a new one.
   std::string selectedGroup_;
   std::atomic<bigtime_t> idleTime_{kDefaultIdleTime};
   std::unique_ptr<IdleTimer> idleTimer_;

@@ -15,6 +15,7 @@
 #include "reader/ReaderLayout.h"
 #include "tests/reader/ReaderFixture.h"
 #include "tests/reader/RowPixels.h"
+#include "tests/support/DelayProxy.h"
 #include "tests/support/InnServer.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/qt/EventPump.h"
@@ -184,6 +185,30 @@ TEST_F(ScriptedWindowTest, ADoubleClickFetchesTheBodyShowsItAndMarksTheArticleRe
   EXPECT_EQ(std::count(commands.begin(), commands.end(), "GROUP comp.lang.c"), 2);
 }
 
+// Double-clicks one after the other share the connection the first one
+// opened; closing the window ends it with QUIT at once.
+TEST_F(ScriptedWindowTest, BodiesOneAfterTheOtherShareAConnectionThatClosingTheWindowEnds) {
+  ScriptThreads();
+  server_.On("ARTICLE <a2@example>", Article(2, "a2@example", "Second."));
+  server_.On("ARTICLE <u4@example>", Article(4, "u4@example", "Fourth."));
+  MainWindow* window = OpenWithHeaders();
+  const size_t headerConnections = server_.Connections();
+  for (const auto& [subject, text] : {std::pair{"Re: Question", "Second.\n"}, std::pair{"Unrelated", "Fourth.\n"}}) {
+    ClickRow(window->HeaderList(), Row(window, subject), kSubjectCell);
+    DoubleClickRow(window->HeaderList(), Row(window, subject), kSubjectCell);
+    ASSERT_TRUE(PumpUntil([&] { return Shows(window, text); })) << window->ArticleView()->Text();
+  }
+  EXPECT_EQ(server_.Connections(), headerConnections + 1);
+  Lines commands = server_.Commands(headerConnections);
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), "GROUP comp.lang.c"), 1);
+  EXPECT_EQ(server_.ClosedConnections(), headerConnections);
+
+  window->Quit();
+  ASSERT_TRUE(PumpUntil([&] { return server_.ClosedConnections() == headerConnections + 1; }));
+  EXPECT_EQ(server_.Commands(headerConnections).back(), "QUIT");
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
 TEST_F(ScriptedWindowTest, AnotherArticleSelectedBeforeTheBodyArrivesKeepsTheView) {
   ScriptThreads();
   // Long enough for the test to choose another article meanwhile.
@@ -282,6 +307,30 @@ TEST_F(InnWindowTest, ReadsAThreadedGroupFromARealServer) {
   EXPECT_EQ(InkOf(window, "Re: Re: Question"), kGrey);
   EXPECT_TRUE(alerts_.Texts().empty()) << alerts_.Texts().front();
   SaveScreenshot(window, "main-window-inn");
+}
+
+// A reader's double-clicks against INN: one connection for all the bodies.
+TEST_F(InnWindowTest, DoubleClicksShareOneConnection) {
+  PostArticle("one@inn.test", "One", "", "First body.\n");
+  PostArticle("two@inn.test", "Two", "", "Second body.\n");
+  PostArticle("three@inn.test", "Three", "", "Third body.\n");
+  DelayProxy counted(inn_.Port(), std::chrono::milliseconds(0));
+  Subscribe(counted.ServerName(), "test.reader");
+  MainWindow* window = OpenWithEngine();
+  SelectGroup(window, "test.reader");
+  GetNewHeaders(window);
+  ASSERT_TRUE(WaitForRows(window, 3)) << window->StatusLine()->Text();
+  ASSERT_TRUE(PumpUntil([&] { return window->StatusLine()->Text() == "Idle"; }));
+  ASSERT_EQ(counted.Connections(), 1u) << "the header fetch";
+  for (const auto& [subject, text] : {std::pair{"One", "First body.\n"}, std::pair{"Two", "Second body.\n"},
+                                      std::pair{"Three", "Third body.\n"}}) {
+    ClickRow(window->HeaderList(), Row(window, subject), kSubjectCell);
+    DoubleClickRow(window->HeaderList(), Row(window, subject), kSubjectCell);
+    ASSERT_TRUE(PumpUntil([&] { return Shows(window, text); })) << window->ArticleView()->Text();
+  }
+  EXPECT_EQ(counted.Connections(), 2u) << "one for the headers, one for every body";
+  EXPECT_EQ(State("test.reader", "two@inn.test"), "read");
+  EXPECT_TRUE(alerts_.Texts().empty()) << alerts_.Texts().front();
 }
 
 }  // namespace

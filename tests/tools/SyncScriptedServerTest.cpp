@@ -83,6 +83,37 @@ TEST_F(SyncScriptedServerTest, HeadersThenBodyFillTheGroupFolder) {
   EXPECT_EQ(disk::Read(second), "Subject: Second\n\nThe body\n.dotted\n");
 }
 
+// Several files: one connection, the bodies printed in the order given;
+// one the server refuses is told of and the others still come.
+TEST_F(SyncScriptedServerTest, ManyBodiesComeOverOneConnectionAndARefusalSpoilsOnlyItsOwn) {
+  ScriptedServer server({{"GROUP misc.test", Reply::Line("211 4 1 4 misc.test")},
+                         {"ARTICLE <n3@example>", Reply::Line("430 no such article")}});
+  for (int n = 1; n <= 4; ++n) {
+    const std::string number = std::to_string(n), id = "n" + number + "@example";
+    server.On("HEAD " + number, Reply::Text(Head(n, id, "Article " + number)));
+    server.On("ARTICLE <" + id + ">",
+              Reply::Text("220 " + number + " <" + id + "> article\nSubject: Article " + number + "\n\nBody " + number + ".\n."));
+  }
+  AddServer(server);
+  Subscribe(server, "misc.test");
+  SyncOk({"headers"});
+  ToolResult result = Sync({"body", "misc.test", "n4@example", "n3@example", "n1@example", "missing@example"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out, "Body 4.\nBody 1.\n");
+  EXPECT_EQ(result.err, "parchlet-sync: Can not find article file\n"
+                        "parchlet-sync: The server refused the body of article 3: 430 no such article\n");
+  EXPECT_EQ(server.Connections(), 2u) << "one for the headers, one for the bodies";
+
+  // The rest, for reading offline: what is still on the server.
+  result = Sync({"bodies"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out, "Fetched 1 body in 1 group; 1 could not be fetched\n");
+  EXPECT_EQ(Work(server).back(), "ARTICLE <n3@example>");
+  const Lines commands = server.Commands();
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), "ARTICLE <n1@example>"), 1);
+  EXPECT_EQ(Sync({"bodies", "misc.nothere"}).err, "parchlet-sync: Not a subscribed group: \"misc.nothere\"\n");
+}
+
 // What scripts read is what the article view shows of the body.
 TEST_F(SyncScriptedServerTest, BodyPrintsTheDecodedText) {
   std::vector<mime_articles::Article> articles = mime_articles::All();
