@@ -58,8 +58,13 @@ void NNTPLooper::MessageReceived(BMessage* message) {
     return;
   }
   if (message->what == kIdleEnd) return IdleEnded(message->GetInt32(IdleTimer::kToken, -1));
-  // While stopping, only closing the connection is still done.
-  if (stop_ && message->what != DISCONNECT) return;
+  // While stopping, only closing the connection is still done. A group
+  // list dropped before it began still ends, so that its window can ask
+  // again.
+  if (stop_ && message->what != DISCONNECT) {
+    if (message->what == GET_GROUPLIST) PostToOwner(BMessage(LIST_FAILED));
+    return;
+  }
   switch (message->what) {
     case CONNECT: ConnectTo(); break;
     case DISCONNECT: EndBatch(); break;
