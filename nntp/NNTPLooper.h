@@ -38,9 +38,11 @@ class NNTPLooper : public BLooper {
   // buffers, so the server never stalls on them.
   static constexpr uint32 kDefaultHeadWindow = 128;
   // How many ARTICLE commands of one GET_BODY wait for their replies at
-  // once: enough to hide the round trips of a distant server for bodies
-  // of a few kilobytes.
-  static constexpr uint32 kDefaultBodyWindow = 128;
+  // once: 200 bodies go out in one write and take one round trip. The
+  // commands are sent while no reply is read, so together (at most 67 KB
+  // with the longest message-ids) they stay below what the two sockets
+  // buffer; the server never has to stop reading them.
+  static constexpr uint32 kDefaultBodyWindow = 256;
   // How long a connection kept after a batch waits for the next batch.
   static constexpr bigtime_t kDefaultIdleTime = 60 * 1000 * 1000;
 
