@@ -2,24 +2,16 @@
 
 #include <vector>
 
-#include "kit/storage/NodeInfo.h"
 #include "store/NewsFile.h"
 
 namespace {
 // Bytes gathered before each write.
 constexpr size_t kWriteChunk = 64 * 1024;
 
-// Every attribute an article file may carry.
-constexpr const char* kArticleAttributes[] = {
-    NewsFile::kAttrSubject,  NewsFile::kAttrFrom,       NewsFile::kAttrDate,     NewsFile::kAttrLines,
-    NewsFile::kAttrState,    NewsFile::kAttrNewsgroup,  NewsFile::kAttrMsgNumber, NewsFile::kAttrMsgID,
-    NewsFile::kAttrLocation, NewsFile::kAttrPostServer, NewsFile::kAttrRefusal,  NewsFile::kAttrTime,
-};
-
 // The bytes as they are; the type code is not kept with a value.
 status_t CopyAttribute(const BNode& from, BNode* to, const char* name) {
   ssize_t size = from.AttrSize(name);
-  if (size < 0) return B_OK;  // not set on the stored file
+  if (size < 0) return B_OK;  // removed meanwhile
   std::vector<char> value(static_cast<size_t>(size));
   ssize_t got = from.ReadAttr(name, B_STRING_TYPE, 0, value.data(), value.size());
   if (got < 0) return status_t(got);
@@ -62,11 +54,13 @@ status_t StagedArticle::Commit(int32 bodyLines) {
   return status_;
 }
 
+// All of them, the MIME type included, whoever wrote them: the file is
+// the same article, only whole.
 status_t StagedArticle::CopyAttributes(NewsFile* from, NewsFile* to) {
-  for (const char* name : kArticleAttributes)
-    if (status_t status = CopyAttribute(*from, to, name); status != B_OK) return status;
-  char type[B_MIME_TYPE_LENGTH];
-  if (BNodeInfo(from).GetType(type) == B_OK) return BNodeInfo(to).SetType(type);
+  std::vector<std::string> names;
+  if (status_t status = from->GetAttrNames(&names); status != B_OK) return status;
+  for (const std::string& name : names)
+    if (status_t status = CopyAttribute(*from, to, name.c_str()); status != B_OK) return status;
   return B_OK;
 }
 

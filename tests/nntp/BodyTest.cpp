@@ -82,6 +82,8 @@ TEST_F(BodyTest, AnOverviewHeaderBlockMakesWayForTheServersWholeArticle) {
     ASSERT_GE(file.SetLines(&lines), 0);
     ASSERT_EQ(file.SetTimes(1000, 2000), B_OK);
   }
+  // One the store doesn't know (yet) goes along too.
+  disk::SetXattr(Path(), "PARCH:later", "kept");
   std::map<std::string, std::string> before = disk::Xattrs(Path());
   const std::string whole = "Path: news.example.net!not-for-mail\nFrom: a@b\nNewsgroups: misc.test\n"
                             "Subject: s\nDate: Tue, 22 Dec 2026 12:00:00 +0000\nOrganization: Example\n"
