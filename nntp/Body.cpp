@@ -151,6 +151,9 @@ void NNTPLooper::FetchBodies(const std::string& group, BDirectory* folder, std::
   for (size_t i = 0; i < requests->size(); ++i)
     if ((*requests)[i].wanted) wanted.push_back(i);
   if (wanted.empty()) return;
+  SelectIfNeeded(group, requests);
+  for (auto it = wanted.begin(); it != wanted.end();) it = (*requests)[*it].wanted ? it + 1 : wanted.erase(it);
+  if (wanted.empty()) return;
   const bool one = wanted.size() == 1;
   BodyPipeline pipeline(wanted, bodyWindow_);
   Login login;
@@ -188,6 +191,22 @@ void NNTPLooper::FetchBodies(const std::string& group, BDirectory* folder, std::
         pipeline.SendAgain();
         break;
     }
+  }
+}
+
+// A message-id needs no group: only an article asked for by number does.
+// A group the server refuses is told of in its words, and only the
+// articles asked for by id are still fetched.
+void NNTPLooper::SelectIfNeeded(const std::string& group, std::vector<BodyRequest>* requests) {
+  if (!IsConnected()) return;
+  bool byNumber = false;
+  for (const BodyRequest& request : *requests) byNumber = byNumber || (request.wanted && !UsableId(request.id));
+  if (!byNumber || selectedGroup_ == group) return;
+  try {
+    SelectOnServer(group);
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+    for (BodyRequest& request : *requests) request.wanted = request.wanted && UsableId(request.id);
   }
 }
 

@@ -195,6 +195,7 @@ class NNTPLooper : public BLooper {
   enum class BodyReply { kDealtWith, kNeedsLogin, kDead };
   std::vector<BodyRequest> ReadBodyRequests(BDirectory* folder);
   void FetchBodies(const std::string& group, BDirectory* folder, std::vector<BodyRequest>* requests);
+  void SelectIfNeeded(const std::string& group, std::vector<BodyRequest>* requests);
   void SendArticleCommands(const std::vector<size_t>& indexes, const std::vector<BodyRequest>& requests);
   BodyReply ReadArticleReply(BDirectory* folder, const BodyRequest& request, bool mayRetry,
                              const std::string& progress);

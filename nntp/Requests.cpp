@@ -38,8 +38,7 @@ std::vector<BMessage> Body(const std::string& server, const std::string& group, 
                            const std::string& fileName) {
   BMessage end(DISCONNECT);
   end.AddBool(kKeepOpen, true);
-  return {Request(CONNECT, field::kServer, server), Request(SELECT_GROUP, field::kGroup, group),
-          GetBody(group, {{number, fileName}}), end};
+  return {Request(CONNECT, field::kServer, server), GetBody(group, {{number, fileName}}), end};
 }
 
 std::vector<BMessage> Bodies(const std::vector<BodiesOfGroup>& groups) {
@@ -52,7 +51,6 @@ std::vector<BMessage> Bodies(const std::vector<BodiesOfGroup>& groups) {
       batch.push_back(Request(CONNECT, field::kServer, group.server));
       server = &group.server;
     }
-    batch.push_back(Request(SELECT_GROUP, field::kGroup, group.group));
     batch.push_back(GetBody(group.group, group.articles));
   }
   if (server) batch.emplace_back(DISCONNECT);

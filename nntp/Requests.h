@@ -38,13 +38,14 @@ struct BodiesOfGroup {
 // of one server come together. Nothing for no groups.
 std::vector<BMessage> NewHeaders(const std::vector<GroupOfServer>& groups);
 
-// One article's body, for a window: CONNECT, SELECT_GROUP, GET_BODY, and a
-// DISCONNECT that keeps the connection for the next body.
+// One article's body, for a window: CONNECT, GET_BODY (which selects the
+// group only for an article without a message-id), and a DISCONNECT that
+// keeps the connection for the next body.
 std::vector<BMessage> Body(const std::string& server, const std::string& group, int32 number,
                            const std::string& fileName);
 
-// Many bodies: per server CONNECT, then per group SELECT_GROUP and one
-// GET_BODY for all its articles (the engine pipelines them), DISCONNECT
+// Many bodies: per server CONNECT, then per group one GET_BODY for all its
+// articles (the engine pipelines them), DISCONNECT
 // between servers and at the end; the connection is not kept. Like
 // NewHeaders, a new server starts wherever the server changes. Groups
 // without articles are left out.

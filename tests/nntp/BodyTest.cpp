@@ -161,7 +161,8 @@ TEST_F(BodyTest, AFileGoneIsAFileErrorAndNothingIsAskedForIt) {
   EXPECT_EQ(alerts_.Alerts()[0].buttons, Lines{"Ouch"});
   EXPECT_NE(Log().find(text + "\n"), std::string::npos);
   EXPECT_EQ(Files(kGroup), Lines{kFile});
-  EXPECT_EQ(ReaderCommands(server_), Lines{"ARTICLE 6"});
+  // Asked for by number: its group is selected first.
+  EXPECT_EQ(ReaderCommands(server_), (Lines{"GROUP misc.test", "ARTICLE 6"}));
   EXPECT_EQ(disk::Read(Path()), Whole("next\n"));
 }
 
@@ -173,7 +174,7 @@ TEST_F(BodyTest, AFileRemovedWhileItsArticleComesInStaysRemoved) {
     engine_.PostMessage(message);
   engine_.PostMessage(TestEngine::kBatchEnd);
   // Until the ARTICLE is in: the set-up commands before it vary.
-  for (size_t count = 1; ReaderCommands(server_) != Lines{"ARTICLE 5"}; ++count)
+  for (size_t count = 1; ReaderCommands(server_) != Lines{"GROUP misc.test", "ARTICLE 5"}; ++count)
     ASSERT_TRUE(server_.WaitForCommands(count));
   ASSERT_EQ(std::remove(Path().c_str()), 0);
   ASSERT_EQ(end.wait_for(std::chrono::seconds(30)), std::future_status::ready);

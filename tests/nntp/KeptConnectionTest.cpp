@@ -60,11 +60,44 @@ TEST_F(KeptConnectionTest, BodiesWithinTheIdleTimeShareOneConnection) {
   for (int number = 1; number <= 3; ++number) server_.On(Command(number), Article(number));
   for (int number = 1; number <= 3; ++number) ASSERT_TRUE(DoubleClick(number));
   EXPECT_EQ(server_.Connections(), 1u);
-  // The group stays selected: one GROUP for all of them.
-  EXPECT_EQ(CommandsOf(0), (Lines{"GROUP misc.test", Command(1), Command(2), Command(3)}));
+  // By message-id: no group needs selecting.
+  EXPECT_EQ(CommandsOf(0), (Lines{Command(1), Command(2), Command(3)}));
   for (int number = 1; number <= 3; ++number) EXPECT_TRUE(Stored(number)) << number;
   EXPECT_EQ(server_.ClosedConnections(), 0u);
   EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+// Without a message-id an article is asked for by number, in its group:
+// the group is selected once per connection, and again on a new one.
+TEST_F(KeptConnectionTest, ArticlesByNumberSelectTheGroupOncePerConnection) {
+  server_.On("ARTICLE 9", Reply::Close(), 1);
+  for (int number = 7; number <= 9; ++number) {
+    WriteArticle(ArticlePath(kGroup, "n" + std::to_string(number)), HeaderLinesOf(number), "unread", "remote");
+    server_.On("ARTICLE " + std::to_string(number), Article(number));
+  }
+  for (int number = 7; number <= 9; ++number)
+    ASSERT_TRUE(RunBatch(requests::Body(server_.ServerName(), kGroup, number, "n" + std::to_string(number))));
+  EXPECT_TRUE(alerts_.Texts().empty()) << alerts_.Texts().front();
+  EXPECT_EQ(CommandsOf(0), (Lines{"GROUP misc.test", "ARTICLE 7", "ARTICLE 8", "ARTICLE 9"}));
+  EXPECT_EQ(CommandsOf(1), (Lines{"GROUP misc.test", "ARTICLE 9"}));
+  EXPECT_EQ(disk::Read(ArticlePath(kGroup, "n9")), HeaderLinesOf(9) + "\n" + BodyOf(9));
+}
+
+// A group the server no longer has keeps only the articles by number from
+// coming; those by message-id still do.
+TEST_F(KeptConnectionTest, AGroupTheServerRefusesStopsOnlyTheArticlesByNumber) {
+  const std::string gone = "misc.gone";
+  Subscribe(gone, server_.ServerName(), 9);
+  server_.On("GROUP misc.gone", Reply::Line("411 no such group"));
+  WriteArticle(ArticlePath(gone, "n7"), HeaderLinesOf(7), "unread", "remote");
+  WriteArticle(ArticlePath(gone, MessageIdOf(1)), HeaderLinesOf(1), "unread", "remote");
+  ASSERT_GE(NewsFile(ArticlePath(gone, MessageIdOf(1)).c_str(), B_READ_WRITE).SetMsgID(MessageIdOf(1).c_str()), 0);
+  server_.On(Command(1), Article(1));
+  ASSERT_TRUE(RunBatch(requests::Bodies({{server_.ServerName(), gone, {{7, "n7"}, {1, MessageIdOf(1)}}}})));
+  EXPECT_EQ(alerts_.Texts(), Lines{"411 no such group"});
+  EXPECT_EQ(CommandsOf(0), (Lines{"GROUP misc.gone", Command(1)}));
+  EXPECT_EQ(disk::Read(ArticlePath(gone, "n7")), HeaderLinesOf(7));
+  EXPECT_EQ(disk::Read(ArticlePath(gone, MessageIdOf(1))), HeaderLinesOf(1) + "\n" + BodyOf(1));
 }
 
 struct DeadCase {
@@ -90,7 +123,7 @@ TEST_P(KeptConnectionDead, IsOpenedAgainWithoutAWordAndTheBodyAskedForOnTheNewOn
   EXPECT_TRUE(Stored(1));
   EXPECT_TRUE(Stored(2));
   EXPECT_EQ(server_.Connections(), 2u);
-  EXPECT_EQ(CommandsOf(1), (Lines{"GROUP misc.test", Command(2)}));
+  EXPECT_EQ(CommandsOf(1), Lines{Command(2)});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -177,8 +210,7 @@ TEST_F(KeptConnectionTest, ManyBodiesArePipelinedAndARefusalInTheMiddleSkipsOnly
   EXPECT_EQ(alerts_.Texts(), Lines{"The server refused the body of article 3: 430 no such article"});
   for (int number : {1, 2, 4, 5, 6}) EXPECT_TRUE(Stored(number)) << number;
   EXPECT_EQ(disk::Read(Path(3)), HeaderLinesOf(3));
-  EXPECT_EQ(CommandsOf(0),
-            (Lines{"GROUP misc.test", Command(1), Command(2), Command(3), Command(4), Command(5), Command(6)}));
+  EXPECT_EQ(CommandsOf(0), (Lines{Command(1), Command(2), Command(3), Command(4), Command(5), Command(6)}));
   EXPECT_EQ(std::count_if(reports_.begin(), reports_.end(),
                           [](const BMessage& report) { return report.what == BODY_RETRIEVED; }),
             6);
@@ -200,8 +232,8 @@ TEST_F(KeptConnectionTest, ALoginAskedForInThePipelineSendsTheRefusedOnesAgain) 
   ASSERT_TRUE(RunBatch(requests::Bodies({{server_.ServerName(), kGroup, articles}})));
   EXPECT_TRUE(alerts_.Texts().empty()) << alerts_.Texts().front();
   for (int number = 1; number <= 3; ++number) EXPECT_TRUE(Stored(number)) << number;
-  EXPECT_EQ(CommandsOf(0), (Lines{"GROUP misc.test", Command(1), Command(2), Command(3), "AUTHINFO USER reader",
-                                  "AUTHINFO PASS secret", Command(1), Command(2)}));
+  EXPECT_EQ(CommandsOf(0), (Lines{Command(1), Command(2), Command(3), "AUTHINFO USER reader", "AUTHINFO PASS secret",
+                                  Command(1), Command(2)}));
 }
 
 }  // namespace

@@ -182,7 +182,8 @@ TEST_F(ScriptedWindowTest, ADoubleClickFetchesTheBodyShowsItAndMarksTheArticleRe
   EXPECT_EQ(InkOf(window, "Question"), kDarkBlue);
   Lines commands = server_.Commands();
   EXPECT_EQ(std::count(commands.begin(), commands.end(), "ARTICLE <a2@example>"), 1);
-  EXPECT_EQ(std::count(commands.begin(), commands.end(), "GROUP comp.lang.c"), 2);
+  // The headers needed the group; a body asked for by message-id doesn't.
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), "GROUP comp.lang.c"), 1);
 }
 
 // Double-clicks one after the other share the connection the first one
@@ -200,7 +201,8 @@ TEST_F(ScriptedWindowTest, BodiesOneAfterTheOtherShareAConnectionThatClosingTheW
   }
   EXPECT_EQ(server_.Connections(), headerConnections + 1);
   Lines commands = server_.Commands(headerConnections);
-  EXPECT_EQ(std::count(commands.begin(), commands.end(), "GROUP comp.lang.c"), 1);
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), "ARTICLE <a2@example>"), 1);
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), "ARTICLE <u4@example>"), 1);
   EXPECT_EQ(server_.ClosedConnections(), headerConnections);
 
   window->Quit();
@@ -217,7 +219,7 @@ TEST_F(ScriptedWindowTest, AnotherArticleSelectedBeforeTheBodyArrivesKeepsTheVie
   ClickRow(window->HeaderList(), Row(window, "Question"), kSubjectCell);
   size_t before = server_.Commands().size();
   DoubleClickRow(window->HeaderList(), Row(window, "Question"), kSubjectCell);
-  // MODE READER, GROUP and ARTICLE: the body is on its way.
+  // MODE READER, CAPABILITIES and ARTICLE: the body is on its way.
   ASSERT_TRUE(server_.WaitForCommands(before + 3));
   ClickRow(window->HeaderList(), Row(window, "Unrelated"), kSubjectCell);
   ASSERT_TRUE(Shows(window, "Subject: Unrelated\n"));
