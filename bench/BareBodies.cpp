@@ -1,5 +1,5 @@
-// A bare client on a plain socket, as a whole process: MODE READER, GROUP,
-// then every BODY command of the 200 benchmark articles in one write, and
+// A bare client on a plain socket, as a whole process: MODE READER, then
+// every BODY command of the 200 benchmark articles in one write, and
 // each reply read whole. What one connection can give at best.
 //   build/bench/bare_bodies PORT
 #include <cstdio>
@@ -17,7 +17,6 @@ int main(int argc, char** argv) {
   NntpTestClient client;
   if (!client.Connect("127.0.0.1", uint16(std::atoi(argv[1])))) return 1;
   client.Command("MODE READER");
-  client.Command("GROUP bench.bodies");
   std::string commands;
   for (int i = 1; i <= kArticles; ++i) commands += "BODY <body." + std::to_string(i) + "@parchlet.test>\r\n";
   client.Send(commands);

@@ -7,8 +7,8 @@
 //  - BM_ConnectionEach: the same 200 batches, each on a new connection,
 //    as a window's bodies were fetched before connections were kept;
 //  - BM_BareClient: a bare client on a plain socket that sends all 200
-//    BODY commands at once and reads the replies (the limit), and one
-//    that sends them one at a time (lock-step).
+//    BODY commands (by message-id, so no GROUP) at once and reads the
+//    replies (the limit), and one that sends them one at a time (lock-step).
 // Each iteration starts from a home whose 200 articles hold their header
 // only; the time covers connecting too.
 //   cmake -DPARCHLET_BENCH=ON ...; build/bench/bodies_bench
@@ -191,7 +191,6 @@ void BM_BareClient(benchmark::State& state) {
       NntpTestClient client;
       if (!client.Connect("127.0.0.1", port)) return false;
       client.Command("MODE READER");
-      client.Command(std::string("GROUP ") + kGroup);
       std::string all;
       for (int i = 1; i <= kArticles; ++i) {
         std::string command = "BODY <" + IdOf(i) + ">\r\n";
