@@ -166,7 +166,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "The server answered with article <other@x> when asked for <a2@x> (number 2); "
                    "its body was not stored"},
         AnswerCase{"NoSuchArticle", Reply::Line("430 no such article"), kHeader,
-                   "The server refused the body of article 2: 430 no such article"}),
+                   "The server refused the body of article 2: 430 no such article"},
+        // No login is stored to give it.
+        AnswerCase{"LoginWanted", Reply::Line("480 authentication required"), kHeader,
+                   "The server refused the body of article 2: 480 authentication required"}),
     [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
