@@ -62,33 +62,39 @@ void NNTPLooper::ConnectTo() {
       throw PLMessageError("Internal: ConnectTo(): Didn't find server name in message CONNECT");
     if (!IsSafeName(server))
       throw PLMessageError("Not a usable server name: \"" + server + "\"");
+    if (TakeKept(server)) return;
     server_ = server;
-
-    PostStatus("Connecting to server " + server);
-    Security security = StoredSecurity(server);
-    OpenConnection(server, security.mode, security.trusted);
-    char line[kLineBufferSize];
-    if (!ReadString(line, sizeof line)) throw PLConnectionError("Didn't find welcome message");
-    int32 greeting = ReplyCode(line, 0);
-    if (!Welcomes(greeting)) {
-      // Nothing is sent to a server that said no.
-      Disconnect();
-      throw PLConnectionError("The server refused the connection: " + reply::WithoutLineEnd(line));
-    }
-    if (security.mode == ServerSecurity::kStartTls) UpgradeToTls(server, security.trusted);
-    bool passwordSent = true;
-    if (greeting == kGreetingWantsLogin) {
-      Login login;
-      ReadStoredLogin(&login, true);
-      passwordSent = LogIn(login);
-    }
-    SwitchToReaderMode();
-    if (security.compress && IsConnected()) NegotiateCompression(server, &passwordSent);
-    if (!passwordSent) throw PLException("Authorisation was already ok with login only, no password sent");
+    OpenSession(server);
   } catch (const PLException& error) {
     connectFailed_ = !IsConnected();
     error.Alert(B_WARNING_ALERT);
   }
+}
+
+// A new connection to `server_`, greeted, secured, logged in where the
+// server wants it and in reader mode.
+void NNTPLooper::OpenSession(const std::string& server) {
+  PostStatus("Connecting to server " + server);
+  Security security = StoredSecurity(server);
+  OpenConnection(server, security.mode, security.trusted);
+  char line[kLineBufferSize];
+  if (!ReadString(line, sizeof line)) throw PLConnectionError("Didn't find welcome message");
+  int32 greeting = ReplyCode(line, 0);
+  if (!Welcomes(greeting)) {
+    // Nothing is sent to a server that said no.
+    Disconnect();
+    throw PLConnectionError("The server refused the connection: " + reply::WithoutLineEnd(line));
+  }
+  if (security.mode == ServerSecurity::kStartTls) UpgradeToTls(server, security.trusted);
+  bool passwordSent = true;
+  if (greeting == kGreetingWantsLogin) {
+    Login login;
+    ReadStoredLogin(&login, true);
+    passwordSent = LogIn(login);
+  }
+  SwitchToReaderMode();
+  if (security.compress && IsConnected()) NegotiateCompression(server, &passwordSent);
+  if (!passwordSent) throw PLException("Authorisation was already ok with login only, no password sent");
 }
 
 // The server's name and the system's reason, so that the user knows which
@@ -233,13 +239,27 @@ bool NNTPLooper::LogIn(const Login& login) {
 }
 
 bool NNTPLooper::SendCommand(const std::string& command, bool log, char* line, uint32 size) {
-  Send(command, log);
-  if (!NextLine(line, size)) return false;
+  if (!Exchange(command, log, line, size)) return false;
   if (ReplyCode(line, 0) != kLoginRequired) return true;
 
   Login login;
   if (!ReadStoredLogin(&login, false)) return true;
   LogIn(login);
+  return Exchange(command, log, line, size);
+}
+
+// One command and its status line. The first one on a kept connection
+// taken again goes once more over a new connection when the kept one
+// turns out dead.
+bool NNTPLooper::Exchange(const std::string& command, bool log, char* line, uint32 size) {
+  const bool reused = CurrentLink() == Link::kReused;
   Send(command, log);
-  return NextLine(line, size);
+  bool replied = NextLine(line, size);
+  if (reused && KeptWasDead(replied, line)) {
+    if (!Reopen()) return false;
+    Send(command, log);
+    replied = NextLine(line, size);
+  }
+  if (replied && CurrentLink() == Link::kReused) SetLink(Link::kOpen);
+  return replied;
 }

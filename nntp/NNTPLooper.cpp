@@ -7,7 +7,10 @@
 
 #include "app/Globals.h"
 #include "app/MessageCodes.h"
+#include "app/PLException.h"
 #include "kit/net/NetEndpoint.h"
+#include "nntp/IdleTimer.h"
+#include "nntp/Requests.h"
 
 int32 ReplyCode(const char* line, int32 fallback) {
   char* end = nullptr;
@@ -17,11 +20,30 @@ int32 ReplyCode(const char* line, int32 fallback) {
 
 NNTPLooper::NNTPLooper() : BLooper("NNTPLooper") {}
 
-NNTPLooper::~NNTPLooper() { StopThread(); }
+// A kept connection is told goodbye also when the engine goes without
+// its Quit (at the end of the program).
+NNTPLooper::~NNTPLooper() {
+  StopThread();
+  if (link_ == Link::kKept) SayGoodbye();
+}
 
 namespace {
 // Posted behind a stop request: everything before it is dropped.
 constexpr uint32 kStopDone = FourCC("stpd");
+// "Service ends": a server that is about to close the connection says so.
+constexpr int32 kServiceEnds = 400;
+// Posted by the idle timer when a kept connection has waited its time.
+constexpr uint32 kIdleEnd = FourCC("idle");
+
+const char* LinkName(NNTPLooper::Link link) {
+  switch (link) {
+    case NNTPLooper::Link::kClosed: return "closed";
+    case NNTPLooper::Link::kOpen: return "open";
+    case NNTPLooper::Link::kKept: return "kept";
+    case NNTPLooper::Link::kReused: return "reused";
+  }
+  return "?";
+}
 }  // namespace
 
 void NNTPLooper::RequestStop() {
@@ -35,30 +57,132 @@ void NNTPLooper::MessageReceived(BMessage* message) {
     PostStatus("Idle");
     return;
   }
-  // While stopping, only closing the connection is still done. A list
-  // dropped before it began still ends for the window that waits for it.
+  if (message->what == kIdleEnd) return IdleEnded(message->GetInt32(IdleTimer::kToken, -1));
+  // While stopping, only closing the connection is still done. A group
+  // list dropped before it began still ends, so that its window can ask
+  // again.
   if (stop_ && message->what != DISCONNECT) {
     if (message->what == GET_GROUPLIST) PostToOwner(BMessage(LIST_FAILED));
     return;
   }
   switch (message->what) {
     case CONNECT: ConnectTo(); break;
-    case DISCONNECT: Disconnect(); break;
+    case DISCONNECT: EndBatch(); break;
     case GET_GROUPLIST: GetGrouplist(); break;
     case GET_HEADERS: GetHeaders(); break;
     case GET_BODY: GetBody(); break;
     case GET_ARTICLE: GetArticle(); break;
-    case SELECT_GROUP: SelectGroup(); break;
+    case SELECT_GROUP:
+      if (!StillSelected()) SelectGroup();
+      break;
     case POST_ARTICLE: SendArticle(); break;
     default: BLooper::MessageReceived(message); break;
   }
 }
 
+// A kept connection is told goodbye; the timer goes with it.
 void NNTPLooper::Quit() {
-  reader_.Reset();
-  endpoint_.reset();
-  connected_ = false;
+  SayGoodbye();
+  idleTimer_.reset();
   BLooper::Quit();
+}
+
+void NNTPLooper::EndBatch() {
+  bool keep = false;
+  CurrentMessage()->FindBool(requests::kKeepOpen, &keep);
+  if (keep && IsConnected())
+    SetLink(Link::kKept);
+  else
+    Disconnect();
+}
+
+void NNTPLooper::SetLink(Link next) {
+  if (next == link_) return;
+  debug.SendToConsole((std::string("Connection ") + LinkName(link_) + " -> " + LinkName(next)).c_str(), 2);
+  if (link_ == Link::kKept && idleTimer_) idleTimer_->Disarm();
+  link_ = next;
+  if (next == Link::kClosed) {
+    reader_.Reset();
+    if (endpoint_) endpoint_->Close();
+    endpoint_.reset();
+  }
+  if (next == Link::kKept) {
+    if (!idleTimer_) idleTimer_ = std::make_unique<IdleTimer>(this, kIdleEnd);
+    idleTimer_->Arm(idleTime_, ++idleToken_);
+  }
+}
+
+// A report from an idle time that was cut short by a new batch is stale.
+void NNTPLooper::IdleEnded(int32 token) {
+  if (link_ == Link::kKept && token == idleToken_) SayGoodbye();
+}
+
+void NNTPLooper::SayGoodbye() {
+  if (!IsConnected()) return;
+  Send("QUIT\r\n", true);
+  Disconnect();
+}
+
+// A connection kept from the batch before is taken again by a CONNECT to
+// the same server, unless the server has closed it or spoken on it
+// meanwhile (a goodbye before closing). Another server's is ended.
+bool NNTPLooper::TakeKept(const std::string& server) {
+  if (link_ != Link::kKept) return false;
+  if (server != server_) {
+    SayGoodbye();
+    return false;
+  }
+  if (!KeptIsQuiet()) {
+    Disconnect();
+    return false;
+  }
+  SetLink(Link::kReused);
+  return true;
+}
+
+bool NNTPLooper::KeptIsQuiet() {
+  if (reader_.Buffered() > 0) return false;
+  char byte;
+  endpoint_->SetTimeout(0);
+  int32 received = endpoint_->Receive(&byte, 1);
+  endpoint_->SetTimeout(kReceiveTimeout);
+  return received == B_TIMED_OUT;
+}
+
+// The server may close a kept connection just as the next command goes
+// out: then it sends no reply, or says "400" (service ends) and closes.
+// Only the first exchange on a connection taken again can tell so; the
+// reply to any later one means what it says.
+bool NNTPLooper::KeptWasDead(bool replied, const char* line) {
+  return !replied || ReplyCode(line, 0) == kServiceEnds;
+}
+
+// A new connection in place of a kept one that was dead, with its group
+// selected again. It goes unmentioned unless it fails too; then that is
+// alerted once, and the request that needed it adds no second alert.
+bool NNTPLooper::Reopen() {
+  std::string group = selectedGroup_;
+  Disconnect();
+  debug.SendToConsole(("Reopening the connection to " + server_).c_str(), 2);
+  try {
+    OpenSession(server_);
+    if (!IsConnected()) throw PLConnectionError("Can not connect to server " + server_ + ": " + LostReason());
+    if (!group.empty()) SelectOnServer(group);
+    return IsConnected();
+  } catch (const PLException& error) {
+    Disconnect();
+    error.Alert(B_WARNING_ALERT);
+    connectFailed_ = true;
+    return false;
+  }
+}
+
+// A GROUP of the same group on a connection that has it selected would
+// change nothing but cost a round trip.
+bool NNTPLooper::StillSelected() const {
+  std::string group;
+  return IsConnected() && !selectedGroup_.empty() && CurrentMessage()->FindString(field::kGroup, &group) == B_OK &&
+         group == selectedGroup_;
 }
 
 void NNTPLooper::PostToOwner(const BMessage& message) { owner_.SendMessage(message); }
@@ -70,8 +194,8 @@ void NNTPLooper::PostStatus(const std::string& text) {
 }
 
 status_t NNTPLooper::Connect(const char* host, uint16 port) {
-  endpoint_.reset();
-  connected_ = false;
+  SetLink(Link::kClosed);
+  selectedGroup_.clear();
   reader_ = ReplyReader(limits_.line);
   failure_.clear();
   overLimit_ = false;
@@ -89,14 +213,14 @@ status_t NNTPLooper::Connect(const char* host, uint16 port) {
     return status;
   }
   endpoint_->SetTimeout(kReceiveTimeout);
-  connected_ = true;
+  SetLink(Link::kOpen);
   return B_OK;
 }
 
 TlsVerdict NNTPLooper::StartTls(const std::string& host, const std::string& trustedFingerprint) {
   TlsVerdict verdict;
   verdict.problem = TlsProblem::kHandshakeFailed;
-  if (!connected_) return verdict;
+  if (!IsConnected()) return verdict;
   if (reader_.Buffered() > 0) {
     verdict.detail = "the server sent data before the handshake";
   } else {
@@ -108,16 +232,16 @@ TlsVerdict NNTPLooper::StartTls(const std::string& host, const std::string& trus
 }
 
 status_t NNTPLooper::StartCompression() {
-  if (!connected_) return B_NO_INIT;
+  if (!IsConnected()) return B_NO_INIT;
   // What was received in clear can't be inflated afterwards.
   if (reader_.Buffered() > 0) return B_NOT_ALLOWED;
   return endpoint_->StartCompression();
 }
 
 int32 NNTPLooper::Send(const void* data, uint32 size, bool log) {
-  if (!connected_) return -1;
+  if (!IsConnected()) return -1;
   int32 sent = endpoint_->Send(data, size);
-  if (sent < 0) connected_ = false;
+  if (sent < 0) SetLink(Link::kClosed);
   if (log) logfile.WriteString(std::string(static_cast<const char*>(data), size).c_str(), false);
   return sent;
 }
@@ -125,7 +249,7 @@ int32 NNTPLooper::Send(const void* data, uint32 size, bool log) {
 // Each receive waits at most until the line being read is due, so that a
 // server trickling bytes can't hold a request for longer than that.
 int32 NNTPLooper::ReceiveData(uint32 maxBytes) {
-  if (!connected_) return -1;
+  if (!IsConnected()) return -1;
   bigtime_t wait = kReceiveTimeout;
   if (lineDue_ > 0) wait = std::min(lineDue_ - Now(), kReceiveTimeout);
   if (wait <= 0) {
@@ -144,13 +268,13 @@ int32 NNTPLooper::ReceiveData(uint32 maxBytes) {
   else if (received == B_TIMED_OUT)
     Fail("server " + server_ + " did not answer for " + ReplyLimits::TimeText(kReceiveTimeout));
   else
-    connected_ = false;
+    SetLink(Link::kClosed);
   return received;
 }
 
 // At most two receives: a line in more pieces comes on a later call.
 bool NNTPLooper::ReceiveLine(std::string* text) {
-  if (!connected_) return false;
+  if (!IsConnected()) return false;
   for (int receives = 0;; ++receives) {
     ReplyReader::Result result = reader_.NextLine(text);
     if (result == ReplyReader::Result::kLine) return true;
@@ -204,9 +328,6 @@ bigtime_t NNTPLooper::Now() {
 
 void NNTPLooper::Disconnect() {
   debug.SendToConsole("Disconnect()", 2);
-  connected_ = false;
   connectFailed_ = false;
-  reader_.Reset();
-  if (endpoint_) endpoint_->Close();
-  endpoint_.reset();
+  SetLink(Link::kClosed);
 }

@@ -2,6 +2,9 @@
 // Windows and the application post it batches (CONNECT, the work,
 // DISCONNECT); it works through them in order, writes what it receives into
 // the store and reports progress and completion to its owner by posting.
+// A batch may end by keeping its connection for the next one to the same
+// server (a DISCONNECT with requests::kKeepOpen); unused for the idle time,
+// it is closed.
 #pragma once
 
 #include <atomic>
@@ -18,6 +21,7 @@
 
 class BDirectory;
 class GroupFolder;
+class IdleTimer;
 class BNetEndpoint;
 class HeadPipeline;
 class NewsFile;
@@ -33,6 +37,14 @@ class NNTPLooper : public BLooper {
   // the commands in flight are a kilobyte or two, far below what a socket
   // buffers, so the server never stalls on them.
   static constexpr uint32 kDefaultHeadWindow = 128;
+  // How many ARTICLE commands of one GET_BODY wait for their replies at
+  // once: 200 bodies go out in one write and take one round trip. The
+  // commands are sent while no reply is read, so together (at most 67 KB
+  // with the longest message-ids) they stay below what the two sockets
+  // buffer; the server never has to stop reading them.
+  static constexpr uint32 kDefaultBodyWindow = 256;
+  // How long a connection kept after a batch waits for the next batch.
+  static constexpr bigtime_t kDefaultIdleTime = 60 * 1000 * 1000;
 
   NNTPLooper();
   ~NNTPLooper() override;
@@ -44,6 +56,10 @@ class NNTPLooper : public BLooper {
   void SetHeadWindow(uint32 window) { headWindow_ = window > 0 ? window : 1; }
   // Set before Run(), like the owner; tests make them small.
   void SetLimits(const ReplyLimits& limits) { limits_ = limits; }
+  // Like the limits; 1 sends one ARTICLE at a time.
+  void SetBodyWindow(uint32 window) { bodyWindow_ = window > 0 ? window : 1; }
+  // Like the limits: how long a kept connection stays open unused.
+  void SetIdleTime(bigtime_t time) { idleTime_ = time; }
 
   void MessageReceived(BMessage* message) override;
   void Quit() override;
@@ -67,7 +83,7 @@ class NNTPLooper : public BLooper {
   int32 ReceiveData(uint32 maxBytes);
   bool ReadString(char* line, uint32 size);
   void Disconnect();
-  bool IsConnected() const { return connected_; }
+  bool IsConnected() const { return link_ != Link::kClosed; }
   // The text of an alert for a request that got no reply: empty (no second
   // alert) when the CONNECT of this batch already said why, and with the
   // reason when the engine ended the connection itself.
@@ -77,6 +93,15 @@ class NNTPLooper : public BLooper {
   // connection stands. A server that answers 480 gets the stored login and
   // then the command once more.
   bool SendCommand(const std::string& command, bool log, char* line, uint32 size);
+
+  // Where the connection stands. Only SetLink changes it.
+  enum class Link {
+    kClosed,  // none
+    kOpen,    // in use by a batch
+    kKept,    // kept after a batch, unused; closed after the idle time
+    kReused,  // a kept one taken by the next batch, with no reply on it yet
+  };
+  Link CurrentLink() const { return link_; }
 
  protected:
   // The request handlers; each reads its request through CurrentMessage()
@@ -88,6 +113,8 @@ class NNTPLooper : public BLooper {
   void GetBody();
   void GetArticle();
   void SendArticle();
+  // DISCONNECT: the end of a batch.
+  void EndBatch();
 
   void PostStatus(const std::string& text);
   void PostToOwner(const BMessage& message);
@@ -103,6 +130,20 @@ class NNTPLooper : public BLooper {
   // Why the connection ended: a limit it passed, a silence, or it was lost.
   std::string LostReason() const;
   static bigtime_t Now();
+  // The connection's state, in one place: every change goes through here.
+  void SetLink(Link next);
+  void IdleEnded(int32 token);
+  // QUIT, without waiting for the answer, and the connection closed.
+  void SayGoodbye();
+  bool TakeKept(const std::string& server);
+  bool KeptIsQuiet();
+  // Whether the first reply on a kept connection taken again shows it
+  // dead (none came, or the server's goodbye); Reopen puts a new one in
+  // its place.
+  static bool KeptWasDead(bool replied, const char* line);
+  bool Reopen();
+  bool StillSelected() const;
+  void OpenSession(const std::string& server);
   void OpenConnection(const std::string& server, ServerSecurity security, const std::string& trusted);
   void UpgradeToTls(const std::string& server, const std::string& trusted);
   bool Offers(const char* capability, const char* argument = nullptr);
@@ -112,6 +153,7 @@ class NNTPLooper : public BLooper {
   bool ReadStoredLogin(Login* login, bool required);
   bool LogIn(const Login& login);
   int32 ReadReplyCode(int32 previous);
+  bool Exchange(const std::string& command, bool log, char* line, uint32 size);
 
   // Reply lines (ReplyLines.cpp).
   enum class BlockLine { kData, kEnd, kLost };
@@ -150,11 +192,15 @@ class NNTPLooper : public BLooper {
   void DropReplies(size_t count);
 
   // Bodies (Body.cpp).
-  void ReceiveBody(BDirectory* folder, int32 number, const std::string& filename);
-  bool OpenForBody(BDirectory* folder, const std::string& filename, const char* statusLine,
-                   NewsFile* file);
-  void StoreBody(NewsFile* file, int32 number, const std::string& progress);
-  void ForgetPartialBody(NewsFile* file, off_t headerSize);
+  struct BodyRequest;
+  enum class BodyReply { kDealtWith, kNeedsLogin, kDead };
+  std::vector<BodyRequest> ReadBodyRequests(BDirectory* folder);
+  void FetchBodies(const std::string& group, BDirectory* folder, std::vector<BodyRequest>* requests);
+  void SelectIfNeeded(const std::string& group, std::vector<BodyRequest>* requests);
+  void SendArticleCommands(const std::vector<size_t>& indexes, const std::vector<BodyRequest>& requests);
+  BodyReply ReadArticleReply(BDirectory* folder, const BodyRequest& request, bool mayRetry,
+                             const std::string& progress);
+  void StoreWholeArticle(BDirectory* folder, const BodyRequest& request, const std::string& progress);
   BlockLine DropBlock(int32 number);
 
   // An article by its message-id (ArticleById.cpp).
@@ -175,7 +221,14 @@ class NNTPLooper : public BLooper {
   // The last reply ended the connection for passing a limit.
   bool overLimit_ = false;
   std::unique_ptr<BNetEndpoint> endpoint_;
-  bool connected_ = false;
+  Link link_ = Link::kClosed;
+  // The group the server has selected on this connection ("" for none);
+  // after the connection is lost, the one to select again on a new one.
+  std::string selectedGroup_;
+  std::atomic<bigtime_t> idleTime_{kDefaultIdleTime};
+  std::unique_ptr<IdleTimer> idleTimer_;
+  // Tells the timer's report for the current idle time from older ones.
+  int32 idleToken_ = 0;
   std::atomic<bool> stop_{false};
   // The last CONNECT failed and was alerted; DISCONNECT or CONNECT clear it.
   bool connectFailed_ = false;
@@ -184,6 +237,7 @@ class NNTPLooper : public BLooper {
   // The server of the current connection, for a login the server asks for later.
   std::string server_;
   uint32 headWindow_ = kDefaultHeadWindow;
+  uint32 bodyWindow_ = kDefaultBodyWindow;
 };
 
 // The leading decimal number of a reply line, as "%ld" reads it; `fallback`

@@ -100,5 +100,6 @@ int32 NNTPLooper::SelectOnServer(const std::string& group) {
   if (!SendCommand("GROUP " + group + "\r\n", true, line, sizeof line))
     throw PLConnectionError(NoReplyText("Server didnt respond"));
   if (ReplyCode(line, 0) >= reply::kFirstErrorCode) throw PLConnectionError(reply::WithoutLineEnd(line));
+  selectedGroup_ = group;
   return HighestArticle(line);
 }

@@ -9,6 +9,16 @@ BMessage Request(uint32 what, const char* name, const std::string& value) {
   message.AddString(name, value);
   return message;
 }
+
+// The articles as pairs of fields, in order: msgnumber and filename.
+BMessage GetBody(const std::string& group, const std::vector<Article>& articles) {
+  BMessage body = Request(GET_BODY, field::kGroup, group);
+  for (const Article& article : articles) {
+    body.AddInt32(field::kMsgNumber, article.number);
+    body.AddString(field::kFilename, article.fileName);
+  }
+  return body;
+}
 }  // namespace
 
 std::vector<BMessage> NewHeaders(const std::vector<GroupOfServer>& groups) {
@@ -32,11 +42,25 @@ std::vector<BMessage> OlderHeaders(const std::string& server, const std::string&
 
 std::vector<BMessage> Body(const std::string& server, const std::string& group, int32 number,
                            const std::string& fileName) {
-  BMessage body = Request(GET_BODY, field::kGroup, group);
-  body.AddInt32(field::kMsgNumber, number);
-  body.AddString(field::kFilename, fileName);
-  return {Request(CONNECT, field::kServer, server), Request(SELECT_GROUP, field::kGroup, group), body,
-          BMessage(DISCONNECT)};
+  BMessage end(DISCONNECT);
+  end.AddBool(kKeepOpen, true);
+  return {Request(CONNECT, field::kServer, server), GetBody(group, {{number, fileName}}), end};
+}
+
+std::vector<BMessage> Bodies(const std::vector<BodiesOfGroup>& groups) {
+  std::vector<BMessage> batch;
+  const std::string* server = nullptr;
+  for (const BodiesOfGroup& group : groups) {
+    if (group.articles.empty()) continue;
+    if (!server || *server != group.server) {
+      if (server) batch.emplace_back(DISCONNECT);
+      batch.push_back(Request(CONNECT, field::kServer, group.server));
+      server = &group.server;
+    }
+    batch.push_back(GetBody(group.group, group.articles));
+  }
+  if (server) batch.emplace_back(DISCONNECT);
+  return batch;
 }
 
 std::vector<BMessage> ArticleById(const std::string& server, const std::string& messageId) {

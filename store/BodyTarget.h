@@ -5,9 +5,11 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "kit/messaging/SupportDefs.h"
 
+class BDirectory;
 class GroupFolder;
 class NewsFile;
 
@@ -17,4 +19,14 @@ struct BodyTarget {
   bool hasBody = false;
 
   static BodyTarget Of(const GroupFolder& group, const NewsFile& article);
+
+  // An article of a group whose body is still on the server.
+  struct Remote {
+    std::string fileName;
+    int32 number;
+  };
+  // Every article of the group that has a number and no stored body, by
+  // number, so that a server reads its spool in order.
+  // Nothing for a name that is no usable group folder.
+  static std::vector<Remote> RemoteOf(const BDirectory& news, const std::string& group);
 };

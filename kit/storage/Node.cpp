@@ -162,6 +162,31 @@ ssize_t BNode::AttrSize(const char* name) const {
   return size < 0 ? -errno : size;
 }
 
+status_t BNode::GetAttrNames(std::vector<std::string>* names) const {
+  names->clear();
+  if (fd_ < 0) return status_;
+  std::vector<char> list;
+  // ERANGE: the list grew between the calls.
+  for (;;) {
+    ssize_t size = flistxattr(fd_, nullptr, 0);
+    if (size < 0) return -errno;
+    list.resize(size_t(size));
+    size = flistxattr(fd_, list.data(), list.size());
+    if (size >= 0) {
+      list.resize(size_t(size));
+      break;
+    }
+    if (errno != ERANGE) return -errno;
+  }
+  const size_t prefix = std::strlen(kPrefix);
+  for (size_t at = 0; at < list.size();) {
+    std::string name(list.data() + at);
+    at += name.size() + 1;
+    if (name.compare(0, prefix, kPrefix) == 0 && name.size() > prefix) names->push_back(name.substr(prefix));
+  }
+  return B_OK;
+}
+
 void BNode::Adopt(int fd) {
   if (fd_ >= 0) close(fd_);
   fd_ = fd;

@@ -6,6 +6,9 @@
 
 #include <sys/types.h>
 
+#include <string>
+#include <vector>
+
 #include "kit/storage/StorageDefs.h"
 
 class BDirectory;
@@ -40,6 +43,8 @@ class BNode {
   status_t RemoveAttr(const char* name);
   // The size of the whole value in bytes, or a negative status (missing).
   ssize_t AttrSize(const char* name) const;
+  // The names of every attribute, as ReadAttr takes them.
+  status_t GetAttrNames(std::vector<std::string>* names) const;
 
  protected:
   int Descriptor() const { return fd_; }

@@ -1,5 +1,5 @@
-// BODY when things go wrong: a full disk, a body an interrupted fetch left
-// behind, a server that renumbered its articles.
+// ARTICLE when things go wrong: a full disk, a body an interrupted fetch
+// left behind, a server that answers with another article or none.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,9 +13,10 @@ namespace {
 const char kGroup[] = "misc.test";
 const char kHeader[] = "From: a@b\nSubject: s\nMessage-ID: <a2@x>\n";
 
-// A BODY reply: the status line, the body lines, the end marker.
-Reply Body(const std::string& statusLine, const std::string& lines) {
-  return Reply::Text(statusLine + "\n" + lines + ".");
+// An ARTICLE reply: the status line, the header block as the server has
+// it, the body lines, the end marker.
+Reply Article(const std::string& statusLine, const std::string& lines) {
+  return Reply::Text(statusLine + "\n" + kHeader + "\n" + lines + ".");
 }
 
 class BodyFaultTest : public HandlerTest {
@@ -78,13 +79,14 @@ TEST_F(BodyFullDiskTest, CutsTheFileBackToItsHeaderAndTheNextFetchStoresItWhole)
   if (!disk_->Usable()) GTEST_SKIP() << disk_->Why();
   MakeGroup({"a2@x", "a3@x"});
   const std::string body = LongBody();
-  server_.On("BODY 2", Body("222 2 <a2@x>", body));
-  server_.On("BODY 3", Body("222 3 <a3@x>", "short\n"));
+  server_.On("ARTICLE <a2@x>", Article("220 2 <a2@x>", body));
+  server_.On("ARTICLE <a3@x>", Article("220 3 <a3@x>", "short\n"));
   disk_->FillLeaving(4096);
 
   ASSERT_TRUE(Fetch({GetBodyOf(kGroup, 2, "a2@x"), GetBodyOf(kGroup, 3, "a3@x")}));
   EXPECT_EQ(disk::Read(Path()), kHeader);
   EXPECT_EQ(Location(), "remote");
+  EXPECT_EQ(Files(kGroup), (Lines{"a2@x", "a3@x"}));
   ASSERT_EQ(alerts_.Texts().size(), 1u);
   EXPECT_EQ(alerts_.Texts()[0], "The body of article 2 could not be stored: No space left on device (" +
                                     std::to_string(B_DEVICE_FULL) + ")");
@@ -108,12 +110,13 @@ struct LeftoverCase {
 
 class BodyLeftover : public BodyFaultTest, public ::testing::WithParamInterface<LeftoverCase> {};
 
-TEST_P(BodyLeftover, IsCutOffBeforeTheBodyGoesIn) {
+// What an interrupted fetch of an earlier version left goes with the rest.
+TEST_P(BodyLeftover, IsReplacedByTheWholeArticle) {
   const LeftoverCase& c = GetParam();
   MakeGroup({"a2@x"}, c.header + c.left);
-  server_.On("BODY 2", Body("222 2 <a2@x>", "first line\nsecond line\n"));
+  server_.On("ARTICLE <a2@x>", Article("220 2 <a2@x>", "first line\nsecond line\n"));
   ASSERT_TRUE(FetchBody());
-  EXPECT_EQ(disk::Read(Path()), c.header + "\nfirst line\nsecond line\n");
+  EXPECT_EQ(disk::Read(Path()), std::string(kHeader) + "\nfirst line\nsecond line\n");
   EXPECT_EQ(Location(), "local");
   EXPECT_TRUE(alerts_.Texts().empty());
 }
@@ -126,61 +129,47 @@ INSTANTIATE_TEST_SUITE_P(
                       LeftoverCase{"AnEmptyHeaderBlock", "", "\nfirst line\n"}),
     [](const ::testing::TestParamInfo<LeftoverCase>& info) { return std::string(info.param.name); });
 
-struct RenumberedCase {
+struct AnswerCase {
   const char* name;
-  const char* statusLine;  // the answer to BODY 2
-  Lines commands;
+  Reply answer;            // to ARTICLE <a2@x>
+  std::string stored;      // the file afterwards
+  std::string alert;       // "" for none
 };
 
-class BodyRenumbered : public BodyFaultTest, public ::testing::WithParamInterface<RenumberedCase> {};
+class BodyAnswer : public BodyFaultTest, public ::testing::WithParamInterface<AnswerCase> {};
 
-TEST_P(BodyRenumbered, TheBodyOfTheStoredMessageIdIsStored) {
-  const RenumberedCase& c = GetParam();
-  MakeGroup({"a2@x"});
-  server_.On("BODY 2", Body(c.statusLine, "the body under number 2\n"));
-  server_.On("BODY <a2@x>", Body("222 0 <a2@x>", "the body of a2\n"));
-  ASSERT_TRUE(FetchBody());
-  EXPECT_EQ(ReaderCommands(server_), c.commands);
-  const std::string body = c.commands.size() > 2 ? "the body of a2\n" : "the body under number 2\n";
-  EXPECT_EQ(disk::Read(Path()), std::string(kHeader) + "\n" + body);
-  EXPECT_EQ(Location(), "local");
-  EXPECT_TRUE(alerts_.Texts().empty());
-  ExpectEndsReported();
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BodyRenumbered,
-    ::testing::Values(RenumberedCase{"SameId", "222 2 <a2@x> body", {"GROUP misc.test", "BODY 2"}},
-                      // The number names it; a server that leaves the id out is taken at its word.
-                      RenumberedCase{"NoId", "222 2", {"GROUP misc.test", "BODY 2"}},
-                      RenumberedCase{"OtherId", "222 2 <other@x> body", {"GROUP misc.test", "BODY 2", "BODY <a2@x>"}}),
-    [](const ::testing::TestParamInfo<RenumberedCase>& info) { return std::string(info.param.name); });
-
-struct GoneCase {
-  const char* name;
-  Reply byId;
-};
-
-class BodyGone : public BodyFaultTest, public ::testing::WithParamInterface<GoneCase> {};
-
-TEST_P(BodyGone, IsOneAlertAndTheFileStaysAsItWas) {
+// A file with a message-id is asked for by it, whatever its number is now;
+// an answer under another id is not believed, and the next one goes on.
+TEST_P(BodyAnswer, IsStoredOnlyForTheStoredMessageId) {
+  const AnswerCase& c = GetParam();
   MakeGroup({"a2@x", "a3@x"});
-  server_.On("BODY 2", Body("222 2 <other@x> body", "not this one\n"));
-  server_.On("BODY <a2@x>", GetParam().byId);
-  server_.On("BODY 3", Body("222 3 <a3@x>", "next\n"));
+  server_.On("ARTICLE <a2@x>", c.answer);
+  server_.On("ARTICLE <a3@x>", Article("220 3 <a3@x>", "next\n"));
   ASSERT_TRUE(Fetch({GetBodyOf(kGroup, 2, "a2@x"), GetBodyOf(kGroup, 3, "a3@x")}));
-  EXPECT_EQ(alerts_.Texts(), Lines{"The server no longer has article <a2@x> under number 2; "
-                                   "its body could not be fetched"});
-  EXPECT_EQ(disk::Read(Path()), kHeader);
-  EXPECT_EQ(Location(), "remote");
+  EXPECT_EQ(ReaderCommands(server_), (Lines{"GROUP misc.test", "ARTICLE <a2@x>", "ARTICLE <a3@x>"}));
+  EXPECT_EQ(disk::Read(Path()), c.stored);
+  EXPECT_EQ(Location(), c.alert.empty() ? "local" : "remote");
+  EXPECT_EQ(alerts_.Texts(), c.alert.empty() ? Lines{} : Lines{c.alert});
   EXPECT_EQ(disk::Read(Path("a3@x")), std::string(kHeader) + "\nnext\n");
+  EXPECT_EQ(Files(kGroup), (Lines{"a2@x", "a3@x"}));
   ExpectEndsReported(2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, BodyGone,
-    ::testing::Values(GoneCase{"Refused", Reply::Line("430 no such article")},
-                      GoneCase{"AnotherIdAgain", Body("222 0 <third@x> body", "nor this one\n")}),
-    [](const ::testing::TestParamInfo<GoneCase>& info) { return std::string(info.param.name); });
+    Cases, BodyAnswer,
+    ::testing::Values(
+        AnswerCase{"SameId", Article("220 0 <a2@x> article", "the body of a2\n"),
+                   std::string(kHeader) + "\nthe body of a2\n", ""},
+        // A server that leaves the id out is taken at its word.
+        AnswerCase{"NoId", Article("220 0", "the body of a2\n"), std::string(kHeader) + "\nthe body of a2\n", ""},
+        AnswerCase{"OtherId", Article("220 0 <other@x> article", "not this one\n"), kHeader,
+                   "The server answered with article <other@x> when asked for <a2@x> (number 2); "
+                   "its body was not stored"},
+        AnswerCase{"NoSuchArticle", Reply::Line("430 no such article"), kHeader,
+                   "The server refused the body of article 2: 430 no such article"},
+        // No login is stored to give it.
+        AnswerCase{"LoginWanted", Reply::Line("480 authentication required"), kHeader,
+                   "The server refused the body of article 2: 480 authentication required"}),
+    [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

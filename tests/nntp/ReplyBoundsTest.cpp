@@ -98,8 +98,9 @@ TEST_F(ReplyBoundsTest, ABodyLineUpToTheLimitIsStoredWholeAndALongerOneIsRefused
   const std::string wide(200 * 1024, 'w');
   ScriptedServer server({
       {"GROUP misc.test", Reply::Line("211 2 1 2 misc.test")},
-      {"BODY 1", Reply::Text("222 1 <art1@example.net> body\n" + wide + "\n.")},
-      {"BODY 2", Reply::Raw("222 2 <art2@example.net> body\r\nfirst line\r\n").ThenForever(std::string(4096, 'z'))},
+      {"ARTICLE <art1@example.net>", Reply::Text("220 1 <art1@example.net> article\n" + HeadersOf(1) + "\n" + wide + "\n.")},
+      {"ARTICLE <art2@example.net>",
+       Reply::Raw("220 2 <art2@example.net> article\r\n\r\nfirst line\r\n").ThenForever(std::string(4096, 'z'))},
   });
   Subscribe(kGroup, server.ServerName());
   StoreHeaderOf(1);
@@ -120,7 +121,8 @@ TEST_F(ReplyBoundsTest, ABodyPastItsLimitIsNotStored) {
   Limit([](ReplyLimits* limits) { limits->body = 64 * 1024; });
   ScriptedServer server({
       {"GROUP misc.test", Reply::Line("211 1 1 1 misc.test")},
-      {"BODY 1", Reply::Raw("222 1 <art1@example.net> body\r\n").ThenForever("a body line\r\n")},
+      {"ARTICLE <art1@example.net>",
+       Reply::Raw("220 1 <art1@example.net> article\r\nSubject: s\r\n\r\n").ThenForever("a body line\r\n")},
   });
   Subscribe(kGroup, server.ServerName());
   StoreHeaderOf(1);
@@ -129,6 +131,23 @@ TEST_F(ReplyBoundsTest, ABodyPastItsLimitIsNotStored) {
   EXPECT_EQ(Text(ArticlePath(kGroup, IdOf(1)), "PARCH:location"), "remote");
   EXPECT_EQ(alerts_.Texts(), Lines{"The body of article 1 was not stored: " + Over("the body of article 1", server) +
                                    "64 KiB; fetch it again to read it"});
+}
+
+// The header block of an article is held to the header limit.
+TEST_F(ReplyBoundsTest, AnArticleHeaderPastItsLimitIsNotStored) {
+  Limit([](ReplyLimits* limits) { limits->head = 16 * 1024; });
+  ScriptedServer server({
+      {"GROUP misc.test", Reply::Line("211 1 1 1 misc.test")},
+      {"ARTICLE <art1@example.net>",
+       Reply::Raw("220 1 <art1@example.net> article\r\n").ThenForever("X-Filler: " + std::string(90, 'x') + "\r\n")},
+  });
+  Subscribe(kGroup, server.ServerName());
+  StoreHeaderOf(1);
+  ASSERT_TRUE(FetchBody(server, 1));
+  EXPECT_EQ(disk::Read(ArticlePath(kGroup, IdOf(1))), HeadersOf(1));
+  EXPECT_EQ(Text(ArticlePath(kGroup, IdOf(1)), "PARCH:location"), "remote");
+  EXPECT_EQ(alerts_.Texts(), Lines{"The body of article 1 was not stored: " + Over("the header of article 1", server) +
+                                   "16 KiB; fetch it again to read it"});
 }
 
 }  // namespace

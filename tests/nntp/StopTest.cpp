@@ -61,4 +61,22 @@ TEST_F(StopTest, AStoppedFetchKeepsWholeArticlesUpToWhereItStoppedAndDropsTheRes
   EXPECT_EQ(Files(kGroup), FilesFor(Range(1, 10)));
 }
 
+// Stopped while still connecting: the list is dropped, but its end is
+// reported all the same, so that a window gives "Get list" back.
+TEST_F(StopTest, AListStoppedBeforeItBeganStillEnds) {
+  ScriptedServer server;
+  server.SetGreeting(Reply::Line("200 slow to greet").After(std::chrono::milliseconds(300)));
+  std::future<void> end = engine_.ExpectEnd();
+  for (BMessage message : {Connect(server.ServerName()), GetList(server.ServerName()), BMessage(DISCONNECT)})
+    engine_.PostMessage(message);
+  engine_.RequestStop();
+  engine_.PostMessage(TestEngine::kBatchEnd);
+  ASSERT_EQ(end.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  for (BMessage& report : owner_.Take()) reports_.push_back(report);
+  EXPECT_EQ(Completions(), std::vector<uint32>{LIST_FAILED});
+  Lines commands = ReaderCommands(server);
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), "LIST"), 0);
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
 }  // namespace

@@ -253,7 +253,7 @@ TEST_F(HeaderListTest, DoubleClickingARemoteArticleAsksForItsBody) {
   std::string file = Store(kGroup, {.id = "7@x", .subject = "Remote", .number = 7});
   MainWindow* window = OpenOnGroup();
   Invoke(window, "Remote");
-  EXPECT_EQ(engine_.Take(), (Lines{"CONNECT server=news.example.net", "SELECT_GROUP group=comp.lang.c",
+  EXPECT_EQ(engine_.Take(), (Lines{"CONNECT server=news.example.net",
                                    "GET_BODY group=comp.lang.c filename=7@x msgnumber=7", "DISCONNECT"}));
   EXPECT_TRUE(alerts_.Texts().empty());
 }
@@ -280,7 +280,7 @@ TEST_F(HeaderListTest, ABodyThatArrivesWhileSelectedIsShownAndTheRowTurnsGrey) {
   std::string file = Store(kGroup, {.id = "1@x", .subject = "Wanted"});
   MainWindow* window = OpenOnGroup();
   Invoke(window, "Wanted");
-  ASSERT_EQ(engine_.Take().size(), 4u);
+  ASSERT_EQ(engine_.Take().size(), 3u);
   DeliverBody(window, file, "Here it is.\n");
   EXPECT_EQ(window->ArticleView()->Text(),
             "From: Ann Example <ann@example.net>\nSubject: Wanted\nDate: Monday, 21 December 2026 10:00:00 +0000\n\n"

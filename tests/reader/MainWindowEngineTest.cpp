@@ -15,6 +15,7 @@
 #include "reader/ReaderLayout.h"
 #include "tests/reader/ReaderFixture.h"
 #include "tests/reader/RowPixels.h"
+#include "tests/support/DelayProxy.h"
 #include "tests/support/InnServer.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/qt/EventPump.h"
@@ -39,8 +40,10 @@ Reply Head(int number, const std::string& id, const std::string& subject, const 
   return Reply::Text(text + "Lines: 1\n.");
 }
 
-Reply Body(int number, const std::string& id, const std::string& line) {
-  return Reply::Text("222 " + std::to_string(number) + " <" + id + "> body\n" + line + "\n.");
+// An ARTICLE reply: a header block of the server's own and one body line.
+Reply Article(int number, const std::string& id, const std::string& line) {
+  return Reply::Text("220 " + std::to_string(number) + " <" + id + "> article\nMessage-ID: <" + id + ">\n\n" + line +
+                     "\n.");
 }
 
 std::map<std::string, std::string> ParentsOf(const Lines& outline) {
@@ -164,7 +167,7 @@ TEST_F(ScriptedWindowTest, AFetchUpdatesTheCountsOfEveryGroupItBroughtArticlesTo
 
 TEST_F(ScriptedWindowTest, ADoubleClickFetchesTheBodyShowsItAndMarksTheArticleRead) {
   ScriptThreads();
-  server_.On("BODY 2", Body(2, "a2@example", "The answer is 42."));
+  server_.On("ARTICLE <a2@example>", Article(2, "a2@example", "The answer is 42."));
   MainWindow* window = OpenWithHeaders();
   ClickRow(window->HeaderList(), Row(window, "Re: Question"), kSubjectCell);
   EXPECT_TRUE(Shows(window, "Subject: Re: Question\n"));
@@ -178,19 +181,45 @@ TEST_F(ScriptedWindowTest, ADoubleClickFetchesTheBodyShowsItAndMarksTheArticleRe
   EXPECT_EQ(InkOf(window, "Re: Question"), kGrey);
   EXPECT_EQ(InkOf(window, "Question"), kDarkBlue);
   Lines commands = server_.Commands();
-  EXPECT_EQ(std::count(commands.begin(), commands.end(), "BODY 2"), 1);
-  EXPECT_EQ(std::count(commands.begin(), commands.end(), "GROUP comp.lang.c"), 2);
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), "ARTICLE <a2@example>"), 1);
+  // The headers needed the group; a body asked for by message-id doesn't.
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), "GROUP comp.lang.c"), 1);
+}
+
+// Double-clicks one after the other share the connection the first one
+// opened; closing the window ends it with QUIT at once.
+TEST_F(ScriptedWindowTest, BodiesOneAfterTheOtherShareAConnectionThatClosingTheWindowEnds) {
+  ScriptThreads();
+  server_.On("ARTICLE <a2@example>", Article(2, "a2@example", "Second."));
+  server_.On("ARTICLE <u4@example>", Article(4, "u4@example", "Fourth."));
+  MainWindow* window = OpenWithHeaders();
+  const size_t headerConnections = server_.Connections();
+  for (const auto& [subject, text] : {std::pair{"Re: Question", "Second.\n"}, std::pair{"Unrelated", "Fourth.\n"}}) {
+    ClickRow(window->HeaderList(), Row(window, subject), kSubjectCell);
+    DoubleClickRow(window->HeaderList(), Row(window, subject), kSubjectCell);
+    ASSERT_TRUE(PumpUntil([&] { return Shows(window, text); })) << window->ArticleView()->Text();
+  }
+  EXPECT_EQ(server_.Connections(), headerConnections + 1);
+  Lines commands = server_.Commands(headerConnections);
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), "ARTICLE <a2@example>"), 1);
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), "ARTICLE <u4@example>"), 1);
+  EXPECT_EQ(server_.ClosedConnections(), headerConnections);
+
+  window->Quit();
+  ASSERT_TRUE(PumpUntil([&] { return server_.ClosedConnections() == headerConnections + 1; }));
+  EXPECT_EQ(server_.Commands(headerConnections).back(), "QUIT");
+  EXPECT_TRUE(alerts_.Texts().empty());
 }
 
 TEST_F(ScriptedWindowTest, AnotherArticleSelectedBeforeTheBodyArrivesKeepsTheView) {
   ScriptThreads();
   // Long enough for the test to choose another article meanwhile.
-  server_.On("BODY 1", Body(1, "q/1@example", "Late body.").After(std::chrono::milliseconds(1500)));
+  server_.On("ARTICLE <q/1@example>", Article(1, "q/1@example", "Late body.").After(std::chrono::milliseconds(1500)));
   MainWindow* window = OpenWithHeaders();
   ClickRow(window->HeaderList(), Row(window, "Question"), kSubjectCell);
   size_t before = server_.Commands().size();
   DoubleClickRow(window->HeaderList(), Row(window, "Question"), kSubjectCell);
-  // MODE READER, GROUP and BODY: the body is on its way.
+  // MODE READER, CAPABILITIES and ARTICLE: the body is on its way.
   ASSERT_TRUE(server_.WaitForCommands(before + 3));
   ClickRow(window->HeaderList(), Row(window, "Unrelated"), kSubjectCell);
   ASSERT_TRUE(Shows(window, "Subject: Unrelated\n"));
@@ -280,6 +309,30 @@ TEST_F(InnWindowTest, ReadsAThreadedGroupFromARealServer) {
   EXPECT_EQ(InkOf(window, "Re: Re: Question"), kGrey);
   EXPECT_TRUE(alerts_.Texts().empty()) << alerts_.Texts().front();
   SaveScreenshot(window, "main-window-inn");
+}
+
+// A reader's double-clicks against INN: one connection for all the bodies.
+TEST_F(InnWindowTest, DoubleClicksShareOneConnection) {
+  PostArticle("one@inn.test", "One", "", "First body.\n");
+  PostArticle("two@inn.test", "Two", "", "Second body.\n");
+  PostArticle("three@inn.test", "Three", "", "Third body.\n");
+  DelayProxy counted(inn_.Port(), std::chrono::milliseconds(0));
+  Subscribe(counted.ServerName(), "test.reader");
+  MainWindow* window = OpenWithEngine();
+  SelectGroup(window, "test.reader");
+  GetNewHeaders(window);
+  ASSERT_TRUE(WaitForRows(window, 3)) << window->StatusLine()->Text();
+  ASSERT_TRUE(PumpUntil([&] { return window->StatusLine()->Text() == "Idle"; }));
+  ASSERT_EQ(counted.Connections(), 1u) << "the header fetch";
+  for (const auto& [subject, text] : {std::pair{"One", "First body.\n"}, std::pair{"Two", "Second body.\n"},
+                                      std::pair{"Three", "Third body.\n"}}) {
+    ClickRow(window->HeaderList(), Row(window, subject), kSubjectCell);
+    DoubleClickRow(window->HeaderList(), Row(window, subject), kSubjectCell);
+    ASSERT_TRUE(PumpUntil([&] { return Shows(window, text); })) << window->ArticleView()->Text();
+  }
+  EXPECT_EQ(counted.Connections(), 2u) << "one for the headers, one for every body";
+  EXPECT_EQ(State("test.reader", "two@inn.test"), "read");
+  EXPECT_TRUE(alerts_.Texts().empty()) << alerts_.Texts().front();
 }
 
 }  // namespace

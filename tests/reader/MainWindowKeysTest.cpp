@@ -114,7 +114,7 @@ TEST_F(KeyboardReadingTest, SpacePagesAndGoesOnNAndPMoveMAndTMark) {
   // Into an article whose body is still on the server: it is fetched and shown.
   Press(window, Qt::Key_Space);
   ASSERT_EQ(Selected(window), "Delta");
-  EXPECT_EQ(engine_.Take(), (Lines{"CONNECT server=news.example.net", "SELECT_GROUP group=comp.lang.c",
+  EXPECT_EQ(engine_.Take(), (Lines{"CONNECT server=news.example.net",
                                    "GET_BODY group=comp.lang.c filename=5@x msgnumber=5", "DISCONNECT"}));
   DeliverBody(window, "5@x", "Fetched.\n");
   EXPECT_EQ(State("5@x"), "read");

@@ -70,7 +70,8 @@ TEST_F(MimeArticlesTest, FromTheScriptedServerTheyReadAsWritten) {
   for (size_t i = 0; i < articles.size(); ++i) {
     const std::string number = std::to_string(i + 1), id = articles[i].Id();
     server.On("HEAD " + number, Head(int32(i + 1), id, articles[i].head));
-    server.On("BODY " + number, Reply::Text("222 " + number + " <" + id + "> body\n" + articles[i].body + "."));
+    server.On("ARTICLE <" + id + ">",
+              Reply::Text("220 " + number + " <" + id + "> article\n" + articles[i].head + "\n" + articles[i].body + "."));
   }
   FetchAll(server.ServerName(), articles);
   for (const Article& article : articles) {

@@ -132,6 +132,7 @@ void DelayProxy::AcceptLoop() {
     if (poll(entries, 2, -1) < 0 || entries[1].revents != 0) return;
     int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) continue;
+    ++connections_;
     std::lock_guard lock(mutex_);
     threads_.emplace_back([this, client] { Serve(client); });
   }

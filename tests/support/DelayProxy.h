@@ -1,7 +1,7 @@
 // A TCP proxy on 127.0.0.1 that holds every chunk it forwards for a fixed
 // delay, in each direction: what a distant server costs in round trips, on
 // loopback. Throughput is unlimited unless a rate is given; the bytes it
-// forwarded are counted.
+// forwarded and the connections it took are counted.
 #pragma once
 
 #include <atomic>
@@ -28,6 +28,8 @@ class DelayProxy {
   // Bytes forwarded from the server to clients, and from clients to it.
   uint64 BytesDown() const { return down_; }
   uint64 BytesUp() const { return up_; }
+  // Connections accepted so far.
+  uint64 Connections() const { return connections_; }
 
  private:
   class Pipe;
@@ -40,6 +42,7 @@ class DelayProxy {
   uint64 bytesPerSecond_;
   std::atomic<uint64> down_{0};
   std::atomic<uint64> up_{0};
+  std::atomic<uint64> connections_{0};
   int listener_ = -1;
   int stopEvent_ = -1;
   uint16 port_ = 0;

@@ -5,6 +5,7 @@
 #include <sys/xattr.h>
 
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -39,6 +40,21 @@ inline void SetXattr(const std::string& path, const std::string& name,
                      const std::string& value) {
   std::string full = "user." + name;
   setxattr(path.c_str(), full.c_str(), value.data(), value.size(), 0);
+}
+
+// Every "user." attribute, by its name without "user.".
+inline std::map<std::string, std::string> Xattrs(const std::string& path) {
+  std::map<std::string, std::string> all;
+  ssize_t size = listxattr(path.c_str(), nullptr, 0);
+  if (size <= 0) return all;
+  std::string names(size_t(size), '\0');
+  size = listxattr(path.c_str(), names.data(), names.size());
+  for (size_t at = 0; size > 0 && at < size_t(size); at = names.find('\0', at) + 1) {
+    std::string name = names.c_str() + at;
+    if (name.rfind("user.", 0) != 0) continue;
+    if (std::optional<std::string> value = Xattr(path, name.substr(5))) all[name.substr(5)] = *value;
+  }
+  return all;
 }
 
 }  // namespace disk

@@ -179,6 +179,43 @@ TEST_F(SyncInnFlowTest, TheWholeFlowOverTls) {
   fs::remove_all(folder);
 }
 
+size_t Count(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// For reading offline: every body of both groups over one connection, each
+// file then the whole article as INN has it.
+TEST_F(SyncInnFlowTest, BodiesOfTwoGroupsComeOverOneConnection) {
+  StartInn(false);
+  ASSERT_EQ(inn_.Post({.newsgroups = "test.other", .messageId = "<o1@parchlet.test>", .subject = "Other",
+                       .body = "Other body.\n..dotted\n"}), B_OK) << inn_.Error();
+  ASSERT_EQ(inn_.Post({.newsgroups = "test.other", .messageId = "<o2@parchlet.test>", .subject = "Other two",
+                       .body = "Second other.\n"}), B_OK) << inn_.Error();
+  SyncOk({"add-server", inn_.ServerName()});
+  SyncOk({"subscribe", inn_.ServerName(), kGroup});
+  SyncOk({"subscribe", inn_.ServerName(), "test.other"});
+  SyncOk({"headers"});
+  // Two of one group at once, printed in the order asked.
+  EXPECT_EQ(SyncOk({"body", kGroup, "deep_id@parchlet.test", "re1@parchlet.test"}), "Deeper.\nFirst answer.\n");
+
+  const std::string log = Home() + "/bodies.log";
+  EXPECT_EQ(SyncOk({"--log", log, "bodies"}), "Fetched 3 bodies in 2 groups\n");
+  EXPECT_EQ(Count(disk::Read(log), "MODE READER"), 1u) << disk::Read(log);
+  EXPECT_EQ(Count(disk::Read(log), "ARTICLE <"), 3u) << disk::Read(log);
+  for (const char* id : {"root@parchlet.test", "o1@parchlet.test", "o2@parchlet.test", "deep/id@parchlet.test"}) {
+    SCOPED_TRACE(id);
+    std::string group = id[0] == 'o' ? "test.other" : kGroup;
+    std::string path = NewsPath(group + "/" + (std::string(id) == "deep/id@parchlet.test" ? "deep_id@parchlet.test" : id));
+    EXPECT_EQ(disk::Xattr(path, "PARCH:location"), Nul("local"));
+    EXPECT_EQ(disk::Xattr(path, "NEWS:state"), Nul("unread"));
+    EXPECT_EQ(disk::Read(path), inn_.FetchArticle(std::string("<") + id + ">"));
+  }
+  EXPECT_EQ(SyncOk({"body", "test.other", "o1@parchlet.test"}), "Other body.\n..dotted\n");
+  EXPECT_EQ(SyncOk({"bodies", "test.other"}), "Fetched 0 bodies in 1 group\n");
+}
+
 TEST_F(SyncInnFlowTest, AWrongPasswordFailsLoudlyAndStoresNothing) {
   StartInn(true);
   SyncOk({"add-server", inn_.ServerName()});

@@ -1,7 +1,8 @@
 // parchlet-sync killed with SIGKILL at a spread of moments during headers,
-// body, post and send: whatever moment it dies at, the store shows only
-// whole articles, no cut body counts as stored, no cut article is sent, and
-// no article reaches the server twice.
+// body, bodies, post and send: whatever moment it dies at, the store shows
+// only whole articles, each article file is the old one or the whole new
+// one, no cut body counts as stored, no cut article is sent, and no
+// article reaches the server twice.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -154,18 +155,37 @@ TEST_F(SyncKillTest, HeadersKilledAnywhereLeaveOnlyWholeArticles) {
   for (const std::string& name : names) EXPECT_NE(name[0], '.') << name;
 }
 
-TEST_F(SyncKillTest, ABodyKilledAnywhereIsNeverLocalUntilWhole) {
+// The header lines of Head(number), as the server's header block.
+std::string HeaderLines(int number) {
+  std::string head = Head(number);
+  return head.substr(head.find('\n') + 1, head.size() - head.find('\n') - 2);
+}
+
+std::string LongBody(int lines) {
   std::string body;
-  for (int line = 1; line <= 3000; ++line) body += "Line " + std::to_string(line) + " of a long body.\n";
+  for (int line = 1; line <= lines; ++line) body += "Line " + std::to_string(line) + " of a long body.\n";
+  return body;
+}
+
+Reply Article(int number, const std::string& body) {
+  std::string id = "art" + std::to_string(number) + "@example.net";
+  return Reply::Text("220 " + std::to_string(number) + " <" + id + "> article\n" + HeaderLines(number) + "\n" + body +
+                     ".")
+      .InPiecesOf(4096, 10ms);
+}
+
+TEST_F(SyncKillTest, ABodyKilledAnywhereIsNeverLocalUntilWhole) {
+  const std::string body = LongBody(3000);
   ScriptedServer server({
       {"GROUP misc.test", Reply::Line("211 1 1 1 misc.test")},
       {"HEAD 1", Reply::Text(Head(1))},
-      {"BODY 1", Reply::Text("222 1 <art1@example.net> body\n" + body + ".").InPiecesOf(4096, 10ms)},
+      {"ARTICLE <art1@example.net>", Article(1, body)},
   });
   AddAndSubscribe(server.ServerName());
   SyncOk({"headers"});
   const std::string path = GroupPath("art1@example.net");
   const std::string header = disk::Read(path);
+  ASSERT_EQ(header, HeaderLines(1));
   std::chrono::milliseconds run = Duration({"body", kGroup, "art1@example.net"});
   ASSERT_TRUE(disk::Read(path) == header + "\n" + body);
   fs::resize_file(path, header.size());
@@ -175,12 +195,14 @@ TEST_F(SyncKillTest, ABodyKilledAnywhereIsNeverLocalUntilWhole) {
   for (std::chrono::milliseconds moment : Moments(run, 8)) {
     SCOPED_TRACE(moment.count());
     killed += KillDuring({"body", kGroup, "art1@example.net"}, moment);
+    EXPECT_TRUE(IsWhole(path)) << "the attributes went";
     if (disk::Xattr(path, "PARCH:location") == Nul("local")) {
       EXPECT_TRUE(disk::Read(path) == header + "\n" + body) << "a cut body counts as stored";
       fs::resize_file(path, header.size());
       disk::SetXattr(path, "PARCH:location", Nul("remote"));
     } else {
       EXPECT_EQ(disk::Xattr(path, "PARCH:location"), Nul("remote"));
+      EXPECT_TRUE(disk::Read(path) == header) << "the stored file was changed before the article was whole";
     }
   }
   EXPECT_GE(killed, 2) << "too few kills landed inside a run";
@@ -188,6 +210,48 @@ TEST_F(SyncKillTest, ABodyKilledAnywhereIsNeverLocalUntilWhole) {
   EXPECT_TRUE(SyncOk({"body", kGroup, "art1@example.net"}) == body);
   EXPECT_TRUE(disk::Read(path) == header + "\n" + body) << "the body is not stored exactly once";
   EXPECT_EQ(disk::Xattr(path, "PARCH:location"), Nul("local"));
+  // What the killed runs left half-written goes with the next fetch.
+  SyncOk({"headers"});
+  EXPECT_EQ(Entries(GroupPath()), std::vector<std::string>{"art1@example.net"});
+}
+
+TEST_F(SyncKillTest, BodiesKilledAnywhereLeaveEachArticleOldOrWhole) {
+  constexpr int kArticles = 12;
+  const std::string body = LongBody(400);
+  ScriptedServer server({{"GROUP misc.test", Reply::Line("211 12 1 12 misc.test")}});
+  for (int n = 1; n <= kArticles; ++n) {
+    server.On("HEAD " + std::to_string(n), Reply::Text(Head(n)));
+    server.On("ARTICLE <art" + std::to_string(n) + "@example.net>", Article(n, body));
+  }
+  AddAndSubscribe(server.ServerName());
+  SyncOk({"headers"});
+  auto path = [&](int n) { return GroupPath("art" + std::to_string(n) + "@example.net"); };
+  auto forget = [&] {
+    for (int n = 1; n <= kArticles; ++n) {
+      fs::resize_file(path(n), HeaderLines(n).size());
+      disk::SetXattr(path(n), "PARCH:location", Nul("remote"));
+    }
+  };
+  std::chrono::milliseconds run = Duration({"bodies", kGroup});
+  forget();
+
+  int killed = 0;
+  for (std::chrono::milliseconds moment : Moments(run, 6)) {
+    SCOPED_TRACE(moment.count());
+    killed += KillDuring({"bodies", kGroup}, moment);
+    for (int n = 1; n <= kArticles; ++n) {
+      EXPECT_TRUE(IsWhole(path(n))) << n;
+      bool local = disk::Xattr(path(n), "PARCH:location") == Nul("local");
+      EXPECT_TRUE(disk::Read(path(n)) == (local ? HeaderLines(n) + "\n" + body : HeaderLines(n))) << n;
+    }
+    forget();
+  }
+  EXPECT_GE(killed, 2) << "too few kills landed inside a run";
+
+  SyncOk({"bodies", kGroup});
+  for (int n = 1; n <= kArticles; ++n) EXPECT_TRUE(disk::Read(path(n)) == HeaderLines(n) + "\n" + body) << n;
+  std::vector<std::string> names = Entries(GroupPath());
+  EXPECT_EQ(names.size(), size_t(kArticles)) << "a leftover of a killed run";
 }
 
 TEST_F(SyncKillTest, APostKilledAnywhereLeavesNoCutArticleToSend) {

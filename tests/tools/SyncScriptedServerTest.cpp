@@ -66,7 +66,7 @@ TEST_F(SyncScriptedServerTest, HeadersThenBodyFillTheGroupFolder) {
       {"GROUP comp.lang.c", Reply::Line("211 2 1 2 comp.lang.c")},
       {"HEAD 1", Reply::Text(Head(1, "one@example", "First"))},
       {"HEAD 2", Reply::Text(Head(2, "two/x@example", "Second"))},
-      {"BODY 2", Reply::Text("222 2 <two/x@example> body\nThe body\n..dotted\n.")},
+      {"ARTICLE <two/x@example>", Reply::Text("220 2 <two/x@example> article\nSubject: Second\n\nThe body\n..dotted\n.")},
   });
   AddServer(server);
   Subscribe(server, "comp.lang.c");
@@ -79,7 +79,39 @@ TEST_F(SyncScriptedServerTest, HeadersThenBodyFillTheGroupFolder) {
 
   EXPECT_EQ(SyncOk({"body", "comp.lang.c", "two_x@example"}), "The body\n.dotted\n");
   EXPECT_EQ(disk::Xattr(second, "PARCH:location"), std::string("local\0", 6));
-  EXPECT_EQ(Work(server).back(), "BODY 2");
+  EXPECT_EQ(Work(server).back(), "ARTICLE <two/x@example>");
+  EXPECT_EQ(disk::Read(second), "Subject: Second\n\nThe body\n.dotted\n");
+}
+
+// Several files: one connection, the bodies printed in the order given;
+// one the server refuses is told of and the others still come.
+TEST_F(SyncScriptedServerTest, ManyBodiesComeOverOneConnectionAndARefusalSpoilsOnlyItsOwn) {
+  ScriptedServer server({{"GROUP misc.test", Reply::Line("211 4 1 4 misc.test")},
+                         {"ARTICLE <n3@example>", Reply::Line("430 no such article")}});
+  for (int n = 1; n <= 4; ++n) {
+    const std::string number = std::to_string(n), id = "n" + number + "@example";
+    server.On("HEAD " + number, Reply::Text(Head(n, id, "Article " + number)));
+    server.On("ARTICLE <" + id + ">",
+              Reply::Text("220 " + number + " <" + id + "> article\nSubject: Article " + number + "\n\nBody " + number + ".\n."));
+  }
+  AddServer(server);
+  Subscribe(server, "misc.test");
+  SyncOk({"headers"});
+  ToolResult result = Sync({"body", "misc.test", "n4@example", "n3@example", "n1@example", "missing@example"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out, "Body 4.\nBody 1.\n");
+  EXPECT_EQ(result.err, "parchlet-sync: Can not find article file\n"
+                        "parchlet-sync: The server refused the body of article 3: 430 no such article\n");
+  EXPECT_EQ(server.Connections(), 2u) << "one for the headers, one for the bodies";
+
+  // The rest, for reading offline: what is still on the server.
+  result = Sync({"bodies"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out, "Fetched 1 body in 1 group; 1 could not be fetched\n");
+  EXPECT_EQ(Work(server).back(), "ARTICLE <n3@example>");
+  const Lines commands = server.Commands();
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), "ARTICLE <n1@example>"), 1);
+  EXPECT_EQ(Sync({"bodies", "misc.nothere"}).err, "parchlet-sync: Not a subscribed group: \"misc.nothere\"\n");
 }
 
 // What scripts read is what the article view shows of the body.
@@ -90,7 +122,8 @@ TEST_F(SyncScriptedServerTest, BodyPrintsTheDecodedText) {
   for (size_t i = 0; i < articles.size(); ++i) {
     const std::string number = std::to_string(i + 1), id = articles[i].Id();
     server.On("HEAD " + number, Reply::Text("221 " + number + " <" + id + "> head\n" + articles[i].head + "."));
-    server.On("BODY " + number, Reply::Text("222 " + number + " <" + id + "> body\n" + articles[i].body + "."));
+    server.On("ARTICLE <" + id + ">",
+              Reply::Text("220 " + number + " <" + id + "> article\n" + articles[i].head + "\n" + articles[i].body + "."));
   }
   AddServer(server);
   Subscribe(server, "misc.mime");

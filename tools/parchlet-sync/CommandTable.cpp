@@ -1,3 +1,5 @@
+#include <cstdint>
+
 #include "tools/parchlet-sync/Commands.h"
 
 namespace {
@@ -47,10 +49,15 @@ const std::vector<Command> kCommands = {
      "--older N GROUP fetches instead the N articles of GROUP below the oldest one stored.",
      0, 1,
      HeadersCommand},
-    {"body", "GROUP FILE", "fetch an article's body and print it",
-     "FILE is the article's file name in GROUP's folder. A body fetched before is printed\n"
-     "without connecting.",
-     2, 2, BodyCommand},
+    {"body", "GROUP FILE...", "fetch articles' bodies and print them",
+     "Each FILE is an article's file name in GROUP's folder; the bodies are printed in that\n"
+     "order. Bodies fetched before are printed without connecting; the others come over one\n"
+     "connection. The article file then holds the whole article as the server has it.",
+     2, SIZE_MAX, BodyCommand},
+    {"bodies", "[GROUP...]", "fetch every body not stored yet, for reading offline",
+     "Fetches the body of every article of the named groups (or of every subscribed group)\n"
+     "whose body is not stored yet, one connection per server, and prints how many came.",
+     0, SIZE_MAX, BodiesCommand},
     {"identity", "[NAME EMAIL [ORGANIZATION]]", "show or set your name and address",
      "Without arguments, shows what is stored.", 0, 3, IdentityCommand},
     {"post", "[--followup FILE] GROUP SUBJECT", "write an article to the outbox",

@@ -56,6 +56,7 @@ void UnsubscribeCommand(SyncSession& session, const Arguments& arguments);
 void SubscriptionsCommand(SyncSession& session, const Arguments& arguments);
 void HeadersCommand(SyncSession& session, const Arguments& arguments);
 void BodyCommand(SyncSession& session, const Arguments& arguments);
+void BodiesCommand(SyncSession& session, const Arguments& arguments);
 void IdentityCommand(SyncSession& session, const Arguments& arguments);
 void PostCommand(SyncSession& session, const Arguments& arguments);
 void SendCommand(SyncSession& session, const Arguments& arguments);

@@ -1,4 +1,4 @@
-// subscribe, unsubscribe, subscriptions, headers, body.
+// subscribe, unsubscribe, subscriptions, headers, body, bodies.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -48,6 +48,13 @@ BodyTarget FindArticle(const std::string& group, const std::string& file) {
   if (target.server.empty()) throw PLAttributeError("Can not read attribute \"PARCH:Server\"");
   if (!target.number) throw PLAttributeError("Can not read attribute \"NEWS:msgnumber\"");
   return target;
+}
+
+bool HasBody(const std::string& group, const std::string& file) {
+  BDirectory news = alldirs->News();
+  BDirectory folder(&news, group.c_str());
+  NewsFile article(&folder, file.c_str(), B_READ_ONLY);
+  return article.InitCheck() == B_OK && article.HasBody();
 }
 
 // The first empty line ends the header lines.
@@ -133,15 +140,72 @@ void HeadersCommand(SyncSession& session, const Arguments& arguments) {
   if (batch.Reports(READ_HEADERS) < int(list.size())) session.SetFailed();
 }
 
+// Every article is looked up before anything is fetched; one that can't
+// be is told of and the others go on. The bodies still on the server come
+// over one connection, and each body is printed in the order given.
 void BodyCommand(SyncSession& session, const Arguments& arguments) {
   const std::string& group = arguments.words[0];
-  const std::string& file = arguments.words[1];
-  BodyTarget target = FindArticle(group, file);
-  if (!target.hasBody) {
-    BatchRunner& batch = session.Batch();
-    for (const BMessage& message : requests::Body(target.server, group, *target.number, file)) batch.Post(message);
-    batch.Finish();
-    if (batch.Reports(BODY_RETRIEVED) == 0) return session.SetFailed();
+  const std::vector<std::string> files(arguments.words.begin() + 1, arguments.words.end());
+  std::vector<std::string> found;
+  requests::BodiesOfGroup missing{"", group, {}};
+  for (const std::string& file : files) {
+    session.Guard([&] {
+      BodyTarget target = FindArticle(group, file);
+      found.push_back(file);
+      missing.server = target.server;
+      if (!target.hasBody) missing.articles.push_back({*target.number, file});
+    });
   }
-  session.Output().OutText(ReadBody(group, file));
+  if (!missing.articles.empty()) {
+    BatchRunner& batch = session.Batch();
+    for (const BMessage& message : requests::Bodies({missing})) batch.Post(message);
+    batch.Finish();
+  }
+  for (const std::string& file : found) {
+    if (HasBody(group, file))
+      session.Output().OutText(ReadBody(group, file));
+    else
+      session.SetFailed();
+  }
+}
+
+// The named groups, or every subscribed one, by server.
+static std::vector<requests::GroupOfServer> GroupsToFetch(const std::vector<std::string>& names) {
+  if (names.empty()) return SubscriptionsByServer();
+  std::vector<requests::GroupOfServer> list;
+  for (const std::string& group : names) {
+    std::string server = GroupFolder(alldirs->News(), group).Server();
+    if (server.empty()) throw PLDirectoryError("Not a subscribed group: \"" + group + "\"");
+    list.push_back({server, group});
+  }
+  std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.server < b.server; });
+  return list;
+}
+
+void BodiesCommand(SyncSession& session, const Arguments& arguments) {
+  std::vector<requests::BodiesOfGroup> wanted;
+  BDirectory news = alldirs->News();
+  for (const requests::GroupOfServer& group : GroupsToFetch(arguments.words)) {
+    GroupFolder(news, group.group).RemoveLeftovers();
+    requests::BodiesOfGroup bodies{group.server, group.group, {}};
+    for (const BodyTarget::Remote& remote : BodyTarget::RemoteOf(news, group.group))
+      bodies.articles.push_back({remote.number, remote.fileName});
+    wanted.push_back(bodies);
+  }
+  size_t asked = 0, fetched = 0;
+  std::vector<BMessage> batch = requests::Bodies(wanted);
+  if (!batch.empty()) {
+    BatchRunner& runner = session.Batch();
+    for (const BMessage& message : batch) runner.Post(message);
+    runner.Finish();
+  }
+  for (const requests::BodiesOfGroup& group : wanted) {
+    asked += group.articles.size();
+    for (const requests::Article& article : group.articles) fetched += HasBody(group.group, article.fileName) ? 1 : 0;
+  }
+  std::string summary = "Fetched " + std::to_string(fetched) + (fetched == 1 ? " body" : " bodies") + " in " +
+                        std::to_string(wanted.size()) + (wanted.size() == 1 ? " group" : " groups");
+  if (fetched < asked) summary += "; " + std::to_string(asked - fetched) + " could not be fetched";
+  session.Output().Out(summary);
+  if (fetched < asked) session.SetFailed();
 }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "kit/storage/Directory.h"
 #include "kit/storage/Entry.h"
@@ -77,6 +79,21 @@ TEST_F(NodeTest, MissingAttributeIsNegative) {
   char buffer[10];
   EXPECT_LT(node.ReadAttr("nothing", B_STRING_TYPE, 0, buffer, sizeof buffer), 0);
   EXPECT_LT(node.RemoveAttr("nothing"), 0);
+}
+
+TEST_F(NodeTest, AttrNamesAreEveryUserAttributeWithoutItsPrefix) {
+  BNode node(file_.c_str());
+  std::vector<std::string> names;
+  EXPECT_EQ(node.GetAttrNames(&names), B_OK);
+  EXPECT_TRUE(names.empty());
+  disk::SetXattr(file_, "NEWS:subject", std::string("s\0", 2));
+  disk::SetXattr(file_, "mime_type", "message/news");
+  disk::SetXattr(file_, "empty", "");
+  EXPECT_EQ(node.GetAttrNames(&names), B_OK);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"NEWS:subject", "empty", "mime_type"}));
+  EXPECT_EQ(BNode().GetAttrNames(&names), B_NO_INIT);
+  EXPECT_TRUE(names.empty());
 }
 
 TEST_F(NodeTest, RemoveAttr) {
