@@ -37,8 +37,8 @@ struct Security {
 };
 
 // A server without a file (or without a server folder) is reached in clear.
-// Compression is on for TLS servers unless the user turned it off; a plain
-// server gets it only when chosen, so that it hears the commands it always did.
+// Compression is on for every server unless the user turned it off; it is
+// asked for only when the server offers it.
 Security StoredSecurity(const std::string& server) {
   BDirectory servers = alldirs->Servers();
   if (servers.InitCheck() != B_OK) return {};
