@@ -42,4 +42,9 @@ NewsDirs::NewsDirs() {
   BPath home;
   find_directory(B_USER_DIRECTORY, &home, false);
   MakePair(home, "News", "out", kShared, &news_, &outbox_);
+  // The index holds subjects and authors of the user's articles.
+  BPath cache;
+  find_directory(B_USER_CACHE_DIRECTORY, &cache, true);
+  BDirectory cacheFolder;
+  MakePair(cache, "Parchlet", "index", kPrivate, &cacheFolder, &index_);
 }

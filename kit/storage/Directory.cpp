@@ -109,21 +109,23 @@ status_t BDirectory::Rewind() {
   return B_OK;
 }
 
+status_t BDirectory::OpenListing() {
+  if (InitCheck() != B_OK) return InitCheck();
+  if (listing_ != nullptr) return B_OK;
+  // A descriptor of its own, so that listing never moves another object's
+  // position on the same folder.
+  int fd = OpenAt(Descriptor(), ".", kDirFlags);
+  if (fd < 0) return fd;
+  listing_ = fdopendir(fd);
+  if (listing_ != nullptr) return B_OK;
+  status_t status = -errno;
+  close(fd);
+  return status;
+}
+
 status_t BDirectory::GetNextEntry(BEntry* entry, bool traverse) {
   if (entry == nullptr) return B_BAD_VALUE;
-  if (InitCheck() != B_OK) return InitCheck();
-  if (listing_ == nullptr) {
-    // A descriptor of its own, so that listing never moves another
-    // object's position on the same folder.
-    int fd = OpenAt(Descriptor(), ".", kDirFlags);
-    if (fd < 0) return fd;
-    listing_ = fdopendir(fd);
-    if (listing_ == nullptr) {
-      status_t status = -errno;
-      close(fd);
-      return status;
-    }
-  }
+  if (status_t status = OpenListing(); status != B_OK) return status;
   for (;;) {
     errno = 0;
     const dirent* item = readdir(listing_);
@@ -131,6 +133,31 @@ status_t BDirectory::GetNextEntry(BEntry* entry, bool traverse) {
     if (IsDotOrDotDot(item->d_name)) continue;
     return entry->SetTo(this, item->d_name, traverse);
   }
+}
+
+status_t BDirectory::GetNextStat(std::string* name, node_stat* info) {
+  if (name == nullptr || info == nullptr) return B_BAD_VALUE;
+  if (status_t status = OpenListing(); status != B_OK) return status;
+  for (;;) {
+    errno = 0;
+    const dirent* item = readdir(listing_);
+    if (item == nullptr) return errno != 0 ? -errno : B_ENTRY_NOT_FOUND;
+    if (IsDotOrDotDot(item->d_name)) continue;
+    struct stat result;
+    if (fstatat(Descriptor(), item->d_name, &result, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    name->assign(item->d_name);
+    FillStat(&result, info);
+    return B_OK;
+  }
+}
+
+status_t BDirectory::StatEntry(const char* name, node_stat* info) const {
+  if (name == nullptr || name[0] == '\0' || info == nullptr) return B_BAD_VALUE;
+  if (InitCheck() != B_OK) return InitCheck();
+  struct stat result;
+  if (fstatat(Descriptor(), name, &result, AT_SYMLINK_NOFOLLOW) != 0) return -errno;
+  FillStat(&result, info);
+  return B_OK;
 }
 
 bool BDirectory::Contains(const char* path) const {

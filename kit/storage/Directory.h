@@ -47,6 +47,14 @@ class BDirectory : public BNode {
   // is the file system's.
   status_t Rewind();
   status_t GetNextEntry(BEntry* entry, bool traverse = false);
+  // The same listing, giving each entry's name and what the file system
+  // says of it (links not followed), without opening anything: B_OK, or
+  // B_ENTRY_NOT_FOUND at the end. An entry that went between listing and
+  // looking is passed over.
+  status_t GetNextStat(std::string* name, node_stat* info);
+  // What the file system says of the entry `name` itself (a link is not
+  // followed): B_OK or why it can not be looked at.
+  status_t StatEntry(const char* name, node_stat* info) const;
 
   // Whether an entry of that name (or relative path) exists; links are not
   // followed.
@@ -57,6 +65,7 @@ class BDirectory : public BNode {
   // when it is negative.
   status_t Take(int fdOrStatus, std::string path);
   void CloseListing();
+  status_t OpenListing();
 
   std::string path_;
   DIR* listing_ = nullptr;

@@ -63,18 +63,21 @@ std::string FindRoot() {
 }  // namespace
 
 TempHome::TempHome()
-    : oldHome_(Env("HOME")), oldConfig_(Env("XDG_CONFIG_HOME")) {
+    : oldHome_(Env("HOME")), oldConfig_(Env("XDG_CONFIG_HOME")), oldCache_(Env("XDG_CACHE_HOME")) {
   root_ = FindRoot();
   home_ = root_ + "/home";
   config_ = home_ + "/.config";
+  cache_ = home_ + "/.cache";
   fs::create_directories(config_);
   setenv("HOME", home_.c_str(), 1);
   setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
+  setenv("XDG_CACHE_HOME", cache_.c_str(), 1);
 }
 
 TempHome::~TempHome() {
   Restore("HOME", oldHome_);
   Restore("XDG_CONFIG_HOME", oldConfig_);
+  Restore("XDG_CACHE_HOME", oldCache_);
   std::error_code ec;
   fs::remove_all(root_, ec);
 }
