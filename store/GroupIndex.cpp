@@ -193,22 +193,17 @@ status_t GroupIndex::Update() {
   if (folder.InitCheck() != B_OK) return folder.InitCheck();
   if (status_t status = folder.GetStat(&self); status != B_OK) return status;
   int64 started = Now();
+  std::vector<BDirectory::Stat> entries;
+  if (status_t status = folder.ListStats(&entries); status != B_OK) return status;
   Load(self);
-  std::string name;
-  node_stat info;
   int32 guess = 0;
-  status_t status;
-  while ((status = folder.GetNextStat(&name, &info)) == B_OK) {
-    if (StagedFile::IsStagedName(name)) continue;
-    if (!info.isFile) {
+  for (const BDirectory::Stat& entry : entries) {
+    if (StagedFile::IsStagedName(entry.name)) continue;
+    if (!entry.info.isFile) {
       ++others_;
       continue;
     }
-    Take(folder, name, info, &guess);
-  }
-  if (status != B_ENTRY_NOT_FOUND) {
-    Reset();
-    return status;
+    Take(folder, entry.name, entry.info, &guess);
   }
   used_ = loaded_ != nullptr;
   int32 kept = int32(items_.size()) - int32(fresh_.size());
@@ -272,8 +267,11 @@ void GroupIndex::Save(const node_stat& folder, int64 started) {
 std::string GroupIndex::Encode(const node_stat& folder, int64 started) const {
   std::string slots, text;
   slots.reserve(items_.size() * sizeof(Slot));
+  ArticleRecord kept;
   for (const Item& item : items_) {
-    ArticleRecord record = RecordOf(item);
+    // A record read now is taken as it is, without a copy.
+    if (item.fresh < 0) kept = RecordOf(item);
+    const ArticleRecord& record = item.fresh < 0 ? kept : fresh_[size_t(item.fresh)];
     // Kept whole, or the file is not written at all.
     if (record.fileName.empty() || record.fileName.size() > kMaxName || text.size() > kMaxFile) return "";
     Slot slot{};

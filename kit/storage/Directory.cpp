@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "kit/storage/Entry.h"
 #include "kit/storage/File.h"
@@ -135,20 +137,68 @@ status_t BDirectory::GetNextEntry(BEntry* entry, bool traverse) {
   }
 }
 
-status_t BDirectory::GetNextStat(std::string* name, node_stat* info) {
-  if (name == nullptr || info == nullptr) return B_BAD_VALUE;
-  if (status_t status = OpenListing(); status != B_OK) return status;
+status_t BDirectory::ListStats(std::vector<Stat>* entries) const {
+  if (entries == nullptr) return B_BAD_VALUE;
+  entries->clear();
+  if (InitCheck() != B_OK) return InitCheck();
+  int fd = OpenAt(Descriptor(), ".", kDirFlags);
+  if (fd < 0) return fd;
+  DIR* listing = fdopendir(fd);
+  if (listing == nullptr) {
+    status_t status = -errno;
+    close(fd);
+    return status;
+  }
+  status_t status = B_OK;
   for (;;) {
     errno = 0;
-    const dirent* item = readdir(listing_);
-    if (item == nullptr) return errno != 0 ? -errno : B_ENTRY_NOT_FOUND;
-    if (IsDotOrDotDot(item->d_name)) continue;
-    struct stat result;
-    if (fstatat(Descriptor(), item->d_name, &result, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    name->assign(item->d_name);
-    FillStat(&result, info);
-    return B_OK;
+    const dirent* item = readdir(listing);
+    if (item == nullptr) {
+      if (errno != 0) status = -errno;
+      break;
+    }
+    if (!IsDotOrDotDot(item->d_name)) entries->push_back({item->d_name, {}});
   }
+  closedir(listing);
+  if (status != B_OK) {
+    entries->clear();
+    return status;
+  }
+  StatAll(entries);
+  return B_OK;
+}
+
+// One lstat per entry costs about a microsecond, nearly all of it in the
+// kernel; a few threads make a folder of 100 000 articles look quick.
+void BDirectory::StatAll(std::vector<Stat>* entries) const {
+  constexpr size_t kPerThread = 8192;
+  constexpr size_t kMaxThreads = 4;
+  std::vector<char> gone(entries->size(), 0);
+  auto look = [this, entries, &gone](size_t first, size_t end) {
+    for (size_t i = first; i < end; ++i) {
+      struct stat result;
+      Stat& entry = (*entries)[i];
+      if (fstatat(Descriptor(), entry.name.c_str(), &result, AT_SYMLINK_NOFOLLOW) == 0)
+        FillStat(&result, &entry.info);
+      else
+        gone[i] = 1;
+    }
+  };
+  size_t threads = std::min(kMaxThreads, std::max<size_t>(1, entries->size() / kPerThread));
+  threads = std::min<size_t>(threads, std::max(1u, std::thread::hardware_concurrency()));
+  size_t share = (entries->size() + threads - 1) / threads;
+  std::vector<std::thread> helpers;
+  for (size_t t = 1; t < threads; ++t)
+    helpers.emplace_back(look, std::min(entries->size(), t * share), std::min(entries->size(), (t + 1) * share));
+  look(0, std::min(entries->size(), share));
+  for (std::thread& helper : helpers) helper.join();
+  size_t kept = 0;
+  for (size_t i = 0; i < entries->size(); ++i) {
+    if (gone[i]) continue;
+    if (kept != i) (*entries)[kept] = std::move((*entries)[i]);
+    ++kept;
+  }
+  entries->resize(kept);
 }
 
 status_t BDirectory::StatEntry(const char* name, node_stat* info) const {
