@@ -1,7 +1,10 @@
 #include "store/GroupIndex.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <thread>
 #include <unordered_map>
 
 #include "kit/storage/File.h"
@@ -66,6 +69,23 @@ uint64 Checksum(std::string_view bytes) {
   }
   for (; i < bytes.size(); ++i) hash = (hash ^ uint8(bytes[i])) * 0x100000001b3ull;
   return hash;
+}
+
+// Runs work(0) .. work(count - 1), on up to four threads for a long run.
+// Each call touches only its own item.
+void ForEachAtOnce(size_t count, const std::function<void(size_t)>& work) {
+  constexpr size_t kPerThread = 2048;
+  constexpr size_t kMaxThreads = 4;
+  size_t threads = std::min(kMaxThreads, std::max<size_t>(1, count / kPerThread));
+  threads = std::min<size_t>(threads, std::max(1u, std::thread::hardware_concurrency()));
+  size_t share = (count + threads - 1) / threads;
+  auto run = [&work, count](size_t first, size_t end) {
+    for (size_t i = first; i < std::min(end, count); ++i) work(i);
+  };
+  std::vector<std::thread> helpers;
+  for (size_t t = 1; t < threads; ++t) helpers.emplace_back(run, t * share, (t + 1) * share);
+  run(0, share);
+  for (std::thread& helper : helpers) helper.join();
 }
 
 int64 Now() {
@@ -196,14 +216,42 @@ status_t GroupIndex::Update() {
   std::vector<BDirectory::Stat> entries;
   if (status_t status = folder.ListStats(&entries); status != B_OK) return status;
   Load(self);
+  // First what the index still knows, then the other files, read at once
+  // by a few threads when there are many (a first open, a large fetch).
+  std::vector<int32> slots(entries.size(), kSkip);
+  std::vector<size_t> toRead;
   int32 guess = 0;
-  for (const BDirectory::Stat& entry : entries) {
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const BDirectory::Stat& entry = entries[i];
     if (StagedFile::IsStagedName(entry.name)) continue;
     if (!entry.info.isFile) {
       ++others_;
       continue;
     }
-    Take(folder, entry.name, entry.info, &guess);
+    slots[i] = KnownSlot(entry.name, entry.info, &guess);
+    if (slots[i] == kRead) toRead.push_back(i);
+  }
+  std::vector<ArticleRecord> read(toRead.size());
+  std::vector<char> readable(toRead.size(), 0);
+  ForEachAtOnce(toRead.size(), [&](size_t k) {
+    readable[k] = ArticleRecord::Read(folder, entries[toRead[k]].name.c_str(), &read[k]) == B_OK;
+  });
+  filesRead_ = int32(toRead.size());
+  for (size_t i = 0, k = 0; i < entries.size(); ++i) {
+    if (slots[i] == kSkip) continue;
+    const node_stat& info = entries[i].info;
+    Stamp stamp{info.inode, info.size, info.modified, info.changed};
+    if (slots[i] >= 0) {
+      items_.push_back({stamp, slots[i], -1, ArticleRecord::State(loaded_->SlotAt(slots[i]).state)});
+      continue;
+    }
+    if (!readable[k]) {
+      ++unreadable_;
+      ++k;
+      continue;
+    }
+    items_.push_back({stamp, -1, int32(fresh_.size()), read[k].state});
+    fresh_.push_back(std::move(read[k++]));
   }
   used_ = loaded_ != nullptr;
   int32 kept = int32(items_.size()) - int32(fresh_.size());
@@ -211,28 +259,16 @@ status_t GroupIndex::Update() {
   return B_OK;
 }
 
-void GroupIndex::Take(BDirectory& folder, const std::string& name, const node_stat& info, int32* guess) {
-  Stamp stamp{info.inode, info.size, info.modified, info.changed};
-  if (loaded_) {
-    int32 slot = loaded_->Find(name, *guess);
-    if (slot >= 0) {
-      Slot known = loaded_->SlotAt(slot);
-      Stamp was{known.inode, known.size, known.modified, known.changed};
-      if (was == stamp && known.changed + kSettle < loaded_->Built()) {
-        items_.push_back({stamp, slot, -1, ArticleRecord::State(known.state)});
-        *guess = slot + 1;
-        return;
-      }
-    }
-  }
-  ArticleRecord record;
-  ++filesRead_;
-  if (ArticleRecord::Read(folder, name.c_str(), &record) != B_OK) {
-    ++unreadable_;
-    return;
-  }
-  items_.push_back({stamp, -1, int32(fresh_.size()), record.state});
-  fresh_.push_back(std::move(record));
+int32 GroupIndex::KnownSlot(const std::string& name, const node_stat& info, int32* guess) const {
+  if (!loaded_) return kRead;
+  int32 slot = loaded_->Find(name, *guess);
+  if (slot < 0) return kRead;
+  Slot known = loaded_->SlotAt(slot);
+  Stamp was{known.inode, known.size, known.modified, known.changed};
+  Stamp now{info.inode, info.size, info.modified, info.changed};
+  if (was != now || known.changed + kSettle >= loaded_->Built()) return kRead;
+  *guess = slot + 1;
+  return slot;
 }
 
 void GroupIndex::Load(const node_stat& folder) {

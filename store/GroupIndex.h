@@ -70,7 +70,10 @@ class GroupIndex {
 
   void Reset();
   void Load(const node_stat& folder);
-  void Take(BDirectory& folder, const std::string& name, const node_stat& info, int32* guess);
+  // The slot of the index that still holds the file's record, or kRead.
+  static constexpr int32 kRead = -1;
+  static constexpr int32 kSkip = -2;
+  int32 KnownSlot(const std::string& name, const node_stat& info, int32* guess) const;
   void Save(const node_stat& folder, int64 started);
   std::string Encode(const node_stat& folder, int64 started) const;
   ArticleRecord RecordOf(const Item& item) const;

@@ -193,6 +193,23 @@ TEST_F(GroupIndexTest, EachChangeIsSeenAndOnlyChangedFilesAreRead) {
   EXPECT_EQ(ByName(*Open("g4"))["4@x"].subject, "Replaced");
 }
 
+// Enough files to be read by several threads at once: every record comes
+// whole and in the folder's order, and is kept.
+TEST_F(GroupIndexTest, AGroupOfManyFilesIsReadWholeAtOnce) {
+  MakeGroup("g", 5000);
+  LetFilesSettle();
+  std::unique_ptr<GroupIndex> index = Open("g");
+  EXPECT_EQ(index->FilesRead(), 5000);
+  EXPECT_EQ(index->Count(), 5000);
+  std::vector<std::string> order;
+  for (const ArticleRecord& record : index->Records()) order.push_back(record.fileName);
+  std::vector<std::string> listed;
+  for (const auto& entry : fs::directory_iterator(News("g"))) listed.push_back(entry.path().filename());
+  EXPECT_EQ(order, listed);
+  EXPECT_EQ(ByName(*index), Direct("g"));
+  EXPECT_EQ(Open("g")->FilesRead(), 0);
+}
+
 // A file changed just before the index was made could change again within
 // the same tick of the file system's clock, unseen; it is read again
 // until it has settled.
