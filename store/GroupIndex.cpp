@@ -58,7 +58,7 @@ constexpr uint64 kMaxName = B_FILE_NAME_LENGTH - 1;
 // carry the same time. Such files are read again.
 constexpr int64 kSettle = 1000000000;
 
-uint64 Checksum(std::string_view bytes) {
+uint64 Sum(std::string_view bytes) {
   uint64 hash = 0x84222325cbf29ce4ull ^ bytes.size();
   size_t i = 0;
   for (; i + 8 <= bytes.size(); i += 8) {
@@ -169,7 +169,7 @@ class GroupIndex::Loaded {
     if (header_.device != folder.device || header_.inode != folder.inode) return false;
     uint64 slots = uint64(header_.count) * sizeof(Slot);
     if (header_.textSize > kMaxFile || bytes_.size() != sizeof(Header) + slots + header_.textSize) return false;
-    if (Checksum(std::string_view(bytes_).substr(sizeof(Header))) != header_.checksum) return false;
+    if (Sum(std::string_view(bytes_).substr(sizeof(Header))) != header_.checksum) return false;
     for (int32 i = 0; i < Count(); ++i)
       if (!CheckSlot(SlotAt(i))) return false;
     return true;
@@ -188,6 +188,8 @@ class GroupIndex::Loaded {
   bool valid_ = false;
   std::unordered_map<std::string_view, int32> names_;
 };
+
+uint64 GroupIndex::Checksum(std::string_view bytes) { return Sum(bytes); }
 
 GroupIndex::GroupIndex(const BDirectory& index, const BDirectory& news, const std::string& group)
     : index_(index), news_(news), group_(group) {}
@@ -341,7 +343,7 @@ std::string GroupIndex::Encode(const node_stat& folder, int64 started) const {
   AppendRaw(&bytes, header);
   bytes += slots;
   bytes += text;
-  header.checksum = Checksum(std::string_view(bytes).substr(sizeof header));
+  header.checksum = Sum(std::string_view(bytes).substr(sizeof header));
   std::memcpy(bytes.data(), &header, sizeof header);
   return bytes;
 }

@@ -49,6 +49,9 @@ class GroupIndex {
   // The first bytes of every index file, and its version.
   static constexpr std::string_view kMagic{"PRCHLIDX", 8};
   static constexpr uint32 kVersion = 1;
+  // What the header of a file says of the bytes after it (64 of them):
+  // damage that leaves every length in bounds is seen by this.
+  static uint64 Checksum(std::string_view bytes);
 
  private:
   struct Stamp {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -208,6 +209,46 @@ TEST_F(GroupIndexTest, AGroupOfManyFilesIsReadWholeAtOnce) {
   EXPECT_EQ(order, listed);
   EXPECT_EQ(ByName(*index), Direct("g"));
   EXPECT_EQ(Open("g")->FilesRead(), 0);
+}
+
+// An index whose checksum reads right but whose numbers lie is still not
+// used: every count, offset and length is checked before it is followed.
+TEST_F(GroupIndexTest, AnIndexWhoseLengthsLieIsNotUsed) {
+  constexpr size_t kHeader = 64, kSlot = 64;
+  auto put32 = [](std::string& bytes, size_t at, uint32 value) { std::memcpy(bytes.data() + at, &value, 4); };
+  struct Lie {
+    const char* what;
+    std::function<void(std::string&)> make;
+  };
+  const Lie lies[] = {
+      {"more records than there are", [&](std::string& b) { put32(b, 12, 1000); }},
+      {"fewer records than there are", [&](std::string& b) { put32(b, 12, 2); }},
+      {"texts past the end", [&](std::string& b) { put32(b, kHeader + kSlot + 60, 0xffffffff); }},
+      {"texts that start past the end", [&](std::string& b) { put32(b, kHeader + kSlot + 56, 0x7fffffff); }},
+      {"a name longer than its record", [&](std::string& b) { put32(b, kHeader + 3 * kSlot, 0x7fffffff); }},
+      {"an empty name", [&](std::string& b) { put32(b, kHeader + 3 * kSlot, 0); }},
+      {"a state that does not exist", [&](std::string& b) { b[kHeader + 52] = 9; }},
+      {"a flag that does not exist", [&](std::string& b) { b[kHeader + 53] = char(0x80); }},
+  };
+  MakeGroup("g", 3);
+  LetFilesSettle();
+  ASSERT_TRUE(Open("g")->WroteIndex());
+  const std::string whole = disk::Read(IndexFile("g"));
+  for (const Lie& lie : lies) {
+    SCOPED_TRACE(lie.what);
+    std::string bytes = whole;
+    lie.make(bytes);
+    uint64 sum = GroupIndex::Checksum(std::string_view(bytes).substr(kHeader));
+    std::memcpy(bytes.data() + 48, &sum, sizeof sum);
+    disk::Write(IndexFile("g"), bytes);
+    std::unique_ptr<GroupIndex> index = Open("g");
+    EXPECT_FALSE(index->UsedIndex());
+    EXPECT_EQ(index->FilesRead(), 3);
+    EXPECT_EQ(ByName(*index), Direct("g"));
+  }
+  // The untouched file is used: the lies above were what made the difference.
+  disk::Write(IndexFile("g"), whole);
+  EXPECT_TRUE(Open("g")->UsedIndex());
 }
 
 // A file changed just before the index was made could change again within
