@@ -206,22 +206,34 @@ void GroupIndex::Reset() {
 
 status_t GroupIndex::Update() {
   Reset();
-  if (!IsSafeName(group_)) return B_BAD_VALUE;
-  // Only a real folder of the news folder: a link could lead anywhere.
+  BDirectory folder;
   node_stat self;
-  if (status_t status = news_.StatEntry(group_.c_str(), &self); status != B_OK) return status;
-  if (!self.isDirectory) return B_NOT_A_DIRECTORY;
-  BDirectory folder(&news_, group_.c_str());
-  if (folder.InitCheck() != B_OK) return folder.InitCheck();
-  if (status_t status = folder.GetStat(&self); status != B_OK) return status;
+  if (status_t status = OpenFolder(&folder, &self); status != B_OK) return status;
   int64 started = Now();
   std::vector<BDirectory::Stat> entries;
   if (status_t status = folder.ListStats(&entries); status != B_OK) return status;
   Load(self);
-  // First what the index still knows, then the other files, read at once
-  // by a few threads when there are many (a first open, a large fetch).
+  std::vector<int32> slots = Classify(entries);
+  Keep(folder, entries, slots);
+  used_ = loaded_ != nullptr;
+  int32 kept = int32(items_.size()) - int32(fresh_.size());
+  if (!used_ || filesRead_ > 0 || kept != loaded_->Count()) Save(self, started);
+  return B_OK;
+}
+
+// Only a real folder of the news folder: a link could lead anywhere.
+status_t GroupIndex::OpenFolder(BDirectory* folder, node_stat* self) const {
+  if (!IsSafeName(group_)) return B_BAD_VALUE;
+  if (status_t status = news_.StatEntry(group_.c_str(), self); status != B_OK) return status;
+  if (!self->isDirectory) return B_NOT_A_DIRECTORY;
+  if (status_t status = folder->SetTo(&news_, group_.c_str()); status != B_OK) return status;
+  return folder->GetStat(self);
+}
+
+// For each entry: the index's slot still right for it, kRead, or kSkip
+// for what is no article file.
+std::vector<int32> GroupIndex::Classify(const std::vector<BDirectory::Stat>& entries) {
   std::vector<int32> slots(entries.size(), kSkip);
-  std::vector<size_t> toRead;
   int32 guess = 0;
   for (size_t i = 0; i < entries.size(); ++i) {
     const BDirectory::Stat& entry = entries[i];
@@ -231,8 +243,18 @@ status_t GroupIndex::Update() {
       continue;
     }
     slots[i] = KnownSlot(entry.name, entry.info, &guess);
-    if (slots[i] == kRead) toRead.push_back(i);
   }
+  return slots;
+}
+
+// Reads the files the index had no record for, at once by a few threads
+// when there are many (a first open, a large fetch), and keeps every
+// article in folder order.
+void GroupIndex::Keep(const BDirectory& folder, const std::vector<BDirectory::Stat>& entries,
+                      const std::vector<int32>& slots) {
+  std::vector<size_t> toRead;
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (slots[i] == kRead) toRead.push_back(i);
   std::vector<ArticleRecord> read(toRead.size());
   std::vector<char> readable(toRead.size(), 0);
   ForEachAtOnce(toRead.size(), [&](size_t k) {
@@ -245,20 +267,14 @@ status_t GroupIndex::Update() {
     Stamp stamp{info.inode, info.size, info.modified, info.changed};
     if (slots[i] >= 0) {
       items_.push_back({stamp, slots[i], -1, ArticleRecord::State(loaded_->SlotAt(slots[i]).state)});
-      continue;
-    }
-    if (!readable[k]) {
+    } else if (readable[k]) {
+      items_.push_back({stamp, -1, int32(fresh_.size()), read[k].state});
+      fresh_.push_back(std::move(read[k++]));
+    } else {
       ++unreadable_;
       ++k;
-      continue;
     }
-    items_.push_back({stamp, -1, int32(fresh_.size()), read[k].state});
-    fresh_.push_back(std::move(read[k++]));
   }
-  used_ = loaded_ != nullptr;
-  int32 kept = int32(items_.size()) - int32(fresh_.size());
-  if (!used_ || filesRead_ > 0 || kept != loaded_->Count()) Save(self, started);
-  return B_OK;
 }
 
 int32 GroupIndex::KnownSlot(const std::string& name, const node_stat& info, int32* guess) const {

@@ -77,6 +77,9 @@ class GroupIndex {
   static constexpr int32 kRead = -1;
   static constexpr int32 kSkip = -2;
   int32 KnownSlot(const std::string& name, const node_stat& info, int32* guess) const;
+  status_t OpenFolder(BDirectory* folder, node_stat* self) const;
+  std::vector<int32> Classify(const std::vector<BDirectory::Stat>& entries);
+  void Keep(const BDirectory& folder, const std::vector<BDirectory::Stat>& entries, const std::vector<int32>& slots);
   void Save(const node_stat& folder, int64 started);
   std::string Encode(const node_stat& folder, int64 started) const;
   ArticleRecord RecordOf(const Item& item) const;
