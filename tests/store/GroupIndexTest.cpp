@@ -146,6 +146,14 @@ TEST_F(GroupIndexTest, EachChangeIsSeenAndOnlyChangedFilesAreRead) {
          disk::SetXattr(News(group + "/2@x"), NewsFile::kAttrState, std::string("read", 5));
        },
        1, 5},
+      // As a body fetch leaves it: the body appended, then the location.
+      {"a body fetched",
+       [this](const std::string& group) {
+         NewsFile file(News(group + "/5@x").c_str(), B_READ_WRITE | B_OPEN_AT_END);
+         file.Write("more body\n", 10);
+         file.SetHasBody(true);
+       },
+       1, 5},
       {"a file replaced under the same name",
        [this](const std::string& group) {
          WriteArticle(group, "new@x", "Replaced");
@@ -191,7 +199,8 @@ TEST_F(GroupIndexTest, EachChangeIsSeenAndOnlyChangedFilesAreRead) {
   }
   EXPECT_EQ(ByName(*Open("g3"))["2@x"].state, ArticleRecord::State::kRead);
   EXPECT_EQ(Open("g3")->Unread(), 4);
-  EXPECT_EQ(ByName(*Open("g4"))["4@x"].subject, "Replaced");
+  EXPECT_TRUE(ByName(*Open("g4"))["5@x"].hasBody);
+  EXPECT_EQ(ByName(*Open("g5"))["4@x"].subject, "Replaced");
 }
 
 // Enough files to be read by several threads at once: every record comes
