@@ -262,15 +262,23 @@ void GroupsPaneRebuild(benchmark::State& state) {
 
 // The first window over a store of 110 000 articles (a group of 10 000
 // and one of 100 000): made, shown and its groups pane counted. The
-// argument 1: a cold index, 0: the index the previous window left.
+// argument 1: a cold index, 0: the index the previous window left, 2: no
+// articles at all.
 void FirstWindow(benchmark::State& state) {
   AlertRecorder alerts;
-  bool cold = state.range(0) != 0;
-  Store& store = Store::Use("headers");
-  store.Group(10000);
-  store.Group(100000);
+  bool cold = state.range(0) == 1;
+  // 2: the same window over a store with one empty group, for what the
+  // window costs without counting.
+  Store& store = Store::Use(state.range(0) == 2 ? "one empty group" : "headers");
+  if (state.range(0) == 2) {
+    store.Group(0);
+  } else {
+    store.Group(10000);
+    store.Group(100000);
+  }
   int32 rows = 0;
-  std::unique_ptr<BenchWindow> bench;
+  // A warm index is one an earlier window left.
+  std::unique_ptr<BenchWindow> bench = cold ? nullptr : std::make_unique<BenchWindow>();
   for (auto _ : state) {
     // The previous window goes outside the time.
     state.PauseTiming();
@@ -360,7 +368,7 @@ BENCHMARK(HeaderListRebuild)
     ->Args({100000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
-BENCHMARK(FirstWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(FirstWindow)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(GroupsPaneRebuild)->ArgName("articles_per_group")->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
