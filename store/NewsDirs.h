@@ -6,6 +6,8 @@
 // Built once at start-up and only read afterwards, from every thread.
 #pragma once
 
+#include <string>
+
 #include "kit/storage/Directory.h"
 
 class NewsDirs {
@@ -21,14 +23,16 @@ class NewsDirs {
   BDirectory Servers() const { return servers_; }
   BDirectory News() const { return news_; }
   BDirectory Outbox() const { return outbox_; }
-  BDirectory Index() const { return index_; }
+  // The cache may be deleted at any time, also while the program runs:
+  // the index folder is opened (and made when missing) at each call.
+  BDirectory Index() const;
 
  private:
   BDirectory settings_;
   BDirectory servers_;
   BDirectory news_;
   BDirectory outbox_;
-  BDirectory index_;
+  std::string cache_;  // the user's cache folder; "" when there is none
 };
 
 // The program's one NewsDirs; null until main() creates it.

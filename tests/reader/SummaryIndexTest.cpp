@@ -94,9 +94,10 @@ TEST_F(SummaryIndexTest, CountsAndHeadersAreTheSameWithAKeptANewAndNoIndex) {
                           "Mon 10:00", ".Mon 10:00", "..Mon 10:00", "Mon 10:00"}));
   // Kept from before: the same.
   EXPECT_EQ(Shown(), first);
-  // Deleted: the same.
+  // Deleted while the program runs: the same, and kept again.
   fs::remove_all(CacheHome() + "/Parchlet");
   EXPECT_EQ(Shown(), first);
+  EXPECT_TRUE(fs::is_regular_file(IndexFile(kGroup)));
   // A cache that can not be kept at all: the same, and not a word.
   Block(CacheHome() + "/Parchlet");
   EXPECT_EQ(Shown(), first);

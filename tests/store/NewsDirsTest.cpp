@@ -113,6 +113,19 @@ TEST_F(NewsDirsTest, TheIndexFolderIsAPrivateFolderOfTheCache) {
   EXPECT_EQ(std::distance(fs::directory_iterator(News()), {}), 1);
 }
 
+// The cache may be deleted while the program runs; the next use makes the
+// index folder again.
+TEST_F(NewsDirsTest, ADeletedCacheIsMadeAgainAtTheNextUse) {
+  NewsDirs dirs;
+  fs::remove_all(CacheHome());
+  BDirectory index = dirs.Index();
+  ASSERT_EQ(index.InitCheck(), B_OK);
+  EXPECT_EQ(index.Path(), CacheHome() + "/Parchlet/index");
+  struct stat info;
+  ASSERT_EQ(stat((CacheHome() + "/Parchlet").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 077, 0u);
+}
+
 // A cache folder that can not be made leaves the index unusable, and
 // everything else as it was.
 TEST_F(NewsDirsTest, ACacheThatIsAFileLeavesOnlyTheIndexUnusable) {
