@@ -8,13 +8,16 @@
 #include <malloc.h>
 
 #include <QApplication>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/MessageCodes.h"
 #include "kit/interface/ColumnListView.h"
@@ -88,6 +91,9 @@ class Store {
     for (int i = 0, thread = 0; i < count; ++thread)
       for (int k = 0; k < 1 + thread % 8 && i < count; ++k, ++i) WriteArticle(&folder, name, i, thread, k);
     made_.insert(name);
+    // The summary index reads again files changed in the second before it
+    // was made: new files settle first, as they would have long since.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     return name;
   }
 
@@ -105,6 +111,14 @@ class Store {
 
   BDirectory Folder(const std::string& group) const {
     return BDirectory((home_.Home() + "/News/" + group).c_str());
+  }
+
+  // Drops the summary index, so that the next open reads every file again.
+  void DropIndex() const {
+    std::error_code ec;
+    std::filesystem::remove_all(home_.Home() + "/.cache/Parchlet", ec);
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    if (cache && cache[0] == '/') std::filesystem::remove_all(std::string(cache) + "/Parchlet", ec);
   }
 
  private:
@@ -185,10 +199,14 @@ void Peaks(benchmark::State& state, long before) {
   state.counters["above_start_MB"] = double(StatusKb("VmHWM") - before) / 1024;
 }
 
+// The second argument 1: a cold index (dropped before each open), 0: the
+// index the previous open left.
 void HeaderListRebuild(benchmark::State& state) {
   AlertRecorder alerts;
   int count = int(state.range(0));
-  std::string group = Store::Use("headers").Group(count);
+  bool cold = state.range(1) != 0;
+  Store& store = Store::Use("headers");
+  std::string group = store.Group(count);
   BenchWindow bench;
   if (!bench.SelectGroup(group) || bench.Window()->HeaderList()->CountItems() != count) {
     state.SkipWithError("the group did not show");
@@ -196,7 +214,14 @@ void HeaderListRebuild(benchmark::State& state) {
   }
   long before = StatusKb("VmRSS");
   ResetPeak();
-  for (auto _ : state) bench.Handle(READ_HEADERS);
+  for (auto _ : state) {
+    if (cold) {
+      state.PauseTiming();
+      store.DropIndex();
+      state.ResumeTiming();
+    }
+    bench.Handle(READ_HEADERS);
+  }
   state.counters["rows"] = double(bench.Window()->HeaderList()->CountItems());
   state.counters["alerts"] = double(alerts.Texts().size());
   Peaks(state, before);
@@ -233,6 +258,39 @@ void GroupsPaneRebuild(benchmark::State& state) {
   state.counters["rows"] = double(bench.Window()->GroupsPane()->FullListCountItems());
   state.counters["alerts"] = double(alerts.Texts().size());
   Peaks(state, before);
+}
+
+// The first window over a store of 110 000 articles (a group of 10 000
+// and one of 100 000): made, shown and its groups pane counted. The
+// argument 1: a cold index, 0: the index the previous window left, 2: no
+// articles at all.
+void FirstWindow(benchmark::State& state) {
+  AlertRecorder alerts;
+  bool cold = state.range(0) == 1;
+  // 2: the same window over a store with one empty group, for what the
+  // window costs without counting.
+  Store& store = Store::Use(state.range(0) == 2 ? "one empty group" : "headers");
+  if (state.range(0) == 2) {
+    store.Group(0);
+  } else {
+    store.Group(10000);
+    store.Group(100000);
+  }
+  int32 rows = 0;
+  // A warm index is one an earlier window left.
+  std::unique_ptr<BenchWindow> bench = cold ? nullptr : std::make_unique<BenchWindow>();
+  for (auto _ : state) {
+    // The previous window goes outside the time.
+    state.PauseTiming();
+    bench.reset();
+    if (cold) store.DropIndex();
+    state.ResumeTiming();
+    bench = std::make_unique<BenchWindow>();
+    rows = bench->Window()->GroupsPane()->FullListCountItems();
+  }
+  bench.reset();
+  state.counters["rows"] = double(rows);
+  state.counters["alerts"] = double(alerts.Texts().size());
 }
 
 // What the list costs beyond the records: the heap taken by making the
@@ -304,7 +362,13 @@ void FilterKeystroke(benchmark::State& state) {
 BENCHMARK(FilterKeystroke)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(36);
 BENCHMARK(RowsBeyondRecords)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ReadAndThread)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(HeaderListRebuild)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(HeaderListRebuild)
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(FirstWindow)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(GroupsPaneRebuild)->ArgName("articles_per_group")->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -4,24 +4,28 @@
 #include "kit/storage/Directory.h"
 #include "store/NewsDirs.h"
 #include "store/SafeName.h"
-#include "store/TextFile.h"
+#include "store/ServerFile.h"
 
 namespace prefs {
-namespace {
-// The group list is read in 200-byte pieces; longer names are joined from them.
-constexpr uint32 kLineBufferSize = 200;
-}  // namespace
 
-std::vector<std::string> ReadGroups(const std::string& server, const std::string& filter) {
+std::string ReadGroupLines(const std::string& server, const std::string& filter) {
   BDirectory servers = alldirs->Servers();
   if (servers.InitCheck() != B_OK) throw PLDirectoryError("Could'nt find server-settings directory");
+  std::string lines;
+  if (server.empty() || !IsSafeName(server)) return lines;
+  // A list never fetched (or unreadable) shows as empty.
+  ServerFile(servers, server).ReadGroupLines(filter, &lines);
+  return lines;
+}
+
+std::vector<std::string> ReadGroups(const std::string& server, const std::string& filter) {
+  std::string lines = ReadGroupLines(server, filter);
   std::vector<std::string> batch;
-  if (server.empty() || !IsSafeName(server)) return batch;
-  TextFile file(&servers, server.c_str(), B_READ_ONLY);
-  if (file.InitCheck() != B_OK) return batch;
-  std::string line;
-  while (file.ReadLine(&line, kLineBufferSize))
-    if (line.find(filter) != std::string::npos) batch.push_back(std::move(line));
+  size_t start = 0, end;
+  while ((end = lines.find('\n', start)) != std::string::npos) {
+    batch.emplace_back(lines, start, end - start);
+    start = end + 1;
+  }
   return batch;
 }
 

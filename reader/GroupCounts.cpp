@@ -1,15 +1,15 @@
 #include "reader/GroupCounts.h"
 
 #include "kit/storage/Directory.h"
-#include "store/GroupFolder.h"
-#include "store/NewsFile.h"
+#include "store/GroupIndex.h"
+#include "store/NewsDirs.h"
 
 GroupCounts GroupCounts::Of(const BDirectory& news, const std::string& group) {
+  GroupIndex index(alldirs ? alldirs->Index() : BDirectory(), news, group);
   GroupCounts counts;
-  BDirectory folder(&news, group.c_str());
-  for (const std::string& name : GroupFolder(news, group).ArticleNames()) {
-    ++counts.all;
-    if (NewsFile(&folder, name.c_str(), B_READ_ONLY).State() == ArticleState::kUnread) ++counts.unread;
-  }
+  if (index.Update() != B_OK) return counts;
+  // A file that can not be read is an article still, only not an unread one.
+  counts.all = index.Count() + index.Unreadable();
+  counts.unread = index.Unread();
   return counts;
 }

@@ -12,7 +12,8 @@ struct GroupCounts {
   int32 unread = 0;  // article files in state "unread"
   int32 all = 0;     // every article file
 
-  // Counts the article files of the group's folder in the news folder; a
-  // folder that cannot be listed counts as empty.
+  // Counts the article files of the group's folder in the news folder,
+  // through the group's summary index; a folder that cannot be listed
+  // counts as empty.
   static GroupCounts Of(const BDirectory& news, const std::string& group);
 };

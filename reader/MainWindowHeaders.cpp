@@ -1,7 +1,7 @@
 // The header list: one row per article file of the selected group, as
 // threads or by a column, narrowed by the filter above it; read from the
-// folder whenever it is asked to, ordered and filtered again from the
-// records it keeps.
+// folder (through its summary index) whenever it is asked to, ordered and
+// filtered again from the records it keeps.
 #include <ctime>
 #include <string>
 #include <vector>
@@ -18,22 +18,23 @@
 #include "reader/HeaderModel.h"
 #include "reader/MainWindow.h"
 #include "reader/ReaderLayout.h"
+#include "store/GroupIndex.h"
 #include "store/NewsDirs.h"
 #include "store/NewsFile.h"
-#include "store/StagedFile.h"
 
 namespace {
-std::vector<ArticleSummary> ReadFolder(BDirectory& folder) {
+// Through the group's summary index: only files that changed since it was
+// made are read.
+std::vector<ArticleSummary> ReadGroup(const BDirectory& news, const std::string& group) {
+  GroupIndex index(alldirs ? alldirs->Index() : BDirectory(), news, group);
+  if (index.Update() != B_OK) throw PLDirectoryError("Can not find directory for newsgroup");
+  // Anything in the folder that is no readable article is reported, as
+  // reading it would.
+  if (index.Unreadable() > 0 || index.Others() > 0) throw PLFileError("Can't convert BEntry to article file");
+  std::vector<ArticleRecord> records = index.Records();
   std::vector<ArticleSummary> articles;
-  BEntry entry;
-  char name[B_FILE_NAME_LENGTH];
-  folder.Rewind();
-  while (folder.GetNextEntry(&entry, false) == B_OK) {
-    // A file still being written is no article yet; anything else that is
-    // no article is reported by Read.
-    if (entry.GetName(name) == B_OK && StagedFile::IsStagedName(name)) continue;
-    articles.push_back(ArticleSummary::Read(entry));
-  }
+  articles.reserve(records.size());
+  for (ArticleRecord& record : records) articles.emplace_back(std::move(record));
   return articles;
 }
 
@@ -102,10 +103,10 @@ void MainWindow::ReadHeaders() {
     // The engine reports every group it fetched; with a server row selected
     // that is no reason for an alert each time, only choosing the row is.
     if (!CameFromThePane() && SelectedGroupName().empty()) throw PLException("");
-    BDirectory folder = DirectoryOfSelectedGroup(groups_->CurrentSelection());
-    // Every file is read before the first row is made, so a failure leaves
-    // the list empty rather than half filled.
-    headerModel_.Reset(ReadFolder(folder), std::time(nullptr));
+    DirectoryOfSelectedGroup(groups_->CurrentSelection());
+    // Every record is there before the first row is made, so a failure
+    // leaves the list empty rather than half filled.
+    headerModel_.Reset(ReadGroup(news, SelectedGroupName()), std::time(nullptr));
     // One batch: one relayout and one repaint for the whole group.
     headers_->AddList(headerModel_.MakeRows());
     ShowCounts(SelectedGroupName(), headerModel_.Counts());

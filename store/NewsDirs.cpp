@@ -42,4 +42,21 @@ NewsDirs::NewsDirs() {
   BPath home;
   find_directory(B_USER_DIRECTORY, &home, false);
   MakePair(home, "News", "out", kShared, &news_, &outbox_);
+  BPath cache;
+  if (find_directory(B_USER_CACHE_DIRECTORY, &cache, false) == B_OK) cache_ = cache.Path();
+  Index();
+}
+
+BDirectory NewsDirs::Index() const {
+  BDirectory index;
+  if (cache_.empty()) return index;
+  if (index.SetTo((cache_ + "/Parchlet/index").c_str()) == B_OK) return index;
+  // Made again, private: the index holds subjects and authors of the
+  // user's articles. Only the cache folder found at start is used.
+  BPath cache;
+  find_directory(B_USER_CACHE_DIRECTORY, &cache, true);
+  if (cache.InitCheck() != B_OK || cache_ != cache.Path()) return index;
+  BDirectory parchlet;
+  MakePair(cache, "Parchlet", "index", kPrivate, &parchlet, &index);
+  return index;
 }

@@ -1,8 +1,12 @@
 // The four folders the program keeps everything in: the settings folder
 // ("Parchlet" in the user's settings folder), the server folder inside it,
-// the news folder ("News" in the home folder) and the outbox inside that.
+// the news folder ("News" in the home folder) and the outbox inside that;
+// and the index folder ("Parchlet/index" in the user's cache folder) of
+// the group summaries, which may be deleted at any time.
 // Built once at start-up and only read afterwards, from every thread.
 #pragma once
+
+#include <string>
 
 #include "kit/storage/Directory.h"
 
@@ -19,12 +23,16 @@ class NewsDirs {
   BDirectory Servers() const { return servers_; }
   BDirectory News() const { return news_; }
   BDirectory Outbox() const { return outbox_; }
+  // The cache may be deleted at any time, also while the program runs:
+  // the index folder is opened (and made when missing) at each call.
+  BDirectory Index() const;
 
  private:
   BDirectory settings_;
   BDirectory servers_;
   BDirectory news_;
   BDirectory outbox_;
+  std::string cache_;  // the user's cache folder; "" when there is none
 };
 
 // The program's one NewsDirs; null until main() creates it.

@@ -1,6 +1,10 @@
 #include "store/ServerFile.h"
 
+#include <string.h>
+
+#include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "kit/net/ServerAddress.h"
@@ -50,6 +54,30 @@ status_t WriteNames(BFile& file, const std::vector<std::string>& names) {
     chunk.clear();
   }
   return WriteAll(file, chunk);
+}
+
+// The list is read this much at a time; a longer line is gathered whole.
+constexpr size_t kReadBlock = 256 * 1024;
+
+// Appends the lines of `lines` (whole lines, each with its "\n") that
+// hold `filter`. Lines never hold a "\n", so a filter with one matches none.
+void AppendMatching(std::string_view lines, std::string_view filter, std::string* out) {
+  if (filter.empty()) {
+    out->append(lines);
+    return;
+  }
+  if (filter.find('\n') != std::string_view::npos) return;
+  size_t from = 0;
+  while (from < lines.size()) {
+    const void* hit = memmem(lines.data() + from, lines.size() - from, filter.data(), filter.size());
+    if (hit == nullptr) return;
+    size_t at = size_t(static_cast<const char*>(hit) - lines.data());
+    size_t start = lines.rfind('\n', at);
+    start = start == std::string_view::npos || start < from ? from : start + 1;
+    size_t end = lines.find('\n', at + filter.size() - 1);
+    out->append(lines.substr(start, end + 1 - start));
+    from = end + 1;
+  }
 }
 
 ssize_t WriteCredential(BFile& file, const char* attribute, const std::string& value) {
@@ -287,6 +315,38 @@ status_t ServerFile::WriteGroupList(const std::vector<std::string>& names) {
   }
   if (status_t status = WriteNames(staged.File(), names); status != B_OK) return status;
   return staged.Commit(name_, true);
+}
+
+status_t ServerFile::ReadGroupLines(const std::string& filter, std::string* out) const {
+  if (servers_.InitCheck() != B_OK) return servers_.InitCheck();
+  if (!HasUsableName()) return B_BAD_VALUE;
+  BFile file(&servers_, name_.c_str(), B_READ_ONLY);
+  if (file.InitCheck() != B_OK) return file.InitCheck();
+  std::string found;
+  std::string block;
+  size_t kept = 0;  // bytes of a line not yet ended, at the start of block
+  for (;;) {
+    block.resize(kept + kReadBlock);
+    ssize_t got = file.Read(block.data() + kept, kReadBlock);
+    if (got < 0) return status_t(got);
+    if (got == 0) break;
+    size_t filled = kept + size_t(got);
+    size_t last = std::string_view(block.data(), filled).rfind('\n');
+    if (last == std::string_view::npos) {
+      kept = filled;
+      continue;
+    }
+    AppendMatching(std::string_view(block.data(), last + 1), filter, &found);
+    kept = filled - (last + 1);
+    std::memmove(block.data(), block.data() + last + 1, kept);
+  }
+  if (kept > 0) {
+    block.resize(kept);
+    block.push_back('\n');
+    AppendMatching(block, filter, &found);
+  }
+  out->append(found);
+  return B_OK;
 }
 
 std::vector<std::string> ServerFile::List(const BDirectory& servers) {

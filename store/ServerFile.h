@@ -91,6 +91,13 @@ class ServerFile {
   // whole. The file is made when missing. B_OK or the failing status.
   status_t WriteGroupList(const std::vector<std::string>& names);
 
+  // The lines of the group list that hold `filter` (a case-sensitive
+  // substring; "" is in every line), each ending in "\n", appended to *out
+  // in the file's order; a last line without its "\n" gets one. The file
+  // is read in large blocks. B_OK, or why it can not be read (then *out is
+  // as it was).
+  status_t ReadGroupLines(const std::string& filter, std::string* out) const;
+
   // The names of all entries of the server folder, in folder order,
   // without group lists still being written.
   static std::vector<std::string> List(const BDirectory& servers);

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 #include "kit/storage/Entry.h"
 #include "kit/storage/File.h"
@@ -109,21 +111,23 @@ status_t BDirectory::Rewind() {
   return B_OK;
 }
 
+status_t BDirectory::OpenListing() {
+  if (InitCheck() != B_OK) return InitCheck();
+  if (listing_ != nullptr) return B_OK;
+  // A descriptor of its own, so that listing never moves another object's
+  // position on the same folder.
+  int fd = OpenAt(Descriptor(), ".", kDirFlags);
+  if (fd < 0) return fd;
+  listing_ = fdopendir(fd);
+  if (listing_ != nullptr) return B_OK;
+  status_t status = -errno;
+  close(fd);
+  return status;
+}
+
 status_t BDirectory::GetNextEntry(BEntry* entry, bool traverse) {
   if (entry == nullptr) return B_BAD_VALUE;
-  if (InitCheck() != B_OK) return InitCheck();
-  if (listing_ == nullptr) {
-    // A descriptor of its own, so that listing never moves another
-    // object's position on the same folder.
-    int fd = OpenAt(Descriptor(), ".", kDirFlags);
-    if (fd < 0) return fd;
-    listing_ = fdopendir(fd);
-    if (listing_ == nullptr) {
-      status_t status = -errno;
-      close(fd);
-      return status;
-    }
-  }
+  if (status_t status = OpenListing(); status != B_OK) return status;
   for (;;) {
     errno = 0;
     const dirent* item = readdir(listing_);
@@ -131,6 +135,79 @@ status_t BDirectory::GetNextEntry(BEntry* entry, bool traverse) {
     if (IsDotOrDotDot(item->d_name)) continue;
     return entry->SetTo(this, item->d_name, traverse);
   }
+}
+
+status_t BDirectory::ListStats(std::vector<Stat>* entries) const {
+  if (entries == nullptr) return B_BAD_VALUE;
+  entries->clear();
+  if (InitCheck() != B_OK) return InitCheck();
+  int fd = OpenAt(Descriptor(), ".", kDirFlags);
+  if (fd < 0) return fd;
+  DIR* listing = fdopendir(fd);
+  if (listing == nullptr) {
+    status_t status = -errno;
+    close(fd);
+    return status;
+  }
+  status_t status = B_OK;
+  for (;;) {
+    errno = 0;
+    const dirent* item = readdir(listing);
+    if (item == nullptr) {
+      if (errno != 0) status = -errno;
+      break;
+    }
+    if (!IsDotOrDotDot(item->d_name)) entries->push_back({item->d_name, {}});
+  }
+  closedir(listing);
+  if (status != B_OK) {
+    entries->clear();
+    return status;
+  }
+  StatAll(entries);
+  return B_OK;
+}
+
+// One lstat per entry costs about a microsecond, nearly all of it in the
+// kernel; a few threads make a folder of 100 000 articles look quick.
+void BDirectory::StatAll(std::vector<Stat>* entries) const {
+  constexpr size_t kPerThread = 8192;
+  constexpr size_t kMaxThreads = 4;
+  std::vector<char> gone(entries->size(), 0);
+  auto look = [this, entries, &gone](size_t first, size_t end) {
+    for (size_t i = first; i < end; ++i) {
+      struct stat result;
+      Stat& entry = (*entries)[i];
+      if (fstatat(Descriptor(), entry.name.c_str(), &result, AT_SYMLINK_NOFOLLOW) == 0)
+        FillStat(&result, &entry.info);
+      else
+        gone[i] = 1;
+    }
+  };
+  size_t threads = std::min(kMaxThreads, std::max<size_t>(1, entries->size() / kPerThread));
+  threads = std::min<size_t>(threads, std::max(1u, std::thread::hardware_concurrency()));
+  size_t share = (entries->size() + threads - 1) / threads;
+  std::vector<std::thread> helpers;
+  for (size_t t = 1; t < threads; ++t)
+    helpers.emplace_back(look, std::min(entries->size(), t * share), std::min(entries->size(), (t + 1) * share));
+  look(0, std::min(entries->size(), share));
+  for (std::thread& helper : helpers) helper.join();
+  size_t kept = 0;
+  for (size_t i = 0; i < entries->size(); ++i) {
+    if (gone[i]) continue;
+    if (kept != i) (*entries)[kept] = std::move((*entries)[i]);
+    ++kept;
+  }
+  entries->resize(kept);
+}
+
+status_t BDirectory::StatEntry(const char* name, node_stat* info) const {
+  if (name == nullptr || name[0] == '\0' || info == nullptr) return B_BAD_VALUE;
+  if (InitCheck() != B_OK) return InitCheck();
+  struct stat result;
+  if (fstatat(Descriptor(), name, &result, AT_SYMLINK_NOFOLLOW) != 0) return -errno;
+  FillStat(&result, info);
+  return B_OK;
 }
 
 bool BDirectory::Contains(const char* path) const {

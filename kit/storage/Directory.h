@@ -6,6 +6,7 @@
 #include <dirent.h>
 
 #include <string>
+#include <vector>
 
 #include "kit/storage/Node.h"
 
@@ -47,6 +48,18 @@ class BDirectory : public BNode {
   // is the file system's.
   status_t Rewind();
   status_t GetNextEntry(BEntry* entry, bool traverse = false);
+  // Every entry with what the file system says of it (links not
+  // followed), in folder order, without opening anything; an entry that
+  // goes between listing and looking is left out. A large folder is looked
+  // at by a few threads at once. B_OK or why it can not be listed.
+  struct Stat {
+    std::string name;
+    node_stat info;
+  };
+  status_t ListStats(std::vector<Stat>* entries) const;
+  // What the file system says of the entry `name` itself (a link is not
+  // followed): B_OK or why it can not be looked at.
+  status_t StatEntry(const char* name, node_stat* info) const;
 
   // Whether an entry of that name (or relative path) exists; links are not
   // followed.
@@ -57,6 +70,8 @@ class BDirectory : public BNode {
   // when it is negative.
   status_t Take(int fdOrStatus, std::string path);
   void CloseListing();
+  status_t OpenListing();
+  void StatAll(std::vector<Stat>* entries) const;
 
   std::string path_;
   DIR* listing_ = nullptr;

@@ -34,6 +34,13 @@ std::string SettingsFolder() {
   return home.empty() ? std::string() : home + "/.config";
 }
 
+std::string CacheFolder() {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  if (cache && cache[0] == '/') return cache;
+  std::string home = HomeFolder();
+  return home.empty() ? std::string() : home + "/.cache";
+}
+
 status_t MakeFolders(const std::string& path, std::filesystem::perms perms) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) return B_OK;
@@ -52,6 +59,7 @@ status_t find_directory(directory_which which, BPath* path, bool create) {
   switch (which) {
     case B_USER_DIRECTORY: folder = HomeFolder(); break;
     case B_USER_SETTINGS_DIRECTORY: folder = SettingsFolder(); break;
+    case B_USER_CACHE_DIRECTORY: folder = CacheFolder(); break;
     default: return B_BAD_VALUE;
   }
   if (folder.empty()) return B_ENTRY_NOT_FOUND;

@@ -1,6 +1,7 @@
 // Where the user's folders are: the home folder is $HOME (or the password
 // database's entry when unset), the settings folder $XDG_CONFIG_HOME (only
-// when it is an absolute path, as the XDG rules say) or else ~/.config.
+// when it is an absolute path, as the XDG rules say) or else ~/.config, the
+// cache folder $XDG_CACHE_HOME (the same rule) or else ~/.cache.
 #pragma once
 
 #include "kit/storage/StorageDefs.h"

@@ -1,6 +1,7 @@
 #include "kit/storage/Node.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -185,6 +186,27 @@ status_t BNode::GetAttrNames(std::vector<std::string>* names) const {
     if (name.compare(0, prefix, kPrefix) == 0 && name.size() > prefix) names->push_back(name.substr(prefix));
   }
   return B_OK;
+}
+
+status_t BNode::GetStat(node_stat* info) const {
+  if (info == nullptr) return B_BAD_VALUE;
+  if (fd_ < 0) return status_;
+  struct stat result;
+  if (fstat(fd_, &result) != 0) return -errno;
+  FillStat(&result, info);
+  return B_OK;
+}
+
+void BNode::FillStat(const void* stat, node_stat* info) {
+  const auto& result = *static_cast<const struct stat*>(stat);
+  auto nanoseconds = [](const timespec& time) { return int64(time.tv_sec) * 1000000000 + time.tv_nsec; };
+  info->device = uint64(result.st_dev);
+  info->inode = uint64(result.st_ino);
+  info->size = int64(result.st_size);
+  info->modified = nanoseconds(result.st_mtim);
+  info->changed = nanoseconds(result.st_ctim);
+  info->isFile = S_ISREG(result.st_mode);
+  info->isDirectory = S_ISDIR(result.st_mode);
 }
 
 void BNode::Adopt(int fd) {

@@ -46,6 +46,9 @@ class BNode {
   // The names of every attribute, as ReadAttr takes them.
   status_t GetAttrNames(std::vector<std::string>* names) const;
 
+  // What the file system says of the open node.
+  status_t GetStat(node_stat* info) const;
+
  protected:
   int Descriptor() const { return fd_; }
   // Lets a derived class open relative to another node, such as a folder.
@@ -55,6 +58,8 @@ class BNode {
   void Fail(status_t status);
   // Opens `name` relative to `dir` (or an absolute path when dir < 0).
   static int OpenAt(int dir, const char* name, int flags);
+  // Fills `info` from a stat result (a struct stat).
+  static void FillStat(const void* stat, node_stat* info);
 
  private:
   friend class BEntry;

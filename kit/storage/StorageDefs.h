@@ -34,4 +34,19 @@ constexpr uint32 B_NO_FOLLOW = 0x1000;
 enum directory_which : int32 {
   B_USER_DIRECTORY,           // $HOME
   B_USER_SETTINGS_DIRECTORY,  // $XDG_CONFIG_HOME, else ~/.config
+  B_USER_CACHE_DIRECTORY,     // $XDG_CACHE_HOME, else ~/.cache
+};
+
+// What the file system says of a node itself (a link is not followed):
+// enough to tell that it is another node, or that it changed since.
+// Times are nanoseconds since the epoch; `changed` moves with every write
+// of content or attributes, `modified` only with the content.
+struct node_stat {
+  uint64 device = 0;
+  uint64 inode = 0;
+  int64 size = 0;
+  int64 modified = 0;
+  int64 changed = 0;
+  bool isFile = false;       // a plain file
+  bool isDirectory = false;
 };

@@ -91,11 +91,49 @@ TEST_F(NewsDirsTest, MissingSettingsFolderOfAFreshAccountIsMade) {
 TEST_F(NewsDirsTest, AMissingHomeIsNotMade) {
   std::string config = home_.Root() + "/config";
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  setenv("XDG_CACHE_HOME", (home_.Root() + "/cache").c_str(), 1);
   fs::remove_all(Home());
   NewsDirs dirs;
   EXPECT_LT(dirs.News().InitCheck(), 0);
   EXPECT_LT(dirs.Outbox().InitCheck(), 0);
   EXPECT_FALSE(fs::exists(Home()));
+}
+
+// The group summaries go to the cache folder, never into the news folder;
+// they hold subjects and authors, so they are the user's alone.
+TEST_F(NewsDirsTest, TheIndexFolderIsAPrivateFolderOfTheCache) {
+  NewsDirs dirs;
+  ASSERT_EQ(dirs.Index().InitCheck(), B_OK);
+  EXPECT_EQ(dirs.Index().Path(), CacheHome() + "/Parchlet/index");
+  for (const std::string& path : {CacheHome() + "/Parchlet", CacheHome() + "/Parchlet/index"}) {
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 077, 0u) << path;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(News()), {}), 1);
+}
+
+// The cache may be deleted while the program runs; the next use makes the
+// index folder again.
+TEST_F(NewsDirsTest, ADeletedCacheIsMadeAgainAtTheNextUse) {
+  NewsDirs dirs;
+  fs::remove_all(CacheHome());
+  BDirectory index = dirs.Index();
+  ASSERT_EQ(index.InitCheck(), B_OK);
+  EXPECT_EQ(index.Path(), CacheHome() + "/Parchlet/index");
+  struct stat info;
+  ASSERT_EQ(stat((CacheHome() + "/Parchlet").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 077, 0u);
+}
+
+// A cache folder that can not be made leaves the index unusable, and
+// everything else as it was.
+TEST_F(NewsDirsTest, ACacheThatIsAFileLeavesOnlyTheIndexUnusable) {
+  disk::Write(CacheHome(), "not a folder");
+  NewsDirs dirs;
+  EXPECT_LT(dirs.Index().InitCheck(), 0);
+  EXPECT_EQ(dirs.News().InitCheck(), B_OK);
+  EXPECT_EQ(dirs.Servers().InitCheck(), B_OK);
 }
 
 TEST_F(NewsDirsTest, CopiesWorkOnTheirOwn) {

@@ -170,3 +170,76 @@ TEST_F(ServerFileTest, RemoveDeletesFileWithLogin) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lines a plain reading of the list gives: split at "\n", a last line
+// without one counted, each line holding the filter kept with a "\n".
+std::string LinesHolding(const std::string& list, const std::string& filter) {
+  std::string out;
+  size_t start = 0;
+  while (start < list.size()) {
+    size_t end = list.find('\n', start);
+    std::string line = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (line.find(filter) != std::string::npos) out += line + "\n";
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return out;
+}
+
+struct FilterCase {
+  const char* what;
+  std::string list;
+  std::string filter;
+  std::string shown;
+};
+
+void PrintTo(const FilterCase& c, std::ostream* out) { *out << c.what; }
+
+// Past the block the list is read in.
+const std::string kLongLine = std::string(600 * 1024, 'x') + "needle" + std::string(1000, 'y');
+// A match whose bytes lie on both sides of the first block's end.
+const std::string kAcross = std::string(256 * 1024 - 3, 'a') + "needle\nb.needle\n";
+
+class GroupLineFilter : public ServerFileTest, public ::testing::WithParamInterface<FilterCase> {};
+
+TEST_P(GroupLineFilter, GivesTheLinesThatHoldTheFilterAsBefore) {
+  const FilterCase& c = GetParam();
+  disk::Write(PathOf("news"), c.list);
+  std::string out = "kept\n";
+  ASSERT_EQ(ServerFile(folder_, "news").ReadGroupLines(c.filter, &out), B_OK);
+  EXPECT_EQ(out, "kept\n" + c.shown);
+  EXPECT_EQ(c.shown, LinesHolding(c.list, c.filter)) << "the case itself";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, GroupLineFilter,
+    ::testing::Values(
+        FilterCase{"no filter", "alt.test\ncomp.lang.c\n", "", "alt.test\ncomp.lang.c\n"},
+        FilterCase{"some lines", "alt.comp.misc\nalt.test\ncomp.lang.c\n", "comp", "alt.comp.misc\ncomp.lang.c\n"},
+        FilterCase{"a filter matching nothing", "alt.test\ncomp.lang.c\n", "nothing.like.this", ""},
+        FilterCase{"case counts", "comp.lang.c\n", "Comp", ""},
+        FilterCase{"a list without a final newline", "alt.test\ncomp.lang.c", "comp", "comp.lang.c\n"},
+        FilterCase{"no filter, no final newline", "alt.test\ncomp.lang.c", "", "alt.test\ncomp.lang.c\n"},
+        FilterCase{"empty lines are lines", "a\n\nb\n", "", "a\n\nb\n"},
+        FilterCase{"a line that holds it twice comes once", "comp.comp\nx\n", "comp", "comp.comp\n"},
+        FilterCase{"at the start and the end of lines", "comp.x\nx.comp\nxcompx\n", "comp",
+                   "comp.x\nx.comp\nxcompx\n"},
+        FilterCase{"a filter with a line end matches nothing", "a\nb\n", "a\nb", ""},
+        FilterCase{"bytes of any value", std::string("a\0comp\n\xff\n", 9), "comp", std::string("a\0comp\n", 7)},
+        FilterCase{"an empty list", "", "", ""},
+        FilterCase{"a line longer than the block", "short\n" + kLongLine + "\nend.needle", "needle",
+                   kLongLine + "\nend.needle\n"},
+        FilterCase{"a line longer than the block, no filter", "short\n" + kLongLine + "\nend", "",
+                   "short\n" + kLongLine + "\nend\n"},
+        FilterCase{"a match across the end of a block", kAcross, "needle", kAcross}));
+
+TEST_F(ServerFileTest, ReadGroupLinesOfAMissingListSaysSoAndAddsNothing) {
+  std::string out = "kept";
+  EXPECT_EQ(ServerFile(folder_, "missing").ReadGroupLines("", &out), B_ENTRY_NOT_FOUND);
+  EXPECT_EQ(ServerFile(folder_, "../x").ReadGroupLines("", &out), B_BAD_VALUE);
+  EXPECT_EQ(out, "kept");
+}
+
+}  // namespace

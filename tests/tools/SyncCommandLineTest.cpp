@@ -122,6 +122,30 @@ TEST_F(SyncCommandLineTest, GroupsFiltersTheStoredList) {
   EXPECT_EQ(SyncOk({"groups", "news"}), "alt.comp.misc\nalt.test\ncomp.lang.c\n");
 }
 
+// The whole output is written at once; it is the same as line by line.
+TEST_F(SyncCommandLineTest, GroupsPrintsEachListExactlyAsItsLines) {
+  SyncOk({"add-server", "news"});
+  const std::string longLine = "alt." + std::string(300 * 1024, 'x') + ".comp";
+  struct Case {
+    const char* what;
+    std::string list;
+    std::vector<std::string> filter;
+    std::string out;
+  };
+  for (const Case& c : {Case{"no filter", "alt.test\ncomp.lang.c\n", {}, "alt.test\ncomp.lang.c\n"},
+                        Case{"a filter matching nothing", "alt.test\ncomp.lang.c\n", {"nothing.like.this"}, ""},
+                        Case{"a line longer than the block", "alt.test\n" + longLine + "\ncomp.x\n", {"comp"},
+                             longLine + "\ncomp.x\n"},
+                        Case{"a list without a final newline", "alt.test\ncomp.lang.c", {"comp"}, "comp.lang.c\n"},
+                        Case{"no filter and no final newline", "alt.test\ncomp.lang.c", {}, "alt.test\ncomp.lang.c\n"}}) {
+    SCOPED_TRACE(c.what);
+    disk::Write(ServerPath("news"), c.list);
+    Words words{"groups", "news"};
+    words.insert(words.end(), c.filter.begin(), c.filter.end());
+    EXPECT_EQ(SyncOk(words), c.out);
+  }
+}
+
 TEST_F(SyncCommandLineTest, PostWritesAPendingArticleFromStdin) {
   SyncOk({"add-server", "news"});
   SyncOk({"subscribe", "news", "comp.lang.c"});

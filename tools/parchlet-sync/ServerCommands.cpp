@@ -108,5 +108,6 @@ void GroupsCommand(SyncSession& session, const Arguments& arguments) {
   const std::string& server = arguments.words[0];
   RequireKnownServer(server);
   std::string filter = arguments.words.size() > 1 ? arguments.words[1] : std::string();
-  for (const std::string& group : prefs::ReadGroups(server, filter)) session.Output().Out(group);
+  // One write for the whole list, however long.
+  session.Output().OutText(prefs::ReadGroupLines(server, filter));
 }

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <set>
+#include <thread>
+#include <vector>
 #include <string>
 
 #include "kit/storage/Entry.h"
@@ -104,6 +107,54 @@ TEST_F(DirectoryTest, ListingDoesNotFollowLinks) {
   ASSERT_EQ(dir.GetNextEntry(&entry), B_OK);
   EXPECT_TRUE(entry.IsSymLink());
   EXPECT_FALSE(entry.IsDirectory());
+}
+
+// Large enough to be looked at by several threads.
+TEST_F(DirectoryTest, ListStatsGivesEveryEntryOnceWithWhatLstatSays) {
+  BDirectory many;
+  ASSERT_EQ(home.CreateDirectory("many", &many), B_OK);
+  constexpr int kFiles = 20000;
+  for (int i = 0; i < kFiles; ++i) disk::Write(Home() + "/many/" + std::to_string(i), std::string(size_t(i % 7), 'x'));
+  ASSERT_EQ(mkdir((Home() + "/many/folder").c_str(), 0700), 0);
+  ASSERT_EQ(symlink("0", (Home() + "/many/link").c_str()), 0);
+  std::vector<BDirectory::Stat> entries;
+  ASSERT_EQ(many.ListStats(&entries), B_OK);
+  ASSERT_EQ(entries.size(), size_t(kFiles + 2));
+  std::set<std::string> names;
+  for (const BDirectory::Stat& entry : entries) {
+    names.insert(entry.name);
+    struct stat expected;
+    ASSERT_EQ(lstat((Home() + "/many/" + entry.name).c_str(), &expected), 0) << entry.name;
+    EXPECT_EQ(entry.info.inode, uint64(expected.st_ino)) << entry.name;
+    EXPECT_EQ(entry.info.size, int64(expected.st_size)) << entry.name;
+    EXPECT_EQ(entry.info.changed, int64(expected.st_ctim.tv_sec) * 1000000000 + expected.st_ctim.tv_nsec);
+    EXPECT_EQ(entry.info.isFile, S_ISREG(expected.st_mode)) << entry.name;
+    EXPECT_EQ(entry.info.isDirectory, S_ISDIR(expected.st_mode)) << entry.name;
+  }
+  EXPECT_EQ(names.size(), entries.size());
+  EXPECT_TRUE(names.count("link") && names.count("folder") && names.count("19999"));
+  // The same order as an entry-by-entry listing.
+  BEntry entry;
+  char name[B_FILE_NAME_LENGTH];
+  for (const BDirectory::Stat& listed : entries) {
+    ASSERT_EQ(many.GetNextEntry(&entry), B_OK);
+    entry.GetName(name);
+    ASSERT_EQ(listed.name, name);
+  }
+}
+
+// An xattr write moves the change time and leaves the modification time.
+TEST_F(DirectoryTest, StatEntrySeesAnAttributeWriteInTheChangeTime) {
+  disk::Write(Home() + "/file", "text");
+  node_stat before, after;
+  ASSERT_EQ(home.StatEntry("file", &before), B_OK);
+  // Past the file system clock's next step.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  disk::SetXattr(Home() + "/file", "NEWS:state", "read");
+  ASSERT_EQ(home.StatEntry("file", &after), B_OK);
+  EXPECT_EQ(after.modified, before.modified);
+  EXPECT_NE(after.changed, before.changed);
+  EXPECT_EQ(home.StatEntry("missing", &after), B_ENTRY_NOT_FOUND);
 }
 
 TEST_F(DirectoryTest, CopiesListOnTheirOwn) {

@@ -38,6 +38,21 @@ TEST_F(FindDirectoryTest, SettingsFolderFallsBackToDotConfig) {
   }
 }
 
+TEST_F(FindDirectoryTest, CacheFolderIsXdgCacheHomeOrDotCache) {
+  std::string other = Home() + "/cache elsewhere";
+  struct Case {
+    const char* value;
+    std::string folder;
+  };
+  for (const Case& c : {Case{other.c_str(), other}, Case{nullptr, Home() + "/.cache"}, Case{"", Home() + "/.cache"},
+                        Case{"relative", Home() + "/.cache"}}) {
+    c.value ? setenv("XDG_CACHE_HOME", c.value, 1) : unsetenv("XDG_CACHE_HOME");
+    BPath path;
+    ASSERT_EQ(find_directory(B_USER_CACHE_DIRECTORY, &path), B_OK);
+    EXPECT_EQ(std::string(path.Path()), c.folder) << (c.value ? c.value : "(unset)");
+  }
+}
+
 TEST_F(FindDirectoryTest, CreateMakesAMissingFolderPrivate) {
   std::string missing = Home() + "/new/config";
   setenv("XDG_CONFIG_HOME", missing.c_str(), 1);

@@ -1,0 +1,93 @@
+#include "store/ArticleRecord.h"
+
+#include "kit/storage/Directory.h"
+#include "store/ArticleHeader.h"
+#include "store/MimeText.h"
+#include "store/NewsFile.h"
+
+namespace {
+constexpr size_t kChunk = 4096;
+
+ArticleRecord::State StateOf(const NewsFile& file) {
+  switch (file.State()) {
+    case ArticleState::kMissing: return ArticleRecord::State::kUnreadable;
+    case ArticleState::kRead: return ArticleRecord::State::kRead;
+    case ArticleState::kUnread: return ArticleRecord::State::kUnread;
+    default: return ArticleRecord::State::kOther;
+  }
+}
+
+// A file with a fetch time and no date time has a Date nobody can read;
+// one with neither comes from an earlier version and is read now.
+void ReadTimes(const NewsFile& file, ArticleRecord* record) {
+  NewsFile::Times times = file.ReadTimes();
+  std::optional<int64> fetched = times.fetched;
+  record->time = times.date;
+  if (!record->time && !fetched) {
+    if (std::optional<std::string> date = file.Date()) record->time = mime_text::Date(*date);
+  }
+  record->sortTime = record->time.value_or(fetched.value_or(0));
+}
+
+void ReadAttributes(const NewsFile& file, ArticleRecord* record) {
+  record->state = StateOf(file);
+  record->lines = file.Lines().value_or(record->lines);
+  // Earlier versions stored the header texts as they came.
+  std::optional<std::string> subject = file.Subject(), author = file.Author();
+  record->subject = subject ? mime_text::Header(*subject) : ArticleRecord::kAttributeNotFound;
+  record->author = author ? mime_text::Header(*author) : ArticleRecord::kAttributeNotFound;
+  record->date = file.Date().value_or(ArticleRecord::kAttributeNotFound);
+  record->messageId = file.MsgID();
+  record->hasBody = file.HasBody();
+  ReadTimes(file, record);
+}
+
+// Feeds the file's lines to the parser until its header block ends, so
+// that a long body is never read.
+ArticleHeader ReadHeaderBlock(NewsFile* file) {
+  ArticleHeader header;
+  std::string pending;
+  char chunk[kChunk];
+  ssize_t got;
+  bool more = true;
+  while (more && !header.Ended() && (got = file->Read(chunk, sizeof chunk)) > 0) {
+    // A short read of a plain file is its end: no call just to hear so.
+    more = size_t(got) == sizeof chunk;
+    pending.append(chunk, size_t(got));
+    size_t start = 0, end;
+    while (!header.Ended() && (end = pending.find('\n', start)) != std::string::npos) {
+      header.AddLine(std::string_view(pending).substr(start, end + 1 - start));
+      start = end + 1;
+    }
+    pending.erase(0, start);
+  }
+  if (!header.Ended() && !pending.empty()) header.AddLine(pending);
+  return header;
+}
+}  // namespace
+
+status_t ArticleRecord::Read(const BDirectory& folder, const char* name, ArticleRecord* record) {
+  // Looked at first, so that a pipe is never opened (and waited on).
+  node_stat info;
+  if (status_t status = folder.StatEntry(name, &info); status != B_OK) return status;
+  if (!info.isFile) return B_BAD_VALUE;
+  NewsFile file(const_cast<BDirectory*>(&folder), name, B_READ_ONLY | B_NO_FOLLOW);
+  if (file.InitCheck() != B_OK) return file.InitCheck();
+  *record = ArticleRecord();
+  record->fileName = name;
+  ReadAttributes(file, record);
+  ArticleHeader header = ReadHeaderBlock(&file);
+  if (std::optional<std::string> references = header.Value("References"))
+    record->parentKey = LastReference(*references);
+  return B_OK;
+}
+
+std::string ArticleRecord::LastReference(std::string_view references) {
+  size_t last = references.rfind('>');
+  if (last == std::string_view::npos) return "";
+  size_t open = references.rfind('<', last);
+  if (open == std::string_view::npos) return "";
+  // A stray ">" after that "<" ends the pair, so that a key never holds one.
+  size_t close = references.find('>', open);
+  return std::string(references.substr(open + 1, close - open - 1));
+}
