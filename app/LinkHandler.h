@@ -9,7 +9,7 @@
 
 #include "kit/messaging/SupportDefs.h"
 
-class NewsLink;
+struct NewsLink;
 
 struct LinkRequest {
   enum class Show {

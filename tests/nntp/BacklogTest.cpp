@@ -19,8 +19,9 @@ TEST_P(Backlog, TheFirstFetchTakesTheChosenNewestOrAll) {
   Serve(server, 1, 40);
   ServeHeads(server, 1, 40);
   Subscribe(kGroup, server.ServerName());
-  if (c.backlog != GroupFolder::kDefaultBacklog)
+  if (c.backlog != GroupFolder::kDefaultBacklog) {
     ASSERT_EQ(GroupFolder(alldirs->News(), kGroup).WriteBacklog(c.backlog), B_OK);
+  }
   ASSERT_TRUE(Fetch(server));
   EXPECT_EQ(ReaderCommands(server), HeadCommands(c.first, 40));
   EXPECT_EQ(Files(kGroup).size(), size_t(40 - c.first + 1));

@@ -117,7 +117,9 @@ TEST_P(KeptConnectionDead, IsOpenedAgainWithoutAWordAndTheBodyAskedForOnTheNewOn
   server_.On(Command(2), c.second, 1);
   server_.On(Command(2), Article(2));
   ASSERT_TRUE(DoubleClick(1));
-  if (c.closedAfterFirst) ASSERT_TRUE(server_.WaitForClosed(1));
+  if (c.closedAfterFirst) {
+    ASSERT_TRUE(server_.WaitForClosed(1));
+  }
   ASSERT_TRUE(DoubleClick(2));
   EXPECT_TRUE(alerts_.Texts().empty()) << alerts_.Texts().front();
   EXPECT_TRUE(Stored(1));
@@ -145,7 +147,9 @@ TEST_P(KeptConnectionReopenFails, IsAlertedOnce) {
   server_.On(Command(2), c.second);
   server_.SetGreeting(1, Reply::Line("502 no more connections"));
   ASSERT_TRUE(DoubleClick(1));
-  if (c.closedAfterFirst) ASSERT_TRUE(server_.WaitForClosed(1));
+  if (c.closedAfterFirst) {
+    ASSERT_TRUE(server_.WaitForClosed(1));
+  }
   ASSERT_TRUE(DoubleClick(2));
   EXPECT_EQ(alerts_.Texts(), Lines{"The server refused the connection: 502 no more connections"});
   EXPECT_EQ(disk::Read(Path(2)), HeaderLinesOf(2));

@@ -197,7 +197,8 @@ TEST_F(ScriptedWindowTest, BodiesOneAfterTheOtherShareAConnectionThatClosingTheW
   for (const auto& [subject, text] : {std::pair{"Re: Question", "Second.\n"}, std::pair{"Unrelated", "Fourth.\n"}}) {
     ClickRow(window->HeaderList(), Row(window, subject), kSubjectCell);
     DoubleClickRow(window->HeaderList(), Row(window, subject), kSubjectCell);
-    ASSERT_TRUE(PumpUntil([&] { return Shows(window, text); })) << window->ArticleView()->Text();
+    const char* wanted = text;  // clang 14 captures no structured binding
+    ASSERT_TRUE(PumpUntil([&] { return Shows(window, wanted); })) << window->ArticleView()->Text();
   }
   EXPECT_EQ(server_.Connections(), headerConnections + 1);
   Lines commands = server_.Commands(headerConnections);
@@ -328,7 +329,8 @@ TEST_F(InnWindowTest, DoubleClicksShareOneConnection) {
                                       std::pair{"Three", "Third body.\n"}}) {
     ClickRow(window->HeaderList(), Row(window, subject), kSubjectCell);
     DoubleClickRow(window->HeaderList(), Row(window, subject), kSubjectCell);
-    ASSERT_TRUE(PumpUntil([&] { return Shows(window, text); })) << window->ArticleView()->Text();
+    const char* wanted = text;  // clang 14 captures no structured binding
+    ASSERT_TRUE(PumpUntil([&] { return Shows(window, wanted); })) << window->ArticleView()->Text();
   }
   EXPECT_EQ(counted.Connections(), 2u) << "one for the headers, one for every body";
   EXPECT_EQ(State("test.reader", "two@inn.test"), "read");

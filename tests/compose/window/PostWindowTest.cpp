@@ -356,7 +356,9 @@ TEST_F(PostWindowTest, ClosingAWindowThatHoldsTextAsks) {
     EXPECT_EQ(alerts_.Alerts()[0].buttons, (std::vector<std::string>{"Send later", "Discard", "Cancel"}));
     EXPECT_EQ(Closed(), row.closed) << row.name;
     EXPECT_EQ(Outbox().size(), row.saved) << row.name;
-    if (!row.closed) EXPECT_EQ(window->SubjectField()->Text(), "Half written");
+    if (!row.closed) {
+      EXPECT_EQ(window->SubjectField()->Text(), "Half written");
+    }
     EXPECT_TRUE(TestApp()->Received().empty()) << row.name << ": nothing is sent";
     for (const std::string& name : Outbox()) fs::remove(OutboxPath(name));
     if (!row.closed) window->Quit();
