@@ -116,14 +116,7 @@ int CLVEasyFormatItem::CompareItems(const CLVListItem* a, const CLVListItem* b, 
 void CLVEasyFormatItem::Update(BView* owner, const BFont* font) {
   CLVListItem::Update(owner, font);
   // The list hands over the font it draws with.
-  font_height metrics;
-  if (font)
-    font->GetHeight(&metrics);
-  else if (owner)
-    owner->GetFontHeight(&metrics);
-  float ascent = std::ceil(metrics.ascent), descent = std::ceil(metrics.descent);
-  // Centres the line of text in the row.
-  textOffset_ = ascent + (Height() - (ascent + descent)) / 2;
+  textOffset_ = CentredBaseline(owner, font);
   // Another font cuts texts elsewhere.
   for (Cell& cell : cells_)
     if (IsShortened(cell)) cell.kind |= kNeedsTruncation;

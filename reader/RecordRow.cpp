@@ -27,13 +27,7 @@ rgb_color RecordRow::SelectedColour() const { return kGrey; }
 
 void RecordRow::Update(BView* owner, const BFont* font) {
   CLVListItem::Update(owner, font);
-  font_height metrics;
-  if (font)
-    font->GetHeight(&metrics);
-  else if (owner)
-    owner->GetFontHeight(&metrics);
-  float ascent = std::ceil(metrics.ascent), descent = std::ceil(metrics.descent);
-  textOffset_ = ascent + (Height() - (ascent + descent)) / 2;
+  textOffset_ = CentredBaseline(owner, font);
 }
 
 void RecordRow::DrawItemColumn(BView* owner, BRect rect, int32 column, bool complete) {

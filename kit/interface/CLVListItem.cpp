@@ -1,8 +1,11 @@
 #include "kit/interface/CLVListItem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "kit/interface/CLVRowModel.h"
+#include "kit/interface/Font.h"
+#include "kit/interface/View.h"
 
 CLVListItem::CLVListItem(uint32 level, bool superitem, bool expanded, float minHeight)
     : BListItem(level, expanded), superItem_(superitem), minHeight_(minHeight) {
@@ -20,6 +23,16 @@ CLVListItem::~CLVListItem() {
 void CLVListItem::Update(BView* owner, const BFont* font) {
   BListItem::Update(owner, font);
   SetHeight(std::max(Height(), minHeight_));
+}
+
+float CLVListItem::CentredBaseline(BView* owner, const BFont* font) const {
+  font_height metrics;
+  if (font)
+    font->GetHeight(&metrics);
+  else if (owner)
+    owner->GetFontHeight(&metrics);
+  float ascent = std::ceil(metrics.ascent), descent = std::ceil(metrics.descent);
+  return ascent + (Height() - (ascent + descent)) / 2;
 }
 
 void CLVListItem::ColumnWidthChanged(int32, float, ColumnListView*) {}

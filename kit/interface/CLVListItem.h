@@ -35,6 +35,10 @@ class CLVListItem : public BListItem {
   // The nearest row above with a lower outline level, in the same list.
   CLVListItem* Superitem() const;
 
+  // Where the baseline of one line of text in `font` (or the owner's font)
+  // sits for the text to be centred in the row's height.
+  float CentredBaseline(BView* owner, const BFont* font) const;
+
   // For the list: whether the row is among the visible ones.
   bool IsShownInList() const { return shown_; }
   void SetShownInList(bool shown) { shown_ = shown; }

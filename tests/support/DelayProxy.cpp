@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <deque>
 #include <stdexcept>
+#include "tests/support/Loopback.h"
 
 namespace {
 
@@ -104,15 +105,10 @@ class DelayProxy::Pipe {
 DelayProxy::DelayProxy(uint16 targetPort, std::chrono::milliseconds delay, uint64 bytesPerSecond)
     : targetPort_(targetPort), delay_(delay), bytesPerSecond_(bytesPerSecond) {
   stopEvent_ = eventfd(0, EFD_CLOEXEC);
-  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-      listen(listener_, 16) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-    throw std::runtime_error("delay proxy: can't listen on 127.0.0.1");
-  port_ = ntohs(address.sin_port);
+  uint16 port = 0;
+  listener_ = LoopbackListener(port);
+  if (listener_ < 0) throw std::runtime_error("delay proxy: can't listen on 127.0.0.1");
+  port_ = port;
   acceptor_ = std::thread([this] { AcceptLoop(); });
 }
 

@@ -14,6 +14,7 @@
 
 #include "kit/net/NetEndpoint.h"
 #include "tests/support/InnConfig.h"
+#include "tests/support/Loopback.h"
 #include "tests/support/NntpTestClient.h"
 
 namespace {
@@ -26,26 +27,6 @@ constexpr auto kToolTimeout = 30s;
 
 std::string Program(const char* name) {
   return kBin + "/" + name;
-}
-
-// A listening socket on 127.0.0.1 at a free port. innd takes it over as a
-// socket-activated listener, so no other test can grab the port between
-// choosing it and innd binding it.
-int LoopbackListener(uint16& port) {
-  int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-      listen(listener, 64) != 0 ||
-      getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    if (listener >= 0)
-      close(listener);
-    return -1;
-  }
-  port = ntohs(address.sin_port);
-  return listener;
 }
 
 status_t ChownTree(const std::string& root, uid_t uid, gid_t gid) {
@@ -113,6 +94,8 @@ status_t InnServer::Start(const InnOptions& options) {
   options_ = options;
   status_t status = MakeFolder();
   uint16 port = 0;
+  // innd takes the socket over as a socket-activated listener, so no other
+  // test can grab the port between choosing it and innd binding it.
   int listener = status == B_OK ? LoopbackListener(port) : -1;
   if (status == B_OK && listener < 0)
     status = Fail(B_ERROR, "can't listen on 127.0.0.1");

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <stdexcept>
+#include "tests/support/Loopback.h"
 
 // One connection: its socket, the bytes read and not yet used, and the
 // writing of replies. Every wait also watches the server's stop event.
@@ -177,22 +178,16 @@ ScriptedServer::~ScriptedServer() {
 
 void ScriptedServer::Listen() {
   stopEvent_ = eventfd(0, EFD_CLOEXEC);
-  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (stopEvent_ < 0 || listener_ < 0 ||
-      bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-      listen(listener_, 16) != 0 ||
-      getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+  uint16 port = 0;
+  listener_ = LoopbackListener(port);
+  if (stopEvent_ < 0 || listener_ < 0) {
     if (listener_ >= 0)
       close(listener_);
     if (stopEvent_ >= 0)
       close(stopEvent_);
     throw std::runtime_error("scripted server: can't listen on 127.0.0.1");
   }
-  port_ = ntohs(address.sin_port);
+  port_ = port;
 }
 
 void ScriptedServer::AcceptLoop() {

@@ -11,6 +11,7 @@
 #include <pthread.h>
 #include <csignal>
 #include <cstring>
+#include "tests/support/Loopback.h"
 
 namespace {
 
@@ -38,18 +39,10 @@ TlsTestServer::TlsTestServer(const CertificateFiles& files, bool startTls) : sta
     context_ = nullptr;
     return;
   }
-  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener_, 8) != 0 ||
-      getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    close(listener_);
-    listener_ = -1;
-    return;
-  }
-  port_ = ntohs(address.sin_port);
+  uint16 port = 0;
+  listener_ = LoopbackListener(port);
+  if (listener_ < 0) return;
+  port_ = port;
   thread_ = std::thread([this] { Serve(); });
 }
 
