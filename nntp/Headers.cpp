@@ -23,9 +23,8 @@
 #include "nntp/ReplyText.h"
 #include "store/ArticleHeader.h"
 #include "store/GroupFolder.h"
-#include "store/MimeText.h"
 #include "store/NewsDirs.h"
-#include "store/NewsFile.h"
+#include "store/NewArticle.h"
 #include "store/SafeName.h"
 #include "store/StagedFile.h"
 
@@ -44,11 +43,6 @@ int64 FirstToFetch(int32 stored, int32 highest, int32 backlog) {
   return std::max<int64>(first, 1);
 }
 
-int32 LinesValue(const std::string& value) {
-  long lines = std::strtol(value.c_str(), nullptr, 10);
-  return lines > INT32_MAX ? INT32_MAX : lines < INT32_MIN ? INT32_MIN : int32(lines);
-}
-
 void ReportFileError(const std::string& name) {
   std::string text = "GetHeaders(): FileError '" + name + "'";
   logfile.WriteString(text.c_str(), true);
@@ -59,81 +53,23 @@ void ReportFileError(const std::string& name) {
 // Statuses are negative errno values.
 std::string StatusText(status_t status) { return std::strerror(-status); }
 
-status_t Checked(ssize_t wrote, status_t first) {
-  return first != B_OK ? first : wrote < 0 ? status_t(wrote) : B_OK;
-}
+}  // namespace
 
-// The attributes that come from header fields, set in the order of the
-// fields, so that a field given twice ends with its later value.
-status_t SetHeaderAttributes(NewsFile* file, const ArticleHeader& header, int64 fetched) {
-  status_t status = B_OK;
-  std::optional<int64_t> when;
-  for (const ArticleHeader::Field& field : header.Fields()) {
-    const char* value = field.value.c_str();
-    if (ArticleHeader::SameName(field.name, "Subject"))
-      status = Checked(file->SetSubject(mime_text::Header(field.value).c_str()), status);
-    else if (ArticleHeader::SameName(field.name, "From"))
-      status = Checked(file->SetAuthor(mime_text::Header(field.value).c_str()), status);
-    else if (ArticleHeader::SameName(field.name, "Date")) {
-      status = Checked(file->SetDate(value), status);
-      when = mime_text::Date(field.value);
-    } else if (ArticleHeader::SameName(field.name, "Lines")) {
-      int32 lines = LinesValue(field.value);
-      status = Checked(file->SetLines(&lines), status);
-    }
-  }
-  return Checked(file->SetTimes(fetched, when), status);
-}
-
-status_t WriteArticle(NewsFile* file, int32 number, const std::string& group, const std::string& id,
-                      const std::string& content) {
-  ssize_t wrote = file->Write(content.data(), content.size());
-  if (wrote >= 0 && wrote != ssize_t(content.size())) return B_DEVICE_FULL;
-  status_t status = Checked(wrote, B_OK);
-  status = Checked(file->SetNewsType(), status);
-  status = Checked(file->SetGroup(group.c_str()), status);
-  status = Checked(file->SetState(ArticleState::kUnread), status);
-  status = Checked(file->SetMsgNumber(&number), status);
-  status = Checked(file->SetMsgID(id.c_str()), status);
-  status = Checked(file->SetHasBody(false), status);
-  return Checked(SetHeaderAttributes(file, ArticleHeader::Parse(content), std::time(nullptr)), status);
-}
-
-enum class Stored { kNo, kWhole, kBroken };
-
-// What the name holds now. Anything but a plain file is left alone, as a
-// whole article is; a file without number or message-id was cut short by
-// an earlier version and is replaced.
-Stored StoredUnder(BDirectory* folder, const std::string& name) {
-  BEntry entry(folder, name.c_str(), false);
-  if (!entry.Exists()) return Stored::kNo;
-  if (!entry.IsFile()) return Stored::kWhole;
-  NewsFile file(folder, name.c_str(), B_READ_ONLY);
-  return file.InitCheck() == B_OK && !file.IsWhole() ? Stored::kBroken : Stored::kWhole;
-}
-
-// B_OK when the article is dealt with: stored, already stored (the same
-// article met again keeps its file: its body, state and location stay), or
-// refused for a message-id that gives no usable name. Otherwise the status
-// of the failing step; nothing of the article is left then.
-status_t StoreArticle(BDirectory* folder, int32 number, const std::string& group, const std::string& statusLine,
-                      const std::string& content, std::string* name) {
-  std::optional<std::string> id = reply::MessageId(statusLine);
+// B_OK when the article is dealt with: stored, already stored, or refused
+// for a message-id that gives no usable name. Otherwise the status of the
+// failing step; nothing of the article is left then.
+status_t NNTPLooper::StoreArticle(const BDirectory& folder, int32 number, const std::string& group,
+                                  const std::string& messageId, std::string content, std::string* name) {
+  std::optional<std::string> id = reply::MessageId(messageId);
   *name = id ? reply::FileNameFor(*id) : "";
   if (!id || !IsSafeName(*name) || StagedFile::IsStagedName(*name)) {
     ReportFileError(*name);
     return B_OK;
   }
-  Stored before = StoredUnder(folder, *name);
-  if (before == Stored::kWhole) return B_OK;
-  StagedFile staged(*folder);
-  if (staged.InitCheck() != B_OK) return staged.InitCheck();
-  if (status_t status = WriteArticle(&staged.File(), number, group, *id, content); status != B_OK) return status;
-  status_t status = staged.Commit(*name, before == Stored::kBroken);
-  // Made meanwhile by another fetch of the same article.
-  return status == B_FILE_EXISTS ? B_OK : status;
+  return NewArticle(group, number, *id, std::move(content), std::time(nullptr)).Store(folder, *name);
 }
 
+namespace {
 std::string StopText(const std::string& group, const HeadPipeline& pipeline, const std::string& reason) {
   int64 done = pipeline.DoneThrough();
   std::string where = done >= pipeline.First() ? "after article " + std::to_string(done)
@@ -311,7 +247,7 @@ NNTPLooper::HeadReply NNTPLooper::ReadHeadReply(int32 number, const std::string&
     content += line;
   }
   std::string name;
-  status_t stored = StoreArticle(folder, number, group, status, content, &name);
+  status_t stored = StoreArticle(*folder, number, group, status, std::move(content), &name);
   if (stored == B_OK) return HeadReply::kDealtWith;
   *why = "article " + name + " could not be stored (" + StatusText(stored) + ")";
   return HeadReply::kNotStored;

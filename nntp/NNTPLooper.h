@@ -147,6 +147,8 @@ class NNTPLooper : public BLooper {
   HeadReply ReadHeadReply(int32 number, const std::string& group, BDirectory* folder, bool mayRetry,
                           std::string* why);
   void DropReplies(size_t count);
+  status_t StoreArticle(const BDirectory& folder, int32 number, const std::string& group,
+                        const std::string& messageId, std::string content, std::string* name);
 
   // Bodies (Body.cpp).
   void ReceiveBody(BDirectory* folder, int32 number, const std::string& filename);

@@ -21,7 +21,11 @@ team_id OwnerOf(std::string_view name) {
 }
 }  // namespace
 
-StagedFile::StagedFile(const BDirectory& folder) : folder_(folder) {
+StagedFile::StagedFile(const BDirectory& folder) : folder_(folder) { Create(); }
+
+StagedFile::StagedFile(BDirectory&& folder) : kept_(folder), folder_(*kept_) { Create(); }
+
+void StagedFile::Create() {
   // A name still taken (a leftover of an earlier process with our id) is
   // skipped; a few tries are plenty.
   for (int attempt = 0; attempt < 8; ++attempt) {
@@ -36,8 +40,7 @@ StagedFile::~StagedFile() { Discard(); }
 
 status_t StagedFile::Commit(const std::string& name, bool replace) {
   if (temporary_.empty()) return file_.InitCheck() != B_OK ? file_.InitCheck() : B_NO_INIT;
-  BEntry entry(&folder_, temporary_.c_str(), false);
-  status_t status = entry.Rename(name.c_str(), replace);
+  status_t status = folder_.RenameEntry(temporary_.c_str(), name.c_str(), replace);
   if (status != B_OK) return status;
   temporary_.clear();
   file_.Unset();

@@ -1,6 +1,7 @@
 #include "kit/storage/Directory.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,6 +138,13 @@ bool BDirectory::Contains(const char* path) const {
   if (InitCheck() != B_OK || path == nullptr || path[0] == '\0') return false;
   struct stat info;
   return fstatat(Descriptor(), path, &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+status_t BDirectory::RenameEntry(const char* from, const char* to, bool replace) const {
+  if (InitCheck() != B_OK) return InitCheck();
+  if (from == nullptr || to == nullptr || from[0] == '\0' || to[0] == '\0') return B_BAD_VALUE;
+  if (renameat2(Descriptor(), from, Descriptor(), to, replace ? 0 : RENAME_NOREPLACE) != 0) return -errno;
+  return B_OK;
 }
 
 status_t BDirectory::Take(int fdOrStatus, std::string path) {

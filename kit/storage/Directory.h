@@ -51,6 +51,9 @@ class BDirectory : public BNode {
   // Whether an entry of that name (or relative path) exists; links are not
   // followed.
   bool Contains(const char* path) const;
+  // Renames entry `from` of this folder to `to` in one step. Without
+  // `replace` a taken name gives B_FILE_EXISTS and nothing changes.
+  status_t RenameEntry(const char* from, const char* to, bool replace) const;
 
  private:
   // Becomes the folder open on `fdOrStatus`, or unusable with that status

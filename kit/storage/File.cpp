@@ -198,6 +198,11 @@ status_t BFile::Open(int dir, const char* path, uint32 openMode) {
     return InitCheck();
   }
   Adopt(fd);
+  // A file this call created is a new empty regular file: nothing to check.
+  if (openMode & B_FAIL_IF_EXISTS) {
+    mode_ = openMode;
+    return InitCheck();
+  }
   struct stat info;
   if (fstat(fd, &info) != 0) {
     Fail(-errno);
