@@ -20,6 +20,7 @@
 #include "kit/storage/Entry.h"
 #include "nntp/HeadPipeline.h"
 #include "nntp/NNTPLooper.h"
+#include "nntp/OverviewPipeline.h"
 #include "nntp/ReplyText.h"
 #include "store/ArticleHeader.h"
 #include "store/GroupFolder.h"
@@ -69,14 +70,14 @@ status_t NNTPLooper::StoreArticle(const BDirectory& folder, int32 number, const 
   return NewArticle(group, number, *id, std::move(content), std::time(nullptr)).Store(folder, *name);
 }
 
-namespace {
-std::string StopText(const std::string& group, const HeadPipeline& pipeline, const std::string& reason) {
-  int64 done = pipeline.DoneThrough();
-  std::string where = done >= pipeline.First() ? "after article " + std::to_string(done)
-                                               : "at article " + std::to_string(pipeline.First());
-  return "Headers of " + group + " stopped " + where + " of " + std::to_string(pipeline.Last()) + ": " + reason +
+std::string NNTPLooper::StopText(const std::string& group, int64 first, int64 last, int64 done,
+                                 const std::string& reason) {
+  std::string where = done >= first ? "after article " + std::to_string(done) : "at article " + std::to_string(first);
+  return "Headers of " + group + " stopped " + where + " of " + std::to_string(last) + ": " + reason +
          "; the next fetch goes on from there";
 }
+
+namespace {
 }  // namespace
 
 void NNTPLooper::SelectGroup() {
@@ -112,13 +113,21 @@ void NNTPLooper::GetHeaders() {
     if (last < highest)
       PostStatus("Group " + group + " has " + std::to_string(int64(highest) - first + 1) + " new articles; this fetch takes the first " +
                  std::to_string(limits_.articlesPerFetch) + ", the next one goes on from there");
-    HeadPipeline pipeline(first, last, headWindow_);
+    // Overview lines when the server has them: a few commands for the
+    // whole range instead of one per article.
+    const bool overview = last >= first && OffersOverview();
+    lastProgress_ = 0;
+    HeadPipeline heads(first, last, HeadWindow());
+    OverviewPipeline overviews(first, last, kOverviewChunk, kOverviewWindow);
     try {
-      FetchHeaders(group, &folder, &pipeline);
+      if (overview)
+        FetchOverview(group, folder, &overviews);
+      else
+        FetchHeaders(group, &folder, &heads);
     } catch (const PLException&) {
       // Only over numbers dealt with: none leaves the stored number as it was.
-      if (pipeline.DoneThrough() >= pipeline.First())
-        groupFolder.WriteLastArticle(std::max<int32>(stored, int32(pipeline.DoneThrough())));
+      int64 done = overview ? overviews.DoneThrough() : heads.DoneThrough();
+      if (done >= first) groupFolder.WriteLastArticle(std::max<int32>(stored, int32(done)));
       ShowFetched();
       throw;
     }
@@ -143,6 +152,23 @@ void NNTPLooper::OlderRange(const GroupFolder& folder, int64 count, int64* first
   *first = std::max<int64>(1, below - count);
 }
 
+uint32 NNTPLooper::HeadWindow() const {
+  // What one HEAD reply takes to be read and stored on a fast link.
+  constexpr bigtime_t kPerReply = 100;
+  if (headWindowSet_) return headWindow_;
+  return uint32(std::clamp<bigtime_t>(roundTrip_ / kPerReply, kDefaultHeadWindow, kMaxHeadWindow));
+}
+
+// Each status is a message and a wake-up of the window's thread: more than
+// a person can read is only cost. The first of a fetch always goes.
+void NNTPLooper::PostProgress(int64 number, const std::string& group) {
+  constexpr bigtime_t kEvery = 100 * 1000;
+  bigtime_t now = Now();
+  if (lastProgress_ != 0 && now - lastProgress_ < kEvery) return;
+  lastProgress_ = now;
+  PostStatus("Receiving header " + std::to_string(number) + " of group " + group);
+}
+
 // The window lists what arrived, also after a fetch that stopped early.
 void NNTPLooper::ShowFetched() {
   PostStatus("Idle");
@@ -153,19 +179,19 @@ void NNTPLooper::FetchHeaders(const std::string& group, BDirectory* folder, Head
   Login login;
   int loginKnown = 0;
   while (!pipeline->Done()) {
-    if (stop_) StopFetch(group, *pipeline);
+    if (stop_) StopFetch(group, pipeline->DoneThrough());
     SendHeads(pipeline->TakeToSend());
     if (pipeline->NeedsLogin()) {
       try {
         LogIn(login);
       } catch (const PLException& error) {
-        throw PLConnectionError(StopText(group, *pipeline, "the login failed (" + error.Message() + ")"));
+        throw PLConnectionError(StopText(group, pipeline->First(), pipeline->Last(), pipeline->DoneThrough(), "the login failed (" + error.Message() + ")"));
       }
       pipeline->Resume();
       continue;
     }
     int32 number = pipeline->Oldest();
-    PostStatus("Receiving header " + std::to_string(number) + " of group " + group);
+    PostProgress(number, group);
     bool mayRetry = MayRetryAfterLogin(*pipeline, number, &login, &loginKnown);
     std::string why;
     HeadReply result = ReadHeadReply(number, group, folder, mayRetry, &why);
@@ -183,8 +209,8 @@ void NNTPLooper::FetchHeaders(const std::string& group, BDirectory* folder, Head
       why += "; it was skipped";
     }
     // The reply of this number was read whole; those behind it are dropped.
-    if (result != HeadReply::kLost && result != HeadReply::kTooLarge) DropReplies(pipeline->InFlight() - 1);
-    std::string text = StopText(group, *pipeline, why);
+    if (result != HeadReply::kLost && result != HeadReply::kTooLarge) DropReplies(pipeline->InFlight() - 1, limits_.head);
+    std::string text = StopText(group, pipeline->First(), pipeline->Last(), pipeline->DoneThrough(), why);
     if (result == HeadReply::kNotStored) throw PLFileError(text);
     throw PLConnectionError(text);
   }
@@ -193,10 +219,9 @@ void NNTPLooper::FetchHeaders(const std::string& group, BDirectory* folder, Head
 // Like a lost connection: the replies still on their way go with it, and
 // the stored number stays at the last article dealt with. The user asked
 // for it, so there is no alert.
-void NNTPLooper::StopFetch(const std::string& group, const HeadPipeline& pipeline) {
+void NNTPLooper::StopFetch(const std::string& group, int64 doneThrough) {
   Disconnect();
-  PostStatus("Stopped; " + group + " goes on from article " + std::to_string(pipeline.DoneThrough() + 1) +
-             " next time");
+  PostStatus("Stopped; " + group + " goes on from article " + std::to_string(doneThrough + 1) + " next time");
   throw PLException("");
 }
 
@@ -255,14 +280,14 @@ NNTPLooper::HeadReply NNTPLooper::ReadHeadReply(int32 number, const std::string&
 
 // The replies still on their way after an early stop, read and dropped,
 // so that the next request of the batch gets its own.
-void NNTPLooper::DropReplies(size_t count) {
+void NNTPLooper::DropReplies(size_t count, size_t perReply) {
   char status[kLineBufferSize];
   std::string line;
   for (size_t i = 0; i < count; ++i) {
     if (!NextLine(status, sizeof status)) return;
     if (ReplyCode(status, 0) >= reply::kFirstErrorCode) continue;
     BlockLine kind = BlockLine::kData;
-    BlockBudget budget = HeadBudget(0);
+    BlockBudget budget{perReply, perReply, "a reply after the stop"};
     while (kind == BlockLine::kData) kind = NextBlockLine(&line, &budget);
     if (kind == BlockLine::kLost) return;
   }

@@ -71,6 +71,7 @@ status_t NNTPLooper::Connect(const char* host, uint16 port) {
   failure_.clear();
   overLimit_ = false;
   loggedIn_ = false;
+  overview_ = OverviewSupport::kUnknown;
 
   endpoint_ = std::make_unique<BNetEndpoint>();
   if (endpoint_->InitCheck() != B_OK) {
@@ -201,6 +202,7 @@ void NNTPLooper::Disconnect() {
   debug.SendToConsole("Disconnect()", 2);
   connected_ = false;
   connectFailed_ = false;
+  overview_ = OverviewSupport::kUnknown;
   reader_.Reset();
   if (endpoint_) endpoint_->Close();
   endpoint_.reset();

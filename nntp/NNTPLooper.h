@@ -13,6 +13,8 @@
 #include "kit/messaging/Looper.h"
 #include "kit/messaging/Messenger.h"
 #include "kit/net/TlsVerdict.h"
+#include "nntp/OverviewFormat.h"
+#include "nntp/OverviewPipeline.h"
 #include "nntp/ReplyLimits.h"
 #include "nntp/ReplyReader.h"
 
@@ -33,6 +35,15 @@ class NNTPLooper : public BLooper {
   // the commands in flight are a kilobyte or two, far below what a socket
   // buffers, so the server never stalls on them.
   static constexpr uint32 kDefaultHeadWindow = 128;
+  // Without a window set, it grows with the round trip GROUP took, so that
+  // the commands in flight cover it, up to what stays far below a socket
+  // buffer (12 bytes a command).
+  static constexpr uint32 kMaxHeadWindow = 2048;
+  // OVER asks for this many numbers at a time, this many commands in
+  // flight: a bounded reply each, and the whole of a large fetch asked for
+  // in the first write.
+  static constexpr uint32 kOverviewChunk = 2000;
+  static constexpr uint32 kOverviewWindow = 32;
 
   NNTPLooper();
   ~NNTPLooper() override;
@@ -41,7 +52,13 @@ class NNTPLooper : public BLooper {
   // gone are dropped.
   void SetOwner(const BLooper* owner) { owner_ = BMessenger(owner); }
   // Set before Run(), like the owner; 1 sends one HEAD at a time.
-  void SetHeadWindow(uint32 window) { headWindow_ = window > 0 ? window : 1; }
+  void SetHeadWindow(uint32 window) {
+    headWindow_ = window > 0 ? window : 1;
+    headWindowSet_ = true;
+  }
+  // Set before Run(), like the owner: false fetches headers by HEAD even
+  // from a server that offers overview lines.
+  void SetUseOverview(bool use) { useOverview_ = use; }
   // Set before Run(), like the owner; tests make them small.
   void SetLimits(const ReplyLimits& limits) { limits_ = limits; }
 
@@ -139,14 +156,33 @@ class NNTPLooper : public BLooper {
   // Headers (Headers.cpp).
   enum class HeadReply { kDealtWith, kNeedsLogin, kLost, kRefused, kNotStored, kTooLarge };
   void ShowFetched();
-  [[noreturn]] void StopFetch(const std::string& group, const HeadPipeline& pipeline);
+  [[noreturn]] void StopFetch(const std::string& group, int64 doneThrough);
+  static std::string StopText(const std::string& group, int64 first, int64 last, int64 done,
+                              const std::string& reason);
+  // "Receiving header N of group G", at most ten times a second.
+  void PostProgress(int64 number, const std::string& group);
+  uint32 HeadWindow() const;
   static void OlderRange(const GroupFolder& folder, int64 count, int64* first, int64* last);
   void FetchHeaders(const std::string& group, BDirectory* folder, HeadPipeline* pipeline);
   void SendHeads(const std::vector<int32>& numbers);
   bool MayRetryAfterLogin(const HeadPipeline& pipeline, int32 number, Login* login, int* known);
   HeadReply ReadHeadReply(int32 number, const std::string& group, BDirectory* folder, bool mayRetry,
                           std::string* why);
-  void DropReplies(size_t count);
+  void DropReplies(size_t count, size_t perReply);
+
+  // Overview lines (Overview.cpp).
+  enum class OverviewSupport { kUnknown, kNone, kOver, kXover };
+  bool OffersOverview();
+  void LearnOverview();
+  void FetchOverview(const std::string& group, const BDirectory& folder, OverviewPipeline* pipeline);
+  void DropRestOfReply(size_t budgetBytes);
+  void SendOverviews(const std::vector<OverviewPipeline::Range>& ranges);
+  HeadReply ReadOverviewReply(const std::string& group, const BDirectory& folder, bool mayRetry,
+                              OverviewPipeline* pipeline, std::string* why);
+  HeadReply ReadOverviewLines(const std::string& group, const BDirectory& folder, OverviewPipeline* pipeline,
+                              std::string* why);
+  bool StoreOverviewLine(const std::string& line, const std::string& group, const BDirectory& folder,
+                         OverviewPipeline* pipeline, std::string* why);
   status_t StoreArticle(const BDirectory& folder, int32 number, const std::string& group,
                         const std::string& messageId, std::string content, std::string* name);
 
@@ -182,6 +218,15 @@ class NNTPLooper : public BLooper {
   // The server of the current connection, for a login the server asks for later.
   std::string server_;
   uint32 headWindow_ = kDefaultHeadWindow;
+  // The window was set by the creator and does not grow.
+  bool headWindowSet_ = false;
+  // How long the last GROUP took to be answered: the round trip.
+  bigtime_t roundTrip_ = 0;
+  bigtime_t lastProgress_ = 0;
+  // What this connection's server said about overview lines.
+  OverviewSupport overview_ = OverviewSupport::kUnknown;
+  OverviewFormat overviewFormat_;
+  bool useOverview_ = true;
 };
 
 // The leading decimal number of a reply line, as "%ld" reads it; `fallback`

@@ -40,6 +40,10 @@ bool NNTPLooper::NextLine(char* line, uint32 size) {
   return read;
 }
 
+namespace {
+constexpr size_t kLineStart = 32;
+}  // namespace
+
 // One line of a multi-line reply: without its dot-stuffing (a line that
 // starts with "." came with one more dot in front), always ending in "\n".
 // A reply that passes its budget ends the connection: it can't be skipped
@@ -51,6 +55,9 @@ NNTPLooper::BlockLine NNTPLooper::NextBlockLine(std::string* line, BlockBudget* 
   }
   lineDue_ = 0;
   if (result == ReplyReader::Result::kEndOfBlock) return BlockLine::kEnd;
+  // The start of a line too long to read stays in `line`: it may say
+  // whose line it was.
+  if (result == ReplyReader::Result::kTooLong) line->assign(reader_.Unread(kLineStart));
   if (result == ReplyReader::Result::kTooLong)
     Fail("server " + server_ + " sent a line longer than " + ReplyLimits::SizeText(limits_.line), true);
   if (result != ReplyReader::Result::kLine) return BlockLine::kLost;
@@ -97,7 +104,10 @@ BDirectory NNTPLooper::OpenGroupFolder(const BDirectory& news, const std::string
 int32 NNTPLooper::SelectOnServer(const std::string& group) {
   PostStatus("Selecting group " + group);
   char line[kLineBufferSize];
-  if (!SendCommand("GROUP " + group + "\r\n", true, line, sizeof line))
+  bigtime_t sent = Now();
+  bool answered = SendCommand("GROUP " + group + "\r\n", true, line, sizeof line);
+  roundTrip_ = Now() - sent;
+  if (!answered)
     throw PLConnectionError(NoReplyText("Server didnt respond"));
   if (ReplyCode(line, 0) >= reply::kFirstErrorCode) throw PLConnectionError(reply::WithoutLineEnd(line));
   return HighestArticle(line);
