@@ -10,8 +10,10 @@
 namespace {
 std::atomic<uint64> counter{0};
 
+// The process id is asked for once: this process never forks to write.
 std::string NewTemporaryName() {
-  return std::string(StagedFile::kPrefix) + std::to_string(current_team()) + "." + std::to_string(++counter);
+  static const std::string prefix = std::string(StagedFile::kPrefix) + std::to_string(current_team()) + ".";
+  return prefix + std::to_string(++counter);
 }
 
 // The process id inside a staged name; 0 when there is none.
