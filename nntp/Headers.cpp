@@ -56,18 +56,29 @@ std::string StatusText(status_t status) { return std::strerror(-status); }
 
 }  // namespace
 
+// The file name for the message-id in `text` (a status line or a field);
+// nothing, and an alert, when it gives no usable name.
+std::optional<std::string> NNTPLooper::ArticleFileName(const std::string& text, std::string* id) {
+  std::optional<std::string> found = reply::MessageId(text);
+  std::string name = found ? reply::FileNameFor(*found) : "";
+  if (!found || !IsSafeName(name) || StagedFile::IsStagedName(name)) {
+    ReportFileError(name);
+    return std::nullopt;
+  }
+  *id = *found;
+  return name;
+}
+
 // B_OK when the article is dealt with: stored, already stored, or refused
 // for a message-id that gives no usable name. Otherwise the status of the
 // failing step; nothing of the article is left then.
 status_t NNTPLooper::StoreArticle(const BDirectory& folder, int32 number, const std::string& group,
                                   const std::string& messageId, std::string content, std::string* name) {
-  std::optional<std::string> id = reply::MessageId(messageId);
-  *name = id ? reply::FileNameFor(*id) : "";
-  if (!id || !IsSafeName(*name) || StagedFile::IsStagedName(*name)) {
-    ReportFileError(*name);
-    return B_OK;
-  }
-  return NewArticle(group, number, *id, std::move(content), std::time(nullptr)).Store(folder, *name);
+  std::string id;
+  std::optional<std::string> usable = ArticleFileName(messageId, &id);
+  *name = usable.value_or("");
+  if (!usable) return B_OK;
+  return NewArticle(group, number, id, std::move(content), std::time(nullptr)).Store(folder, *name);
 }
 
 std::string NNTPLooper::StopText(const std::string& group, int64 first, int64 last, int64 done,

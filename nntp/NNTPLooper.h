@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "nntp/ReplyLimits.h"
 #include "nntp/ReplyReader.h"
 
+class ArticleQueue;
 class BDirectory;
 class GroupFolder;
 class BNetEndpoint;
@@ -44,6 +46,10 @@ class NNTPLooper : public BLooper {
   // in the first write.
   static constexpr uint32 kOverviewChunk = 2000;
   static constexpr uint32 kOverviewWindow = 32;
+  // Threads that store the articles of an overview fetch while it reads on:
+  // creating a file and its attributes is the kernel's work, and the
+  // file system does several at once.
+  static constexpr unsigned kOverviewWriters = 4;
 
   NNTPLooper();
   ~NNTPLooper() override;
@@ -154,7 +160,7 @@ class NNTPLooper : public BLooper {
                       const std::vector<std::string>& names);
 
   // Headers (Headers.cpp).
-  enum class HeadReply { kDealtWith, kNeedsLogin, kLost, kRefused, kNotStored, kTooLarge };
+  enum class HeadReply { kDealtWith, kNeedsLogin, kLost, kRefused, kNotStored, kTooLarge, kStopped };
   void ShowFetched();
   [[noreturn]] void StopFetch(const std::string& group, int64 doneThrough);
   static std::string StopText(const std::string& group, int64 first, int64 last, int64 done,
@@ -175,6 +181,10 @@ class NNTPLooper : public BLooper {
   bool OffersOverview();
   void LearnOverview();
   void FetchOverview(const std::string& group, const BDirectory& folder, OverviewPipeline* pipeline);
+  void ReadOverviews(const std::string& group, const BDirectory& folder, OverviewPipeline* pipeline);
+  void SettleWrites(OverviewPipeline* pipeline);
+  [[noreturn]] void StopOverviews(const std::string& group, HeadReply result, const std::string& why,
+                                  OverviewPipeline* pipeline);
   void DropRestOfReply(size_t budgetBytes);
   void SendOverviews(const std::vector<OverviewPipeline::Range>& ranges);
   HeadReply ReadOverviewReply(const std::string& group, const BDirectory& folder, bool mayRetry,
@@ -183,6 +193,7 @@ class NNTPLooper : public BLooper {
                               std::string* why);
   bool StoreOverviewLine(const std::string& line, const std::string& group, const BDirectory& folder,
                          OverviewPipeline* pipeline, std::string* why);
+  std::optional<std::string> ArticleFileName(const std::string& text, std::string* id);
   status_t StoreArticle(const BDirectory& folder, int32 number, const std::string& group,
                         const std::string& messageId, std::string content, std::string* name);
 
@@ -227,6 +238,8 @@ class NNTPLooper : public BLooper {
   OverviewSupport overview_ = OverviewSupport::kUnknown;
   OverviewFormat overviewFormat_;
   bool useOverview_ = true;
+  // Where the overview fetch under way stores its articles.
+  ArticleQueue* writing_ = nullptr;
 };
 
 // The leading decimal number of a reply line, as "%ld" reads it; `fallback`

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -18,6 +19,8 @@
 #include "kit/storage/Directory.h"
 #include "nntp/NNTPLooper.h"
 #include "nntp/ReplyText.h"
+#include "store/ArticleQueue.h"
+#include "store/NewArticle.h"
 
 namespace {
 constexpr int32 kCapabilityList = 101;
@@ -80,18 +83,46 @@ void NNTPLooper::LearnOverview() {
     overview_ = OverviewSupport::kXover;
 }
 
+// The articles are stored by the queue's threads while the replies are
+// read; whatever ends the fetch waits for the articles read so far to be
+// stored first, so that the group's last number moves only over articles
+// stored.
 void NNTPLooper::FetchOverview(const std::string& group, const BDirectory& folder, OverviewPipeline* pipeline) {
+  ArticleQueue queue(folder, kOverviewWriters);
+  writing_ = &queue;
+  try {
+    ReadOverviews(group, folder, pipeline);
+    queue.Finish(false);
+    if (std::optional<ArticleQueue::Failure> failure = queue.Failed()) {
+      SettleWrites(pipeline);
+      throw PLFileError(StopText(group, pipeline->First(), pipeline->Last(), pipeline->DoneThrough(),
+                                 "article " + failure->name + " could not be stored (" +
+                                     std::strerror(-failure->status) + ")"));
+    }
+  } catch (const PLException&) {
+    SettleWrites(pipeline);
+    writing_ = nullptr;
+    throw;
+  }
+  writing_ = nullptr;
+}
+
+void NNTPLooper::SettleWrites(OverviewPipeline* pipeline) {
+  writing_->Finish(false);
+  if (std::optional<int64> first = writing_->FirstUnstored()) pipeline->HoldBelow(*first);
+}
+
+void NNTPLooper::ReadOverviews(const std::string& group, const BDirectory& folder, OverviewPipeline* pipeline) {
   Login login;
   int loginKnown = 0;
   while (!pipeline->Done()) {
-    if (stop_) StopFetch(group, pipeline->DoneThrough());
+    if (stop_) StopOverviews(group, HeadReply::kStopped, "", pipeline);
     SendOverviews(pipeline->TakeToSend());
     if (pipeline->NeedsLogin()) {
       try {
         LogIn(login);
       } catch (const PLException& error) {
-        throw PLConnectionError(StopText(group, pipeline->First(), pipeline->Last(), pipeline->DoneThrough(),
-                                         "the login failed (" + error.Message() + ")"));
+        StopOverviews(group, HeadReply::kLost, "the login failed (" + error.Message() + ")", pipeline);
       }
       pipeline->Resume();
       continue;
@@ -107,17 +138,29 @@ void NNTPLooper::FetchOverview(const std::string& group, const BDirectory& folde
       pipeline->Retry();
       continue;
     }
-    if (result == HeadReply::kTooLarge) why += "; it was skipped";
-    // Refused, or stopped inside a reply read so far: the connection stays
-    // in step for the next request of the batch.
-    const size_t perReply = size_t(kOverviewChunk) * limits_.head;
-    if (result == HeadReply::kNotStored) DropRestOfReply(perReply);
-    if (result == HeadReply::kRefused || result == HeadReply::kNotStored)
-      DropReplies(pipeline->InFlight() - 1, perReply);
-    std::string text = StopText(group, pipeline->First(), pipeline->Last(), pipeline->DoneThrough(), why);
-    if (result == HeadReply::kNotStored) throw PLFileError(text);
-    throw PLConnectionError(text);
+    StopOverviews(group, result, why, pipeline);
   }
+}
+
+// Refused, or stopped inside a reply read so far: the connection stays in
+// step for the next request of the batch. A stop request ends it.
+void NNTPLooper::StopOverviews(const std::string& group, HeadReply result, const std::string& why,
+                               OverviewPipeline* pipeline) {
+  SettleWrites(pipeline);
+  if (result == HeadReply::kStopped) StopFetch(group, pipeline->DoneThrough());
+  std::string reason = why;
+  if (result == HeadReply::kTooLarge) reason += "; it was skipped";
+  if (result == HeadReply::kNotStored) {
+    std::optional<ArticleQueue::Failure> failure = writing_->Failed();
+    reason = "article " + failure->name + " could not be stored (" + std::strerror(-failure->status) + ")";
+  }
+  const size_t perReply = size_t(kOverviewChunk) * limits_.head;
+  if (result == HeadReply::kNotStored) DropRestOfReply(perReply);
+  if (result == HeadReply::kRefused || result == HeadReply::kNotStored)
+    DropReplies(pipeline->InFlight() - 1, perReply);
+  std::string text = StopText(group, pipeline->First(), pipeline->Last(), pipeline->DoneThrough(), reason);
+  if (result == HeadReply::kNotStored) throw PLFileError(text);
+  throw PLConnectionError(text);
 }
 
 void NNTPLooper::DropRestOfReply(size_t budgetBytes) {
@@ -171,7 +214,7 @@ NNTPLooper::HeadReply NNTPLooper::ReadOverviewLines(const std::string& group, co
   BlockBudget budget{limits_.head, limits_.head, "an overview line"};
   std::string line;
   for (int64 lines = 0;; ++lines) {
-    if (stop_) StopFetch(group, pipeline->DoneThrough());
+    if (stop_) return HeadReply::kStopped;
     budget.left = budget.limit;
     BlockLine kind = NextBlockLine(&line, &budget);
     if (kind == BlockLine::kEnd) {
@@ -198,22 +241,19 @@ NNTPLooper::HeadReply NNTPLooper::ReadOverviewLines(const std::string& group, co
   }
 }
 
-// False when the article could not be stored. A line that is no article
+// False once an article could not be stored. A line that is no article
 // of this range is passed over; numbers the reply leaves out are gone
 // from the server and dealt with as well.
-bool NNTPLooper::StoreOverviewLine(const std::string& line, const std::string& group, const BDirectory& folder,
-                                   OverviewPipeline* pipeline, std::string* why) {
+bool NNTPLooper::StoreOverviewLine(const std::string& line, const std::string& group, const BDirectory&,
+                                   OverviewPipeline* pipeline, std::string*) {
   std::optional<OverviewFormat::Article> article = overviewFormat_.Parse(line);
   const OverviewPipeline::Range range = pipeline->Oldest();
   if (!article || article->number < range.first || article->number > range.last) return true;
   PostProgress(article->number, group);
-  std::string name;
-  status_t stored =
-      StoreArticle(folder, int32(article->number), group, article->messageId, std::move(article->headers), &name);
-  if (stored != B_OK) {
-    *why = "article " + name + " could not be stored (" + std::strerror(-stored) + ")";
-    return false;
-  }
+  std::string id;
+  if (std::optional<std::string> name = ArticleFileName(article->messageId, &id))
+    writing_->Add(article->number, std::move(*name),
+                  NewArticle(group, int32(article->number), id, std::move(article->headers), std::time(nullptr)));
   pipeline->Reached(article->number);
-  return true;
+  return !writing_->HasFailed();
 }

@@ -27,7 +27,7 @@ int64 OverviewPipeline::DoneThrough() const {
   int64 open = next_;
   for (const InFlightRange& waiting : outstanding_) open = std::min(open, waiting.reached + 1);
   for (const Range& range : again_) open = std::min(open, range.first);
-  return std::max(open, first_) - 1;
+  return std::max(std::min(open - 1, held_), first_ - 1);
 }
 
 void OverviewPipeline::Reached(int64 number) {

@@ -5,7 +5,9 @@
 // DoneThrough over the articles it brought.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <set>
 #include <vector>
@@ -37,6 +39,9 @@ class OverviewPipeline {
   // been dealt with; first - 1 while none has.
   int64 DoneThrough() const;
 
+  // Numbers from `number` on are not dealt with after all (their files
+  // were not stored): DoneThrough stays below it.
+  void HoldBelow(int64 number) { held_ = std::min(held_, number - 1); }
   // The oldest reply dealt with every number up to `number` of its range.
   void Reached(int64 number);
   // The oldest reply ended: its whole range is dealt with.
@@ -60,6 +65,7 @@ class OverviewPipeline {
   int64 last_;
   uint32 chunk_;
   uint32 window_;
+  int64 held_ = INT64_MAX;
   bool paused_ = false;
   std::deque<InFlightRange> outstanding_;
   std::deque<Range> again_;

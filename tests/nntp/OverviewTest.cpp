@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/nntp/HeadersFixture.h"
+#include "tests/support/SmallDisk.h"
 
 namespace {
 
@@ -371,6 +372,48 @@ TEST_F(OverviewTest, OlderArticlesComeByOverviewToo) {
   EXPECT_EQ(ReaderCommands(server), Commands({"OVER 7-9"}));
   for (int32 n = 7; n <= 9; ++n) ExpectFromOverview(n);
   EXPECT_EQ(LastArticle(kGroup), 20);
+}
+
+// Forty articles onto a disk with room for a few, stored while the reply
+// is read: one alert; every file there is whole and the group's number
+// stays below the first that could not be stored; with room the rest
+// comes.
+TEST_F(OverviewTest, AFullDiskStopsTheFetchOnceAndTheNextFetchBringsTheRest) {
+  SmallDisk disk(Home() + "/News", 256 * 1024);
+  if (!disk.Usable()) GTEST_SKIP() << disk.Why();
+  dirs_ = std::make_unique<NewsDirs>();
+  alldirs = dirs_.get();
+  ScriptedServer server;
+  OfferOver(server);
+  Serve(server, 1, 40);
+  for (int32 first = 1; first <= 40; ++first) server.On("OVER " + std::to_string(first) + "-40", Overview(LinesOf(first, 40)));
+  Subscribe(kGroup, server.ServerName(), 0);
+  disk.FillLeaving(4 * 4096);
+  ASSERT_TRUE(Fetch(server));
+
+  const int32 reached = LastArticle(kGroup);
+  ASSERT_GE(reached, 0);
+  ASSERT_LT(reached, 40);
+  Lines files = Files(kGroup);
+  for (int32 n = 1; n <= reached; ++n) EXPECT_NE(std::find(files.begin(), files.end(), IdOf(n)), files.end()) << n;
+  EXPECT_EQ(std::find(files.begin(), files.end(), IdOf(reached + 1)), files.end());
+  for (const std::string& name : files) {
+    NewsFile file(ArticlePath(kGroup, name).c_str(), B_READ_ONLY);
+    EXPECT_TRUE(file.IsWhole()) << name;
+  }
+  ASSERT_EQ(alerts_.Texts().size(), 1u);
+  EXPECT_EQ(alerts_.Texts()[0],
+            Stopped(reached > 0 ? "after article " + std::to_string(reached) + " of 40" : "at article 1 of 40",
+                    "article " + IdOf(reached + 1) + " could not be stored (No space left on device)"));
+  EXPECT_EQ(Completions(), std::vector<uint32>{READ_HEADERS});
+
+  disk.Free();
+  ASSERT_TRUE(Fetch(server));
+  EXPECT_EQ(CommandsOf(server, 1), Commands({"OVER " + std::to_string(reached + 1) + "-40"}));
+  EXPECT_EQ(Files(kGroup), FilesFor(Range(1, 40)));
+  for (int32 n = 1; n <= 40; ++n) ExpectFromOverview(n);
+  EXPECT_EQ(LastArticle(kGroup), 40);
+  EXPECT_EQ(alerts_.Texts().size(), 1u);
 }
 
 }  // namespace
