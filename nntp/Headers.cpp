@@ -110,7 +110,7 @@ void NNTPLooper::GetHeaders() {
     GroupFolder groupFolder(news, group);
     groupFolder.RemoveLeftovers();
     int32 stored = groupFolder.LastArticle();
-    int32 highest = SelectOnServer(group);
+    int32 highest = SelectOnServer(group, true);
     int32 older = 0;
     CurrentMessage()->FindInt32(field::kOlder, &older);
     int64 first = FirstToFetch(stored, highest, groupFolder.Backlog());

@@ -151,7 +151,7 @@ class NNTPLooper : public BLooper {
   BlockLine NextBlockLine(std::string* line, BlockBudget* budget);
   std::string RequiredGroup(const char* missingText) const;
   BDirectory OpenGroupFolder(const BDirectory& news, const std::string& group) const;
-  int32 SelectOnServer(const std::string& group);
+  int32 SelectOnServer(const std::string& group, bool askOverview = false);
 
   // The group list (GroupList.cpp).
   std::vector<std::string> ReceiveGrouplist();
@@ -179,7 +179,8 @@ class NNTPLooper : public BLooper {
   // Overview lines (Overview.cpp).
   enum class OverviewSupport { kUnknown, kNone, kOver, kXover };
   bool OffersOverview();
-  void LearnOverview();
+  bool AskAboutOverview();
+  void ReadOverviewAnswers();
   void FetchOverview(const std::string& group, const BDirectory& folder, OverviewPipeline* pipeline);
   void ReadOverviews(const std::string& group, const BDirectory& folder, OverviewPipeline* pipeline);
   void SettleWrites(OverviewPipeline* pipeline);

@@ -48,17 +48,22 @@ int64 LeadingNumber(const std::string& line) {
 }  // namespace
 
 bool NNTPLooper::OffersOverview() {
-  if (!useOverview_) return false;
-  if (overview_ == OverviewSupport::kUnknown) LearnOverview();
+  if (AskAboutOverview()) ReadOverviewAnswers();
   return overview_ == OverviewSupport::kOver || overview_ == OverviewSupport::kXover;
 }
 
-// CAPABILITIES and LIST OVERVIEW.FMT go out together, one round trip for
-// both. A server older than CAPABILITIES whose LIST OVERVIEW.FMT works has
-// XOVER. A connection lost here is found by the fetch that follows.
-void NNTPLooper::LearnOverview() {
-  overview_ = OverviewSupport::kNone;
+// CAPABILITIES and LIST OVERVIEW.FMT go out together, with GROUP when a
+// fetch begins: no round trip of their own. False when nothing was asked.
+bool NNTPLooper::AskAboutOverview() {
+  if (!useOverview_ || overview_ != OverviewSupport::kUnknown) return false;
   Send("CAPABILITIES\r\nLIST OVERVIEW.FMT\r\n", true);
+  return true;
+}
+
+// A server older than CAPABILITIES whose LIST OVERVIEW.FMT works has
+// XOVER. A connection lost here is found by what follows.
+void NNTPLooper::ReadOverviewAnswers() {
+  overview_ = OverviewSupport::kNone;
   char line[kLineBufferSize];
   std::string text;
   BlockLine read = BlockLine::kEnd;

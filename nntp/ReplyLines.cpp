@@ -100,12 +100,29 @@ BDirectory NNTPLooper::OpenGroupFolder(const BDirectory& news, const std::string
 }
 
 // GROUP, and the highest article number of its reply. A refusal is shown
-// with the server's own words.
-int32 NNTPLooper::SelectOnServer(const std::string& group) {
+// with the server's own words. With `askOverview`, what the server says
+// about overview lines is asked in the same write, when not known yet.
+int32 NNTPLooper::SelectOnServer(const std::string& group, bool askOverview) {
   PostStatus("Selecting group " + group);
   char line[kLineBufferSize];
+  const std::string command = "GROUP " + group + "\r\n";
   bigtime_t sent = Now();
-  bool answered = SendCommand("GROUP " + group + "\r\n", true, line, sizeof line);
+  bool answered;
+  if (askOverview && AskAboutOverview()) {
+    Send(command, true);
+    ReadOverviewAnswers();
+    answered = NextLine(line, sizeof line);
+    Login login;
+    if (answered && ReplyCode(line, 0) == reply::kLoginRequired && ReadStoredLogin(&login, false)) {
+      LogIn(login);
+      // What a server offers may change with the login: asked again.
+      overview_ = OverviewSupport::kUnknown;
+      Send(command, true);
+      answered = NextLine(line, sizeof line);
+    }
+  } else {
+    answered = SendCommand(command, true, line, sizeof line);
+  }
   roundTrip_ = Now() - sent;
   if (!answered)
     throw PLConnectionError(NoReplyText("Server didnt respond"));

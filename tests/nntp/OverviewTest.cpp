@@ -112,11 +112,12 @@ TEST_P(OverviewOffer, DecidesBetweenOverAndHead) {
   Subscribe(kGroup, server.ServerName(), 0);
   ASSERT_TRUE(Fetch(server));
 
-  Lines expected{"GROUP misc.test", "CAPABILITIES", "LIST OVERVIEW.FMT"};
+  // Asked together with GROUP, after the connection's own set-up.
+  Lines expected{"CAPABILITIES", "LIST OVERVIEW.FMT", "GROUP misc.test"};
   expected.insert(expected.end(), c.work.begin(), c.work.end());
   Lines commands = server.Commands();
-  commands.erase(commands.begin(), std::find(commands.begin(), commands.end(), "GROUP misc.test"));
-  EXPECT_EQ(commands, expected);
+  ASSERT_GE(commands.size(), expected.size());
+  EXPECT_EQ(Lines(commands.end() - expected.size(), commands.end()), expected);
   EXPECT_EQ(Files(kGroup), FilesFor({1, 2}));
   EXPECT_EQ(LastArticle(kGroup), 2);
   EXPECT_TRUE(alerts_.Texts().empty());
