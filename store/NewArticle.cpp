@@ -31,7 +31,7 @@ NewArticle::NewArticle(std::string group, int32 number, std::string id, std::str
 // The file goes into place only if the name is free; a taken name is
 // looked at then, which is rare, instead of before every article.
 status_t NewArticle::Store(const BDirectory& folder, const std::string& name) const {
-  StagedFile staged(folder);
+  StagedFile staged(folder, StagedFile::Unnamed{});
   if (staged.InitCheck() != B_OK) return staged.InitCheck();
   if (status_t status = Write(&staged.File()); status != B_OK) return status;
   status_t status = staged.Commit(name, false);

@@ -27,6 +27,11 @@ StagedFile::StagedFile(const BDirectory& folder) : folder_(folder) { Create(); }
 
 StagedFile::StagedFile(BDirectory&& folder) : kept_(folder), folder_(*kept_) { Create(); }
 
+StagedFile::StagedFile(const BDirectory& folder, Unnamed) : folder_(folder) {
+  unnamed_ = file_.SetToUnnamed(&folder_) == B_OK;
+  if (!unnamed_) Create();
+}
+
 void StagedFile::Create() {
   // A name still taken (a leftover of an earlier process with our id) is
   // skipped; a few tries are plenty.
@@ -41,12 +46,28 @@ void StagedFile::Create() {
 StagedFile::~StagedFile() { Discard(); }
 
 status_t StagedFile::Commit(const std::string& name, bool replace) {
+  if (unnamed_) return CommitUnnamed(name, replace);
   if (temporary_.empty()) return file_.InitCheck() != B_OK ? file_.InitCheck() : B_NO_INIT;
   status_t status = folder_.RenameEntry(temporary_.c_str(), name.c_str(), replace);
   if (status != B_OK) return status;
   temporary_.clear();
   file_.Unset();
   return B_OK;
+}
+
+// Replacing takes a name first: a link can not replace an entry.
+status_t StagedFile::CommitUnnamed(const std::string& name, bool replace) {
+  if (file_.InitCheck() != B_OK) return file_.InitCheck();
+  if (!replace) {
+    status_t status = folder_.LinkUnnamed(file_, name.c_str());
+    if (status == B_OK) file_.Unset();
+    return status;
+  }
+  std::string temporary = NewTemporaryName();
+  if (status_t status = folder_.LinkUnnamed(file_, temporary.c_str()); status != B_OK) return status;
+  unnamed_ = false;
+  temporary_ = temporary;
+  return Commit(name, true);
 }
 
 void StagedFile::Discard() {

@@ -23,6 +23,11 @@ class StagedFile {
   // one is kept.
   explicit StagedFile(const BDirectory& folder);
   explicit StagedFile(BDirectory&& folder);
+  // Without a name at all until Commit where the file system allows it
+  // (a kill leaves nothing behind, and it costs the folder one change
+  // instead of two); TemporaryName() is "" then.
+  struct Unnamed {};
+  StagedFile(const BDirectory& folder, Unnamed);
   ~StagedFile();
   StagedFile(const StagedFile&) = delete;
   StagedFile& operator=(const StagedFile&) = delete;
@@ -45,9 +50,11 @@ class StagedFile {
 
  private:
   void Create();
+  status_t CommitUnnamed(const std::string& name, bool replace);
 
   std::optional<BDirectory> kept_;
   const BDirectory& folder_;
   NewsFile file_;
   std::string temporary_;
+  bool unnamed_ = false;
 };

@@ -54,6 +54,9 @@ class BDirectory : public BNode {
   // Renames entry `from` of this folder to `to` in one step. Without
   // `replace` a taken name gives B_FILE_EXISTS and nothing changes.
   status_t RenameEntry(const char* from, const char* to, bool replace) const;
+  // Gives a file made by BFile::SetToUnnamed in this folder the name
+  // `name`, in one step; a taken name gives B_FILE_EXISTS.
+  status_t LinkUnnamed(const BFile& file, const char* name) const;
 
  private:
   // Becomes the folder open on `fdOrStatus`, or unusable with that status
