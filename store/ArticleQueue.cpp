@@ -14,26 +14,24 @@ ArticleQueue::~ArticleQueue() {
     std::lock_guard lock(mutex_);
     ending_ = true;
   }
-  changed_.notify_all();
+  work_.notify_all();
   for (std::thread& writer : writers_) writer.join();
 }
 
 void ArticleQueue::Add(int64 number, std::string name, NewArticle article) {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return waiting_.size() < kMostWaiting; });
+  room_.wait(lock, [this] { return waiting_.size() < kMostWaiting; });
   unstored_.insert(number);
   if (dropping_) return;
   waiting_.push_back({number, std::move(name), std::move(article)});
-  changed_.notify_all();
+  lock.unlock();
+  work_.notify_one();
 }
 
 void ArticleQueue::Finish(bool drop) {
   std::unique_lock lock(mutex_);
-  if (drop) {
-    waiting_.clear();
-    changed_.notify_all();
-  }
-  changed_.wait(lock, [this] { return waiting_.empty() && busy_ == 0; });
+  if (drop) waiting_.clear();
+  room_.wait(lock, [this] { return waiting_.empty() && busy_ == 0; });
 }
 
 std::optional<int64> ArticleQueue::FirstUnstored() const {
@@ -46,15 +44,17 @@ std::optional<ArticleQueue::Failure> ArticleQueue::Failed() const {
   return failure_;
 }
 
+// The engine waits on `room_` (for room, or for the end); it is woken
+// only when it may go on, not for every article stored.
 void ArticleQueue::Work() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return ending_ || !waiting_.empty(); });
+    work_.wait(lock, [this] { return ending_ || !waiting_.empty(); });
     if (waiting_.empty()) return;
     Job job = std::move(waiting_.front());
     waiting_.pop_front();
     ++busy_;
-    changed_.notify_all();
+    if (waiting_.size() == kMostWaiting - 1) room_.notify_all();
     lock.unlock();
     status_t status = job.article.Store(folder_, job.name);
     lock.lock();
@@ -67,7 +67,8 @@ void ArticleQueue::Work() {
       // What waits would most likely fail the same way.
       dropping_ = true;
       waiting_.clear();
+      room_.notify_all();
     }
-    changed_.notify_all();
+    if (waiting_.empty() && busy_ == 0) room_.notify_all();
   }
 }

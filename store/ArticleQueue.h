@@ -61,7 +61,9 @@ class ArticleQueue {
 
   const BDirectory& folder_;
   mutable std::mutex mutex_;
-  std::condition_variable changed_;
+  // Writers wait for work; the engine for room, or for all to be done.
+  std::condition_variable work_;
+  std::condition_variable room_;
   std::deque<Job> waiting_;
   // Added and not stored: waiting, being written, failed or dropped.
   std::set<int64> unstored_;
