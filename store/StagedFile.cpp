@@ -28,7 +28,7 @@ StagedFile::StagedFile(const BDirectory& folder) : folder_(folder) { Create(); }
 StagedFile::StagedFile(BDirectory&& folder) : kept_(folder), folder_(*kept_) { Create(); }
 
 StagedFile::StagedFile(const BDirectory& folder, Unnamed) : folder_(folder) {
-  unnamed_ = file_.SetToUnnamed(&folder_) == B_OK;
+  unnamed_ = BDirectory::CanLinkUnnamed() && file_.SetToUnnamed(&folder_) == B_OK;
   if (!unnamed_) Create();
 }
 

@@ -160,6 +160,11 @@ status_t BDirectory::LinkUnnamed(const BFile& file, const char* name) const {
   return B_OK;
 }
 
+bool BDirectory::CanLinkUnnamed() {
+  static const bool can = access("/proc/self/fd", X_OK) == 0;
+  return can;
+}
+
 status_t BDirectory::Take(int fdOrStatus, std::string path) {
   CloseListing();
   if (fdOrStatus < 0) {

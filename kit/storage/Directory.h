@@ -57,6 +57,8 @@ class BDirectory : public BNode {
   // Gives a file made by BFile::SetToUnnamed in this folder the name
   // `name`, in one step; a taken name gives B_FILE_EXISTS.
   status_t LinkUnnamed(const BFile& file, const char* name) const;
+  // Whether LinkUnnamed can work here: it needs /proc.
+  static bool CanLinkUnnamed();
 
  private:
   // Becomes the folder open on `fdOrStatus`, or unusable with that status
