@@ -21,12 +21,40 @@ int32 LinesValue(const std::string& value) {
 }
 }  // namespace
 
+// The field values are read and decoded here, on the caller's thread:
+// Store may run on another, and the MIME library is not for several
+// threads at once.
 NewArticle::NewArticle(std::string group, int32 number, std::string id, std::string headers, int64 fetched)
     : group_(std::move(group)),
       number_(number),
       id_(std::move(id)),
       headers_(std::move(headers)),
-      fetched_(fetched) {}
+      fetched_(fetched) {
+  ReadFields();
+}
+
+// A field given twice ends with its later value, as it always did; only
+// that one is written.
+void NewArticle::ReadFields() {
+  const ArticleHeader::Field* subject = nullptr;
+  const ArticleHeader::Field* from = nullptr;
+  const ArticleHeader::Field* date = nullptr;
+  const ArticleHeader::Field* lines = nullptr;
+  std::vector<ArticleHeader::Field> fields = ArticleHeader::Parse(headers_).Fields();
+  for (const ArticleHeader::Field& field : fields) {
+    if (ArticleHeader::SameName(field.name, "Subject")) subject = &field;
+    else if (ArticleHeader::SameName(field.name, "From")) from = &field;
+    else if (ArticleHeader::SameName(field.name, "Date")) date = &field;
+    else if (ArticleHeader::SameName(field.name, "Lines")) lines = &field;
+  }
+  if (subject) subject_ = mime_text::Header(subject->value);
+  if (from) from_ = mime_text::Header(from->value);
+  if (date) {
+    date_ = date->value;
+    when_ = mime_text::Date(date->value);
+  }
+  if (lines) lines_ = LinesValue(lines->value);
+}
 
 // The file goes into place only if the name is free; a taken name is
 // looked at then, which is rare, instead of before every article.
@@ -53,33 +81,13 @@ status_t NewArticle::Write(NewsFile* file) const {
   return Checked(WriteFieldAttributes(file), status);
 }
 
-// A field given twice ends with its later value, as it always did; only
-// that one is written.
 status_t NewArticle::WriteFieldAttributes(NewsFile* file) const {
-  const ArticleHeader::Field* subject = nullptr;
-  const ArticleHeader::Field* from = nullptr;
-  const ArticleHeader::Field* date = nullptr;
-  const ArticleHeader::Field* lines = nullptr;
-  std::vector<ArticleHeader::Field> fields = ArticleHeader::Parse(headers_).Fields();
-  for (const ArticleHeader::Field& field : fields) {
-    if (ArticleHeader::SameName(field.name, "Subject")) subject = &field;
-    else if (ArticleHeader::SameName(field.name, "From")) from = &field;
-    else if (ArticleHeader::SameName(field.name, "Date")) date = &field;
-    else if (ArticleHeader::SameName(field.name, "Lines")) lines = &field;
-  }
   status_t status = B_OK;
-  if (subject) status = Checked(file->SetSubject(mime_text::Header(subject->value).c_str()), status);
-  if (from) status = Checked(file->SetAuthor(mime_text::Header(from->value).c_str()), status);
-  std::optional<int64_t> when;
-  if (date) {
-    status = Checked(file->SetDate(date->value.c_str()), status);
-    when = mime_text::Date(date->value);
-  }
-  if (lines) {
-    int32 count = LinesValue(lines->value);
-    status = Checked(file->SetLines(&count), status);
-  }
-  return Checked(file->SetTimes(fetched_, when), status);
+  if (subject_) status = Checked(file->SetSubject(subject_->c_str()), status);
+  if (from_) status = Checked(file->SetAuthor(from_->c_str()), status);
+  if (date_) status = Checked(file->SetDate(date_->c_str()), status);
+  if (lines_) status = Checked(file->SetLines(&*lines_), status);
+  return Checked(file->SetTimes(fetched_, when_), status);
 }
 
 // Anything but a plain file is left alone, as a whole article is; a file

@@ -1,10 +1,12 @@
 // A new article file as a header fetch writes it: the header lines as its
 // content and every attribute the lists read, through the one descriptor
-// of a staged file that is renamed into place when complete. The values
-// are worked out before anything is written, so each attribute is written
-// once and nothing is looked up on disk in the usual case.
+// of a staged file that goes into place when complete. The values are
+// worked out when the article is made (on the caller's thread), so that
+// storing writes each attribute once and looks nothing up on disk in the
+// usual case.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "kit/messaging/SupportDefs.h"
@@ -27,6 +29,7 @@ class NewArticle {
   const std::string& Headers() const { return headers_; }
 
  private:
+  void ReadFields();
   status_t Write(class NewsFile* file) const;
   status_t WriteFieldAttributes(NewsFile* file) const;
   static bool HoldsBrokenArticle(const BDirectory& folder, const std::string& name);
@@ -36,4 +39,10 @@ class NewArticle {
   std::string id_;
   std::string headers_;
   int64 fetched_;
+  // Worked out from the header lines: the list's cells.
+  std::optional<std::string> subject_;
+  std::optional<std::string> from_;
+  std::optional<std::string> date_;
+  std::optional<int64> when_;
+  std::optional<int32> lines_;
 };
