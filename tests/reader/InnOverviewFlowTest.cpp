@@ -144,4 +144,22 @@ TEST_F(InnOverviewFlowTest, OverviewLinesGiveTheListAndThreadsThatHeadRepliesGiv
   EXPECT_EQ(Threads(kByOverview), threads);
 }
 
+// A server that wants a login first says what it offers only after it;
+// the question about overview lines comes after the login.
+TEST_F(InnOverviewFlowTest, AServerThatWantsALoginGivesOverviewLinesAfterIt) {
+  if (std::string why = InnServer::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+  InnServer inn;
+  ASSERT_EQ(inn.Start({.groups = {kByOverview}, .requireLogin = true}), B_OK) << inn.Error();
+  for (int n = 1; n <= 3; ++n)
+    ASSERT_EQ(inn.Post({.newsgroups = kByOverview, .messageId = "<l" + std::to_string(n) + "@t>"}), B_OK)
+        << inn.Error();
+  StoreLogin(inn.ServerName(), inn.Options().user, inn.Options().password);
+  Subscribe(kByOverview, inn.ServerName(), 0);
+  ASSERT_TRUE(RunBatch({Connect(inn.ServerName()), WithGroup(GET_HEADERS, kByOverview), BMessage(DISCONNECT)}));
+  EXPECT_TRUE(alerts_.Texts().empty());
+  EXPECT_NE(Log().find("OVER 1-3"), std::string::npos) << Log();
+  EXPECT_EQ(Files(kByOverview), (Lines{"l1@t", "l2@t", "l3@t"}));
+  EXPECT_EQ(LastArticle(kByOverview), 3);
+}
+
 }  // namespace
