@@ -356,6 +356,29 @@ TEST_F(OverviewTest, A480LogsInAndAsksForTheRangeAgain) {
   EXPECT_TRUE(alerts_.Texts().empty());
 }
 
+// A GROUP answered with 480 logs in; what the server offers is asked
+// again after the login, which may change it.
+TEST_F(OverviewTest, ALoginForGroupAsksAboutOverviewLinesAgain) {
+  ScriptedServer server;
+  server.On("CAPABILITIES", Reply::Text(Block("101 capability list", {"VERSION 2", "AUTHINFO USER"})), 1);
+  OfferOver(server);
+  server.On("GROUP misc.test", Reply::Line("480 authentication required"), 1);
+  Serve(server, 1, 2);
+  server.On("AUTHINFO USER *", Reply::Line("381 more"));
+  server.On("AUTHINFO PASS *", Reply::Line("281 ok"));
+  server.On("OVER 1-2", Overview(LinesOf(1, 2)));
+  StoreLogin(server.ServerName(), "reader", "pw");
+  Subscribe(kGroup, server.ServerName(), 0);
+  ASSERT_TRUE(Fetch(server));
+  Lines expected{"CAPABILITIES", "LIST OVERVIEW.FMT", "GROUP misc.test", "AUTHINFO USER reader",
+                 "AUTHINFO PASS pw", "GROUP misc.test", "CAPABILITIES", "LIST OVERVIEW.FMT", "OVER 1-2"};
+  Lines commands = server.Commands();
+  ASSERT_GE(commands.size(), expected.size());
+  EXPECT_EQ(Lines(commands.end() - expected.size(), commands.end()), expected);
+  EXPECT_EQ(Files(kGroup), FilesFor({1, 2}));
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
 // Older articles come by overview as well.
 TEST_F(OverviewTest, OlderArticlesComeByOverviewToo) {
   ScriptedServer server;
