@@ -54,13 +54,16 @@ class BenchEngine : public NNTPLooper {
 // Everything one measured run needs, made fresh and removed afterwards.
 class BenchSetting {
  public:
-  explicit BenchSetting(uint32 headWindow = NNTPLooper::kDefaultHeadWindow) {
+  // `headWindow` 0 leaves the window to grow with the round trip;
+  // `overview` false fetches by HEAD even where OVER is offered.
+  explicit BenchSetting(uint32 headWindow = NNTPLooper::kDefaultHeadWindow, bool overview = true) {
     dirs_ = std::make_unique<NewsDirs>();
     alldirs = dirs_.get();
     std::string log = home_.Home() + "/Parchlet.log";
     logfile.SetTo(log.c_str(), B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE);
     engine_.SetOwner(&owner_);
-    engine_.SetHeadWindow(headWindow);
+    if (headWindow > 0) engine_.SetHeadWindow(headWindow);
+    engine_.SetUseOverview(overview);
     engine_.Run();
   }
   ~BenchSetting() {

@@ -1,7 +1,8 @@
 // GetHeaders for 2 000 new articles from a private INN 2, on loopback and
-// through a proxy that delays every chunk by 20 ms each way, with one HEAD
-// in flight (lock-step) and with the default window; beside it one OVER
-// over the same range on a plain socket, what other readers ask for.
+// through a proxy that delays every chunk by 20 ms each way: by HEAD with
+// one in flight (lock-step), with fixed windows and with the window grown
+// to the round trip, and by OVER; beside it one OVER over the same range
+// on a plain socket, what other readers ask for.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -81,13 +82,14 @@ size_t CountFiles(const std::string& folderPath) {
   return count;
 }
 
-// state.range(0): HEAD window; state.range(1): 1 through the delay proxy.
+// state.range(0): HEAD window (0: grown with the round trip);
+// state.range(1): 1 through the delay proxy; state.range(2): 1 by OVER.
 void BM_GetHeaders(benchmark::State& state) {
   Peer& peer = Peer::Get();
   if (!peer.Error().empty()) return state.SkipWithError(peer.Error().c_str());
   const std::string server = state.range(1) ? peer.Proxy().ServerName() : peer.ServerName();
   for (auto _ : state) {
-    BenchSetting setting(uint32(state.range(0)));
+    BenchSetting setting(uint32(state.range(0)), state.range(2) != 0);
     setting.Subscribe(kGroup, server, 0);
     setting.Engine().RunBatch({BenchSetting::With(CONNECT, field::kServer, server)});
     bool done = TimeIteration(state, [&] {
@@ -102,14 +104,18 @@ void BM_GetHeaders(benchmark::State& state) {
                                                     benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_GetHeaders)
-    ->ArgNames({"window", "delayed"})
-    ->Args({1, 0})
-    ->Args({64, 0})
-    ->Args({1, 1})
-    ->Args({64, 1})
-    ->Args({128, 0})
-    ->Args({128, 1})
-    ->Args({256, 1})
+    ->ArgNames({"window", "delayed", "over"})
+    ->Args({1, 0, 0})
+    ->Args({64, 0, 0})
+    ->Args({1, 1, 0})
+    ->Args({64, 1, 0})
+    ->Args({128, 0, 0})
+    ->Args({128, 1, 0})
+    ->Args({256, 1, 0})
+    ->Args({0, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({0, 0, 1})
+    ->Args({0, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);

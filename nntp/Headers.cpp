@@ -20,12 +20,12 @@
 #include "kit/storage/Entry.h"
 #include "nntp/HeadPipeline.h"
 #include "nntp/NNTPLooper.h"
+#include "nntp/OverviewPipeline.h"
 #include "nntp/ReplyText.h"
 #include "store/ArticleHeader.h"
 #include "store/GroupFolder.h"
-#include "store/MimeText.h"
 #include "store/NewsDirs.h"
-#include "store/NewsFile.h"
+#include "store/NewArticle.h"
 #include "store/SafeName.h"
 #include "store/StagedFile.h"
 
@@ -44,11 +44,6 @@ int64 FirstToFetch(int32 stored, int32 highest, int32 backlog) {
   return std::max<int64>(first, 1);
 }
 
-int32 LinesValue(const std::string& value) {
-  long lines = std::strtol(value.c_str(), nullptr, 10);
-  return lines > INT32_MAX ? INT32_MAX : lines < INT32_MIN ? INT32_MIN : int32(lines);
-}
-
 void ReportFileError(const std::string& name) {
   std::string text = "GetHeaders(): FileError '" + name + "'";
   logfile.WriteString(text.c_str(), true);
@@ -59,80 +54,41 @@ void ReportFileError(const std::string& name) {
 // Statuses are negative errno values.
 std::string StatusText(status_t status) { return std::strerror(-status); }
 
-status_t Checked(ssize_t wrote, status_t first) {
-  return first != B_OK ? first : wrote < 0 ? status_t(wrote) : B_OK;
-}
+}  // namespace
 
-// The attributes that come from header fields, set in the order of the
-// fields, so that a field given twice ends with its later value.
-status_t SetHeaderAttributes(NewsFile* file, const ArticleHeader& header, int64 fetched) {
-  status_t status = B_OK;
-  std::optional<int64_t> when;
-  for (const ArticleHeader::Field& field : header.Fields()) {
-    const char* value = field.value.c_str();
-    if (ArticleHeader::SameName(field.name, "Subject"))
-      status = Checked(file->SetSubject(mime_text::Header(field.value).c_str()), status);
-    else if (ArticleHeader::SameName(field.name, "From"))
-      status = Checked(file->SetAuthor(mime_text::Header(field.value).c_str()), status);
-    else if (ArticleHeader::SameName(field.name, "Date")) {
-      status = Checked(file->SetDate(value), status);
-      when = mime_text::Date(field.value);
-    } else if (ArticleHeader::SameName(field.name, "Lines")) {
-      int32 lines = LinesValue(field.value);
-      status = Checked(file->SetLines(&lines), status);
-    }
+// The file name for the message-id in `text` (a status line or a field);
+// nothing, and an alert, when it gives no usable name.
+std::optional<std::string> NNTPLooper::ArticleFileName(const std::string& text, std::string* id) {
+  std::optional<std::string> found = reply::MessageId(text);
+  std::string name = found ? reply::FileNameFor(*found) : "";
+  if (!found || !IsSafeName(name) || StagedFile::IsStagedName(name)) {
+    ReportFileError(name);
+    return std::nullopt;
   }
-  return Checked(file->SetTimes(fetched, when), status);
+  *id = *found;
+  return name;
 }
 
-status_t WriteArticle(NewsFile* file, int32 number, const std::string& group, const std::string& id,
-                      const std::string& content) {
-  ssize_t wrote = file->Write(content.data(), content.size());
-  if (wrote >= 0 && wrote != ssize_t(content.size())) return B_DEVICE_FULL;
-  status_t status = Checked(wrote, B_OK);
-  status = Checked(file->SetNewsType(), status);
-  status = Checked(file->SetGroup(group.c_str()), status);
-  status = Checked(file->SetState(ArticleState::kUnread), status);
-  status = Checked(file->SetMsgNumber(&number), status);
-  status = Checked(file->SetMsgID(id.c_str()), status);
-  status = Checked(file->SetHasBody(false), status);
-  return Checked(SetHeaderAttributes(file, ArticleHeader::Parse(content), std::time(nullptr)), status);
+// B_OK when the article is dealt with: stored, already stored, or refused
+// for a message-id that gives no usable name. Otherwise the status of the
+// failing step; nothing of the article is left then.
+status_t NNTPLooper::StoreArticle(const BDirectory& folder, int32 number, const std::string& group,
+                                  const std::string& messageId, std::string content, std::string* name) {
+  std::string id;
+  std::optional<std::string> usable = ArticleFileName(messageId, &id);
+  *name = usable.value_or("");
+  if (!usable) return B_OK;
+  return NewArticle(group, number, id, std::move(content), std::time(nullptr)).Store(folder, *name);
 }
 
-enum class Stored { kNo, kWhole, kBroken };
-
-// What the name holds now. Anything but a plain file is left alone, as a
-// whole article is; a file without number or message-id was cut short by
-// an earlier version and is replaced.
-Stored StoredUnder(BDirectory* folder, const std::string& name) {
-  BEntry entry(folder, name.c_str(), false);
-  if (!entry.Exists()) return Stored::kNo;
-  if (!entry.IsFile()) return Stored::kWhole;
-  NewsFile file(folder, name.c_str(), B_READ_ONLY);
-  return file.InitCheck() == B_OK && !file.IsWhole() ? Stored::kBroken : Stored::kWhole;
+std::string NNTPLooper::StopText(const std::string& group, int64 first, int64 last, int64 done,
+                                 const std::string& reason) {
+  std::string where = done >= first ? "after article " + std::to_string(done) : "at article " + std::to_string(first);
+  return "Headers of " + group + " stopped " + where + " of " + std::to_string(last) + ": " + reason +
+         "; the next fetch goes on from there";
 }
 
-// B_OK when the article is dealt with: stored, already stored (the same
-// article met again keeps its file: its body, state and location stay), or
-// refused for a message-id that gives no usable name. Otherwise the status
-// of the failing step; nothing of the article is left then.
-status_t StoreArticle(BDirectory* folder, int32 number, const std::string& group, const std::string& statusLine,
-                      const std::string& content, std::string* name) {
-  std::optional<std::string> id = reply::MessageId(statusLine);
-  *name = id ? reply::FileNameFor(*id) : "";
-  if (!id || !IsSafeName(*name) || StagedFile::IsStagedName(*name)) {
-    ReportFileError(*name);
-    return B_OK;
-  }
-  Stored before = StoredUnder(folder, *name);
-  if (before == Stored::kWhole) return B_OK;
-  StagedFile staged(*folder);
-  if (staged.InitCheck() != B_OK) return staged.InitCheck();
-  if (status_t status = WriteArticle(&staged.File(), number, group, *id, content); status != B_OK) return status;
-  status_t status = staged.Commit(*name, before == Stored::kBroken);
-  // Made meanwhile by another fetch of the same article.
-  return status == B_FILE_EXISTS ? B_OK : status;
-}
+namespace {
 
 // READ_HEADERS, with the asker's batch number when the request had one.
 BMessage HeadersAnswer(const BMessage* request) {
@@ -142,13 +98,6 @@ BMessage HeadersAnswer(const BMessage* request) {
   return answer;
 }
 
-std::string StopText(const std::string& group, const HeadPipeline& pipeline, const std::string& reason) {
-  int64 done = pipeline.DoneThrough();
-  std::string where = done >= pipeline.First() ? "after article " + std::to_string(done)
-                                               : "at article " + std::to_string(pipeline.First());
-  return "Headers of " + group + " stopped " + where + " of " + std::to_string(pipeline.Last()) + ": " + reason +
-         "; the next fetch goes on from there";
-}
 }  // namespace
 
 void NNTPLooper::SelectGroup() {
@@ -173,7 +122,7 @@ void NNTPLooper::GetHeaders() {
     GroupFolder groupFolder(news, group);
     groupFolder.RemoveLeftovers();
     int32 stored = groupFolder.LastArticle();
-    int32 highest = SelectOnServer(group);
+    int32 highest = SelectOnServer(group, true);
     int32 older = 0;
     CurrentMessage()->FindInt32(field::kOlder, &older);
     int64 first = FirstToFetch(stored, highest, groupFolder.Backlog());
@@ -187,13 +136,21 @@ void NNTPLooper::GetHeaders() {
     if (last < highest)
       PostStatus("Group " + group + " has " + std::to_string(int64(highest) - first + 1) + " new articles; this fetch takes the first " +
                  std::to_string(limits_.articlesPerFetch) + ", the next one goes on from there");
-    HeadPipeline pipeline(first, last, headWindow_);
+    // Overview lines when the server has them: a few commands for the
+    // whole range instead of one per article.
+    const bool overview = last >= first && OffersOverview();
+    lastProgress_ = 0;
+    HeadPipeline heads(first, last, HeadWindow());
+    OverviewPipeline overviews(first, last, kOverviewChunk, kOverviewWindow);
     try {
-      FetchHeaders(group, &folder, &pipeline);
+      if (overview)
+        FetchOverview(group, folder, &overviews);
+      else
+        FetchHeaders(group, &folder, &heads);
     } catch (const PLException&) {
       // Only over numbers dealt with: none leaves the stored number as it was.
-      if (pipeline.DoneThrough() >= pipeline.First())
-        groupFolder.WriteLastArticle(std::max<int32>(stored, int32(pipeline.DoneThrough())));
+      int64 done = overview ? overviews.DoneThrough() : heads.DoneThrough();
+      if (done >= first) groupFolder.WriteLastArticle(std::max<int32>(stored, int32(done)));
       ShowFetched();
       answered = true;
       throw;
@@ -221,6 +178,23 @@ void NNTPLooper::OlderRange(const GroupFolder& folder, int64 count, int64* first
   *first = std::max<int64>(1, below - count);
 }
 
+uint32 NNTPLooper::HeadWindow() const {
+  // What one HEAD reply takes to be read and stored on a fast link.
+  constexpr bigtime_t kPerReply = 100;
+  if (headWindowSet_) return headWindow_;
+  return uint32(std::clamp<bigtime_t>(roundTrip_ / kPerReply, kDefaultHeadWindow, kMaxHeadWindow));
+}
+
+// Each status is a message and a wake-up of the window's thread: more than
+// a person can read is only cost. The first of a fetch always goes.
+void NNTPLooper::PostProgress(int64 number, const std::string& group) {
+  constexpr bigtime_t kEvery = 100 * 1000;
+  bigtime_t now = Now();
+  if (lastProgress_ != 0 && now - lastProgress_ < kEvery) return;
+  lastProgress_ = now;
+  PostStatus("Receiving header " + std::to_string(number) + " of group " + group);
+}
+
 // The window lists what arrived, also after a fetch that stopped early.
 void NNTPLooper::ShowFetched() {
   PostStatus("Idle");
@@ -231,19 +205,19 @@ void NNTPLooper::FetchHeaders(const std::string& group, BDirectory* folder, Head
   Login login;
   int loginKnown = 0;
   while (!pipeline->Done()) {
-    if (stop_) StopFetch(group, *pipeline);
+    if (stop_) StopFetch(group, pipeline->DoneThrough());
     SendHeads(pipeline->TakeToSend());
     if (pipeline->NeedsLogin()) {
       try {
         LogIn(login);
       } catch (const PLException& error) {
-        throw PLConnectionError(StopText(group, *pipeline, "the login failed (" + error.Message() + ")"));
+        throw PLConnectionError(StopText(group, pipeline->First(), pipeline->Last(), pipeline->DoneThrough(), "the login failed (" + error.Message() + ")"));
       }
       pipeline->Resume();
       continue;
     }
     int32 number = pipeline->Oldest();
-    PostStatus("Receiving header " + std::to_string(number) + " of group " + group);
+    PostProgress(number, group);
     bool mayRetry = MayRetryAfterLogin(*pipeline, number, &login, &loginKnown);
     std::string why;
     HeadReply result = ReadHeadReply(number, group, folder, mayRetry, &why);
@@ -261,8 +235,8 @@ void NNTPLooper::FetchHeaders(const std::string& group, BDirectory* folder, Head
       why += "; it was skipped";
     }
     // The reply of this number was read whole; those behind it are dropped.
-    if (result != HeadReply::kLost && result != HeadReply::kTooLarge) DropReplies(pipeline->InFlight() - 1);
-    std::string text = StopText(group, *pipeline, why);
+    if (result != HeadReply::kLost && result != HeadReply::kTooLarge) DropReplies(pipeline->InFlight() - 1, limits_.head);
+    std::string text = StopText(group, pipeline->First(), pipeline->Last(), pipeline->DoneThrough(), why);
     if (result == HeadReply::kNotStored) throw PLFileError(text);
     throw PLConnectionError(text);
   }
@@ -271,10 +245,9 @@ void NNTPLooper::FetchHeaders(const std::string& group, BDirectory* folder, Head
 // Like a lost connection: the replies still on their way go with it, and
 // the stored number stays at the last article dealt with. The user asked
 // for it, so there is no alert.
-void NNTPLooper::StopFetch(const std::string& group, const HeadPipeline& pipeline) {
+void NNTPLooper::StopFetch(const std::string& group, int64 doneThrough) {
   Disconnect();
-  PostStatus("Stopped; " + group + " goes on from article " + std::to_string(pipeline.DoneThrough() + 1) +
-             " next time");
+  PostStatus("Stopped; " + group + " goes on from article " + std::to_string(doneThrough + 1) + " next time");
   throw PLException("");
 }
 
@@ -325,7 +298,7 @@ NNTPLooper::HeadReply NNTPLooper::ReadHeadReply(int32 number, const std::string&
     content += line;
   }
   std::string name;
-  status_t stored = StoreArticle(folder, number, group, status, content, &name);
+  status_t stored = StoreArticle(*folder, number, group, status, std::move(content), &name);
   if (stored == B_OK) return HeadReply::kDealtWith;
   *why = "article " + name + " could not be stored (" + StatusText(stored) + ")";
   return HeadReply::kNotStored;
@@ -333,14 +306,14 @@ NNTPLooper::HeadReply NNTPLooper::ReadHeadReply(int32 number, const std::string&
 
 // The replies still on their way after an early stop, read and dropped,
 // so that the next request of the batch gets its own.
-void NNTPLooper::DropReplies(size_t count) {
+void NNTPLooper::DropReplies(size_t count, size_t perReply) {
   char status[kLineBufferSize];
   std::string line;
   for (size_t i = 0; i < count; ++i) {
     if (!NextLine(status, sizeof status)) return;
     if (ReplyCode(status, 0) >= reply::kFirstErrorCode) continue;
     BlockLine kind = BlockLine::kData;
-    BlockBudget budget = HeadBudget(0);
+    BlockBudget budget{perReply, perReply, "a reply after the stop"};
     while (kind == BlockLine::kData) kind = NextBlockLine(&line, &budget);
     if (kind == BlockLine::kLost) return;
   }

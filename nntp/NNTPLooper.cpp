@@ -102,6 +102,8 @@ void NNTPLooper::SetLink(Link next) {
   if (link_ == Link::kKept && idleTimer_) idleTimer_->Disarm();
   link_ = next;
   if (next == Link::kClosed) {
+    // What a server said of overview lines holds for its connection only.
+    overview_ = OverviewSupport::kUnknown;
     reader_.Reset();
     if (endpoint_) endpoint_->Close();
     endpoint_.reset();
@@ -200,6 +202,7 @@ status_t NNTPLooper::Connect(const char* host, uint16 port) {
   failure_.clear();
   overLimit_ = false;
   loggedIn_ = false;
+  overview_ = OverviewSupport::kUnknown;
 
   endpoint_ = std::make_unique<BNetEndpoint>();
   if (endpoint_->InitCheck() != B_OK) {

@@ -10,15 +10,19 @@
 #include <atomic>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "kit/messaging/Looper.h"
 #include "kit/messaging/Messenger.h"
 #include "kit/net/TlsVerdict.h"
+#include "nntp/OverviewFormat.h"
+#include "nntp/OverviewPipeline.h"
 #include "nntp/ReplyLimits.h"
 #include "nntp/ReplyReader.h"
 
+class ArticleQueue;
 class BDirectory;
 class GroupFolder;
 class IdleTimer;
@@ -29,7 +33,7 @@ enum class ServerSecurity;
 
 class NNTPLooper : public BLooper {
  public:
-  static constexpr uint32 kReceiveChunk = 16 * 1024;
+  static constexpr uint32 kReceiveChunk = 64 * 1024;
   static constexpr bigtime_t kReceiveTimeout = 10 * 1000 * 1000;
   static constexpr uint32 kLineBufferSize = 1000;
   // How many HEAD commands wait for their replies at once. 128 hides a
@@ -45,6 +49,19 @@ class NNTPLooper : public BLooper {
   static constexpr uint32 kDefaultBodyWindow = 256;
   // How long a connection kept after a batch waits for the next batch.
   static constexpr bigtime_t kDefaultIdleTime = 60 * 1000 * 1000;
+  // Without a window set, it grows with the round trip GROUP took, so that
+  // the commands in flight cover it, up to what stays far below a socket
+  // buffer (12 bytes a command).
+  static constexpr uint32 kMaxHeadWindow = 2048;
+  // OVER asks for this many numbers at a time, this many commands in
+  // flight: a bounded reply each, and the whole of a large fetch asked for
+  // in the first write.
+  static constexpr uint32 kOverviewChunk = 2000;
+  static constexpr uint32 kOverviewWindow = 32;
+  // Threads that store the articles of an overview fetch while it reads on:
+  // creating a file and its attributes is the kernel's work, and the
+  // file system does several at once.
+  static constexpr unsigned kOverviewWriters = 4;
 
   NNTPLooper();
   ~NNTPLooper() override;
@@ -53,7 +70,13 @@ class NNTPLooper : public BLooper {
   // gone are dropped.
   void SetOwner(const BLooper* owner) { owner_ = BMessenger(owner); }
   // Set before Run(), like the owner; 1 sends one HEAD at a time.
-  void SetHeadWindow(uint32 window) { headWindow_ = window > 0 ? window : 1; }
+  void SetHeadWindow(uint32 window) {
+    headWindow_ = window > 0 ? window : 1;
+    headWindowSet_ = true;
+  }
+  // Set before Run(), like the owner: false fetches headers by HEAD even
+  // from a server that offers overview lines.
+  void SetUseOverview(bool use) { useOverview_ = use; }
   // Set before Run(), like the owner; tests make them small.
   void SetLimits(const ReplyLimits& limits) { limits_ = limits; }
   // Like the limits; 1 sends one ARTICLE at a time.
@@ -171,7 +194,7 @@ class NNTPLooper : public BLooper {
   BlockLine NextBlockLine(std::string* line, BlockBudget* budget);
   std::string RequiredGroup(const char* missingText) const;
   BDirectory OpenGroupFolder(const BDirectory& news, const std::string& group) const;
-  int32 SelectOnServer(const std::string& group);
+  int32 SelectOnServer(const std::string& group, bool askOverview = false);
 
   // The group list (GroupList.cpp).
   std::vector<std::string> ReceiveGrouplist();
@@ -180,16 +203,43 @@ class NNTPLooper : public BLooper {
                       const std::vector<std::string>& names);
 
   // Headers (Headers.cpp).
-  enum class HeadReply { kDealtWith, kNeedsLogin, kLost, kRefused, kNotStored, kTooLarge };
+  enum class HeadReply { kDealtWith, kNeedsLogin, kLost, kRefused, kNotStored, kTooLarge, kStopped };
   void ShowFetched();
-  [[noreturn]] void StopFetch(const std::string& group, const HeadPipeline& pipeline);
+  [[noreturn]] void StopFetch(const std::string& group, int64 doneThrough);
+  static std::string StopText(const std::string& group, int64 first, int64 last, int64 done,
+                              const std::string& reason);
+  // "Receiving header N of group G", at most ten times a second.
+  void PostProgress(int64 number, const std::string& group);
+  uint32 HeadWindow() const;
   static void OlderRange(const GroupFolder& folder, int64 count, int64* first, int64* last);
   void FetchHeaders(const std::string& group, BDirectory* folder, HeadPipeline* pipeline);
   void SendHeads(const std::vector<int32>& numbers);
   bool MayRetryAfterLogin(const HeadPipeline& pipeline, int32 number, Login* login, int* known);
   HeadReply ReadHeadReply(int32 number, const std::string& group, BDirectory* folder, bool mayRetry,
                           std::string* why);
-  void DropReplies(size_t count);
+  void DropReplies(size_t count, size_t perReply);
+
+  // Overview lines (Overview.cpp).
+  enum class OverviewSupport { kUnknown, kNone, kOver, kXover };
+  bool OffersOverview();
+  bool AskAboutOverview();
+  void ReadOverviewAnswers();
+  void FetchOverview(const std::string& group, const BDirectory& folder, OverviewPipeline* pipeline);
+  void ReadOverviews(const std::string& group, const BDirectory& folder, OverviewPipeline* pipeline);
+  void SettleWrites(OverviewPipeline* pipeline);
+  [[noreturn]] void StopOverviews(const std::string& group, HeadReply result, const std::string& why,
+                                  OverviewPipeline* pipeline);
+  void DropRestOfReply(size_t budgetBytes);
+  void SendOverviews(const std::vector<OverviewPipeline::Range>& ranges);
+  HeadReply ReadOverviewReply(const std::string& group, const BDirectory& folder, bool mayRetry,
+                              OverviewPipeline* pipeline, std::string* why);
+  HeadReply ReadOverviewLines(const std::string& group, const BDirectory& folder, OverviewPipeline* pipeline,
+                              std::string* why);
+  bool StoreOverviewLine(const std::string& line, const std::string& group, const BDirectory& folder,
+                         OverviewPipeline* pipeline, std::string* why);
+  std::optional<std::string> ArticleFileName(const std::string& text, std::string* id);
+  status_t StoreArticle(const BDirectory& folder, int32 number, const std::string& group,
+                        const std::string& messageId, std::string content, std::string* name);
 
   // Bodies (Body.cpp).
   struct BodyRequest;
@@ -238,6 +288,17 @@ class NNTPLooper : public BLooper {
   std::string server_;
   uint32 headWindow_ = kDefaultHeadWindow;
   uint32 bodyWindow_ = kDefaultBodyWindow;
+  // The window was set by the creator and does not grow.
+  bool headWindowSet_ = false;
+  // How long the last GROUP took to be answered: the round trip.
+  bigtime_t roundTrip_ = 0;
+  bigtime_t lastProgress_ = 0;
+  // What this connection's server said about overview lines.
+  OverviewSupport overview_ = OverviewSupport::kUnknown;
+  OverviewFormat overviewFormat_;
+  bool useOverview_ = true;
+  // Where the overview fetch under way stores its articles.
+  ArticleQueue* writing_ = nullptr;
 };
 
 // The leading decimal number of a reply line, as "%ld" reads it; `fallback`

@@ -40,6 +40,10 @@ bool NNTPLooper::NextLine(char* line, uint32 size) {
   return read;
 }
 
+namespace {
+constexpr size_t kLineStart = 32;
+}  // namespace
+
 // One line of a multi-line reply: without its dot-stuffing (a line that
 // starts with "." came with one more dot in front), always ending in "\n".
 // A reply that passes its budget ends the connection: it can't be skipped
@@ -51,6 +55,9 @@ NNTPLooper::BlockLine NNTPLooper::NextBlockLine(std::string* line, BlockBudget* 
   }
   lineDue_ = 0;
   if (result == ReplyReader::Result::kEndOfBlock) return BlockLine::kEnd;
+  // The start of a line too long to read stays in `line`: it may say
+  // whose line it was.
+  if (result == ReplyReader::Result::kTooLong) line->assign(reader_.Unread(kLineStart));
   if (result == ReplyReader::Result::kTooLong)
     Fail("server " + server_ + " sent a line longer than " + ReplyLimits::SizeText(limits_.line), true);
   if (result != ReplyReader::Result::kLine) return BlockLine::kLost;
@@ -93,11 +100,31 @@ BDirectory NNTPLooper::OpenGroupFolder(const BDirectory& news, const std::string
 }
 
 // GROUP, and the highest article number of its reply. A refusal is shown
-// with the server's own words.
-int32 NNTPLooper::SelectOnServer(const std::string& group) {
+// with the server's own words. With `askOverview`, what the server says
+// about overview lines is asked in the same write, when not known yet.
+int32 NNTPLooper::SelectOnServer(const std::string& group, bool askOverview) {
   PostStatus("Selecting group " + group);
   char line[kLineBufferSize];
-  if (!SendCommand("GROUP " + group + "\r\n", true, line, sizeof line))
+  const std::string command = "GROUP " + group + "\r\n";
+  bigtime_t sent = Now();
+  bool answered;
+  if (askOverview && AskAboutOverview()) {
+    Send(command, true);
+    ReadOverviewAnswers();
+    answered = NextLine(line, sizeof line);
+    Login login;
+    if (answered && ReplyCode(line, 0) == reply::kLoginRequired && ReadStoredLogin(&login, false)) {
+      LogIn(login);
+      // What a server offers may change with the login: asked again.
+      overview_ = OverviewSupport::kUnknown;
+      Send(command, true);
+      answered = NextLine(line, sizeof line);
+    }
+  } else {
+    answered = SendCommand(command, true, line, sizeof line);
+  }
+  roundTrip_ = Now() - sent;
+  if (!answered)
     throw PLConnectionError(NoReplyText("Server didnt respond"));
   if (ReplyCode(line, 0) >= reply::kFirstErrorCode) throw PLConnectionError(reply::WithoutLineEnd(line));
   selectedGroup_ = group;

@@ -28,8 +28,10 @@ class ReplyReader {
   // removed, kEndOfBlock for the lone ".".
   Result NextBlockLine(std::string* line);
 
-  // Bytes fed and not yet handed out.
+  // Bytes fed and not yet handed out, and the first `most` of them (the
+  // start of a line too long to hand out).
   size_t Buffered() const { return buffer_.size() - start_; }
+  std::string_view Unread(size_t most) const { return std::string_view(buffer_).substr(start_, most); }
   // Forgets every byte buffered (a new connection).
   void Reset();
 

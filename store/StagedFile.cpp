@@ -10,8 +10,10 @@
 namespace {
 std::atomic<uint64> counter{0};
 
+// The process id is asked for once: this process never forks to write.
 std::string NewTemporaryName() {
-  return std::string(StagedFile::kPrefix) + std::to_string(current_team()) + "." + std::to_string(++counter);
+  static const std::string prefix = std::string(StagedFile::kPrefix) + std::to_string(current_team()) + ".";
+  return prefix + std::to_string(++counter);
 }
 
 // The process id inside a staged name; 0 when there is none.
@@ -21,7 +23,16 @@ team_id OwnerOf(std::string_view name) {
 }
 }  // namespace
 
-StagedFile::StagedFile(const BDirectory& folder) : folder_(folder) {
+StagedFile::StagedFile(const BDirectory& folder) : folder_(folder) { Create(); }
+
+StagedFile::StagedFile(BDirectory&& folder) : kept_(folder), folder_(*kept_) { Create(); }
+
+StagedFile::StagedFile(const BDirectory& folder, Unnamed) : folder_(folder) {
+  unnamed_ = BDirectory::CanLinkUnnamed() && file_.SetToUnnamed(&folder_) == B_OK;
+  if (!unnamed_) Create();
+}
+
+void StagedFile::Create() {
   // A name still taken (a leftover of an earlier process with our id) is
   // skipped; a few tries are plenty.
   for (int attempt = 0; attempt < 8; ++attempt) {
@@ -35,13 +46,28 @@ StagedFile::StagedFile(const BDirectory& folder) : folder_(folder) {
 StagedFile::~StagedFile() { Discard(); }
 
 status_t StagedFile::Commit(const std::string& name, bool replace) {
+  if (unnamed_) return CommitUnnamed(name, replace);
   if (temporary_.empty()) return file_.InitCheck() != B_OK ? file_.InitCheck() : B_NO_INIT;
-  BEntry entry(&folder_, temporary_.c_str(), false);
-  status_t status = entry.Rename(name.c_str(), replace);
+  status_t status = folder_.RenameEntry(temporary_.c_str(), name.c_str(), replace);
   if (status != B_OK) return status;
   temporary_.clear();
   file_.Unset();
   return B_OK;
+}
+
+// Replacing takes a name first: a link can not replace an entry.
+status_t StagedFile::CommitUnnamed(const std::string& name, bool replace) {
+  if (file_.InitCheck() != B_OK) return file_.InitCheck();
+  if (!replace) {
+    status_t status = folder_.LinkUnnamed(file_, name.c_str());
+    if (status == B_OK) file_.Unset();
+    return status;
+  }
+  std::string temporary = NewTemporaryName();
+  if (status_t status = folder_.LinkUnnamed(file_, temporary.c_str()); status != B_OK) return status;
+  unnamed_ = false;
+  temporary_ = temporary;
+  return Commit(name, true);
 }
 
 void StagedFile::Discard() {

@@ -5,6 +5,7 @@
 // by the next RemoveLeftovers of that folder.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,8 +18,16 @@ class StagedFile {
   // name may (IsStagedName).
   static constexpr std::string_view kPrefix = ".parchlet-part.";
 
-  // Creates the temporary file, read-write and empty.
+  // Creates the temporary file, read-write and empty. A folder given by
+  // name is used, not copied, and must outlive this object; a temporary
+  // one is kept.
   explicit StagedFile(const BDirectory& folder);
+  explicit StagedFile(BDirectory&& folder);
+  // Without a name at all until Commit where the file system allows it
+  // (a kill leaves nothing behind, and it costs the folder one change
+  // instead of two); TemporaryName() is "" then.
+  struct Unnamed {};
+  StagedFile(const BDirectory& folder, Unnamed);
   ~StagedFile();
   StagedFile(const StagedFile&) = delete;
   StagedFile& operator=(const StagedFile&) = delete;
@@ -40,7 +49,12 @@ class StagedFile {
   static void RemoveLeftovers(const BDirectory& folder);
 
  private:
-  BDirectory folder_;
+  void Create();
+  status_t CommitUnnamed(const std::string& name, bool replace);
+
+  std::optional<BDirectory> kept_;
+  const BDirectory& folder_;
   NewsFile file_;
   std::string temporary_;
+  bool unnamed_ = false;
 };

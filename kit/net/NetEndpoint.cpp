@@ -185,7 +185,9 @@ void BNetEndpoint::TuneConnectedSocket() {
 
 // Linux drops TCP_QUICKACK after a while. A server that writes a reply in
 // pieces with Nagle on waits for our ACK, so a delayed ACK would cost about
-// 40 ms on every reply; so it is set again after every receive.
+// 40 ms on every reply; so it is set again whenever a receive is about to
+// wait, which also sends the ACK still held back. A receive that finds
+// data waiting (a stream of replies) costs no second call.
 void BNetEndpoint::RearmQuickAck() {
   int on = 1;
   setsockopt(socket_, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
@@ -285,7 +287,7 @@ int32 BNetEndpoint::ReceiveInflated(void* buffer, size_t size, int flags) {
   while (inflatedRead_ == inflated_.size()) {
     inflated_.clear();
     inflatedRead_ = 0;
-    char wire[16 * 1024];
+    char wire[64 * 1024];
     int32 received = ReceiveFromWire(wire, sizeof wire, flags);
     if (received <= 0)
       return received;
@@ -300,22 +302,18 @@ int32 BNetEndpoint::ReceiveInflated(void* buffer, size_t size, int flags) {
 
 int32 BNetEndpoint::ReceiveFromWire(void* buffer, size_t size, int flags) {
   if (tls_) {
-    int32 received = tls_->Receive(buffer, size, timeout_);
-    if (received >= 0)
-      RearmQuickAck();
-    return received;
+    return tls_->Receive(buffer, size, timeout_);
   }
   bigtime_t deadline = DeadlineAfter(timeout_);
   for (;;) {
     ssize_t result = recv(socket_, buffer, size, flags);
-    if (result >= 0) {
-      RearmQuickAck();
+    if (result >= 0)
       return int32(result);
-    }
     if (errno == EINTR)
       continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK)
       return LastError();
+    RearmQuickAck();
     int ready = PollFor(POLLIN, deadline);
     if (ready == 0)
       return B_TIMED_OUT;

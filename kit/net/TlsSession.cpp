@@ -1,6 +1,8 @@
 #include "kit/net/TlsSession.h"
 
 #include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -184,6 +186,12 @@ BTlsSession::Wait BTlsSession::AfterCall(int result, bigtime_t deadline, bool* t
       if (errno == EINTR) return Wait::kAgain;
       return Wait::kFailed;
     default: return Wait::kFailed;
+  }
+  // As the endpoint does before a plain receive waits: the ACK held back
+  // goes now, so that a server holding its next piece for it is not kept.
+  if (events == POLLIN) {
+    int on = 1;
+    setsockopt(socket_, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
   }
   pollfd entry{socket_, events, 0};
   int ready;

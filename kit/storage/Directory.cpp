@@ -1,11 +1,13 @@
 #include "kit/storage/Directory.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -214,6 +216,30 @@ bool BDirectory::Contains(const char* path) const {
   if (InitCheck() != B_OK || path == nullptr || path[0] == '\0') return false;
   struct stat info;
   return fstatat(Descriptor(), path, &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+status_t BDirectory::RenameEntry(const char* from, const char* to, bool replace) const {
+  if (InitCheck() != B_OK) return InitCheck();
+  if (from == nullptr || to == nullptr || from[0] == '\0' || to[0] == '\0') return B_BAD_VALUE;
+  if (renameat2(Descriptor(), from, Descriptor(), to, replace ? 0 : RENAME_NOREPLACE) != 0) return -errno;
+  return B_OK;
+}
+
+// Through /proc: linking by the descriptor itself (AT_EMPTY_PATH) is for
+// privileged processes only.
+status_t BDirectory::LinkUnnamed(const BFile& file, const char* name) const {
+  if (InitCheck() != B_OK) return InitCheck();
+  if (file.InitCheck() != B_OK) return file.InitCheck();
+  if (name == nullptr || name[0] == '\0') return B_BAD_VALUE;
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", DescriptorOf(file));
+  if (linkat(AT_FDCWD, path, Descriptor(), name, AT_SYMLINK_FOLLOW) != 0) return -errno;
+  return B_OK;
+}
+
+bool BDirectory::CanLinkUnnamed() {
+  static const bool can = access("/proc/self/fd", X_OK) == 0;
+  return can;
 }
 
 status_t BDirectory::Take(int fdOrStatus, std::string path) {

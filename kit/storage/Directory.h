@@ -64,6 +64,14 @@ class BDirectory : public BNode {
   // Whether an entry of that name (or relative path) exists; links are not
   // followed.
   bool Contains(const char* path) const;
+  // Renames entry `from` of this folder to `to` in one step. Without
+  // `replace` a taken name gives B_FILE_EXISTS and nothing changes.
+  status_t RenameEntry(const char* from, const char* to, bool replace) const;
+  // Gives a file made by BFile::SetToUnnamed in this folder the name
+  // `name`, in one step; a taken name gives B_FILE_EXISTS.
+  status_t LinkUnnamed(const BFile& file, const char* name) const;
+  // Whether LinkUnnamed can work here: it needs /proc.
+  static bool CanLinkUnnamed();
 
  private:
   // Becomes the folder open on `fdOrStatus`, or unusable with that status

@@ -183,6 +183,23 @@ status_t BFile::SetSize(off_t size) {
   return ftruncate(Descriptor(), size) == 0 ? B_OK : -errno;
 }
 
+status_t BFile::SetToUnnamed(const BDirectory* dir) {
+  mode_ = 0;
+  if (dir == nullptr || dir->InitCheck() != B_OK) {
+    Fail(dir == nullptr ? B_BAD_VALUE : dir->InitCheck());
+    return InitCheck();
+  }
+  int fd = OpenAt(DescriptorOf(*dir), ".", O_TMPFILE | O_RDWR);
+  if (fd == -EISDIR || fd == -EINVAL) fd = -EOPNOTSUPP;
+  if (fd < 0) {
+    Fail(fd);
+    return InitCheck();
+  }
+  Adopt(fd);
+  mode_ = B_READ_WRITE;
+  return B_OK;
+}
+
 // B_ERASE_FILE truncates after opening rather than with O_TRUNC, so that a
 // file opened read-only is never emptied and a folder is refused first.
 // Truncation leaves the extended attributes in place.
@@ -198,6 +215,11 @@ status_t BFile::Open(int dir, const char* path, uint32 openMode) {
     return InitCheck();
   }
   Adopt(fd);
+  // A file this call created is a new empty regular file: nothing to check.
+  if (openMode & B_FAIL_IF_EXISTS) {
+    mode_ = openMode;
+    return InitCheck();
+  }
   struct stat info;
   if (fstat(fd, &info) != 0) {
     Fail(-errno);

@@ -25,6 +25,10 @@ class BFile : public BNode {
   status_t SetTo(const BEntry* entry, uint32 openMode);
   status_t SetTo(const entry_ref* ref, uint32 openMode);
   void Unset();
+  // A new file in `dir` without a name, read-write: it vanishes when
+  // closed unless BDirectory::LinkUnnamed gives it one. -EOPNOTSUPP
+  // where the file system has no such files.
+  status_t SetToUnnamed(const BDirectory* dir);
 
   bool IsReadable() const;
   bool IsWritable() const;

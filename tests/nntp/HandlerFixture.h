@@ -103,9 +103,12 @@ class HandlerTest : public EngineTest {
     return message;
   }
 
-  // The commands after the connection's own set-up: MODE READER, and the
-  // CAPABILITIES that asks whether the server compresses.
-  static bool IsSetUp(const std::string& command) { return command == "MODE READER" || command == "CAPABILITIES"; }
+  // The commands after the connection's own set-up: MODE READER, the
+  // CAPABILITIES that asks whether the server compresses, and what asks
+  // whether it has overview lines.
+  static bool IsSetUp(const std::string& command) {
+    return command == "MODE READER" || command == "CAPABILITIES" || command == "LIST OVERVIEW.FMT";
+  }
   static Lines ReaderCommands(const ScriptedServer& server) {
     Lines commands;
     for (const std::string& command : server.Commands())

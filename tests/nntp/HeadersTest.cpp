@@ -1,6 +1,8 @@
 // GROUP and HEAD into article files, against the scripted server.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "tests/nntp/HeadersFixture.h"
 
 namespace {
@@ -291,14 +293,24 @@ TEST_P(HeadWindow, ChangesNothingButTheTiming) {
   Subscribe(kGroup, server.ServerName(), 0);
   ASSERT_TRUE(Fetch(server));
 
-  Lines expected{"Connecting to server " + server.ServerName(), "Selecting group misc.test"};
   std::vector<int32> stored;
-  for (int32 n = 1; n <= 30; ++n) {
-    expected.push_back("Receiving header " + std::to_string(n) + " of group misc.test");
+  for (int32 n = 1; n <= 30; ++n)
     if (n != 5) stored.push_back(n);
+  // Progress starts with the first number and is shown at most ten times
+  // a second after it, in order.
+  Lines statuses = Statuses();
+  ASSERT_GE(statuses.size(), 4u);
+  EXPECT_EQ(Lines(statuses.begin(), statuses.begin() + 3),
+            (Lines{"Connecting to server " + server.ServerName(), "Selecting group misc.test",
+                   "Receiving header 1 of group misc.test"}));
+  EXPECT_EQ(statuses.back(), "Idle");
+  int32 shown = 1;
+  for (size_t i = 3; i + 1 < statuses.size(); ++i) {
+    int32 number = 0;
+    ASSERT_EQ(std::sscanf(statuses[i].c_str(), "Receiving header %d of group misc.test", &number), 1) << statuses[i];
+    EXPECT_GT(number, shown);
+    shown = number;
   }
-  expected.push_back("Idle");
-  EXPECT_EQ(Statuses(), expected);
   EXPECT_EQ(ReaderCommands(server), HeadCommands(1, 30));
   EXPECT_EQ(Files(kGroup), FilesFor(stored));
   EXPECT_EQ(Text(ArticlePath(kGroup, IdOf(9)), "NEWS:subject"), "article 9");

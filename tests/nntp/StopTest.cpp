@@ -80,3 +80,57 @@ TEST_F(StopTest, AListStoppedBeforeItBeganStillEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string OverviewLine(int32 n) {
+  return std::to_string(n) + "\tarticle " + std::to_string(n) + "\tposter@example.net\t\t<art" + std::to_string(n) +
+         "@example.net>\t\t10\t1";
+}
+
+// The same inside one OVER reply: the lines stored before the stop stay,
+// and the group's last number moves over them only.
+TEST_F(StopTest, AStoppedOverviewFetchKeepsTheLinesStoredAndGoesOnFromThere) {
+  ScriptedServer server;
+  server.On("CAPABILITIES", Reply::Text("101 capability list\nVERSION 2\nREADER\nOVER\n."));
+  Serve(server, 1, 10);
+  Serve(server, 1, 3, "other.group");
+  std::string reply = "224 overview follows\r\n";
+  size_t pause = 0;
+  for (int32 n = 1; n <= 10; ++n) {
+    reply += OverviewLine(n) + "\r\n";
+    if (n == 2) pause = reply.size();
+  }
+  reply += ".\r\n";
+  server.On("OVER 1-10", Reply::Raw(reply).SplitAt({pause}, std::chrono::milliseconds(300)), 1);
+  for (int32 first = 1; first <= 10; ++first) {
+    std::string rest = "224 overview follows\n";
+    for (int32 n = first; n <= 10; ++n) rest += OverviewLine(n) + "\n";
+    server.On("OVER " + std::to_string(first) + "-10", Reply::Text(rest + "."));
+  }
+  Subscribe(kGroup, server.ServerName(), 0);
+  Subscribe("other.group", server.ServerName(), 0);
+
+  std::future<void> end = engine_.ExpectEnd();
+  for (BMessage message : {Connect(server.ServerName()), WithGroup(GET_HEADERS, kGroup),
+                           WithGroup(GET_HEADERS, "other.group"), BMessage(DISCONNECT)})
+    engine_.PostMessage(message);
+  StopAtTheFirstHeader();
+  engine_.PostMessage(TestEngine::kBatchEnd);
+  ASSERT_EQ(end.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+
+  Lines commands = ReaderCommands(server);
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), "GROUP other.group"), 0) << "the rest was dropped";
+  int32 last = LastArticle(kGroup);
+  EXPECT_GE(last, 2);
+  EXPECT_LT(last, 10);
+  EXPECT_EQ(Files(kGroup), FilesFor(Range(1, last)));
+  EXPECT_TRUE(alerts_.Texts().empty());
+
+  ASSERT_TRUE(RunBatch({Connect(server.ServerName()), WithGroup(GET_HEADERS, kGroup), BMessage(DISCONNECT)}));
+  EXPECT_EQ(CommandsOf(server, 1).back(), "OVER " + std::to_string(last + 1) + "-10");
+  EXPECT_EQ(LastArticle(kGroup), 10);
+  EXPECT_EQ(Files(kGroup), FilesFor(Range(1, 10)));
+}
+
+}  // namespace

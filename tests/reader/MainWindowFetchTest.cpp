@@ -79,7 +79,8 @@ TEST_F(FetchWindowTest, OlderHeadersFetchesTheNumbersBelowTheLowestStored) {
   ASSERT_EQ(window->HeaderList()->CountItems(), 2);
   Choose(window, "Get older headers");
   ASSERT_TRUE(PumpUntil([&] { return window->HeaderList()->CountItems() == 5; }));
-  EXPECT_EQ(server_.Commands(), (Lines{"MODE READER", "CAPABILITIES", "GROUP comp.lang.c", "HEAD 1", "HEAD 2", "HEAD 3"}));
+  EXPECT_EQ(server_.Commands(), (Lines{"MODE READER", "CAPABILITIES", "CAPABILITIES", "LIST OVERVIEW.FMT",
+                                       "GROUP comp.lang.c", "HEAD 1", "HEAD 2", "HEAD 3"}));
   EXPECT_TRUE(alerts_.Texts().empty());
 }
 
@@ -190,8 +191,8 @@ TEST_F(FetchWindowTest, StopDuringTheSecondGroupKeepsWholeArticlesAndDropsTheRes
   Subscribe(last.ServerName(), "c.three");
   MainWindow* window = OpenWithEngine();
   Choose(window, "Get new headers");
-  // Said once the first header is in, before the engine waits for the second.
-  ASSERT_TRUE(PumpUntil([&] { return window->StatusLine()->Text() == "Receiving header 2 of group b.two"; }))
+  // The first header is stored: the engine waits for the second.
+  ASSERT_TRUE(PumpUntil([&] { return Attribute("b.two", "1@b.two", "NEWS:state").has_value(); }))
       << window->StatusLine()->Text();
   EXPECT_EQ(window->FetchProgress()->Text(), "1 of 3 groups");
   window->StopButton()->click();

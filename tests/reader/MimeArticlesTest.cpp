@@ -20,8 +20,9 @@ constexpr char kMimeGroup[] = "misc.mime";
 class MimeArticlesTest : public HandlerTest {
  protected:
   // Headers first, then every body; the list's lines cells are checked
-  // in between.
-  void FetchAll(const std::string& server, const std::vector<Article>& articles) {
+  // in between: known from the start when the headers came from overview
+  // lines, which count them, and empty otherwise.
+  void FetchAll(const std::string& server, const std::vector<Article>& articles, bool fromOverview = false) {
     Subscribe(kMimeGroup, server, 0);
     ASSERT_TRUE(RunBatch({Connect(server), WithGroup(GET_HEADERS, kMimeGroup)}));
     std::vector<BMessage> bodies;
@@ -29,7 +30,7 @@ class MimeArticlesTest : public HandlerTest {
       SCOPED_TRACE(article.name);
       NewsFile file(Path(article).c_str(), B_READ_ONLY);
       ASSERT_EQ(file.InitCheck(), B_OK);
-      EXPECT_EQ(Summary(article).LinesCell(), "");
+      EXPECT_EQ(Summary(article).LinesCell(), fromOverview ? std::to_string(article.BodyLines()) : "");
       bodies.push_back(GetBodyOf(kMimeGroup, file.MsgNumber().value_or(0), article.Id()));
     }
     bodies.push_back(BMessage(DISCONNECT));
@@ -100,7 +101,7 @@ TEST_F(MimeArticlesTest, FromInnTheyReadAsWritten) {
     ASSERT_EQ(inn.Post(post), B_OK) << article.name << ": " << inn.Error();
     articles.push_back(article);
   }
-  FetchAll(inn.ServerName(), articles);
+  FetchAll(inn.ServerName(), articles, true);
   for (const Article& article : articles) {
     // The organisation the test INN is configured with.
     ExpectRead(article, "Organization: Parchlet tests\n");

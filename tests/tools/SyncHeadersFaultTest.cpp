@@ -46,7 +46,8 @@ TEST_F(SyncHeadersFaultTest, AConnectionClosedMidFetchFailsTheRunAndTheNextRunGo
 
   SyncOk({"headers"});
   EXPECT_EQ(Articles("comp.lang.c"), 10u);
-  Lines resumed{"MODE READER", "CAPABILITIES", "GROUP comp.lang.c"};
+  // The server offers no overview lines: HEAD from where the first run stopped.
+  Lines resumed{"MODE READER", "CAPABILITIES", "CAPABILITIES", "LIST OVERVIEW.FMT", "GROUP comp.lang.c"};
   for (int n = 4; n <= 10; ++n) resumed.push_back("HEAD " + std::to_string(n));
   EXPECT_EQ(server.Commands(1), resumed);
 }

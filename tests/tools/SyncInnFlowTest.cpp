@@ -119,10 +119,11 @@ class SyncInnFlowTest : public ToolHomeTest {
     EXPECT_TRUE(std::regex_match(references, std::regex(R"(<root@parchlet.test>\s+<re1@parchlet.test>\s+<deep/id@parchlet.test>)")))
         << references;
     EXPECT_EQ(header.ValueOr("Date", ""), disk::Xattr(answer, "NEWS:date").value_or("?").c_str());
-    EXPECT_EQ(header.ValueOr("X-Newsreader", ""), "Parchlet 0.01 (Linux)");
 
+    // The header list's fields came from the overview; the whole header is on the server.
     std::string onServer = inn_.FetchArticle(header.ValueOr("Message-ID", ""));
     EXPECT_NE(onServer.find("Answer.\n"), std::string::npos) << onServer;
+    EXPECT_EQ(ArticleHeader::Parse(onServer).ValueOr("X-Newsreader", ""), "Parchlet 0.01 (Linux)");
   }
 
   InnServer inn_;

@@ -92,6 +92,8 @@ class SyncKillTest : public ToolHomeTest {
            disk::Xattr(path, "PARCH:location") && disk::Xattr(path, "NEWS:subject");
   }
 
+  void KillHeadersAnywhere(const ScriptedServer& server, int articles);
+
   std::vector<std::string> Entries(const std::string& folder) const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
@@ -123,12 +125,9 @@ std::string Head(int number) {
          std::to_string(number) + "\nMessage-ID: <" + id + ">\n.";
 }
 
-TEST_F(SyncKillTest, HeadersKilledAnywhereLeaveOnlyWholeArticles) {
-  // Many replies at once, so that storing takes most of a run and a kill
-  // mostly lands inside the store of some article.
-  constexpr int kArticles = 1500;
-  ScriptedServer server({{"GROUP misc.test", Reply::Line("211 1500 1 1500 misc.test")}});
-  for (int n = 1; n <= kArticles; ++n) server.On("HEAD " + std::to_string(n), Reply::Text(Head(n)));
+// Runs headers of `articles` new articles from `server`, killed at a
+// spread of moments, then once to the end.
+void SyncKillTest::KillHeadersAnywhere(const ScriptedServer& server, int articles) {
   AddAndSubscribe(server.ServerName());
   auto fromTheStart = [&] {
     fs::remove_all(GroupPath());
@@ -151,8 +150,33 @@ TEST_F(SyncKillTest, HeadersKilledAnywhereLeaveOnlyWholeArticles) {
   SyncOk({"headers"});
   ExpectOnlyWholeArticles();
   std::vector<std::string> names = Entries(GroupPath());
-  EXPECT_EQ(names.size(), size_t(kArticles)) << "a leftover or a lost article";
+  EXPECT_EQ(names.size(), size_t(articles)) << "a leftover or a lost article";
   for (const std::string& name : names) EXPECT_NE(name[0], '.') << name;
+}
+
+TEST_F(SyncKillTest, HeadersKilledAnywhereLeaveOnlyWholeArticles) {
+  // Many replies at once, so that storing takes most of a run and a kill
+  // mostly lands inside the store of some article.
+  constexpr int kArticles = 1500;
+  ScriptedServer server({{"GROUP misc.test", Reply::Line("211 1500 1 1500 misc.test")}});
+  for (int n = 1; n <= kArticles; ++n) server.On("HEAD " + std::to_string(n), Reply::Text(Head(n)));
+  KillHeadersAnywhere(server, kArticles);
+}
+
+// The same from overview lines, stored on threads of their own while the
+// reply is read.
+TEST_F(SyncKillTest, HeadersByOverviewKilledAnywhereLeaveOnlyWholeArticles) {
+  constexpr int kArticles = 6000;
+  ScriptedServer server({{"GROUP misc.test", Reply::Line("211 6000 1 6000 misc.test")},
+                         {"CAPABILITIES", Reply::Text("101 capability list\nVERSION 2\nREADER\nOVER\n.")}});
+  for (int first = 1; first <= kArticles; first += 2000) {
+    std::string reply = "224 overview follows\n";
+    for (int n = first; n < first + 2000; ++n)
+      reply += std::to_string(n) + "\tarticle " + std::to_string(n) + "\tposter@example.net\t\t<art" +
+               std::to_string(n) + "@example.net>\t\t100\t3\n";
+    server.On("OVER " + std::to_string(first) + "-" + std::to_string(first + 1999), Reply::Text(reply + "."));
+  }
+  KillHeadersAnywhere(server, kArticles);
 }
 
 // The header lines of Head(number), as the server's header block.

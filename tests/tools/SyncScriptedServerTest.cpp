@@ -28,6 +28,7 @@ class SyncScriptedServerTest : public ToolHomeTest {
     Lines commands = server.Commands();
     commands.erase(std::remove(commands.begin(), commands.end(), "MODE READER"), commands.end());
     commands.erase(std::remove(commands.begin(), commands.end(), "CAPABILITIES"), commands.end());
+    commands.erase(std::remove(commands.begin(), commands.end(), "LIST OVERVIEW.FMT"), commands.end());
     return commands;
   }
   std::string Pending(const std::string& group, const std::string& subject) {

@@ -167,6 +167,33 @@ TEST_F(DirectoryTest, CopiesListOnTheirOwn) {
   EXPECT_EQ(List(home).size(), 3u);
 }
 
+// A file without a name is in no listing until it is linked; a taken
+// name is never replaced by the link.
+TEST_F(DirectoryTest, AnUnnamedFileAppearsWholeWhenLinked) {
+  BDirectory box;
+  ASSERT_EQ(home.CreateDirectory("box", &box), B_OK);
+  const std::string path = Home() + "/box/";
+  auto listing = [&] {
+    BDirectory fresh(path.c_str());
+    return List(fresh);
+  };
+  BFile unnamed;
+  status_t made = unnamed.SetToUnnamed(&box);
+  if (made == -EOPNOTSUPP) GTEST_SKIP() << "no unnamed files on this file system";
+  ASSERT_EQ(made, B_OK);
+  ASSERT_EQ(unnamed.Write("text", 4), 4);
+  ASSERT_EQ(unnamed.WriteAttr("NAME", B_STRING_TYPE, 0, "v", 2), 2);
+  EXPECT_EQ(listing(), std::set<std::string>{});
+  disk::Write(path + "taken", "old");
+  EXPECT_EQ(box.LinkUnnamed(unnamed, "taken"), B_FILE_EXISTS);
+  EXPECT_EQ(disk::Read(path + "taken"), "old");
+  ASSERT_EQ(box.LinkUnnamed(unnamed, "new"), B_OK);
+  unnamed.Unset();
+  EXPECT_EQ(listing(), (std::set<std::string>{"new", "taken"}));
+  EXPECT_EQ(disk::Read(path + "new"), "text");
+  EXPECT_EQ(disk::Xattr(path + "new", "NAME"), std::string("v\0", 2));
+}
+
 TEST_F(DirectoryTest, Contains) {
   disk::Write(Home() + "/a", "");
   symlink("/nonexistent", (Home() + "/dangling").c_str());

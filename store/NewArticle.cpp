@@ -1,0 +1,100 @@
+#include "store/NewArticle.h"
+
+#include <cstdlib>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "kit/storage/Directory.h"
+#include "kit/storage/Entry.h"
+#include "store/ArticleHeader.h"
+#include "store/MimeText.h"
+#include "store/NewsFile.h"
+#include "store/StagedFile.h"
+
+namespace {
+status_t Checked(ssize_t wrote, status_t first) { return first != B_OK ? first : wrote < 0 ? status_t(wrote) : B_OK; }
+
+int32 LinesValue(const std::string& value) {
+  long lines = std::strtol(value.c_str(), nullptr, 10);
+  return lines > INT32_MAX ? INT32_MAX : lines < INT32_MIN ? INT32_MIN : int32(lines);
+}
+}  // namespace
+
+// The field values are read and decoded here, on the caller's thread:
+// Store may run on another, and the MIME library is not for several
+// threads at once.
+NewArticle::NewArticle(std::string group, int32 number, std::string id, std::string headers, int64 fetched)
+    : group_(std::move(group)),
+      number_(number),
+      id_(std::move(id)),
+      headers_(std::move(headers)),
+      fetched_(fetched) {
+  ReadFields();
+}
+
+// A field given twice ends with its later value, as it always did; only
+// that one is written.
+void NewArticle::ReadFields() {
+  const ArticleHeader::Field* subject = nullptr;
+  const ArticleHeader::Field* from = nullptr;
+  const ArticleHeader::Field* date = nullptr;
+  const ArticleHeader::Field* lines = nullptr;
+  std::vector<ArticleHeader::Field> fields = ArticleHeader::Parse(headers_).Fields();
+  for (const ArticleHeader::Field& field : fields) {
+    if (ArticleHeader::SameName(field.name, "Subject")) subject = &field;
+    else if (ArticleHeader::SameName(field.name, "From")) from = &field;
+    else if (ArticleHeader::SameName(field.name, "Date")) date = &field;
+    else if (ArticleHeader::SameName(field.name, "Lines")) lines = &field;
+  }
+  if (subject) subject_ = mime_text::Header(subject->value);
+  if (from) from_ = mime_text::Header(from->value);
+  if (date) {
+    date_ = date->value;
+    when_ = mime_text::Date(date->value);
+  }
+  if (lines) lines_ = LinesValue(lines->value);
+}
+
+// The file goes into place only if the name is free; a taken name is
+// looked at then, which is rare, instead of before every article.
+status_t NewArticle::Store(const BDirectory& folder, const std::string& name) const {
+  StagedFile staged(folder, StagedFile::Unnamed{});
+  if (staged.InitCheck() != B_OK) return staged.InitCheck();
+  if (status_t status = Write(&staged.File()); status != B_OK) return status;
+  status_t status = staged.Commit(name, false);
+  if (status == B_FILE_EXISTS && HoldsBrokenArticle(folder, name)) status = staged.Commit(name, true);
+  // Stored before, or made meanwhile by another fetch of the same article.
+  return status == B_FILE_EXISTS ? B_OK : status;
+}
+
+status_t NewArticle::Write(NewsFile* file) const {
+  ssize_t wrote = file->Write(headers_.data(), headers_.size());
+  if (wrote >= 0 && wrote != ssize_t(headers_.size())) return B_DEVICE_FULL;
+  status_t status = Checked(wrote, B_OK);
+  status = Checked(file->SetNewsType(), status);
+  status = Checked(file->SetGroup(group_.c_str()), status);
+  status = Checked(file->SetState(ArticleState::kUnread), status);
+  status = Checked(file->SetMsgNumber(&number_), status);
+  status = Checked(file->SetMsgID(id_.c_str()), status);
+  status = Checked(file->SetHasBody(false), status);
+  return Checked(WriteFieldAttributes(file), status);
+}
+
+status_t NewArticle::WriteFieldAttributes(NewsFile* file) const {
+  status_t status = B_OK;
+  if (subject_) status = Checked(file->SetSubject(subject_->c_str()), status);
+  if (from_) status = Checked(file->SetAuthor(from_->c_str()), status);
+  if (date_) status = Checked(file->SetDate(date_->c_str()), status);
+  if (lines_) status = Checked(file->SetLines(&*lines_), status);
+  return Checked(file->SetTimes(fetched_, when_), status);
+}
+
+// Anything but a plain file is left alone, as a whole article is; a file
+// without number or message-id was cut short by an earlier version.
+bool NewArticle::HoldsBrokenArticle(const BDirectory& folder, const std::string& name) {
+  BEntry entry(&folder, name.c_str(), false);
+  if (!entry.IsFile()) return false;
+  NewsFile file(&entry, B_READ_ONLY);
+  return file.InitCheck() == B_OK && !file.IsWhole();
+}

@@ -1,0 +1,48 @@
+// A new article file as a header fetch writes it: the header lines as its
+// content and every attribute the lists read, through the one descriptor
+// of a staged file that goes into place when complete. The values are
+// worked out when the article is made (on the caller's thread), so that
+// storing writes each attribute once and looks nothing up on disk in the
+// usual case.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "kit/messaging/SupportDefs.h"
+
+class BDirectory;
+
+class NewArticle {
+ public:
+  // `id` without its angle brackets; `headers` the lines of the header
+  // block, each ending in "\n"; `fetched` when they arrived (seconds).
+  NewArticle(std::string group, int32 number, std::string id, std::string headers, int64 fetched);
+
+  // Stores the article under `name` in `folder`. B_OK when it is stored or
+  // was already (an article met again keeps its file: its body, state and
+  // location stay); a file left without number or message-id by an earlier
+  // version is replaced. Otherwise the failing step's status, and nothing
+  // of the article is left.
+  status_t Store(const BDirectory& folder, const std::string& name) const;
+
+  const std::string& Headers() const { return headers_; }
+
+ private:
+  void ReadFields();
+  status_t Write(class NewsFile* file) const;
+  status_t WriteFieldAttributes(NewsFile* file) const;
+  static bool HoldsBrokenArticle(const BDirectory& folder, const std::string& name);
+
+  std::string group_;
+  int32 number_;
+  std::string id_;
+  std::string headers_;
+  int64 fetched_;
+  // Worked out from the header lines: the list's cells.
+  std::optional<std::string> subject_;
+  std::optional<std::string> from_;
+  std::optional<std::string> date_;
+  std::optional<int64> when_;
+  std::optional<int32> lines_;
+};

@@ -1,0 +1,443 @@
+// Headers from overview lines (OVER), against the scripted server: when
+// the server is asked for them, what the article files hold, and how a
+// fetch stops and goes on.
+#include <gtest/gtest.h>
+
+#include "tests/nntp/HeadersFixture.h"
+#include "tests/support/SmallDisk.h"
+
+namespace {
+
+const Lines kStandardFormat{"Subject:", "From:", "Date:", "Message-ID:", "References:", ":bytes", ":lines",
+                            "Xref:full"};
+
+std::string Block(const std::string& status, const Lines& lines) {
+  std::string text = status + "\n";
+  for (const std::string& line : lines) text += line + "\n";
+  return text + ".";
+}
+
+// The overview line of the article ServeHeads' HEAD reply of `number`
+// stands for (art7@example.net and so on).
+std::string LineOf(int32 number) {
+  return std::to_string(number) + "\tarticle " + std::to_string(number) + "\tposter" + std::to_string(number) +
+         "@example.net\tMon, 18 Dec 2023 09:05:07 +0100\t<art" + std::to_string(number) + "@example.net>\t\t321\t" +
+         std::to_string(number % 7) + "\tXref: news.example misc.test:" + std::to_string(number);
+}
+Lines LinesOf(int32 first, int32 last) {
+  Lines lines;
+  for (int32 n = first; n <= last; ++n) lines.push_back(LineOf(n));
+  return lines;
+}
+
+class OverviewTest : public HeadersTest {
+ protected:
+  // A server that offers OVER, with the given LIST OVERVIEW.FMT.
+  static void OfferOver(ScriptedServer& server, const Lines& format = kStandardFormat) {
+    server.On("CAPABILITIES", Reply::Text(Block("101 capability list", {"VERSION 2", "READER", "OVER", "HDR"})));
+    server.On("LIST OVERVIEW.FMT", Reply::Text(Block("215 order of fields", format)));
+  }
+  static Reply Overview(const Lines& lines) { return Reply::Text(Block("224 overview follows", lines)); }
+  static std::string OverviewFile(int32 number) {
+    return "Subject: article " + std::to_string(number) + "\nFrom: poster" + std::to_string(number) +
+           "@example.net\nDate: Mon, 18 Dec 2023 09:05:07 +0100\nMessage-ID: <" + IdOf(number) + ">\nLines: " +
+           std::to_string(number % 7) + "\nXref: news.example misc.test:" + std::to_string(number) + "\n";
+  }
+  // ExpectWhole for a file written from an overview line.
+  void ExpectFromOverview(int32 number) const {
+    const std::string path = ArticlePath(kGroup, IdOf(number));
+    SCOPED_TRACE(path);
+    EXPECT_EQ(disk::Read(path), OverviewFile(number));
+    EXPECT_EQ(Attr(path, "mime_type"), "message/news");
+    EXPECT_EQ(Text(path, "NEWS:newsgroup"), kGroup);
+    EXPECT_EQ(Text(path, "NEWS:state"), "unread");
+    EXPECT_EQ(Int32(path, "NEWS:msgnumber"), number);
+    EXPECT_EQ(Text(path, "PARCH:msgid"), IdOf(number));
+    EXPECT_EQ(Text(path, "PARCH:location"), "remote");
+    EXPECT_EQ(Text(path, "NEWS:subject"), "article " + std::to_string(number));
+    EXPECT_EQ(Text(path, "NEWS:from"), "poster" + std::to_string(number) + "@example.net");
+    EXPECT_EQ(Text(path, "NEWS:date"), "Mon, 18 Dec 2023 09:05:07 +0100");
+    EXPECT_EQ(Int32(path, "NEWS:lines"), number % 7);
+    NewsFile file(path.c_str(), B_READ_ONLY);
+    EXPECT_EQ(file.ReadTimes().date, 1702886707);
+  }
+  static Lines Commands(std::initializer_list<std::string> work) {
+    Lines commands{std::string("GROUP ") + kGroup};
+    commands.insert(commands.end(), work);
+    return commands;
+  }
+};
+
+std::string Stopped(const std::string& where, const std::string& reason) {
+  return "Headers of misc.test stopped " + where + ": " + reason + "; the next fetch goes on from there";
+}
+
+TEST_F(OverviewTest, OneOverForTheRangeWritesEveryArticleFile) {
+  ScriptedServer server;
+  OfferOver(server);
+  Serve(server, 1, 6);
+  // 4 is gone from the server: the overview leaves it out.
+  server.On("OVER 1-6", Overview({LineOf(1), LineOf(2), LineOf(3), LineOf(5), LineOf(6)}));
+  Subscribe(kGroup, server.ServerName(), 0);
+  ASSERT_TRUE(Fetch(server));
+
+  EXPECT_EQ(ReaderCommands(server), Commands({"OVER 1-6"}));
+  EXPECT_EQ(Files(kGroup), FilesFor({1, 2, 3, 5, 6}));
+  for (int32 n : {1, 2, 3, 5, 6}) ExpectFromOverview(n);
+  EXPECT_EQ(LastArticle(kGroup), 6);
+  EXPECT_EQ(Statuses(), (Lines{"Connecting to server " + server.ServerName(), "Selecting group misc.test",
+                               "Receiving header 1 of group misc.test", "Idle"}));
+  EXPECT_EQ(Completions(), std::vector<uint32>{READ_HEADERS});
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+struct OfferCase {
+  const char* name;
+  std::optional<Lines> capabilities;  // nothing: 500
+  std::optional<Lines> format;        // nothing: 500
+  Lines work;                         // the commands after GROUP
+};
+
+class OverviewOffer : public OverviewTest, public ::testing::WithParamInterface<OfferCase> {};
+
+TEST_P(OverviewOffer, DecidesBetweenOverAndHead) {
+  const OfferCase& c = GetParam();
+  ScriptedServer server;
+  if (c.capabilities) server.On("CAPABILITIES", Reply::Text(Block("101 capability list", *c.capabilities)));
+  if (c.format) server.On("LIST OVERVIEW.FMT", Reply::Text(Block("215 order of fields", *c.format)));
+  Serve(server, 1, 2);
+  server.On("OVER 1-2", Overview(LinesOf(1, 2)));
+  server.On("XOVER 1-2", Overview(LinesOf(1, 2)));
+  ServeHeads(server, 1, 2);
+  Subscribe(kGroup, server.ServerName(), 0);
+  ASSERT_TRUE(Fetch(server));
+
+  // Asked together with GROUP, after the connection's own set-up.
+  Lines expected{"CAPABILITIES", "LIST OVERVIEW.FMT", "GROUP misc.test"};
+  expected.insert(expected.end(), c.work.begin(), c.work.end());
+  Lines commands = server.Commands();
+  ASSERT_GE(commands.size(), expected.size());
+  EXPECT_EQ(Lines(commands.end() - expected.size(), commands.end()), expected);
+  EXPECT_EQ(Files(kGroup), FilesFor({1, 2}));
+  EXPECT_EQ(LastArticle(kGroup), 2);
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OverviewOffer,
+    ::testing::Values(OfferCase{"CapabilitiesListOver", Lines{"VERSION 2", "READER", "OVER"}, kStandardFormat,
+                                {"OVER 1-2"}},
+                      OfferCase{"OverWithArguments", Lines{"VERSION 2", "READER", "over MSGID"}, std::nullopt,
+                                {"OVER 1-2"}},
+                      OfferCase{"CapabilitiesWithoutOver", Lines{"VERSION 2", "READER", "HDR"}, kStandardFormat,
+                                {"HEAD 1", "HEAD 2"}},
+                      OfferCase{"OlderServerWithAFormat", std::nullopt, kStandardFormat, {"XOVER 1-2"}},
+                      OfferCase{"NeitherWorks", std::nullopt, std::nullopt, {"HEAD 1", "HEAD 2"}}),
+    [](const ::testing::TestParamInfo<OfferCase>& info) { return std::string(info.param.name); });
+
+struct FormatCase {
+  const char* name;
+  Lines format;
+  std::string line;
+  std::string file;
+  std::optional<int32> lines;
+};
+
+class OverviewFormats : public OverviewTest, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(OverviewFormats, MapTheFieldsByTheServersOrder) {
+  const FormatCase& c = GetParam();
+  ScriptedServer server;
+  OfferOver(server, c.format);
+  Serve(server, 1, 1);
+  server.On("OVER 1-1", Overview({c.line}));
+  Subscribe(kGroup, server.ServerName(), 0);
+  ASSERT_TRUE(Fetch(server));
+  const std::string path = ArticlePath(kGroup, "m@x");
+  EXPECT_EQ(disk::Read(path), c.file);
+  EXPECT_EQ(Int32(path, "NEWS:lines"), c.lines);
+  EXPECT_EQ(Text(path, "PARCH:msgid"), "m@x");
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OverviewFormats,
+    ::testing::Values(
+        FormatCase{"LinesHeader",
+                   {"Subject:", "From:", "Date:", "Message-ID:", "References:", "Bytes:", "Lines:", "Xref:full"},
+                   "1\ts\ta@b\t\t<m@x>\t<p@x>\t100\t9\tXref: h misc.test:1",
+                   "Subject: s\nFrom: a@b\nMessage-ID: <m@x>\nReferences: <p@x>\nLines: 9\nXref: h misc.test:1\n", 9},
+        FormatCase{"LinesMetadata", kStandardFormat, "1\ts\ta@b\t\t<m@x>\t\t100\t4\t",
+                   "Subject: s\nFrom: a@b\nMessage-ID: <m@x>\nLines: 4\n", 4},
+        FormatCase{"ExtraFieldsAndAnotherOrder",
+                   {"Message-ID:", "Subject:", "Path:full", ":lines", "From:", "Newsgroups:full", "Xref:full"},
+                   "1\t<m@x>\ts\tPath: a!b\t3\ta@b\tNewsgroups: misc.test\tXref: h misc.test:1",
+                   "Message-ID: <m@x>\nSubject: s\nLines: 3\nFrom: a@b\nXref: h misc.test:1\n", 3},
+        // Servers make a folded field's tab a blank; encoded words stay
+        // as they came in the file and are read for the list.
+        FormatCase{"BlanksAndEncodedWords", kStandardFormat,
+                   "1\t=?UTF-8?Q?Caf=C3=A9?=  talk\t=?ISO-8859-1?Q?Fran=E7ois?= <f@x>\t\t<m@x>",
+                   "Subject: =?UTF-8?Q?Caf=C3=A9?=  talk\nFrom: =?ISO-8859-1?Q?Fran=E7ois?= <f@x>\nMessage-ID: <m@x>\n",
+                   std::nullopt}),
+    [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+
+TEST_F(OverviewTest, EncodedWordsAreDecodedForTheList) {
+  ScriptedServer server;
+  OfferOver(server);
+  Serve(server, 1, 1);
+  server.On("OVER 1-1", Overview({"1\t=?UTF-8?Q?Caf=C3=A9?= talk\t=?ISO-8859-1?Q?Fran=E7ois?= <f@x>\t\t<m@x>"}));
+  Subscribe(kGroup, server.ServerName(), 0);
+  ASSERT_TRUE(Fetch(server));
+  EXPECT_EQ(Text(ArticlePath(kGroup, "m@x"), "NEWS:subject"), "Café talk");
+  EXPECT_EQ(Text(ArticlePath(kGroup, "m@x"), "NEWS:from"), "François <f@x>");
+}
+
+// A large range goes out in chunks, every command in the first write.
+TEST_F(OverviewTest, ALargeRangeIsAskedForInChunks) {
+  ScriptedServer server;
+  OfferOver(server);
+  Serve(server, 1, 4500);
+  server.On("OVER 1-2000", Overview(LinesOf(1, 2)));
+  server.On("OVER 2001-4000", Reply::Line("423 no articles in that range"));
+  server.On("OVER 4001-4500", Overview(LinesOf(4499, 4500)));
+  Subscribe(kGroup, server.ServerName(), 0);
+  ASSERT_TRUE(Fetch(server));
+  EXPECT_EQ(ReaderCommands(server), Commands({"OVER 1-2000", "OVER 2001-4000", "OVER 4001-4500"}));
+  EXPECT_EQ(Files(kGroup), FilesFor({1, 2, 4499, 4500}));
+  EXPECT_EQ(LastArticle(kGroup), 4500);
+}
+
+struct EmptyCase {
+  const char* name;
+  Reply reply;
+};
+
+class EmptyRanges : public OverviewTest, public ::testing::WithParamInterface<EmptyCase> {};
+
+TEST_P(EmptyRanges, AreDealtWith) {
+  ScriptedServer server;
+  OfferOver(server);
+  Serve(server, 1, 8);
+  server.On("OVER 6-8", GetParam().reply);
+  Subscribe(kGroup, server.ServerName(), 5);
+  ASSERT_TRUE(Fetch(server));
+  EXPECT_EQ(ReaderCommands(server), Commands({"OVER 6-8"}));
+  EXPECT_EQ(Files(kGroup), Lines{});
+  EXPECT_EQ(LastArticle(kGroup), 8);
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EmptyRanges,
+                         ::testing::Values(EmptyCase{"NoLines", Reply::Text("224 overview follows\n.")},
+                                           EmptyCase{"NoArticlesInThatRange", Reply::Line("423 no articles")},
+                                           EmptyCase{"NoCurrentArticle", Reply::Line("420 no current article")}),
+                         [](const ::testing::TestParamInfo<EmptyCase>& info) { return std::string(info.param.name); });
+
+struct OverStopCase {
+  const char* name;
+  Reply reply;  // to the first OVER 1-10
+  std::string reason;
+  int32 reached;
+  bool lost;
+};
+
+class OverviewStops : public OverviewTest, public ::testing::WithParamInterface<OverStopCase> {};
+
+// Ten new articles; the reply goes wrong after the fourth; another group
+// of the same batch follows; the next fetch goes on from there.
+TEST_P(OverviewStops, KeepWhatCameWholeAndTheNextFetchGoesOn) {
+  const OverStopCase& c = GetParam();
+  ScriptedServer server;
+  OfferOver(server);
+  Serve(server, 1, 10);
+  Serve(server, 1, 1, "other.group");
+  server.On("OVER 1-10", c.reply, 1);
+  server.On("OVER " + std::to_string(c.reached + 1) + "-10", Overview(LinesOf(c.reached + 1, 10)));
+  server.On("OVER 1-1", Overview({LineOf(1)}));
+  Subscribe(kGroup, server.ServerName(), 0);
+  Subscribe("other.group", server.ServerName(), 0);
+  ASSERT_TRUE(RunBatch({Connect(server.ServerName()), WithGroup(GET_HEADERS, kGroup),
+                        WithGroup(GET_HEADERS, "other.group"), BMessage(DISCONNECT)}));
+
+  std::vector<int32> stored;
+  for (int32 n = 1; n <= std::min(c.reached, 4); ++n) stored.push_back(n);
+  EXPECT_EQ(Files(kGroup), FilesFor(stored));
+  for (int32 n : stored) ExpectFromOverview(n);
+  EXPECT_EQ(LastArticle(kGroup), c.reached);
+  Lines alerts{Stopped(c.reached > 0 ? "after article " + std::to_string(c.reached) + " of 10" : "at article 1 of 10",
+                       c.reason)};
+  if (c.lost) alerts.push_back("Server didnt respond");
+  EXPECT_EQ(alerts_.Texts(), alerts);
+  EXPECT_EQ(Files("other.group"), c.lost ? Lines{} : FilesFor({1}));
+
+  ASSERT_TRUE(Fetch(server));
+  EXPECT_EQ(CommandsOf(server, server.Connections() - 1),
+            Commands({"OVER " + std::to_string(c.reached + 1) + "-10"}));
+  for (int32 n = c.reached + 1; n <= 10; ++n) ExpectFromOverview(n);
+  EXPECT_EQ(LastArticle(kGroup), 10);
+}
+
+const std::string kLost = "the connection was lost";
+
+std::string Raw(const Lines& lines, const std::string& tail) {
+  std::string bytes = "224 overview follows\r\n";
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes + tail;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OverviewStops,
+    ::testing::Values(
+        OverStopCase{"ClosedInsideALine", Reply::Raw(Raw(LinesOf(1, 4), "5\tarticle 5\tcut")).ThenClose(), kLost, 4,
+                     true},
+        OverStopCase{"ClosedAfterALine", Reply::Raw(Raw(LinesOf(1, 4), "")).ThenClose(), kLost, 4, true},
+        OverStopCase{"ClosedBeforeTheReply", Reply::Close(), kLost, 0, true},
+        OverStopCase{"Refused", Reply::Line("502 access denied"), "the server answered \"502 access denied\"", 0,
+                     false},
+        OverStopCase{"LoginAskedForNoneStored", Reply::Line("480 authentication required"),
+                     "the server answered \"480 authentication required\"", 0, false}),
+    [](const ::testing::TestParamInfo<OverStopCase>& info) { return std::string(info.param.name); });
+
+// A line too long to read ends the connection; it is skipped, so that the
+// next fetch is not stuck on it.
+TEST_F(OverviewTest, ALineOverTheLimitIsSkippedAndTheNextFetchGoesOn) {
+  ReplyLimits limits;
+  limits.line = 400;
+  engine_.SetLimits(limits);
+  ScriptedServer server;
+  OfferOver(server);
+  Serve(server, 1, 5);
+  std::string huge = "3\t" + std::string(1000, 'x') + "\ta@b\t\t<" + IdOf(3) + ">";
+  server.On("OVER 1-5", Overview({LineOf(1), LineOf(2), huge, LineOf(4), LineOf(5)}), 1);
+  server.On("OVER 4-5", Overview(LinesOf(4, 5)));
+  Subscribe(kGroup, server.ServerName(), 0);
+  ASSERT_TRUE(Fetch(server));
+  EXPECT_EQ(Files(kGroup), FilesFor({1, 2}));
+  EXPECT_EQ(LastArticle(kGroup), 3);
+  EXPECT_EQ(alerts_.Texts(),
+            Lines{Stopped("after article 3 of 5", "server " + server.ServerName() +
+                                                      " sent a line longer than 400 bytes; it was skipped")});
+
+  ASSERT_TRUE(Fetch(server));
+  EXPECT_EQ(CommandsOf(server, 1), Commands({"OVER 4-5"}));
+  EXPECT_EQ(Files(kGroup), FilesFor({1, 2, 4, 5}));
+  EXPECT_EQ(LastArticle(kGroup), 5);
+}
+
+// A reply that never ends is cut off once it holds more lines than there
+// are numbers in its range.
+TEST_F(OverviewTest, MoreLinesThanNumbersEndTheConnection) {
+  ScriptedServer server;
+  OfferOver(server);
+  Serve(server, 1, 2);
+  server.On("OVER 1-2", Reply::Raw(Raw(LinesOf(1, 2), "")).ThenForever(LineOf(2) + "\r\n"));
+  Subscribe(kGroup, server.ServerName(), 0);
+  ASSERT_TRUE(Fetch(server));
+  EXPECT_EQ(Files(kGroup), FilesFor({1, 2}));
+  EXPECT_EQ(LastArticle(kGroup), 2);
+  EXPECT_EQ(alerts_.Texts(), Lines{Stopped("after article 2 of 2", "server " + server.ServerName() +
+                                                                    " sent more overview lines than there are "
+                                                                    "articles in 1-2")});
+}
+
+TEST_F(OverviewTest, A480LogsInAndAsksForTheRangeAgain) {
+  ScriptedServer server;
+  OfferOver(server);
+  Serve(server, 1, 3);
+  server.On("OVER 1-3", Reply::Line("480 authentication required"), 1);
+  server.On("OVER 1-3", Overview(LinesOf(1, 3)));
+  server.On("AUTHINFO USER *", Reply::Line("381 more"));
+  server.On("AUTHINFO PASS *", Reply::Line("281 ok"));
+  StoreLogin(server.ServerName(), "reader", "pw");
+  Subscribe(kGroup, server.ServerName(), 0);
+  ASSERT_TRUE(Fetch(server));
+  EXPECT_EQ(ReaderCommands(server), Commands({"OVER 1-3", "AUTHINFO USER reader", "AUTHINFO PASS pw", "OVER 1-3"}));
+  EXPECT_EQ(Files(kGroup), FilesFor({1, 2, 3}));
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+// A GROUP answered with 480 logs in; what the server offers is asked
+// again after the login, which may change it.
+TEST_F(OverviewTest, ALoginForGroupAsksAboutOverviewLinesAgain) {
+  ScriptedServer server;
+  server.On("CAPABILITIES", Reply::Text(Block("101 capability list", {"VERSION 2", "AUTHINFO USER"})), 1);
+  OfferOver(server);
+  server.On("GROUP misc.test", Reply::Line("480 authentication required"), 1);
+  Serve(server, 1, 2);
+  server.On("AUTHINFO USER *", Reply::Line("381 more"));
+  server.On("AUTHINFO PASS *", Reply::Line("281 ok"));
+  server.On("OVER 1-2", Overview(LinesOf(1, 2)));
+  StoreLogin(server.ServerName(), "reader", "pw");
+  Subscribe(kGroup, server.ServerName(), 0);
+  ASSERT_TRUE(Fetch(server));
+  Lines expected{"CAPABILITIES", "LIST OVERVIEW.FMT", "GROUP misc.test", "AUTHINFO USER reader",
+                 "AUTHINFO PASS pw", "GROUP misc.test", "CAPABILITIES", "LIST OVERVIEW.FMT", "OVER 1-2"};
+  Lines commands = server.Commands();
+  ASSERT_GE(commands.size(), expected.size());
+  EXPECT_EQ(Lines(commands.end() - expected.size(), commands.end()), expected);
+  EXPECT_EQ(Files(kGroup), FilesFor({1, 2}));
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+// Older articles come by overview as well.
+TEST_F(OverviewTest, OlderArticlesComeByOverviewToo) {
+  ScriptedServer server;
+  OfferOver(server);
+  Serve(server, 1, 20);
+  server.On("OVER 7-9", Overview(LinesOf(7, 9)));
+  Subscribe(kGroup, server.ServerName(), 20);
+  WriteArticle(ArticlePath(kGroup, IdOf(10)), "Subject: kept\n", "read", "remote");
+  NewsFile stored(ArticlePath(kGroup, IdOf(10)).c_str(), B_READ_WRITE);
+  int32 ten = 10;
+  stored.SetMsgNumber(&ten);
+  BMessage older = WithGroup(GET_HEADERS, kGroup);
+  older.AddInt32(field::kOlder, 3);
+  ASSERT_TRUE(RunBatch({Connect(server.ServerName()), older, BMessage(DISCONNECT)}));
+  EXPECT_EQ(ReaderCommands(server), Commands({"OVER 7-9"}));
+  for (int32 n = 7; n <= 9; ++n) ExpectFromOverview(n);
+  EXPECT_EQ(LastArticle(kGroup), 20);
+}
+
+// Forty articles onto a disk with room for a few, stored while the reply
+// is read: one alert; every file there is whole and the group's number
+// stays below the first that could not be stored; with room the rest
+// comes.
+TEST_F(OverviewTest, AFullDiskStopsTheFetchOnceAndTheNextFetchBringsTheRest) {
+  SmallDisk disk(Home() + "/News", 256 * 1024);
+  if (!disk.Usable()) GTEST_SKIP() << disk.Why();
+  dirs_ = std::make_unique<NewsDirs>();
+  alldirs = dirs_.get();
+  ScriptedServer server;
+  OfferOver(server);
+  Serve(server, 1, 40);
+  for (int32 first = 1; first <= 40; ++first) server.On("OVER " + std::to_string(first) + "-40", Overview(LinesOf(first, 40)));
+  Subscribe(kGroup, server.ServerName(), 0);
+  disk.FillLeaving(4 * 4096);
+  ASSERT_TRUE(Fetch(server));
+
+  const int32 reached = LastArticle(kGroup);
+  ASSERT_GE(reached, 0);
+  ASSERT_LT(reached, 40);
+  Lines files = Files(kGroup);
+  for (int32 n = 1; n <= reached; ++n) EXPECT_NE(std::find(files.begin(), files.end(), IdOf(n)), files.end()) << n;
+  EXPECT_EQ(std::find(files.begin(), files.end(), IdOf(reached + 1)), files.end());
+  for (const std::string& name : files) {
+    NewsFile file(ArticlePath(kGroup, name).c_str(), B_READ_ONLY);
+    EXPECT_TRUE(file.IsWhole()) << name;
+  }
+  ASSERT_EQ(alerts_.Texts().size(), 1u);
+  EXPECT_EQ(alerts_.Texts()[0],
+            Stopped(reached > 0 ? "after article " + std::to_string(reached) + " of 40" : "at article 1 of 40",
+                    "article " + IdOf(reached + 1) + " could not be stored (No space left on device)"));
+  EXPECT_EQ(Completions(), std::vector<uint32>{READ_HEADERS});
+
+  disk.Free();
+  ASSERT_TRUE(Fetch(server));
+  EXPECT_EQ(CommandsOf(server, 1), Commands({"OVER " + std::to_string(reached + 1) + "-40"}));
+  EXPECT_EQ(Files(kGroup), FilesFor(Range(1, 40)));
+  for (int32 n = 1; n <= 40; ++n) ExpectFromOverview(n);
+  EXPECT_EQ(LastArticle(kGroup), 40);
+  EXPECT_EQ(alerts_.Texts().size(), 1u);
+}
+
+}  // namespace
