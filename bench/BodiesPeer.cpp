@@ -17,7 +17,6 @@
 
 #include "tests/support/DelayProxy.h"
 #include "tests/support/InnServer.h"
-#include "tests/support/NntpTestClient.h"
 
 namespace {
 
@@ -31,20 +30,14 @@ std::string BodyOf(int number) {
   return body;
 }
 
-bool Seed(uint16 port) {
-  NntpTestClient client;
-  if (!client.Connect("127.0.0.1", port)) return false;
-  for (int i = 1; i <= kArticles; ++i) {
-    InnArticle article{.newsgroups = kGroup, .messageId = "<body." + std::to_string(i) + "@parchlet.test>",
-                       .subject = "Re: Benchmark article number " + std::to_string(i),
-                       .from = "Bench Poster <poster" + std::to_string(i % 50) + "@example.test>",
-                       .date = "Mon, 18 Dec 2023 09:05:07 +0100",
-                       .extraHeaders = {"Organization: Parchlet benchmarks"}, .body = BodyOf(i)};
-    if (NntpTestClient::Code(client.Command("POST")) != 340 || !client.Send(InnServer::Wire(article)) ||
-        NntpTestClient::Code(client.ReadLine().value_or("")) != 240)
-      return false;
-  }
-  return true;
+bool Seed(InnServer& inn) {
+  return inn.PostEach(kArticles, [&](int i) {
+    return InnArticle{.newsgroups = kGroup, .messageId = "<body." + std::to_string(i) + "@parchlet.test>",
+                      .subject = "Re: Benchmark article number " + std::to_string(i),
+                      .from = "Bench Poster <poster" + std::to_string(i % 50) + "@example.test>",
+                      .date = "Mon, 18 Dec 2023 09:05:07 +0100",
+                      .extraHeaders = {"Organization: Parchlet benchmarks"}, .body = BodyOf(i)};
+  }) == B_OK;
 }
 
 bool Sync(const std::string& home, const std::string& arguments) {
@@ -75,7 +68,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   InnServer inn;
-  if (inn.Start({.groups = {kGroup}}) != B_OK || !Seed(inn.Port())) {
+  if (inn.Start({.groups = {kGroup}}) != B_OK || !Seed(inn)) {
     std::fprintf(stderr, "INN did not start or take the articles: %s\n", inn.Error().c_str());
     return 1;
   }

@@ -14,7 +14,6 @@
 
 #include "tests/support/DelayProxy.h"
 #include "tests/support/InnServer.h"
-#include "tests/support/NntpTestClient.h"
 #include "tests/support/TempHome.h"
 
 namespace {
@@ -39,22 +38,16 @@ void UseHome(const TempHome& home) {
   setenv("XDG_CONFIG_HOME", home.ConfigHome().c_str(), 1);
 }
 
-bool Seed(uint16 port, const Run& run) {
-  NntpTestClient client;
-  if (!client.Connect("127.0.0.1", port)) return false;
-  for (int i = 1; i <= run.articles; ++i) {
-    InnArticle article{.newsgroups = run.group,
-                       .messageId = "<" + std::string(run.group) + "." + std::to_string(i) + "@parchlet.test>",
-                       .subject = "Re: compression benchmark thread " + std::to_string(i % 50),
-                       .from = "Poster " + std::to_string(i % 30) + " <poster" + std::to_string(i % 30) +
-                               "@example.test>",
-                       .references = i > 1 ? "<" + std::string(run.group) + ".1@parchlet.test>" : "",
-                       .body = "A body line.\n"};
-    if (NntpTestClient::Code(client.Command("POST")) != 340 || !client.Send(InnServer::Wire(article)) ||
-        NntpTestClient::Code(client.ReadLine().value_or("")) != 240)
-      return false;
-  }
-  return true;
+bool Seed(InnServer& inn, const Run& run) {
+  return inn.PostEach(run.articles, [&](int i) {
+    return InnArticle{.newsgroups = run.group,
+                      .messageId = "<" + std::string(run.group) + "." + std::to_string(i) + "@parchlet.test>",
+                      .subject = "Re: compression benchmark thread " + std::to_string(i % 50),
+                      .from = "Poster " + std::to_string(i % 30) + " <poster" + std::to_string(i % 30) +
+                              "@example.test>",
+                      .references = i > 1 ? "<" + std::string(run.group) + ".1@parchlet.test>" : "",
+                      .body = "A body line.\n"};
+  }) == B_OK;
 }
 
 // Runs the tool once and reports what the server sent and how long it took.
@@ -105,7 +98,7 @@ int main() {
     }
   }
   for (const Run& run : kRuns) {
-    if (!Seed(inn.Port(), run)) {
+    if (!Seed(inn, run)) {
       std::fprintf(stderr, "seeding %s failed\n", run.group);
       return 1;
     }

@@ -23,7 +23,6 @@
 
 #include "tests/support/DelayProxy.h"
 #include "tests/support/InnServer.h"
-#include "tests/support/NntpTestClient.h"
 
 namespace {
 
@@ -40,27 +39,21 @@ bool Run(const std::string& command) {
 
 // Threads of a few dozen subjects, a References chain, a header the
 // overview does not carry: what a busy group looks like.
-bool Seed(uint16 port, const Size& size) {
-  NntpTestClient client;
-  if (!client.Connect("127.0.0.1", port)) return false;
+bool Seed(InnServer& inn, const Size& size) {
   const std::string group = size.group;
-  for (int i = 1; i <= size.articles; ++i) {
+  return inn.PostEach(size.articles, [&](int i) {
     auto id = [&](int n) { return "<" + group + "." + std::to_string(n) + "@parchlet.test>"; };
-    InnArticle article{.newsgroups = group,
-                       .messageId = id(i),
-                       .subject = (i % 40 < 20 ? "" : "Re: ") + std::string("Benchmark thread ") +
-                                  std::to_string(i % 40),
-                       .from = "Poster " + std::to_string(i % 50) + " <poster" + std::to_string(i % 50) +
-                               "@example.test>",
-                       .date = "Mon, 18 Dec 2023 09:05:07 +0100",
-                       .references = i > 40 ? id(i - 40) : "",
-                       .extraHeaders = {"Organization: Parchlet benchmarks"},
-                       .body = "A body line.\nAnother body line.\n"};
-    if (NntpTestClient::Code(client.Command("POST")) != 340 || !client.Send(InnServer::Wire(article)) ||
-        NntpTestClient::Code(client.ReadLine().value_or("")) != 240)
-      return false;
-  }
-  return true;
+    return InnArticle{.newsgroups = group,
+                      .messageId = id(i),
+                      .subject = (i % 40 < 20 ? "" : "Re: ") + std::string("Benchmark thread ") +
+                                 std::to_string(i % 40),
+                      .from = "Poster " + std::to_string(i % 50) + " <poster" + std::to_string(i % 50) +
+                              "@example.test>",
+                      .date = "Mon, 18 Dec 2023 09:05:07 +0100",
+                      .references = i > 40 ? id(i - 40) : "",
+                      .extraHeaders = {"Organization: Parchlet benchmarks"},
+                      .body = "A body line.\nAnother body line.\n"};
+  }) == B_OK;
 }
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
@@ -139,7 +132,7 @@ int main(int argc, char** argv) {
   }
   auto seeding = std::chrono::steady_clock::now();
   for (const Size& size : kSizes)
-    if (!Seed(inn.Port(), size)) {
+    if (!Seed(inn, size)) {
       std::fprintf(stderr, "seeding %s failed\n", size.group);
       return 1;
     }

@@ -49,24 +49,17 @@ class Peer {
   }
 
   void Seed() {
-    NntpTestClient client;
-    if (!client.Connect("127.0.0.1", inn_.Port())) {
-      error_ = "can't reach INN";
-      return;
-    }
-    for (int i = 1; i <= kArticles && error_.empty(); ++i) {
-      InnArticle article{.newsgroups = kGroup,
-                         .messageId = "<bench." + std::to_string(i) + "@parchlet.test>",
-                         .subject = "Benchmark article number " + std::to_string(i),
-                         .from = "Bench Poster <poster" + std::to_string(i % 50) + "@example.test>",
-                         .date = "Mon, 18 Dec 2023 09:05:07 +0100",
-                         .references = i > 1 ? "<bench." + std::to_string(i / 2) + "@parchlet.test>" : "",
-                         .extraHeaders = {"Organization: Parchlet benchmarks"},
-                         .body = "A body line.\nAnother body line.\n"};
-      if (NntpTestClient::Code(client.Command("POST")) != 340 || !client.Send(InnServer::Wire(article)) ||
-          NntpTestClient::Code(client.ReadLine().value_or("")) != 240)
-        error_ = "seeding article " + std::to_string(i) + " failed";
-    }
+    status_t status = inn_.PostEach(kArticles, [](int i) {
+      return InnArticle{.newsgroups = kGroup,
+                        .messageId = "<bench." + std::to_string(i) + "@parchlet.test>",
+                        .subject = "Benchmark article number " + std::to_string(i),
+                        .from = "Bench Poster <poster" + std::to_string(i % 50) + "@example.test>",
+                        .date = "Mon, 18 Dec 2023 09:05:07 +0100",
+                        .references = i > 1 ? "<bench." + std::to_string(i / 2) + "@parchlet.test>" : "",
+                        .extraHeaders = {"Organization: Parchlet benchmarks"},
+                        .body = "A body line.\nAnother body line.\n"};
+    });
+    if (status != B_OK) error_ = "seeding failed: " + inn_.Error();
   }
 
   InnServer inn_;

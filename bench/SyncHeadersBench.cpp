@@ -12,7 +12,6 @@
 
 #include "tests/support/DelayProxy.h"
 #include "tests/support/InnServer.h"
-#include "tests/support/NntpTestClient.h"
 #include "tests/support/TempHome.h"
 
 namespace {
@@ -26,17 +25,11 @@ bool Sync(const std::string& arguments) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool Seed(uint16 port) {
-  NntpTestClient client;
-  if (!client.Connect("127.0.0.1", port)) return false;
-  for (int i = 1; i <= kArticles; ++i) {
-    InnArticle article{.newsgroups = kGroup, .messageId = "<sync." + std::to_string(i) + "@parchlet.test>",
-                       .subject = "Sync benchmark article " + std::to_string(i), .body = "A body line.\n"};
-    if (NntpTestClient::Code(client.Command("POST")) != 340 || !client.Send(InnServer::Wire(article)) ||
-        NntpTestClient::Code(client.ReadLine().value_or("")) != 240)
-      return false;
-  }
-  return true;
+bool Seed(InnServer& inn) {
+  return inn.PostEach(kArticles, [&](int i) {
+    return InnArticle{.newsgroups = kGroup, .messageId = "<sync." + std::to_string(i) + "@parchlet.test>",
+                      .subject = "Sync benchmark article " + std::to_string(i), .body = "A body line.\n"};
+  }) == B_OK;
 }
 
 }  // namespace
@@ -61,7 +54,7 @@ int main() {
     ok = ok && Sync("add-server " + server) && Sync("get-list " + server) &&
          Sync("subscribe " + server + " " + kGroup) && Sync("headers");
   }
-  if (!ok || !Seed(inn.Port())) {
+  if (!ok || !Seed(inn)) {
     std::fprintf(stderr, "setting up failed\n");
     return 1;
   }

@@ -253,6 +253,10 @@ std::string InnServer::Wire(const InnArticle& article) {
 }
 
 status_t InnServer::Post(const InnArticle& article) {
+  return PostEach(1, [&](int) { return article; });
+}
+
+status_t InnServer::PostEach(int count, const std::function<InnArticle(int)>& article) {
   NntpTestClient client;
   if (!client.Connect("127.0.0.1", port_))
     return Fail(B_ERROR, "can't reach INN on port " + std::to_string(port_));
@@ -261,14 +265,16 @@ status_t InnServer::Post(const InnArticle& article) {
     if (NntpTestClient::Code(reply) != 281)
       return Fail(B_PERMISSION_DENIED, "login for posting refused: " + reply);
   }
-  std::string reply = client.Command("POST");
-  if (NntpTestClient::Code(reply) != 340)
-    return Fail(B_NOT_ALLOWED, "POST refused: " + reply);
-  if (!client.Send(Wire(article)))
-    return Fail(B_ERROR, "connection lost while posting");
-  reply = client.ReadLine().value_or("");
-  if (NntpTestClient::Code(reply) != 240)
-    return Fail(B_ERROR, "article refused: " + reply);
+  for (int number = 1; number <= count; ++number) {
+    std::string reply = client.Command("POST");
+    if (NntpTestClient::Code(reply) != 340)
+      return Fail(B_NOT_ALLOWED, "POST refused: " + reply);
+    if (!client.Send(Wire(article(number))))
+      return Fail(B_ERROR, "connection lost while posting");
+    reply = client.ReadLine().value_or("");
+    if (NntpTestClient::Code(reply) != 240)
+      return Fail(B_ERROR, "article " + std::to_string(number) + " refused: " + reply);
+  }
   return B_OK;
 }
 

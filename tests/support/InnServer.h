@@ -18,6 +18,7 @@
 // other user gets a reason from Unavailable().
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,6 +84,9 @@ class InnServer {
   status_t CreateGroup(const std::string& name, char status = 'y');
   // Posts over NNTP (logging in first when a login is required); B_OK on 240.
   status_t Post(const InnArticle& article);
+  // Posts `count` articles, article(1) to article(count), over one
+  // connection; stops at the first refusal.
+  status_t PostEach(int count, const std::function<InnArticle(int)>& article);
   // ARTICLE <messageId> over a plain socket: the lines of the article,
   // dots unstuffed, each ending in "\n"; "" when the server has none.
   std::string FetchArticle(const std::string& messageId);
