@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "bench/BenchEngine.h"
+#include "bench/BenchPeer.h"
 #include "nntp/Requests.h"
 #include "store/BodyTarget.h"
 #include "store/ServerFile.h"
@@ -42,43 +43,20 @@ std::string BodyOf(int number) {
   return body;
 }
 
-// One INN for the whole run, seeded once over one connection.
-class Peer {
- public:
-  static Peer& Get() {
-    static Peer peer;
-    return peer;
-  }
-  const std::string& Error() const { return error_; }
-  uint16 Port(bool delayed) const { return delayed ? proxy_->Port() : inn_.Port(); }
-  std::string ServerName(bool delayed) const { return delayed ? proxy_->ServerName() : inn_.ServerName(); }
+// Article i of the group.
+InnArticle ArticleOf(int i) {
+  return InnArticle{.newsgroups = kGroup, .messageId = "<" + IdOf(i) + ">",
+                    .subject = "Re: Benchmark article number " + std::to_string(i),
+                    .from = "Bench Poster <poster" + std::to_string(i % 50) + "@example.test>",
+                    .date = "Mon, 18 Dec 2023 09:05:07 +0100",
+                    .extraHeaders = {"Organization: Parchlet benchmarks"}, .body = BodyOf(i)};
+}
 
- private:
-  Peer() {
-    if (error_ = InnServer::Unavailable(); !error_.empty()) return;
-    if (inn_.Start({.groups = {kGroup}}) != B_OK) {
-      error_ = "INN did not start: " + inn_.Error();
-      return;
-    }
-    Seed();
-    proxy_ = std::make_unique<DelayProxy>(inn_.Port(), kDelay);
-  }
-
-  void Seed() {
-    status_t status = inn_.PostEach(kArticles, [](int i) {
-      return InnArticle{.newsgroups = kGroup, .messageId = "<" + IdOf(i) + ">",
-                        .subject = "Re: Benchmark article number " + std::to_string(i),
-                        .from = "Bench Poster <poster" + std::to_string(i % 50) + "@example.test>",
-                        .date = "Mon, 18 Dec 2023 09:05:07 +0100",
-                        .extraHeaders = {"Organization: Parchlet benchmarks"}, .body = BodyOf(i)};
-    });
-    if (status != B_OK) error_ = "seeding failed: " + inn_.Error();
-  }
-
-  InnServer inn_;
-  std::unique_ptr<DelayProxy> proxy_;
-  std::string error_;
-};
+// One INN for the whole run.
+BenchPeer& Peer() {
+  static BenchPeer peer(kGroup, kArticles, ArticleOf, kDelay);
+  return peer;
+}
 
 // A home with the group's headers fetched, untimed, and what is remote.
 struct Headers {
@@ -120,7 +98,7 @@ std::vector<BMessage> BatchFor(Way way, const std::string& server, const std::ve
 }
 
 void EngineBodies(benchmark::State& state, Way way) {
-  Peer& peer = Peer::Get();
+  BenchPeer& peer = Peer();
   if (!peer.Error().empty()) return state.SkipWithError(peer.Error().c_str());
   const std::string server = peer.ServerName(state.range(0) != 0);
   for (auto _ : state) {
@@ -174,7 +152,7 @@ BENCHMARK(BM_ConnectionEach)
 // state.range(0): delayed; state.range(1): 1 sends every command at once,
 // 0 one at a time. Reads each body whole, stores nothing.
 void BM_BareClient(benchmark::State& state) {
-  Peer& peer = Peer::Get();
+  BenchPeer& peer = Peer();
   if (!peer.Error().empty()) return state.SkipWithError(peer.Error().c_str());
   const uint16 port = peer.Port(state.range(0) != 0);
   const bool pipelined = state.range(1) != 0;

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "bench/BenchEngine.h"
+#include "bench/BenchPeer.h"
 #include "tests/support/DelayProxy.h"
 #include "kit/storage/Directory.h"
 #include "kit/storage/Entry.h"
@@ -25,47 +26,23 @@ constexpr int kArticles = 2000;
 constexpr char kGroup[] = "bench.headers";
 constexpr std::chrono::milliseconds kDelay{20};
 
-// One INN for the whole run, seeded once over one connection.
-class Peer {
- public:
-  static Peer& Get() {
-    static Peer peer;
-    return peer;
-  }
-  const std::string& Error() const { return error_; }
-  uint16 Port() const { return inn_.Port(); }
-  std::string ServerName() const { return inn_.ServerName(); }
-  DelayProxy& Proxy() { return *proxy_; }
+// Article i of the group.
+InnArticle ArticleOf(int i) {
+  return InnArticle{.newsgroups = kGroup,
+                    .messageId = "<bench." + std::to_string(i) + "@parchlet.test>",
+                    .subject = "Benchmark article number " + std::to_string(i),
+                    .from = "Bench Poster <poster" + std::to_string(i % 50) + "@example.test>",
+                    .date = "Mon, 18 Dec 2023 09:05:07 +0100",
+                    .references = i > 1 ? "<bench." + std::to_string(i / 2) + "@parchlet.test>" : "",
+                    .extraHeaders = {"Organization: Parchlet benchmarks"},
+                    .body = "A body line.\nAnother body line.\n"};
+}
 
- private:
-  Peer() {
-    if (error_ = InnServer::Unavailable(); !error_.empty()) return;
-    if (inn_.Start({.groups = {kGroup}}) != B_OK) {
-      error_ = "INN did not start: " + inn_.Error();
-      return;
-    }
-    Seed();
-    proxy_ = std::make_unique<DelayProxy>(inn_.Port(), kDelay);
-  }
-
-  void Seed() {
-    status_t status = inn_.PostEach(kArticles, [](int i) {
-      return InnArticle{.newsgroups = kGroup,
-                        .messageId = "<bench." + std::to_string(i) + "@parchlet.test>",
-                        .subject = "Benchmark article number " + std::to_string(i),
-                        .from = "Bench Poster <poster" + std::to_string(i % 50) + "@example.test>",
-                        .date = "Mon, 18 Dec 2023 09:05:07 +0100",
-                        .references = i > 1 ? "<bench." + std::to_string(i / 2) + "@parchlet.test>" : "",
-                        .extraHeaders = {"Organization: Parchlet benchmarks"},
-                        .body = "A body line.\nAnother body line.\n"};
-    });
-    if (status != B_OK) error_ = "seeding failed: " + inn_.Error();
-  }
-
-  InnServer inn_;
-  std::unique_ptr<DelayProxy> proxy_;
-  std::string error_;
-};
+// One INN for the whole run.
+BenchPeer& Peer() {
+  static BenchPeer peer(kGroup, kArticles, ArticleOf, kDelay);
+  return peer;
+}
 
 size_t CountFiles(const std::string& folderPath) {
   BDirectory folder(folderPath.c_str());
@@ -78,9 +55,9 @@ size_t CountFiles(const std::string& folderPath) {
 // state.range(0): HEAD window (0: grown with the round trip);
 // state.range(1): 1 through the delay proxy; state.range(2): 1 by OVER.
 void BM_GetHeaders(benchmark::State& state) {
-  Peer& peer = Peer::Get();
+  BenchPeer& peer = Peer();
   if (!peer.Error().empty()) return state.SkipWithError(peer.Error().c_str());
-  const std::string server = state.range(1) ? peer.Proxy().ServerName() : peer.ServerName();
+  const std::string server = peer.ServerName(state.range(1) != 0);
   for (auto _ : state) {
     BenchSetting setting(uint32(state.range(0)), state.range(2) != 0);
     setting.Subscribe(kGroup, server, 0);
@@ -172,9 +149,9 @@ BENCHMARK(BM_DecodeHeaderFields)->ArgName("encoded")->Arg(0)->Arg(1)->Unit(bench
 
 // The same range with one OVER on a plain socket: GROUP, OVER, all lines.
 void BM_Over(benchmark::State& state) {
-  Peer& peer = Peer::Get();
+  BenchPeer& peer = Peer();
   if (!peer.Error().empty()) return state.SkipWithError(peer.Error().c_str());
-  const uint16 port = state.range(0) ? peer.Proxy().Port() : peer.Port();
+  const uint16 port = peer.Port(state.range(0) != 0);
   for (auto _ : state) {
     NntpTestClient client;
     client.Connect("127.0.0.1", port);
