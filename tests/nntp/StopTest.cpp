@@ -115,14 +115,18 @@ TEST_F(StopTest, AStoppedOverviewFetchKeepsTheLinesStoredAndGoesOnFromThere) {
   for (BMessage message : {Connect(server.ServerName()), WithGroup(GET_HEADERS, kGroup),
                            WithGroup(GET_HEADERS, "other.group"), BMessage(DISCONNECT)})
     engine_.PostMessage(message);
-  StopAtTheFirstHeader();
+  // The progress line comes with the reply's first line, before it is
+  // stored: stopping waits for a stored article, within the pause.
+  for (int tries = 0; tries < 3000 && Files(kGroup).empty(); ++tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  engine_.RequestStop();
   engine_.PostMessage(TestEngine::kBatchEnd);
   ASSERT_EQ(end.wait_for(std::chrono::seconds(30)), std::future_status::ready);
 
   Lines commands = ReaderCommands(server);
   EXPECT_EQ(std::count(commands.begin(), commands.end(), "GROUP other.group"), 0) << "the rest was dropped";
   int32 last = LastArticle(kGroup);
-  EXPECT_GE(last, 2);
+  EXPECT_GE(last, 1);
   EXPECT_LT(last, 10);
   EXPECT_EQ(Files(kGroup), FilesFor(Range(1, last)));
   EXPECT_TRUE(alerts_.Texts().empty());
