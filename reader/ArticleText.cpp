@@ -59,8 +59,8 @@ std::string ReadAll(BFile* file) {
 
 namespace article_text {
 
-std::vector<MTextView::ColorRun> Colourings(const std::string& text) {
-  std::vector<MTextView::ColorRun> runs;
+std::vector<TextColorRun> Colourings(const std::string& text) {
+  std::vector<TextColorRun> runs;
   size_t body = text.find("\n\n");
   if (body == std::string::npos) return runs;
   size_t signature = text.rfind("\n-- \n");
@@ -76,7 +76,7 @@ std::vector<MTextView::ColorRun> Colourings(const std::string& text) {
   // Links over everything, so that a quoted one is seen as a link too.
   // Every address has its scheme's colon.
   for (size_t colon = text.find(':', body + 2); colon != std::string::npos; colon = text.find(':', colon + 1)) {
-    std::string link = MTextView::LinkAt(text, colon);
+    std::string link = TextLinkAt(text, colon);
     if (link.empty()) continue;
     size_t from = text.rfind(link, colon);
     runs.push_back({from, from + link.size(), kLinkColour, true});

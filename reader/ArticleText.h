@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/interface/MTextView.h"
+#include "kit/interface/TextRuns.h"
 
 class BFile;
 
@@ -23,6 +23,6 @@ std::string FromContent(const std::string& content);
 
 // A stretch of the shown text drawn in a colour of its own: quoted lines
 // by their depth, the signature (after the body's last "-- " line) dimmed.
-std::vector<MTextView::ColorRun> Colourings(const std::string& text);
+std::vector<TextColorRun> Colourings(const std::string& text);
 
 }  // namespace article_text

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit/interface/InterfaceDefs.h"
+#include "kit/interface/TextRuns.h"
 
 class MTextView : public QPlainTextEdit {
  public:
@@ -29,19 +30,14 @@ class MTextView : public QPlainTextEdit {
   bool PageDown();
   bool IsEditable() const { return !isReadOnly(); }
   void SetViewColor(rgb_color color);
-  // Bytes [from, to) of the text drawn in a colour of their own.
-  struct ColorRun {
-    size_t from, to;
-    rgb_color color;
-    bool underline = false;
-  };
+  using ColorRun = TextColorRun;
   // A later run drawn over an earlier one (clamped to the text).
   void SetTextColors(const std::vector<ColorRun>& runs);
   // A click on a web, mail or news address in the text hands it to the
   // desktop (see UrlOpener.h).
   void OpenLinksOnClick(bool open) { openLinks_ = open; }
   // The address around a byte offset of the text, or "".
-  static std::string LinkAt(const std::string& text, size_t offset);
+  static std::string LinkAt(const std::string& text, size_t offset) { return TextLinkAt(text, offset); }
   // The colour the character at a byte offset is drawn in.
   rgb_color TextColorAt(int32 offset) const;
   void SetViewColor(uint8 r, uint8 g, uint8 b, uint8 a = 255) { SetViewColor(make_color(r, g, b, a)); }

@@ -50,10 +50,10 @@ namespace {
 // Quoted lines by depth, the signature dimmed; header lines never.
 TEST(ArticleTextColours, QuotesByDepthAndTheSignature) {
   const std::string text = "Subject: > no\n\nmine\n> one\n>> two\n> > two too\n>>> three\n-- \nAnn\n";
-  std::vector<MTextView::ColorRun> runs = article_text::Colourings(text);
+  std::vector<TextColorRun> runs = article_text::Colourings(text);
   auto at = [&](const char* line) { return text.find(line); };
   auto colourOf = [&](const char* line) -> std::optional<rgb_color> {
-    for (const MTextView::ColorRun& run : runs)
+    for (const TextColorRun& run : runs)
       if (run.from == at(line)) return run.color;
     return std::nullopt;
   };
@@ -88,12 +88,12 @@ TEST(ArticleTextLinks, AddressesAreFoundWithoutTheirSurroundings) {
       {"http:// alone", 3, ""},
       {"no:scheme here", 2, ""},
   };
-  for (const Row& row : rows) EXPECT_EQ(MTextView::LinkAt(row.text, row.at), row.link) << row.text;
+  for (const Row& row : rows) EXPECT_EQ(TextLinkAt(row.text, row.at), row.link) << row.text;
 }
 
 TEST(ArticleTextLinks, LinksAreUnderlinedAlsoInQuotes) {
   const std::string text = "Subject: http://not.body\n\n> see http://example.org/q.\n";
-  std::vector<MTextView::ColorRun> runs = article_text::Colourings(text);
+  std::vector<TextColorRun> runs = article_text::Colourings(text);
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_TRUE(runs[1].underline);
   EXPECT_EQ(text.substr(runs[1].from, runs[1].to - runs[1].from), "http://example.org/q");
