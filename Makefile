@@ -3,7 +3,8 @@
 # and DESTDIR as usual), `make package` makes a Debian package of it,
 # `make test` builds and runs every test,
 # `make test-sanitize` the same under AddressSanitizer and UBSan, `make fuzz`
-# builds the libFuzzer targets and `make fuzz-run` runs each for a while.
+# builds the libFuzzer targets and `make fuzz-run` runs each for a while,
+# `make bench` builds the benchmarks of bench/ to run by hand.
 # Each target first installs the Debian packages that are missing.
 
 BUILD    ?= build
@@ -127,6 +128,13 @@ install: deps $(BUILD)/CMakeCache.txt
 package: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target $(INSTALLED)
 	cd $(BUILD) && cpack -G DEB
+
+# The benchmarks of bench/ into $(BUILD)/bench, to run by hand; tin is
+# installed only for the header fetch comparison.
+bench: deps
+	$(call install-missing,tin,)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARCHLET_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
