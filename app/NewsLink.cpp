@@ -1,5 +1,7 @@
 #include "app/NewsLink.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -60,10 +62,9 @@ std::string CheckedHost(std::string_view host) {
   if (host.empty()) throw Refusal{"it names no server"};
   if (host.front() == '[') {
     if (host.back() != ']' || host.size() < 4) throw Refusal{"its server address is not closed by \"]\""};
-    std::string_view address = host.substr(1, host.size() - 2);
-    bool usable = address.find(':') != std::string_view::npos &&
-                  std::all_of(address.begin(), address.end(), [](char c) { return IsHex(c) || c == ':' || c == '.'; });
-    if (!usable) throw Refusal{"its server address is not an IPv6 address"};
+    std::string address(host.substr(1, host.size() - 2));
+    in6_addr parsed;
+    if (inet_pton(AF_INET6, address.c_str(), &parsed) != 1) throw Refusal{"its server address is not an IPv6 address"};
     return Lowered(host);
   }
   bool usable = host.size() <= kMaxHost && host.front() != '.' && host.front() != '-' &&

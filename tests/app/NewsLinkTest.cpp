@@ -104,6 +104,7 @@ const Bad kBad[] = {
     {"news://user@/g", "no server"},
     {"news://[::1/g", "\"]\""},
     {"news://[zz::1]/g", "IPv6"},
+    {"news://[1:2:3:4:5:6:7:8:9]/g", "IPv6"},
     {"news://[::1]x/g", "port"},
     {"nntp:comp.lang.c", "names its server"},
     {"nntp://host/", "no newsgroup"},
@@ -122,6 +123,9 @@ TEST(NewsLinkTest, RefusesMalformedLinksWithAReason) {
     EXPECT_NE(why.find(row.why), std::string::npos) << why;
   }
   std::string why;
+  // Too long for a server file's name, however it is bracketed.
+  EXPECT_FALSE(NewsLink::Parse("nntp://[" + std::string(300, '.') + "::1]/g", &why));
+  EXPECT_NE(why.find("IPv6"), std::string::npos) << why;
   EXPECT_FALSE(NewsLink::Parse("news:" + std::string(NewsLink::kMaxLength, 'a'), &why));
   EXPECT_NE(why.find("too long"), std::string::npos) << why;
   // A message-id longer than any server keeps.
