@@ -1,6 +1,7 @@
 // A text file of any bytes, read as the group list is read: in pieces of
-// any size, ReadString hands out every byte once and in order, and ReadLine
-// gives the lines between the "\n"s, however long.
+// any size, ReadString hands out every byte once and in order, ReadLine
+// gives the lines between the "\n"s, however long, and the group list
+// filter gives exactly the lines that hold its text, each ending in "\n".
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <string>
@@ -8,6 +9,8 @@
 
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzFolder.h"
+#include "kit/storage/Directory.h"
+#include "store/ServerFile.h"
 #include "store/TextFile.h"
 
 namespace {
@@ -30,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
   uint32 stringSize = input.ConsumeIntegralInRange<uint32>(2, 300);
   uint32 pieceSize = input.ConsumeIntegralInRange<uint32>(2, 300);
+  std::string filter = input.ConsumeRandomLengthString(8);
   std::string content = input.ConsumeRemainingBytesAsString();
   std::string path = WriteFuzzFile("list", content);
 
@@ -54,5 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string line;
   while (lines.ReadLine(&line, pieceSize)) gotLines.push_back(line);
   FUZZ_CHECK(gotLines == LinesOf(content));
+
+  std::string matching;
+  for (const std::string& each : LinesOf(content))
+    if (each.find(filter) != std::string::npos) matching += each + "\n";
+  std::string filtered = "kept";
+  FUZZ_CHECK(ServerFile(BDirectory(FuzzFolder().c_str()), "list").ReadGroupLines(filter, &filtered) == B_OK);
+  FUZZ_CHECK(filtered == "kept" + matching);
   return 0;
 }
