@@ -10,6 +10,14 @@
 
 namespace {
 
+// GMime and the converters under it keep shared tables and caches that are
+// not for several threads at once: each call that may reach them holds
+// this. Recursive, since a body's parts convert their text too.
+std::recursive_mutex& GMimeLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
 GMimeParserOptions* Options() {
   static std::once_flag once;
   static GMimeParserOptions* options = nullptr;
@@ -32,6 +40,7 @@ std::string Taken(char* text) {
 // Bytes in `charset` as UTF-8; nothing for an unknown charset or bytes
 // that are not text in it. GMime keeps the converters open between calls.
 std::optional<std::string> Converted(std::string_view bytes, const std::string& charset) {
+  std::lock_guard hold(GMimeLock());
   iconv_t cd = g_mime_iconv_open("UTF-8", charset.c_str());
   if (cd == iconv_t(-1)) return std::nullopt;
   std::string text;
@@ -196,6 +205,7 @@ std::string Header(std::string_view value) {
 namespace {
 // The name and the address of a field's first address.
 std::pair<std::string, std::string> FirstAddress(std::string_view field) {
+  std::lock_guard hold(GMimeLock());
   std::string copy(field);
   InternetAddressList* list = internet_address_list_parse(Options(), copy.c_str());
   if (!list) return {};
@@ -221,6 +231,7 @@ std::string Address(std::string_view field) { return FirstAddress(field).second;
 
 std::optional<int64_t> Date(std::string_view value) {
   Options();
+  std::lock_guard hold(GMimeLock());
   std::string copy(value);
   GDateTime* when = g_mime_utils_header_decode_date(copy.c_str());
   if (!when) return std::nullopt;
@@ -365,6 +376,7 @@ std::string Body::Shown() const {
 
 Body BodyOf(std::string_view article) {
   GMimeParserOptions* options = Options();
+  std::lock_guard hold(GMimeLock());
   Body body;
   GMimeStream* stream = g_mime_stream_mem_new_with_buffer(article.data(), article.size());
   GMimeParser* parser = g_mime_parser_new_with_stream(stream);

@@ -1,7 +1,8 @@
 // Readable text from what articles carry: header words (RFC 2047), dates
 // (RFC 5322 with the obsolete forms) and bodies (MIME parts, transfer
 // encodings, charsets), all through GMime and all in UTF-8. Safe to call
-// from any thread; GMime is set up on first use.
+// from any thread (the calls into GMime go one at a time); GMime is set up
+// on first use.
 #pragma once
 
 #include <cstdint>

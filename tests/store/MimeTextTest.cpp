@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace {
 
 struct HeaderCase {
@@ -55,6 +59,32 @@ TEST(MimeBodies, AnAttachmentIsListedNotShown) {
       "--x\nContent-Type: text/plain; name=notes.txt\nContent-Disposition: attachment; filename=notes.txt\n"
       "Content-Transfer-Encoding: base64\n\nbm90ZXM=\n--x--\n");
   EXPECT_EQ(body.Shown(), "See it.\n[notes.txt, text/plain, 5 bytes]\n");
+}
+
+// The summary index reads a large group on several threads, and articles
+// of earlier versions are decoded there.
+TEST(MimeThreads, SeveralThreadsDecodeAtOnceAndEachGetsItsText) {
+  struct Case {
+    const char* value;
+    const char* text;
+  };
+  static const Case kCases[] = {{"=?ISO-8859-15?Q?Fran=E7ois_=A4?=", "François €"},
+                                {"=?KOI8-R?B?8NLJ18XU?=", "Привет"},
+                                {"=?windows-1252?Q?caf=E9_=80?=", "café €"},
+                                {"=?Shift_JIS?B?g2WDWINn?=", "テスト"}};
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([t, &wrong] {
+      for (int i = 0; i < 500; ++i) {
+        const Case& c = kCases[size_t(i + t) % 4];
+        if (mime_text::Header(c.value) != c.text) ++wrong;
+        if (mime_text::Date("Mon, 18 Dec 2023 09:05:07 +0100") != 1702886707) ++wrong;
+        if (mime_text::AuthorName("=?ISO-8859-1?Q?L=E9ger?= <l@example.net>") != "Léger") ++wrong;
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace
