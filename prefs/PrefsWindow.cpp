@@ -318,7 +318,7 @@ void PrefsWindow::ShowConnectionState() {
   clearText_->SetText(plain && remote ? "The password will cross the network in clear" : "");
   // A server reached in clear shows no certificate.
   trust_->SetEnabled(!plain);
-  // The default follows the choice of TLS until compression is chosen.
+  // Compression is on unless the user turned it off for this server.
   std::string server = SelectedServer();
   compress_->setEnabled(!server.empty());
   try {
