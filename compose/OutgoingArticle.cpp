@@ -57,7 +57,7 @@ std::string OutgoingArticle::Save(time_t now) const {
   if (date.empty()) throw PLError("Can not read the local time");
 
   ArticleDraft draft = draft_;
-  if (!sender.signature.empty()) {
+  if (draft.withSignature && !sender.signature.empty()) {
     draft.body = Signed(draft.body, sender.signature);
     draft.bodyLines = CountLines(draft.body);
   }

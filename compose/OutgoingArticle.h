@@ -22,6 +22,8 @@ struct ArticleDraft {
   // Whole header lines the article carries besides ("Control: ...",
   // "Supersedes: ...").
   std::vector<std::string> extraHeaders{};
+  // A control message goes without the user's signature.
+  bool withSignature = true;
 
   bool IsFollowup() const { return !answeredId.empty(); }
 };

@@ -36,6 +36,7 @@ ArticleDraft Cancel(const AnsweredArticle& article, const std::string& group) {
   draft.body = "Cancelled by its author.\n";
   draft.bodyLines = OutgoingArticle::CountLines(draft.body);
   draft.extraHeaders = {"Control: cancel " + id};
+  draft.withSignature = false;
   return draft;
 }
 

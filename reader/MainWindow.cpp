@@ -12,6 +12,7 @@
 #include "compose/OwnArticle.h"
 #include "compose/OutboxWindow.h"
 #include "compose/PostWindow.h"
+#include "kit/interface/Alert.h"
 #include "kit/interface/CLVColumn.h"
 #include "kit/interface/CLVContainerView.h"
 #include "kit/interface/CLVEasyItem.h"
@@ -251,13 +252,18 @@ AnsweredArticle MainWindow::SelectedArticle(std::string* group) const {
   return AnsweredArticle::Load(*group, header->fileName);
 }
 
-// Saved to the outbox and handed to the application to post, as "Send
-// now" does.
+// Asked first, since a cancel can't be taken back; then saved to the
+// outbox and handed to the application to post, as "Send now" does.
 void MainWindow::CancelArticle() {
   try {
     std::string group;
     AnsweredArticle article = SelectedArticle(&group);
     if (!own_article::IsOwn(article)) throw PLError("Only your own articles can be cancelled");
+    std::string question = "Cancel \"" + article.Subject() +
+                           "\"? The servers are asked to remove it everywhere; this can not be taken back.";
+    BAlert ask("Cancel article", question.c_str(), "Keep", "Cancel article", nullptr, B_WIDTH_AS_USUAL,
+               B_WARNING_ALERT);
+    if (ask.Go() != 1) return;
     BMessage post(POST_ARTICLE);
     if (SaveArticleToOut(own_article::Cancel(article, group), &post) && be_app) be_app->PostMessage(post);
   } catch (const PLException& error) {

@@ -292,8 +292,8 @@ TEST_F(MainWindowTest, ReplyByMailHandsTheDesktopAMailtoUrl) {
   EXPECT_EQ(alerts_.Texts(), Lines{"The desktop has no mail program to hand the reply to"});
 }
 
-TEST_F(MainWindowTest, CancelAndSupersedeAreForOnesOwnArticles) {
-  prefs::SavePreferences({"Ann Example", "", "ann@example.net"});
+TEST_F(MainWindowTest, CancelAndSupersedeAreForOnesOwnArticlesAndACancelIsAskedFor) {
+  prefs::SavePreferences({"Ann Example", "", "ann@example.net", "Ann\nExample Org"});
   Subscribe("news.a", "g");
   Store("g", {.id = "own@x", .subject = "Mine", .from = "Ann <ANN@example.net>", .body = "Text.\n"});
   Store("g", {.id = "other@x", .subject = "Theirs", .from = "Bob <bob@example.net>", .body = "Text.\n"});
@@ -306,6 +306,13 @@ TEST_F(MainWindowTest, CancelAndSupersedeAreForOnesOwnArticles) {
   EXPECT_EQ(TestApp()->CountReceived(POST_ARTICLE), 0);
 
   ClickRow(window->HeaderList(), RowOf(window->HeaderList(), kSubjectCell, "Mine"), kSubjectCell);
+  alerts_.Clear();
+  Choose(window, 1, 8);  // kept at the question
+  EXPECT_EQ(alerts_.Texts(),
+            Lines{"Cancel \"Mine\"? The servers are asked to remove it everywhere; this can not be taken back."});
+  EXPECT_EQ(TestApp()->CountReceived(POST_ARTICLE), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(NewsPath("out")));
+  alerts_.SetAnswer(1);
   Choose(window, 1, 8);
   EXPECT_EQ(TestApp()->CountReceived(POST_ARTICLE), 1);
   std::vector<std::string> outbox;
@@ -313,6 +320,8 @@ TEST_F(MainWindowTest, CancelAndSupersedeAreForOnesOwnArticles) {
     outbox.push_back(disk::Read(entry.path()));
   ASSERT_EQ(outbox.size(), 1u);
   EXPECT_NE(outbox[0].find("\nControl: cancel <own@x>\n"), std::string::npos) << outbox[0];
+  // A control message goes without the signature.
+  EXPECT_EQ(outbox[0].find("-- \n"), std::string::npos) << outbox[0];
   EXPECT_EQ(alerts_.Texts().size(), 2u);
 }
 
