@@ -175,6 +175,11 @@ TEST_F(SyncInnFlowTest, TheWholeFlowOverTls) {
   std::string fresh, followup;
   PostAndSend(&fresh, &followup);
   ExpectPostedOnServer(fresh, followup);
+  // Compressed, inside TLS, as every connection is unless turned off.
+  const std::string log = Home() + "/tls.log";
+  SyncOk({"--log", log, "headers"});
+  EXPECT_NE(disk::Read(log).find("COMPRESS DEFLATE"), std::string::npos) << disk::Read(log);
+  EXPECT_NE(disk::Read(log).find("206"), std::string::npos) << disk::Read(log);
   if (oldCertFile) setenv("SSL_CERT_FILE", restore.c_str(), 1);
   else unsetenv("SSL_CERT_FILE");
   fs::remove_all(folder);
