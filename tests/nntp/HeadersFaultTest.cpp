@@ -130,7 +130,9 @@ TEST_F(HeadersTest, A480OnGroupWithoutALoginSendsNoHeadAndKeepsTheStoredNumber) 
   Subscribe(kGroup, server.ServerName(), 5);
   ASSERT_TRUE(Fetch(server));
   EXPECT_EQ(ReaderCommands(server), Lines{std::string("GROUP ") + kGroup});
-  EXPECT_EQ(alerts_.Texts(), Lines{"480 authentication required"});
+  EXPECT_EQ(alerts_.Texts(), Lines{"Server " + server.ServerName() + " asks for a login to read " + kGroup +
+                                    " (\"480 authentication required\"), and none is stored; add one under "
+                                    "Preferences or with parchlet-sync login"});
   EXPECT_EQ(LastArticle(kGroup), 5);
   EXPECT_EQ(Completions(), std::vector<uint32>{READ_HEADERS});
 }

@@ -2,6 +2,7 @@
 // group: the run says so and fails, and the next run goes on from there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "tests/support/ScriptedServer.h"
@@ -50,6 +51,27 @@ TEST_F(SyncHeadersFaultTest, AConnectionClosedMidFetchFailsTheRunAndTheNextRunGo
   Lines resumed{"MODE READER", "CAPABILITIES", "CAPABILITIES", "LIST OVERVIEW.FMT", "GROUP comp.lang.c"};
   for (int n = 4; n <= 10; ++n) resumed.push_back("HEAD " + std::to_string(n));
   EXPECT_EQ(server.Commands(1), resumed);
+}
+
+// A server that wants a login while none is stored: said once, the run
+// fails, and nothing is taken for fetched.
+TEST_F(SyncHeadersFaultTest, ALoginAskedForWithNoneStoredFailsTheRunAndFetchesNothing) {
+  for (bool atGroup : {true, false}) {
+    SCOPED_TRACE(atGroup ? "at GROUP" : "at HEAD 1");
+    ScriptedServer server({{"GROUP comp.lang.c", Reply::Line(atGroup ? "480 authentication required"
+                                                                     : "211 3 1 3 comp.lang.c")},
+                           {"HEAD 1", Reply::Line("480 authentication required")}});
+    for (int n = 2; n <= 3; ++n) server.On("HEAD " + std::to_string(n), Reply::Text(Head(n)));
+    SyncOk({"add-server", server.ServerName()});
+    SyncOk({"subscribe", "--backlog", "all", server.ServerName(), "comp.lang.c"});
+    ToolResult run = Sync({"headers"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("480 authentication required"), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(Articles("comp.lang.c"), 0u);
+    SyncOk({"unsubscribe", "--force", "comp.lang.c"});
+    SyncOk({"remove-server", server.ServerName()});
+  }
 }
 
 }  // namespace
