@@ -59,9 +59,12 @@ class NNTPLooper : public BLooper {
   static constexpr uint32 kOverviewChunk = 2000;
   static constexpr uint32 kOverviewWindow = 32;
   // Threads that store the articles of an overview fetch while it reads on:
-  // creating a file and its attributes is the kernel's work, and the
-  // file system does several at once.
-  static constexpr unsigned kOverviewWriters = 4;
+  // creating a file and its attributes is the kernel's work (on ext4 most
+  // of a fetch's processor time), and the file system does several at
+  // once. One a processor, from the fewest to the most.
+  static constexpr unsigned kFewestOverviewWriters = 4;
+  static constexpr unsigned kMostOverviewWriters = 8;
+  static unsigned OverviewWriters();
 
   NNTPLooper();
   ~NNTPLooper() override;

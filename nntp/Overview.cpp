@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Globals.h"
@@ -88,12 +89,16 @@ void NNTPLooper::ReadOverviewAnswers() {
     overview_ = OverviewSupport::kXover;
 }
 
+unsigned NNTPLooper::OverviewWriters() {
+  return std::clamp(std::thread::hardware_concurrency(), kFewestOverviewWriters, kMostOverviewWriters);
+}
+
 // The articles are stored by the queue's threads while the replies are
 // read; whatever ends the fetch waits for the articles read so far to be
 // stored first, so that the group's last number moves only over articles
 // stored.
 void NNTPLooper::FetchOverview(const std::string& group, const BDirectory& folder, OverviewPipeline* pipeline) {
-  ArticleQueue queue(folder, kOverviewWriters);
+  ArticleQueue queue(folder, OverviewWriters());
   writing_ = &queue;
   try {
     ReadOverviews(group, folder, pipeline);
