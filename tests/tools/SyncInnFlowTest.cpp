@@ -126,6 +126,16 @@ class SyncInnFlowTest : public ToolHomeTest {
     EXPECT_EQ(ArticleHeader::Parse(onServer).ValueOr("X-Newsreader", ""), "Parchlet 0.01 (Linux)");
   }
 
+  // Once the server is added and the list fetched: headers, a body, a new
+  // article and a follow-up sent and read back from the server.
+  void ReadAndPost() {
+    ExpectSeededHeaders();
+    ExpectBody();
+    std::string fresh, followup;
+    PostAndSend(&fresh, &followup);
+    ExpectPostedOnServer(fresh, followup);
+  }
+
   InnServer inn_;
   std::string server_;
 };
@@ -134,11 +144,7 @@ TEST_F(SyncInnFlowTest, TheWholeFlowOnAnOpenServer) {
   StartInn(false);
   SyncOk({"add-server", inn_.ServerName()});
   FetchListAndSubscribe();
-  ExpectSeededHeaders();
-  ExpectBody();
-  std::string fresh, followup;
-  PostAndSend(&fresh, &followup);
-  ExpectPostedOnServer(fresh, followup);
+  ReadAndPost();
 }
 
 TEST_F(SyncInnFlowTest, TheWholeFlowOnAServerThatWantsALogin) {
@@ -150,11 +156,7 @@ TEST_F(SyncInnFlowTest, TheWholeFlowOnAServerThatWantsALogin) {
   std::string log = disk::Read(Home() + "/sync.log");
   EXPECT_NE(log.find("AUTHINFO PASS <password>"), std::string::npos) << log;
   EXPECT_EQ(log.find(inn_.Options().password), std::string::npos) << log;
-  ExpectSeededHeaders();
-  ExpectBody();
-  std::string fresh, followup;
-  PostAndSend(&fresh, &followup);
-  ExpectPostedOnServer(fresh, followup);
+  ReadAndPost();
 }
 
 TEST_F(SyncInnFlowTest, TheWholeFlowOverTls) {
@@ -170,11 +172,7 @@ TEST_F(SyncInnFlowTest, TheWholeFlowOverTls) {
   StartInn(false, &files);
   SyncOk({"add-server", "nntps://" + server_});
   FetchListAndSubscribe();
-  ExpectSeededHeaders();
-  ExpectBody();
-  std::string fresh, followup;
-  PostAndSend(&fresh, &followup);
-  ExpectPostedOnServer(fresh, followup);
+  ReadAndPost();
   // Compressed, inside TLS, as every connection is unless turned off.
   const std::string log = Home() + "/tls.log";
   SyncOk({"--log", log, "headers"});
