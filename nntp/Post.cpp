@@ -44,12 +44,14 @@ std::string ReplyWords(const char* line) {
 // The server refuses the article because it has its Message-ID already:
 // an earlier send got through and only its "sent" was lost. INN says
 // "441 435 Duplicate"; others answer 435 or name the duplicate in words.
+// A duplicated header line is the article's own fault, not a repeat.
 bool IsDuplicate(int32 code, const char* line) {
   if (code == kAlreadyHave) return true;
   if (code != kPostFailed) return false;
   std::string words = ReplyWords(line);
   std::string first = words.substr(0, words.find_first_of(" \t\r\n"));
-  return first == std::to_string(kAlreadyHave) || words.find("duplicate") != std::string::npos;
+  if (first == std::to_string(kAlreadyHave)) return true;
+  return words.find("duplicate") != std::string::npos && words.find("header") == std::string::npos;
 }
 
 void MarkSent(NewsFile* file) {
