@@ -31,8 +31,14 @@ void SendPlain(int peer, const char* text) { send(peer, text, std::strlen(text),
 
 }  // namespace
 
-TlsTestServer::TlsTestServer(const CertificateFiles& files, bool startTls) : startTls_(startTls) {
+TlsTestServer::TlsTestServer(const CertificateFiles& files, bool startTls, int newestTls) : startTls_(startTls) {
   context_ = SSL_CTX_new(TLS_server_method());
+  if (context_ && newestTls != 0) {
+    SSL_CTX_set_security_level(context_, 0);
+    SSL_CTX_set_cipher_list(context_, "DEFAULT:@SECLEVEL=0");
+    SSL_CTX_set_min_proto_version(context_, TLS1_VERSION);
+    SSL_CTX_set_max_proto_version(context_, newestTls);
+  }
   if (context_ == nullptr || SSL_CTX_use_certificate_file(context_, files.certificate.c_str(), SSL_FILETYPE_PEM) != 1 ||
       SSL_CTX_use_PrivateKey_file(context_, files.key.c_str(), SSL_FILETYPE_PEM) != 1) {
     if (context_) SSL_CTX_free(context_);
@@ -51,6 +57,11 @@ TlsTestServer::~TlsTestServer() {
   if (thread_.joinable()) thread_.join();
   if (listener_ >= 0) close(listener_);
   if (context_) SSL_CTX_free(context_);
+}
+
+std::string TlsTestServer::ServerNameSeen() const {
+  std::lock_guard lock(mutex_);
+  return serverName_;
 }
 
 void TlsTestServer::Serve() {
@@ -81,6 +92,11 @@ void TlsTestServer::Talk(int peer) {
   SSL* ssl = SSL_new(context_);
   SSL_set_fd(ssl, peer);
   if (SSL_accept(ssl) == 1) {
+    {
+      const char* name = SSL_get_servername(ssl, TLSEXT_NAMETYPE_host_name);
+      std::lock_guard lock(mutex_);
+      serverName_ = name ? name : "";
+    }
     SSL_write(ssl, kGreeting, int(std::strlen(kGreeting)));
     char buffer[512];
     int received;

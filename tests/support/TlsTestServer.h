@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -16,7 +17,9 @@ struct ssl_ctx_st;
 
 class TlsTestServer {
  public:
-  TlsTestServer(const CertificateFiles& files, bool startTls = false);
+  // `newestTls` other than 0 caps the protocol version the server speaks
+  // (TLS1_1_VERSION: a server too old to trust), below the system's floor.
+  TlsTestServer(const CertificateFiles& files, bool startTls = false, int newestTls = 0);
   ~TlsTestServer();
   TlsTestServer(const TlsTestServer&) = delete;
   TlsTestServer& operator=(const TlsTestServer&) = delete;
@@ -24,6 +27,8 @@ class TlsTestServer {
   bool Ok() const { return listener_ >= 0 && context_ != nullptr; }
   uint16 Port() const { return port_; }
   static constexpr const char* kGreeting = "200 hello over TLS\r\n";
+  // The host name the last client named in its hello (SNI); "" for none.
+  std::string ServerNameSeen() const;
 
  private:
   void Serve();
@@ -34,5 +39,7 @@ class TlsTestServer {
   bool startTls_;
   ssl_ctx_st* context_ = nullptr;
   std::atomic<bool> stopping_{false};
+  mutable std::mutex mutex_;
+  std::string serverName_;
   std::thread thread_;
 };

@@ -8,10 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+
+#include <openssl/ssl.h>
 
 #include "kit/net/NetEndpoint.h"
 #include "kit/net/TlsVerdict.h"
@@ -63,6 +66,9 @@ TEST_F(TlsEndpointTest, ACertificateFromTheTrustedCaCarriesDataBothWays) {
     EXPECT_EQ(Fingerprint(CertificateKind::kValid), verdict.fingerprint);
     EXPECT_TRUE(endpoint.IsSecure());
     EXPECT_EQ(TlsTestServer::kGreeting, ReadSome(endpoint));
+    // A name is sent for the server to choose its certificate by; an
+    // address never is (RFC 6066).
+    EXPECT_EQ(server.ServerNameSeen(), std::string(host) == "localhost" ? "localhost" : "");
     const std::string line = "GROUP test.a\r\n";
     ASSERT_EQ(int32(line.size()), endpoint.Send(line.data(), line.size()));
     EXPECT_EQ(line, ReadSome(endpoint));
@@ -109,6 +115,77 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{CertificateKind::kValid, "127.0.0.2", TlsProblem::kWrongName, "another host name"},
                       RefusalCase{CertificateKind::kSelfSigned, "localhost", TlsProblem::kSelfSigned, "self-signed"},
                       RefusalCase{CertificateKind::kExpired, "localhost", TlsProblem::kExpired, "expired"}));
+
+// A server that speaks nothing newer than TLS 1.1 is refused, though a
+// client that allows it can talk to it.
+TEST_F(TlsEndpointTest, AServerOlderThanTls12IsRefused) {
+  TlsTestServer server(Certificates().Files(CertificateKind::kValid), false, TLS1_1_VERSION);
+  ASSERT_TRUE(server.Ok());
+  {
+    SSL_CTX* lax = SSL_CTX_new(TLS_client_method());
+    SSL_CTX_set_security_level(lax, 0);
+    SSL_CTX_set_cipher_list(lax, "DEFAULT:@SECLEVEL=0");
+    SSL_CTX_set_min_proto_version(lax, TLS1_VERSION);
+    int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(server.Port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(0, connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address));
+    SSL* ssl = SSL_new(lax);
+    SSL_set_fd(ssl, socket);
+    EXPECT_EQ(1, SSL_connect(ssl)) << "the server speaks TLS 1.1 to a client that allows it";
+    EXPECT_EQ(TLS1_1_VERSION, SSL_version(ssl));
+    SSL_shutdown(ssl);
+    SSL_free(ssl);
+    close(socket);
+    SSL_CTX_free(lax);
+  }
+  BNetEndpoint endpoint;
+  TlsVerdict verdict = ConnectTls(endpoint, server, "localhost");
+  EXPECT_FALSE(verdict.Accepted());
+  EXPECT_FALSE(endpoint.IsSecure());
+  // Nothing a user could trust would make it safe.
+  EXPECT_TRUE(verdict.fingerprint.empty()) << verdict.Text();
+  EXPECT_NE(verdict.Text().find("protocol version"), std::string::npos) << verdict.Text();
+}
+
+// The trust store is the system's, so a folder of hashed certificates
+// named by SSL_CERT_DIR is trusted as everywhere else.
+TEST_F(TlsEndpointTest, ACaInTheFolderSslCertDirNamesIsTrusted) {
+  namespace fs = std::filesystem;
+  char pattern[] = "/tmp/parchlet-certdir-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string folder = pattern;
+  std::string hash;
+  if (FILE* pipe = popen(("openssl x509 -hash -noout -in '" + Certificates().CaFile() + "'").c_str(), "r")) {
+    char line[64] = {};
+    if (std::fgets(line, sizeof line, pipe)) hash = line;
+    pclose(pipe);
+  }
+  while (!hash.empty() && (hash.back() == '\n' || hash.back() == '\r')) hash.pop_back();
+  ASSERT_FALSE(hash.empty());
+  fs::copy_file(Certificates().CaFile(), folder + "/" + hash + ".0");
+  std::ofstream(folder + "/empty.pem").close();
+  const char* oldDir = std::getenv("SSL_CERT_DIR");
+  std::optional<std::string> restore = oldDir ? std::optional<std::string>(oldDir) : std::nullopt;
+  {
+    TrustedCaFile noFile(folder + "/empty.pem");
+    TlsTestServer server(Certificates().Files(CertificateKind::kValid));
+    ASSERT_TRUE(server.Ok());
+    {
+      BNetEndpoint endpoint;
+      EXPECT_FALSE(ConnectTls(endpoint, server, "localhost").Accepted()) << "nothing trusted yet";
+    }
+    setenv("SSL_CERT_DIR", folder.c_str(), 1);
+    BNetEndpoint endpoint;
+    TlsVerdict verdict = ConnectTls(endpoint, server, "localhost");
+    EXPECT_TRUE(verdict.Accepted()) << verdict.Text();
+  }
+  if (restore) setenv("SSL_CERT_DIR", restore->c_str(), 1);
+  else unsetenv("SSL_CERT_DIR");
+  fs::remove_all(folder);
+}
 
 TEST_F(TlsEndpointTest, AnIssuerOutsideTheTrustStoreIsUnknown) {
   TrustedCaFile noTestCa(Certificates().Files(CertificateKind::kSelfSigned).certificate);
