@@ -146,6 +146,30 @@ TEST_F(KeyboardReadingTest, SpacePagesAndGoesOnNAndPMoveMAndTMark) {
   EXPECT_TRUE(alerts_.Texts().empty());
 }
 
+// Enter on the selected article fetches its body when it is still on the
+// server and shows it, as a double-click does.
+TEST_F(KeyboardReadingTest, EnterFetchesAndShowsTheSelectedArticle) {
+  MainWindow* window = OpenOnGroup();
+  ColumnListView* list = window->HeaderList();
+  list->Select(RowOf(list, kSubjectCell, "Delta"));
+  PumpEvents();
+  engine_.Take();
+  Press(window, Qt::Key_Return);
+  EXPECT_EQ(engine_.Take(), (Lines{"CONNECT server=news.example.net",
+                                   "GET_BODY group=comp.lang.c filename=5@x msgnumber=5", "DISCONNECT"}));
+  DeliverBody(window, "5@x", "Fetched.\n");
+  EXPECT_NE(window->ArticleView()->Text().find("Fetched.\n"), std::string::npos) << window->ArticleView()->Text();
+  EXPECT_EQ(State("5@x"), "read");
+
+  // A body that is here is only shown.
+  list->Select(RowOf(list, kSubjectCell, "Gamma"));
+  PumpEvents();
+  Press(window, Qt::Key_Return);
+  EXPECT_TRUE(engine_.Take().empty());
+  EXPECT_NE(window->ArticleView()->Text().find("Third.\n"), std::string::npos) << window->ArticleView()->Text();
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
 TEST_F(KeyboardReadingTest, SelectAllWorksInTheArticleView) {
   MainWindow* window = OpenOnGroup();
   Press(window, Qt::Key_Space);
