@@ -149,6 +149,15 @@ TEST_F(OutboxWindowTest, ARefusedArticleWaitsBesideASentOne) {
     ASSERT_TRUE(PumpUntil([&] { return server.Articles().size() == posted + 1 && WindowsOf<PostWindow>().empty(); }));
     Settle();
   }
+  // The server has the second article before the engine has read its 240
+  // and marked it sent.
+  auto sent = [&] {
+    size_t count = 0;
+    for (const std::string& name : Outbox())
+      count += disk::Xattr(OutboxPath(name), "NEWS:state") == std::string("sent", 5) ? 1 : 0;
+    return count;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return sent() == 1; }));
   EXPECT_EQ(alerts_.Texts(), Lines{"Posterror: return code: 441 437 Binary in non-binary group"});
 
   auto* outbox = new OutboxWindow();
