@@ -50,6 +50,11 @@ class HeadersTest : public HandlerTest {
     const std::string path = ArticlePath(group, IdOf(number));
     SCOPED_TRACE(path);
     EXPECT_EQ(disk::Read(path), HeadersOf(number));
+    ExpectAttributesOf(path, number, group);
+  }
+  // The attributes of article `number` as ServeHeads and the overview
+  // lines of the tests name it.
+  static void ExpectAttributesOf(const std::string& path, int32 number, const std::string& group) {
     EXPECT_EQ(Attr(path, "mime_type"), "message/news");
     EXPECT_EQ(Text(path, "NEWS:newsgroup"), group);
     EXPECT_EQ(Text(path, "NEWS:state"), "unread");

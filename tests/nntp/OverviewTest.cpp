@@ -48,16 +48,8 @@ class OverviewTest : public HeadersTest {
     const std::string path = ArticlePath(kGroup, IdOf(number));
     SCOPED_TRACE(path);
     EXPECT_EQ(disk::Read(path), OverviewFile(number));
-    EXPECT_EQ(Attr(path, "mime_type"), "message/news");
-    EXPECT_EQ(Text(path, "NEWS:newsgroup"), kGroup);
-    EXPECT_EQ(Text(path, "NEWS:state"), "unread");
-    EXPECT_EQ(Int32(path, "NEWS:msgnumber"), number);
-    EXPECT_EQ(Text(path, "PARCH:msgid"), IdOf(number));
-    EXPECT_EQ(Text(path, "PARCH:location"), "remote");
-    EXPECT_EQ(Text(path, "NEWS:subject"), "article " + std::to_string(number));
-    EXPECT_EQ(Text(path, "NEWS:from"), "poster" + std::to_string(number) + "@example.net");
+    ExpectAttributesOf(path, number, kGroup);
     EXPECT_EQ(Text(path, "NEWS:date"), "Mon, 18 Dec 2023 09:05:07 +0100");
-    EXPECT_EQ(Int32(path, "NEWS:lines"), number % 7);
     NewsFile file(path.c_str(), B_READ_ONLY);
     EXPECT_EQ(file.ReadTimes().date, 1702886707);
   }

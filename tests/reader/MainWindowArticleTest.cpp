@@ -77,16 +77,8 @@ class HeaderListTest : public ReaderTest {
     DoubleClickRow(window->HeaderList(), Row(window, subject), kSubjectCell);
   }
   std::string State(const std::string& file) const { return Attribute(kGroup, file, "NEWS:state").value_or("?"); }
-  // What the engine does when a body comes: the empty line and the body
-  // appended, the location "local", and the report to the window.
   void DeliverBody(MainWindow* window, const std::string& file, const std::string& body) {
-    std::string path = ArticlePath(kGroup, file);
-    disk::Write(path, disk::Read(path) + "\n" + body);
-    disk::SetXattr(path, "PARCH:location", std::string("local", 6));
-    BMessage retrieved(BODY_RETRIEVED);
-    retrieved.AddString(field::kFilename, file);
-    window->PostMessage(retrieved);
-    PumpEvents();
+    ReaderTest::DeliverBody(window, kGroup, file, body);
   }
 };
 

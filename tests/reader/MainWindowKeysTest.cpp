@@ -77,13 +77,7 @@ class KeyboardReadingTest : public ReaderTest {
     return row < 0 ? "" : CellOf(pane, row, kUnreadCell);
   }
   void DeliverBody(MainWindow* window, const std::string& file, const std::string& body) {
-    std::string path = ArticlePath(kGroup, file);
-    disk::Write(path, disk::Read(path) + "\n" + body);
-    disk::SetXattr(path, "PARCH:location", std::string("local", 6));
-    BMessage retrieved(BODY_RETRIEVED);
-    retrieved.AddString(field::kFilename, file);
-    window->PostMessage(retrieved);
-    PumpEvents();
+    ReaderTest::DeliverBody(window, kGroup, file, body);
   }
 };
 

@@ -120,6 +120,17 @@ std::string ReaderTest::ArticlePath(const std::string& group, const std::string&
   return NewsPath(group + "/" + file);
 }
 
+void ReaderTest::DeliverBody(MainWindow* window, const std::string& group, const std::string& file,
+                             const std::string& body) {
+  std::string path = ArticlePath(group, file);
+  disk::Write(path, disk::Read(path) + "\n" + body);
+  disk::SetXattr(path, "PARCH:location", std::string("local", 6));
+  BMessage retrieved(BODY_RETRIEVED);
+  retrieved.AddString(field::kFilename, file);
+  window->PostMessage(retrieved);
+  PumpEvents();
+}
+
 std::optional<std::string> ReaderTest::Attribute(const std::string& group, const std::string& file,
                                                  const std::string& name) const {
   std::optional<std::string> value = disk::Xattr(ArticlePath(group, file), name);

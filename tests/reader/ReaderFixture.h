@@ -58,6 +58,10 @@ class ReaderTest : public NewsHomeTest {
   std::optional<std::string> Attribute(const std::string& group, const std::string& file,
                                        const std::string& name) const;
 
+  // What the engine does when a body comes: the empty line and the body
+  // appended, the location "local", and the report to the window.
+  void DeliverBody(MainWindow* window, const std::string& group, const std::string& file, const std::string& body);
+
   // A shown main window whose batches go to the recorder.
   MainWindow* OpenRecorded();
   // A shown main window with its own engine.
