@@ -100,21 +100,24 @@ unsigned NNTPLooper::OverviewWriters() {
 void NNTPLooper::FetchOverview(const std::string& group, const BDirectory& folder, OverviewPipeline* pipeline) {
   ArticleQueue queue(folder, OverviewWriters());
   writing_ = &queue;
+  // However the fetch ends, the queue is gone with it.
+  struct Unset {
+    ArticleQueue*& writing;
+    ~Unset() { writing = nullptr; }
+  } unset{writing_};
   try {
     ReadOverviews(group, folder, pipeline);
     queue.Finish(false);
-    if (std::optional<ArticleQueue::Failure> failure = queue.Failed()) {
-      SettleWrites(pipeline);
-      throw PLFileError(StopText(group, pipeline->First(), pipeline->Last(), pipeline->DoneThrough(),
-                                 "article " + failure->name + " could not be stored (" +
-                                     std::strerror(-failure->status) + ")"));
-    }
   } catch (const PLException&) {
     SettleWrites(pipeline);
-    writing_ = nullptr;
     throw;
   }
-  writing_ = nullptr;
+  if (std::optional<ArticleQueue::Failure> failure = queue.Failed()) {
+    SettleWrites(pipeline);
+    throw PLFileError(StopText(group, pipeline->First(), pipeline->Last(), pipeline->DoneThrough(),
+                               "article " + failure->name + " could not be stored (" +
+                                   std::strerror(-failure->status) + ")"));
+  }
 }
 
 void NNTPLooper::SettleWrites(OverviewPipeline* pipeline) {
