@@ -24,6 +24,18 @@ class StopTest : public HeadersTest {
       return report.what == SET_STATUS && report.GetString(field::kStatus) == text;
     });
   }
+  // After a stop in the first of two groups: the second was dropped, and
+  // the first holds whole articles up to its stored number, which it gives.
+  int32 ExpectStoppedInTheFirstGroup(const ScriptedServer& server) const {
+    Lines commands = ReaderCommands(server);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "GROUP other.group"), 0) << "the rest was dropped";
+    int32 last = LastArticle(kGroup);
+    EXPECT_GE(last, 1);
+    EXPECT_LT(last, 10);
+    EXPECT_EQ(Files(kGroup), FilesFor(Range(1, last)));
+    EXPECT_TRUE(alerts_.Texts().empty());
+    return last;
+  }
   std::vector<BMessage> early_;
 };
 
@@ -45,15 +57,8 @@ TEST_F(StopTest, AStoppedFetchKeepsWholeArticlesUpToWhereItStoppedAndDropsTheRes
   engine_.PostMessage(TestEngine::kBatchEnd);
   ASSERT_EQ(end.wait_for(std::chrono::seconds(30)), std::future_status::ready);
 
-  Lines commands = ReaderCommands(server);
-  EXPECT_EQ(std::count(commands.begin(), commands.end(), "GROUP other.group"), 0) << "the rest was dropped";
-  int32 last = LastArticle(kGroup);
-  EXPECT_GE(last, 1);
-  EXPECT_LT(last, 10);
-  // Whole articles only, each one up to the stored number.
-  EXPECT_EQ(Files(kGroup), FilesFor(Range(1, last)));
+  int32 last = ExpectStoppedInTheFirstGroup(server);
   EXPECT_EQ(LastArticle("other.group"), 0);
-  EXPECT_TRUE(alerts_.Texts().empty());
 
   // What is asked after the stop is done again, from where it stopped.
   ASSERT_TRUE(RunBatch({Connect(server.ServerName()), WithGroup(GET_HEADERS, kGroup), BMessage(DISCONNECT)}));
@@ -123,13 +128,7 @@ TEST_F(StopTest, AStoppedOverviewFetchKeepsTheLinesStoredAndGoesOnFromThere) {
   engine_.PostMessage(TestEngine::kBatchEnd);
   ASSERT_EQ(end.wait_for(std::chrono::seconds(30)), std::future_status::ready);
 
-  Lines commands = ReaderCommands(server);
-  EXPECT_EQ(std::count(commands.begin(), commands.end(), "GROUP other.group"), 0) << "the rest was dropped";
-  int32 last = LastArticle(kGroup);
-  EXPECT_GE(last, 1);
-  EXPECT_LT(last, 10);
-  EXPECT_EQ(Files(kGroup), FilesFor(Range(1, last)));
-  EXPECT_TRUE(alerts_.Texts().empty());
+  int32 last = ExpectStoppedInTheFirstGroup(server);
 
   ASSERT_TRUE(RunBatch({Connect(server.ServerName()), WithGroup(GET_HEADERS, kGroup), BMessage(DISCONNECT)}));
   EXPECT_EQ(CommandsOf(server, 1).back(), "OVER " + std::to_string(last + 1) + "-10");
