@@ -8,6 +8,11 @@
 // to time (an earlier build). Each printed command takes the next unused home of its pool, so every
 // timed run fetches all the articles anew; a pool holds runs-per-pool homes
 // (default 14: a warm-up and five runs each of two commands, and spare).
+// `clean` removes what the runs so far fetched: run it between timed runs
+// of parchlet-sync. Every home fetches the same articles, and ext4 shares
+// identical attribute blocks between files, so a run that finds an earlier
+// run's copies frees each block it made again (with `discard`, a wait a
+// file), which a user who fetches an article once never pays.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -92,7 +97,8 @@ bool MakeTinPool(const std::string& pool, const Size& size, int homes) {
 }
 
 // `run KIND CASE` takes the next unused home of pool KIND-CASE and runs
-// the fetch in it.
+// the fetch in it; used homes are passed over by the shell's own test, as a
+// mkdir process a used home would be timed with the run.
 void WriteRunScript(const std::string& root, const std::string& sync) {
   std::ofstream script(root + "/run");
   script << "#!/bin/sh\n"
@@ -100,7 +106,7 @@ void WriteRunScript(const std::string& root, const std::string& sync) {
             "pool=" << Quoted(root) << "/$1-$2\n"
             "n=1\n"
             "while [ -d \"$pool/$n\" ]; do\n"
-            "  if mkdir \"$pool/claim.$n\" 2>/dev/null; then\n"
+            "  if [ ! -d \"$pool/claim.$n\" ] && mkdir \"$pool/claim.$n\" 2>/dev/null; then\n"
             "    home=\"$pool/$n\"\n"
             "    if [ \"$1\" = parchlet ]; then\n"
             "      exec env HOME=\"$home\" XDG_CONFIG_HOME=\"$home/.config\" \"${PARCHLET_SYNC:-" << sync << "}\" headers\n"
@@ -114,6 +120,18 @@ void WriteRunScript(const std::string& root, const std::string& sync) {
             "exit 1\n";
   script.close();
   chmod((root + "/run").c_str(), 0755);
+
+  std::ofstream clean(root + "/clean");
+  clean << "#!/bin/sh\n"
+           "# clean: removes the articles every used parchlet-sync home fetched.\n"
+           "for claim in " << Quoted(root) << "/parchlet-*/claim.*; do\n"
+           "  [ -d \"$claim\" ] || continue\n"
+           "  home=\"${claim%/claim.*}/${claim##*/claim.}\"\n"
+           "  rm -rf \"$home\"/News/bench.*\n"
+           "done\n"
+           "sync\n";
+  clean.close();
+  chmod((root + "/clean").c_str(), 0755);
 }
 
 }  // namespace
@@ -162,6 +180,7 @@ int main(int argc, char** argv) {
               root.c_str(), unsigned(inn.Port()), tin ? "tin installed" : "no tin", unsigned(near.Port()),
               unsigned(far.Port()));
   std::printf("# Each line: case, then parchlet-sync, tin, and one bare OVER of the same range.\n");
+  std::printf("# Between timed runs of parchlet-sync: %s/clean\n", root.c_str());
   for (const Size& size : kSizes)
     for (const Link& link : links) {
       const std::string name = std::to_string(size.articles) + "-" + link.name;

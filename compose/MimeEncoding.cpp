@@ -1,19 +1,11 @@
 #include "compose/MimeEncoding.h"
 
-#include <gmime/gmime.h>
-
-#include "store/MimeText.h"
+#include "store/GMimeCalls.h"
 
 namespace {
 
 // Header lines are folded before this width, at the blanks between words.
 constexpr size_t kFoldAt = 76;
-
-std::string Taken(char* text) {
-  std::string copy = text ? text : "";
-  g_free(text);
-  return copy;
-}
 
 std::string Folded(const std::string& text, size_t used) {
   std::string folded;
@@ -44,16 +36,12 @@ bool IsAscii(std::string_view text) {
 
 std::string Phrase(const std::string& name) {
   if (IsAscii(name)) return name;
-  mime_text::Init();
-  return Folded(Taken(g_mime_utils_header_encode_phrase(g_mime_format_options_get_default(), name.c_str(), "UTF-8")),
-                std::string("From: ").size());
+  return Folded(GMime().encodedPhrase(name), std::string("From: ").size());
 }
 
 std::string Text(const std::string& text) {
   if (IsAscii(text)) return text;
-  mime_text::Init();
-  return Folded(Taken(g_mime_utils_header_encode_text(g_mime_format_options_get_default(), text.c_str(), "UTF-8")),
-                std::string("Subject: ").size());
+  return Folded(GMime().encodedText(text), std::string("Subject: ").size());
 }
 
 bool NeedsQuotedPrintable(std::string_view body) {
@@ -67,14 +55,6 @@ bool NeedsQuotedPrintable(std::string_view body) {
   return false;
 }
 
-std::string QuotedPrintable(std::string_view body) {
-  mime_text::Init();
-  GMimeEncoding encoder;
-  g_mime_encoding_init_encode(&encoder, GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE);
-  std::string encoded(g_mime_encoding_outlen(&encoder, body.size()), '\0');
-  size_t length = g_mime_encoding_flush(&encoder, body.data(), body.size(), encoded.data());
-  encoded.resize(length);
-  return encoded;
-}
+std::string QuotedPrintable(std::string_view body) { return GMime().quotedPrintable(body); }
 
 }  // namespace mime_encoding

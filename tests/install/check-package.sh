@@ -28,6 +28,10 @@ case $(field Maintainer) in "Parchlet developers <"*@*">") ;; *) fail "Maintaine
 # The reader cannot start without Qt; dpkg-shlibdeps must have found it.
 if command -v dpkg-shlibdeps >/dev/null; then
   field Depends | grep -q 'libqt6widgets6' || fail "Depends lacks Qt Widgets: $(field Depends)"
+  # The libraries the modules load are found in the modules.
+  for library in libgmime-3.0 libsecret-1; do
+    field Depends | grep -q "$library" || fail "Depends lacks $library: $(field Depends)"
+  done
 fi
 
 contents=$(dpkg-deb --contents "$deb" | awk '{print $NF}')
@@ -39,6 +43,9 @@ expected="./usr/bin/parchlet ./usr/bin/parchlet-sync ./usr/bin/parchlet-debug-co
 for size in 16 32 48 64 128 256; do expected+=" ./usr/share/icons/hicolor/${size}x${size}/apps/$id.png"; done
 for path in $expected; do
   grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
+done
+for module in parchlet-gmime parchlet-secret; do
+  grep -qE "^\./usr/lib/(.*/)?parchlet/$module\.so$" <<<"$contents" || fail "the package lacks $module.so"
 done
 outside=$(grep -v '^\./usr/' <<<"$contents" | grep -vx '\./')
 [ -z "$outside" ] || fail "the package installs outside /usr: $outside"

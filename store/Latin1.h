@@ -1,0 +1,19 @@
+// Bytes taken as Latin-1, in UTF-8: each byte is the character of its value.
+#pragma once
+#include <string>
+#include <string_view>
+
+inline std::string Latin1ToUtf8(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (char c : bytes) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      text.push_back(c);
+    } else {
+      text.push_back(char(0xC0 | (byte >> 6)));
+      text.push_back(char(0x80 | (byte & 0x3F)));
+    }
+  }
+  return text;
+}
