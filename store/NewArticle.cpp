@@ -72,13 +72,18 @@ status_t NewArticle::Write(NewsFile* file) const {
   ssize_t wrote = file->Write(headers_.data(), headers_.size());
   if (wrote >= 0 && wrote != ssize_t(headers_.size())) return B_DEVICE_FULL;
   status_t status = Checked(wrote, B_OK);
-  status = Checked(file->SetNewsType(), status);
-  status = Checked(file->SetGroup(group_.c_str()), status);
-  status = Checked(file->SetState(ArticleState::kUnread), status);
+  // What only this article has goes first. ext4 keeps the attributes that
+  // do not fit in the inode in a block it shares between files whose
+  // blocks hold the same: a block begun with what every article of the
+  // group has would be shared, then copied again at the next attribute and
+  // freed, for every article. Begun with the message-id, it is its own.
   status = Checked(file->SetMsgNumber(&number_), status);
   status = Checked(file->SetMsgID(id_.c_str()), status);
+  status = Checked(WriteFieldAttributes(file), status);
+  status = Checked(file->SetGroup(group_.c_str()), status);
+  status = Checked(file->SetState(ArticleState::kUnread), status);
   status = Checked(file->SetHasBody(false), status);
-  return Checked(WriteFieldAttributes(file), status);
+  return Checked(file->SetNewsType(), status);
 }
 
 status_t NewArticle::WriteFieldAttributes(NewsFile* file) const {
