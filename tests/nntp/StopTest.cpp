@@ -57,7 +57,7 @@ TEST_F(StopTest, AStoppedFetchKeepsWholeArticlesUpToWhereItStoppedAndDropsTheRes
   engine_.PostMessage(TestEngine::kBatchEnd);
   ASSERT_EQ(end.wait_for(std::chrono::seconds(30)), std::future_status::ready);
 
-  int32 last = ExpectStoppedInTheFirstGroup(server);
+  ExpectStoppedInTheFirstGroup(server);
   EXPECT_EQ(LastArticle("other.group"), 0);
 
   // What is asked after the stop is done again, from where it stopped.
