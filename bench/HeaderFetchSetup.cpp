@@ -8,11 +8,15 @@
 // to time (an earlier build). Each printed command takes the next unused home of its pool, so every
 // timed run fetches all the articles anew; a pool holds runs-per-pool homes
 // (default 14: a warm-up and five runs each of two commands, and spare).
-// `clean` removes what the runs so far fetched: run it between timed runs
-// of parchlet-sync. Every home fetches the same articles, and ext4 shares
-// identical attribute blocks between files, so a run that finds an earlier
-// run's copies frees each block it made again (with `discard`, a wait a
-// file), which a user who fetches an article once never pays.
+// Start each timed run of parchlet-sync in a second of its own (pair by
+// pair, with a pause to the next second between pairs): every home fetches
+// the same articles, and a run in the same second as the one before writes
+// the same attributes, fetch time included, so ext4, which shares identical
+// attribute blocks between files, shares each block with the earlier copy
+// and frees the new one (with `discard`, a wait a file). A user fetches an
+// article once and never pays that. Removing earlier runs' files instead
+// leaves the inodes just freed, which ext4 steps over one by one when it
+// makes the next run's files.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -120,18 +124,6 @@ void WriteRunScript(const std::string& root, const std::string& sync) {
             "exit 1\n";
   script.close();
   chmod((root + "/run").c_str(), 0755);
-
-  std::ofstream clean(root + "/clean");
-  clean << "#!/bin/sh\n"
-           "# clean: removes the articles every used parchlet-sync home fetched.\n"
-           "for claim in " << Quoted(root) << "/parchlet-*/claim.*; do\n"
-           "  [ -d \"$claim\" ] || continue\n"
-           "  home=\"${claim%/claim.*}/${claim##*/claim.}\"\n"
-           "  rm -rf \"$home\"/News/bench.*\n"
-           "done\n"
-           "sync\n";
-  clean.close();
-  chmod((root + "/clean").c_str(), 0755);
 }
 
 }  // namespace
@@ -180,7 +172,7 @@ int main(int argc, char** argv) {
               root.c_str(), unsigned(inn.Port()), tin ? "tin installed" : "no tin", unsigned(near.Port()),
               unsigned(far.Port()));
   std::printf("# Each line: case, then parchlet-sync, tin, and one bare OVER of the same range.\n");
-  std::printf("# Between timed runs of parchlet-sync: %s/clean\n", root.c_str());
+  std::printf("# Start each timed parchlet-sync run in a second of its own (see the top of the source).\n");
   for (const Size& size : kSizes)
     for (const Link& link : links) {
       const std::string name = std::to_string(size.articles) + "-" + link.name;
