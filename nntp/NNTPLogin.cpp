@@ -36,13 +36,18 @@ struct Security {
   bool compress = false;
 };
 
-// A server without a file (or without a server folder) is reached in clear.
-// Compression is on for every server unless the user turned it off; it is
-// asked for only when the server offers it.
+// A server without a file (or without a server folder) is reached in clear;
+// one whose setting is not known is not reached. Compression is on for
+// every server unless the user turned it off; it is asked for only when the
+// server offers it.
 Security StoredSecurity(const std::string& server) {
   BDirectory servers = alldirs->Servers();
   if (servers.InitCheck() != B_OK) return {};
   ServerFile file(servers, server);
+  if (std::string unknown = file.UnknownSecurity(); !unknown.empty())
+    throw PLConnectionError("Server " + server + " is set to connect by \"" + unknown +
+                            "\", which Parchlet does not know, and is not reached in clear: choose its "
+                            "connection again in Preferences");
   ServerSecurity mode = file.Security();
   return {mode, file.TrustedFingerprint(), file.WantsCompression()};
 }

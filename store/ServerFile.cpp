@@ -246,6 +246,15 @@ ServerSecurity ServerFile::Security() const {
   return SecurityNamed(ReadCredential(file, kAttrSecurity));
 }
 
+std::string ServerFile::UnknownSecurity() const {
+  BFile file;
+  if (Open(&file) != B_OK) return "";
+  std::string name = ReadCredential(file, kAttrSecurity);
+  for (const char* known : kSecurityNames)
+    if (name == known) return "";
+  return name;
+}
+
 status_t ServerFile::SetSecurity(ServerSecurity security) {
   BFile file;
   if (status_t status = Open(&file); status != B_OK) return status;

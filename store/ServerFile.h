@@ -72,6 +72,11 @@ class ServerFile {
   // A missing file or attribute, or one this version doesn't know, reads as
   // kPlain, today's behaviour.
   ServerSecurity Security() const;
+  // The stored setting when it names no connection this version knows, ""
+  // when there is none or it is known. Security() gives plain for it; the
+  // engine refuses to connect instead, as a login would go in clear where
+  // TLS may be meant.
+  std::string UnknownSecurity() const;
   status_t SetSecurity(ServerSecurity security);
   // The SHA-256 fingerprint of the certificate the user trusts for this
   // server, as given; "" for none. Setting "" forgets it.

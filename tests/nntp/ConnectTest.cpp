@@ -5,6 +5,7 @@
 
 #include "store/GroupFolder.h"
 #include "store/NewsDirs.h"
+#include "store/ServerFile.h"
 
 #include "tests/nntp/EngineHarness.h"
 #include "tests/support/ScriptedServer.h"
@@ -229,6 +230,24 @@ TEST_F(EngineTest, AConnectionThatCanNotBeMadeNamesTheServerAndTheReasonOnce) {
     ASSERT_TRUE(RunBatch({Connect(row.server), headers, list, BMessage(DISCONNECT)}));
     EXPECT_EQ(alerts_.Texts(), Lines{row.alert});
   }
+}
+
+// A setting this version does not know (edited by hand, or written by a
+// later version) is no plain connection: the login would go in clear
+// where TLS may be meant.
+TEST_F(EngineTest, AServerWithAnUnknownSecuritySettingIsNotReached) {
+  ScriptedServer server;
+  StoreLogin(server.ServerName(), "reader", "secret");
+  BDirectory servers = alldirs->Servers();
+  BFile file(&servers, server.ServerName().c_str(), B_READ_WRITE);
+  ASSERT_EQ(file.WriteAttr(ServerFile::kAttrSecurity, B_STRING_TYPE, 0, "TLS1.3", 7), 7);
+  BMessage list(GET_GROUPLIST);
+  list.AddString(field::kServer, server.ServerName());
+  ASSERT_TRUE(RunBatch({Connect(server.ServerName()), list, BMessage(DISCONNECT)}));
+  EXPECT_EQ(alerts_.Texts(), Lines{"Server " + server.ServerName() +
+                                   " is set to connect by \"TLS1.3\", which Parchlet does not know, and is not "
+                                   "reached in clear: choose its connection again in Preferences"});
+  EXPECT_EQ(server.Connections(), 0u);
 }
 
 TEST_F(EngineTest, ARefusingGreetingIsShownInTheServersWordsAndNothingIsSent) {
