@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
 #include <thread>
 
 #include "tests/nntp/HeadersFixture.h"
@@ -23,6 +24,17 @@ class StopTest : public HeadersTest {
     return std::any_of(early_.begin(), early_.end(), [&](const BMessage& report) {
       return report.what == SET_STATUS && report.GetString(field::kStatus) == text;
     });
+  }
+  // Subscribes both groups and sends their fetch as one batch; the
+  // future is ready when the batch has ended.
+  std::future<void> FetchBothGroups(const ScriptedServer& server) {
+    Subscribe(kGroup, server.ServerName(), 0);
+    Subscribe("other.group", server.ServerName(), 0);
+    std::future<void> end = engine_.ExpectEnd();
+    for (BMessage message : {Connect(server.ServerName()), WithGroup(GET_HEADERS, kGroup),
+                             WithGroup(GET_HEADERS, "other.group"), BMessage(DISCONNECT)})
+      engine_.PostMessage(message);
+    return end;
   }
   // After a stop in the first of two groups: the second was dropped, and
   // the first holds whole articles up to its stored number, which it gives.
@@ -46,13 +58,8 @@ TEST_F(StopTest, AStoppedFetchKeepsWholeArticlesUpToWhereItStoppedAndDropsTheRes
   // The second header keeps the fetch going long enough to be stopped.
   server.On("HEAD 2", Head(2, IdOf(2), HeadersOf(2)).After(std::chrono::milliseconds(300)));
   ServeHeads(server, 1, 10);
-  Subscribe(kGroup, server.ServerName(), 0);
-  Subscribe("other.group", server.ServerName(), 0);
 
-  std::future<void> end = engine_.ExpectEnd();
-  for (BMessage message : {Connect(server.ServerName()), WithGroup(GET_HEADERS, kGroup),
-                           WithGroup(GET_HEADERS, "other.group"), BMessage(DISCONNECT)})
-    engine_.PostMessage(message);
+  std::future<void> end = FetchBothGroups(server);
   StopAtTheFirstHeader();
   engine_.PostMessage(TestEngine::kBatchEnd);
   ASSERT_EQ(end.wait_for(std::chrono::seconds(30)), std::future_status::ready);
@@ -113,13 +120,8 @@ TEST_F(StopTest, AStoppedOverviewFetchKeepsTheLinesStoredAndGoesOnFromThere) {
     for (int32 n = first; n <= 10; ++n) rest += OverviewLine(n) + "\n";
     server.On("OVER " + std::to_string(first) + "-10", Reply::Text(rest + "."));
   }
-  Subscribe(kGroup, server.ServerName(), 0);
-  Subscribe("other.group", server.ServerName(), 0);
 
-  std::future<void> end = engine_.ExpectEnd();
-  for (BMessage message : {Connect(server.ServerName()), WithGroup(GET_HEADERS, kGroup),
-                           WithGroup(GET_HEADERS, "other.group"), BMessage(DISCONNECT)})
-    engine_.PostMessage(message);
+  std::future<void> end = FetchBothGroups(server);
   // The progress line comes with the reply's first line, before it is
   // stored: stopping waits for a stored article, within the pause.
   for (int tries = 0; tries < 3000 && Files(kGroup).empty(); ++tries)
