@@ -122,9 +122,12 @@ void NNTPLooper::GetHeaders() {
     GroupFolder groupFolder(news, group);
     groupFolder.RemoveLeftovers();
     int32 stored = groupFolder.LastArticle();
-    int32 highest = SelectOnServer(group, true);
     int32 older = 0;
     CurrentMessage()->FindInt32(field::kOlder, &older);
+    // An older range counts back from what is stored: not known early.
+    const std::optional<OverviewPipeline::Range> early =
+        older > 0 ? std::nullopt : EarlyOverview(stored, groupFolder.Backlog());
+    int32 highest = SelectOnServer(group, true, early);
     int64 first = FirstToFetch(stored, highest, groupFolder.Backlog());
     int64 last = std::min<int64>(highest, first + limits_.articlesPerFetch - 1);
     if (older > 0) OlderRange(groupFolder, std::min<int64>(older, limits_.articlesPerFetch), &first, &last);
@@ -142,6 +145,7 @@ void NNTPLooper::GetHeaders() {
     lastProgress_ = 0;
     HeadPipeline heads(first, last, HeadWindow());
     OverviewPipeline overviews(first, last, kOverviewChunk, kOverviewWindow);
+    if (early) SettleEarlyOverview(overview && early->first == first, &overviews, *early);
     try {
       if (overview)
         FetchOverview(group, folder, &overviews);

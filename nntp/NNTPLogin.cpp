@@ -36,6 +36,19 @@ struct Security {
   bool compress = false;
 };
 
+// Whether the list names `capability` (with `argument` among its words).
+bool Lists(const std::vector<std::string>& lines, const char* capability, const char* argument = nullptr) {
+  for (const std::string& text : lines) {
+    std::istringstream words(text);
+    std::string word;
+    if (!(words >> word) || word != capability) continue;
+    if (argument == nullptr) return true;
+    while (words >> word)
+      if (word == argument) return true;
+  }
+  return false;
+}
+
 // A server without a file (or without a server folder) is reached in clear;
 // one whose setting is not known is not reached. Compression is on for
 // every server unless the user turned it off; it is asked for only when the
@@ -97,8 +110,14 @@ void NNTPLooper::OpenSession(const std::string& server) {
     ReadStoredLogin(&login, true);
     passwordSent = LogIn(login);
   }
-  SwitchToReaderMode();
-  if (security.compress && IsConnected()) NegotiateCompression(server, &passwordSent);
+  if (security.compress) {
+    Capabilities capabilities;
+    const bool holds = SwitchToReaderModeAsking(&capabilities);
+    overOffered_ = holds && capabilities && Lists(*capabilities, "OVER");
+    if (IsConnected()) NegotiateCompression(server, holds ? &capabilities : nullptr, &passwordSent);
+  } else {
+    SwitchToReaderMode();
+  }
   if (!passwordSent) throw PLException("Authorisation was already ok with login only, no password sent");
 }
 
@@ -143,31 +162,37 @@ void NNTPLooper::UpgradeToTls(const std::string& server, const std::string& trus
   RequireAccepted(StartTls(address.host, trusted), server);
 }
 
-// Asks CAPABILITIES and looks for `capability` (with `argument` among its
-// words). A server that doesn't know the command offers nothing.
-bool NNTPLooper::Offers(const char* capability, const char* argument) {
+// The list that follows a CAPABILITIES just sent.
+NNTPLooper::Capabilities NNTPLooper::ReadCapabilities() {
   char line[kLineBufferSize];
-  Send("CAPABILITIES\r\n", true);
-  if (!NextLine(line, sizeof line) || ReplyCode(line, 0) != kCapabilityList) return false;
-  bool offered = false;
+  if (!NextLine(line, sizeof line) || ReplyCode(line, 0) != kCapabilityList) return std::nullopt;
+  std::vector<std::string> lines;
   std::string text;
   BlockLine read;
   BlockBudget budget{limits_.head, limits_.head, "the capability list"};
   while ((read = NextBlockLine(&text, &budget)) == BlockLine::kData) {
     for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
-    std::istringstream words(text);
-    std::string word;
-    if (!(words >> word) || word != capability) continue;
-    if (argument == nullptr) offered = true;
-    while (!offered && words >> word) offered = word == argument;
+    lines.push_back(std::move(text));
   }
-  return offered && read == BlockLine::kEnd;
+  if (read != BlockLine::kEnd) return std::nullopt;
+  return lines;
+}
+
+// Asks CAPABILITIES and looks for `capability` (with `argument` among its
+// words). A server that doesn't know the command offers nothing.
+bool NNTPLooper::Offers(const char* capability, const char* argument) {
+  Send("CAPABILITIES\r\n", true);
+  Capabilities capabilities = ReadCapabilities();
+  return capabilities && Lists(*capabilities, capability, argument);
 }
 
 // Compression is a saving, not a promise: a server that doesn't offer it
 // or says no is read uncompressed.
-void NNTPLooper::NegotiateCompression(const std::string& server, bool* passwordSent) {
-  if (!Offers("COMPRESS", "DEFLATE")) return;
+void NNTPLooper::NegotiateCompression(const std::string& server, const Capabilities* readerList,
+                                      bool* passwordSent) {
+  const bool offered = readerList ? *readerList && Lists(**readerList, "COMPRESS", "DEFLATE")
+                                  : Offers("COMPRESS", "DEFLATE");
+  if (!offered) return;
   // RFC 8054 puts compression after TLS and the login: a server asks for no
   // login once it compresses, so a stored one goes first.
   Login login;
@@ -194,6 +219,25 @@ void NNTPLooper::NegotiateCompression(const std::string& server, bool* passwordS
 void NNTPLooper::SwitchToReaderMode() {
   char line[kLineBufferSize];
   SendCommand("MODE READER\r\n", true, line, sizeof line);
+}
+
+// The same, with CAPABILITIES in its write: MODE READER may end a pipeline
+// (RFC 3977, 3.5), so where the list settles compression the session
+// starts a round trip sooner. True when the list still holds in reader
+// mode: the server listed READER and not MODE-READER (a reader already,
+// which MODE READER doesn't change), or knows no CAPABILITIES and so
+// offers nothing. A login between asks again, as it may change the list.
+bool NNTPLooper::SwitchToReaderModeAsking(Capabilities* capabilities) {
+  Send("CAPABILITIES\r\nMODE READER\r\n", true);
+  *capabilities = ReadCapabilities();
+  const bool holds = !*capabilities || (Lists(**capabilities, "READER") && !Lists(**capabilities, "MODE-READER"));
+  char line[kLineBufferSize];
+  if (!NextLine(line, sizeof line) || ReplyCode(line, 0) != kLoginRequired) return holds;
+  Login login;
+  if (!ReadStoredLogin(&login, false)) return holds;
+  LogIn(login);
+  Exchange("MODE READER\r\n", true, line, sizeof line);
+  return false;
 }
 
 // Reads the login stored for the current server. With `required`, a missing

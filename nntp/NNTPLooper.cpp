@@ -104,6 +104,7 @@ void NNTPLooper::SetLink(Link next) {
   if (next == Link::kClosed) {
     // What a server said of overview lines holds for its connection only.
     overview_ = OverviewSupport::kUnknown;
+    early_ = EarlyReply::kNone;
     reader_.Reset();
     if (endpoint_) endpoint_->Close();
     endpoint_.reset();
@@ -203,6 +204,7 @@ status_t NNTPLooper::Connect(const char* host, uint16 port) {
   overLimit_ = false;
   loggedIn_ = false;
   overview_ = OverviewSupport::kUnknown;
+  overOffered_ = false;
 
   endpoint_ = std::make_unique<BNetEndpoint>();
   if (endpoint_->InitCheck() != B_OK) {

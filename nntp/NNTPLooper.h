@@ -172,10 +172,16 @@ class NNTPLooper : public BLooper {
   void OpenSession(const std::string& server);
   void OpenConnection(const std::string& server, ServerSecurity security, const std::string& trusted);
   void UpgradeToTls(const std::string& server, const std::string& trusted);
+  // A capability list, its lines in capitals; none when the server
+  // doesn't know CAPABILITIES or the list was cut.
+  using Capabilities = std::optional<std::vector<std::string>>;
+  Capabilities ReadCapabilities();
   bool Offers(const char* capability, const char* argument = nullptr);
-  void NegotiateCompression(const std::string& server, bool* passwordSent);
+  // `readerList`: what the server offers in reader mode, when known.
+  void NegotiateCompression(const std::string& server, const Capabilities* readerList, bool* passwordSent);
   void RequireAccepted(const TlsVerdict& verdict, const std::string& server);
   void SwitchToReaderMode();
+  bool SwitchToReaderModeAsking(Capabilities* capabilities);
   bool ReadStoredLogin(Login* login, bool required);
   bool LogIn(const Login& login);
   int32 ReadReplyCode(int32 previous);
@@ -197,7 +203,10 @@ class NNTPLooper : public BLooper {
   BlockLine NextBlockLine(std::string* line, BlockBudget* budget);
   std::string RequiredGroup(const char* missingText) const;
   BDirectory OpenGroupFolder(const BDirectory& news, const std::string& group) const;
-  int32 SelectOnServer(const std::string& group, bool askOverview = false);
+  // With `early`, the first overview range goes out with GROUP (see
+  // EarlyOverview).
+  int32 SelectOnServer(const std::string& group, bool askOverview = false,
+                       const std::optional<OverviewPipeline::Range>& early = std::nullopt);
 
   // The group list (GroupList.cpp).
   std::vector<std::string> ReceiveGrouplist();
@@ -226,6 +235,9 @@ class NNTPLooper : public BLooper {
   enum class OverviewSupport { kUnknown, kNone, kOver, kXover };
   bool OffersOverview();
   bool AskAboutOverview();
+  std::optional<OverviewPipeline::Range> EarlyOverview(int32 stored, int32 backlog) const;
+  void ReadEarlyOverviewStatus(bool groupSelected);
+  void SettleEarlyOverview(bool used, OverviewPipeline* pipeline, const OverviewPipeline::Range& early);
   void ReadOverviewAnswers();
   void FetchOverview(const std::string& group, const BDirectory& folder, OverviewPipeline* pipeline);
   void ReadOverviews(const std::string& group, const BDirectory& folder, OverviewPipeline* pipeline);
@@ -298,6 +310,12 @@ class NNTPLooper : public BLooper {
   bigtime_t lastProgress_ = 0;
   // What this connection's server said about overview lines.
   OverviewSupport overview_ = OverviewSupport::kUnknown;
+  // What the OVER sent with GROUP answered, when its range counts: lines
+  // (they come next, the status read) or none in the range.
+  enum class EarlyReply { kNone, kLines, kEmpty };
+  EarlyReply early_ = EarlyReply::kNone;
+  // The capability list of the session's start named OVER.
+  bool overOffered_ = false;
   OverviewFormat overviewFormat_;
   bool useOverview_ = true;
   // Where the overview fetch under way stores its articles.

@@ -21,6 +21,7 @@
 #include "nntp/NNTPLooper.h"
 #include "nntp/ReplyText.h"
 #include "store/ArticleQueue.h"
+#include "store/GroupFolder.h"
 #include "store/NewArticle.h"
 
 namespace {
@@ -87,6 +88,50 @@ void NNTPLooper::ReadOverviewAnswers() {
     overview_ = OverviewSupport::kOver;
   else if (!capabilitiesKnown && formatKnown)
     overview_ = OverviewSupport::kXover;
+}
+
+// Where a fetch begins is known before GROUP when it goes on after the
+// last stored article or takes the whole backlog: its first range can
+// then go out with GROUP, a round trip sooner. Only where the server has
+// said it has overview lines, on this connection or at its start.
+std::optional<OverviewPipeline::Range> NNTPLooper::EarlyOverview(int32 stored, int32 backlog) const {
+  const bool known = overview_ == OverviewSupport::kOver || overview_ == OverviewSupport::kXover ||
+                     (overview_ == OverviewSupport::kUnknown && overOffered_);
+  if (!useOverview_ || !known) return std::nullopt;
+  if (stored < 0 && backlog != GroupFolder::kWholeBacklog) return std::nullopt;
+  const int64 first = stored >= 0 ? int64(stored) + 1 : 1;
+  const int64 size = std::min<int64>(kOverviewChunk, std::max<int32>(limits_.articlesPerFetch, 1));
+  return OverviewPipeline::Range{first, first + size - 1};
+}
+
+// The status of the OVER sent with GROUP, read right after GROUP's. Lines
+// after a GROUP that failed are another group's, or none: read past. A
+// refusal counts for nothing, and the range is asked for again as usual.
+void NNTPLooper::ReadEarlyOverviewStatus(bool groupSelected) {
+  char status[kLineBufferSize];
+  if (!NextLine(status, sizeof status)) return;
+  const int32 code = ReplyCode(status, 0);
+  if (code == kNoArticles || code == kNoCurrentArticle) {
+    if (groupSelected) early_ = EarlyReply::kEmpty;
+    return;
+  }
+  if (code >= reply::kFirstErrorCode) return;
+  if (groupSelected)
+    early_ = EarlyReply::kLines;
+  else
+    DropRestOfReply(size_t(kOverviewChunk) * limits_.head);
+}
+
+// The early reply is the pipeline's first when the fetch begins where it
+// does and takes overview lines; otherwise its lines are read past.
+void NNTPLooper::SettleEarlyOverview(bool used, OverviewPipeline* pipeline, const OverviewPipeline::Range& early) {
+  const EarlyReply reply = early_;
+  if (reply == EarlyReply::kNone) return;
+  const bool taken = used && pipeline->SentEarly(early.last);
+  if (taken && reply == EarlyReply::kLines) return;
+  early_ = EarlyReply::kNone;
+  if (taken) pipeline->Completed();
+  if (!taken && reply == EarlyReply::kLines) DropRestOfReply(size_t(kOverviewChunk) * limits_.head);
 }
 
 unsigned NNTPLooper::OverviewWriters() {
@@ -197,6 +242,10 @@ void NNTPLooper::SendOverviews(const std::vector<OverviewPipeline::Range>& range
 NNTPLooper::HeadReply NNTPLooper::ReadOverviewReply(const std::string& group, const BDirectory& folder,
                                                     bool mayRetry, OverviewPipeline* pipeline, std::string* why) {
   PostProgress(pipeline->Oldest().first, group);
+  if (early_ == EarlyReply::kLines) {
+    early_ = EarlyReply::kNone;
+    return ReadOverviewLines(group, folder, pipeline, why);
+  }
   char status[kLineBufferSize];
   if (!NextLine(status, sizeof status)) {
     *why = LostReason();
@@ -223,7 +272,7 @@ NNTPLooper::HeadReply NNTPLooper::ReadOverviewReply(const std::string& group, co
 NNTPLooper::HeadReply NNTPLooper::ReadOverviewLines(const std::string& group, const BDirectory& folder,
                                                     OverviewPipeline* pipeline, std::string* why) {
   const OverviewPipeline::Range range = pipeline->Oldest();
-  const int64 most = range.last - range.first + 1;
+  const int64 most = pipeline->OldestAsked();
   BlockBudget budget{limits_.head, limits_.head, "an overview line"};
   std::string line;
   for (int64 lines = 0;; ++lines) {

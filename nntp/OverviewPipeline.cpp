@@ -17,8 +17,17 @@ std::vector<OverviewPipeline::Range> OverviewPipeline::TakeToSend() {
     ranges.push_back(range);
     next_ = range.last + 1;
   }
-  for (const Range& range : ranges) outstanding_.push_back({range, range.first - 1});
+  for (const Range& range : ranges) outstanding_.push_back({range, range.first - 1, range.last - range.first + 1});
   return ranges;
+}
+
+bool OverviewPipeline::SentEarly(int64 askedLast) {
+  if (next_ != first_ || !outstanding_.empty() || !again_.empty()) return false;
+  Range range{first_, std::min(last_, askedLast)};
+  if (range.last < range.first) return false;
+  outstanding_.push_back({range, range.first - 1, askedLast - first_ + 1});
+  next_ = range.last + 1;
+  return true;
 }
 
 bool OverviewPipeline::Done() const { return outstanding_.empty() && again_.empty() && next_ > last_; }

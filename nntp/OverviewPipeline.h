@@ -35,6 +35,13 @@ class OverviewPipeline {
   size_t InFlight() const { return outstanding_.size(); }
   // The range whose reply comes next; only while InFlight() > 0.
   Range Oldest() const { return outstanding_.front().range; }
+  // How many numbers its command asked for: an early one may ask past Last().
+  int64 OldestAsked() const { return outstanding_.front().asked; }
+  // The first range went out before the fetch knew its end, from First()
+  // to `askedLast`: it is in flight, as far as it is part of the fetch.
+  // False (and nothing changes) once anything else was sent, or when it
+  // holds no number of the fetch.
+  bool SentEarly(int64 askedLast);
   // The highest number up to which every number from the first on has
   // been dealt with; first - 1 while none has.
   int64 DoneThrough() const;
@@ -58,6 +65,7 @@ class OverviewPipeline {
   struct InFlightRange {
     Range range;
     int64 reached;
+    int64 asked;
   };
 
   int64 first_;

@@ -102,28 +102,38 @@ BDirectory NNTPLooper::OpenGroupFolder(const BDirectory& news, const std::string
 // GROUP, and the highest article number of its reply. A refusal is shown
 // with the server's own words. With `askOverview`, what the server says
 // about overview lines is asked in the same write, when not known yet.
-int32 NNTPLooper::SelectOnServer(const std::string& group, bool askOverview) {
+int32 NNTPLooper::SelectOnServer(const std::string& group, bool askOverview,
+                                 const std::optional<OverviewPipeline::Range>& early) {
   PostStatus("Selecting group " + group);
   char line[kLineBufferSize];
   const std::string command = "GROUP " + group + "\r\n";
   bigtime_t sent = Now();
   bool answered;
-  if (askOverview && AskAboutOverview()) {
-    Send(command, true);
-    ReadOverviewAnswers();
+  const bool asked = askOverview && AskAboutOverview();
+  // A kept connection's first command may find it dead and go again over
+  // a new one: that is SendCommand's, without anything beside it.
+  const bool withOverview = early && (asked || CurrentLink() != Link::kReused);
+  if (asked || withOverview) {
+    const char* verb = overview_ == OverviewSupport::kXover ? "XOVER " : "OVER ";
+    Send(withOverview ? command + verb + std::to_string(early->first) + "-" + std::to_string(early->last) + "\r\n"
+                      : command,
+         true);
+    if (asked) ReadOverviewAnswers();
     answered = NextLine(line, sizeof line);
+    roundTrip_ = Now() - sent;
+    if (withOverview) ReadEarlyOverviewStatus(answered && ReplyCode(line, 0) < reply::kFirstErrorCode);
     Login login;
     if (answered && ReplyCode(line, 0) == reply::kLoginRequired && ReadStoredLogin(&login, false)) {
       LogIn(login);
       // What a server offers may change with the login: asked again.
-      overview_ = OverviewSupport::kUnknown;
+      if (asked) overview_ = OverviewSupport::kUnknown;
       Send(command, true);
       answered = NextLine(line, sizeof line);
     }
   } else {
     answered = SendCommand(command, true, line, sizeof line);
+    roundTrip_ = Now() - sent;
   }
-  roundTrip_ = Now() - sent;
   if (!answered)
     throw PLConnectionError(NoReplyText("Server didnt respond"));
   // A 480 still here had no stored login to answer it.

@@ -1,7 +1,8 @@
 // When COMPRESS DEFLATE is asked for, against the scripted server (which
 // never compresses): only after MODE READER and a stored login, only when
 // CAPABILITIES lists it, and a refusal leaves the connection working in
-// clear.
+// clear. The list goes out with MODE READER; it is asked again after it
+// unless the server said it is a reader already.
 #include <gtest/gtest.h>
 
 #include "store/NewsDirs.h"
@@ -19,6 +20,8 @@ struct CompressCase {
   bool storedLogin;
   const char* capabilities;
   Lines commands;
+  // What a second CAPABILITIES gets, when it differs.
+  const char* inReaderMode = nullptr;
 };
 
 void PrintTo(const CompressCase& c, std::ostream* out) { *out << c.name; }
@@ -34,7 +37,12 @@ TEST_P(CompressNegotiationTest, AsksOnlyWhereItBelongsAndGoesOnWithout) {
   server.On("MODE READER", Reply::Line("200 reader mode"));
   server.On("AUTHINFO USER *", Reply::Line("381 password please"));
   server.On("AUTHINFO PASS *", Reply::Line("281 welcome"));
-  server.On("CAPABILITIES", Reply::Text(c.capabilities));
+  if (c.inReaderMode) {
+    server.On("CAPABILITIES", Reply::Text(c.capabilities), 1);
+    server.On("CAPABILITIES", Reply::Text(c.inReaderMode));
+  } else {
+    server.On("CAPABILITIES", Reply::Text(c.capabilities));
+  }
   server.On("COMPRESS DEFLATE", Reply::Line("403 Unable to activate compression"));
   server.On("GROUP *", Reply::Line("211 0 0 0 test.a"));
   ServerFile file(alldirs->Servers(), server.ServerName());
@@ -57,12 +65,21 @@ TEST_P(CompressNegotiationTest, AsksOnlyWhereItBelongsAndGoesOnWithout) {
 INSTANTIATE_TEST_SUITE_P(
     Servers, CompressNegotiationTest,
     ::testing::Values(
-        CompressCase{"NoCapabilities", false, "500 What?", {"MODE READER", "CAPABILITIES"}},
-        CompressCase{"NotListed", false, "101 Capability list:\nVERSION 2\nCOMPRESS GZIP\n.",
-                     {"MODE READER", "CAPABILITIES"}},
-        CompressCase{"Refused", false, "101 Capability list:\nVERSION 2\nCOMPRESS DEFLATE\n.",
-                     {"MODE READER", "CAPABILITIES", "COMPRESS DEFLATE"}},
-        CompressCase{"LoginFirst", true, "101 Capability list:\nVERSION 2\nCOMPRESS DEFLATE\n.",
-                     {"MODE READER", "CAPABILITIES", "AUTHINFO USER reader", "AUTHINFO PASS s3cret",
-                      "COMPRESS DEFLATE"}}),
+        CompressCase{"NoCapabilities", false, "500 What?", {"CAPABILITIES", "MODE READER"}},
+        CompressCase{"NotListed", false, "101 Capability list:\nVERSION 2\nREADER\nCOMPRESS GZIP\n.",
+                     {"CAPABILITIES", "MODE READER"}},
+        CompressCase{"Refused", false, "101 Capability list:\nVERSION 2\nREADER\nCOMPRESS DEFLATE\n.",
+                     {"CAPABILITIES", "MODE READER", "COMPRESS DEFLATE"}},
+        CompressCase{"LoginFirst", true, "101 Capability list:\nVERSION 2\nREADER\nCOMPRESS DEFLATE\n.",
+                     {"CAPABILITIES", "MODE READER", "AUTHINFO USER reader", "AUTHINFO PASS s3cret",
+                      "COMPRESS DEFLATE"}},
+        // A feed server that hands readers on: only the reader side's list counts.
+        CompressCase{"ModeSwitching", false, "101 Capability list:\nVERSION 2\nMODE-READER\nIHAVE\n.",
+                     {"CAPABILITIES", "MODE READER", "CAPABILITIES", "COMPRESS DEFLATE"},
+                     "101 Capability list:\nVERSION 2\nREADER\nCOMPRESS DEFLATE\n."},
+        CompressCase{"ModeSwitchingWithoutIt", false,
+                     "101 Capability list:\nVERSION 2\nMODE-READER\nCOMPRESS DEFLATE\n.",
+                     {"CAPABILITIES", "MODE READER", "CAPABILITIES"}, "101 Capability list:\nVERSION 2\nREADER\n."},
+        CompressCase{"NeitherMode", false, "101 Capability list:\nVERSION 2\nCOMPRESS DEFLATE\n.",
+                     {"CAPABILITIES", "MODE READER", "CAPABILITIES", "COMPRESS DEFLATE"}}),
     [](const auto& info) { return std::string(info.param.name); });

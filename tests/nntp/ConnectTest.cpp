@@ -51,19 +51,19 @@ TEST_P(LoginTest, FollowsTheServersCodes) {
 INSTANTIATE_TEST_SUITE_P(
     Codes, LoginTest,
     ::testing::Values(
-        LoginCase{"PlainGreetingSendsNoLogin", "200 news ready", nullptr, nullptr, {"MODE READER", "CAPABILITIES"},
+        LoginCase{"PlainGreetingSendsNoLogin", "200 news ready", nullptr, nullptr, {"CAPABILITIES", "MODE READER"},
                   nullptr},
         LoginCase{"NoPostingGreetingSendsNoLogin", "201 news ready, no posting", nullptr, nullptr,
-                  {"MODE READER", "CAPABILITIES"}, nullptr},
+                  {"CAPABILITIES", "MODE READER"}, nullptr},
         LoginCase{"OldCodesLogIn", "205 login please", "350 more", "250 ok",
-                  {"AUTHINFO USER reader", "AUTHINFO PASS s3cret", "MODE READER", "CAPABILITIES"}, nullptr},
+                  {"AUTHINFO USER reader", "AUTHINFO PASS s3cret", "CAPABILITIES", "MODE READER"}, nullptr},
         LoginCase{"RfcCodesLogIn", "205 login please", "381 password required", "281 welcome",
-                  {"AUTHINFO USER reader", "AUTHINFO PASS s3cret", "MODE READER", "CAPABILITIES"}, nullptr},
+                  {"AUTHINFO USER reader", "AUTHINFO PASS s3cret", "CAPABILITIES", "MODE READER"}, nullptr},
         LoginCase{"NameAloneAccepted", "205 login please", "250 ok", nullptr,
-                  {"AUTHINFO USER reader", "MODE READER", "CAPABILITIES"},
+                  {"AUTHINFO USER reader", "CAPABILITIES", "MODE READER"},
                   "Authorisation was already ok with login only, no password sent"},
         LoginCase{"RfcNameAloneAccepted", "205 login please", "281 ok", nullptr,
-                  {"AUTHINFO USER reader", "MODE READER", "CAPABILITIES"},
+                  {"AUTHINFO USER reader", "CAPABILITIES", "MODE READER"},
                   "Authorisation was already ok with login only, no password sent"},
         LoginCase{"OldRejection", "205 login please", "350 more", "452 no",
                   {"AUTHINFO USER reader", "AUTHINFO PASS s3cret"}, "Authorisation rejected"},
@@ -119,7 +119,7 @@ TEST_F(EngineTest, LongLoginsReachTheServerWhole) {
   StoreLogin(server.ServerName(), login, password);
   ASSERT_TRUE(RunBatch({Connect(server.ServerName())}));
   EXPECT_EQ(server.Commands(),
-            (Lines{"AUTHINFO USER " + login, "AUTHINFO PASS " + password, "MODE READER", "CAPABILITIES"}));
+            (Lines{"AUTHINFO USER " + login, "AUTHINFO PASS " + password, "CAPABILITIES", "MODE READER"}));
 }
 
 TEST_F(EngineTest, TheLoginAppearsNowhereButOnTheWire) {
@@ -137,10 +137,9 @@ TEST_F(EngineTest, TheLoginAppearsNowhereButOnTheWire) {
             "350 more\n"
             "AUTHINFO PASS <password>\n"
             "250 ok\n"
-            "MODE READER\r\n"
-            "\n200 reader\n"
-            "CAPABILITIES\r\n"
-            "500 command not recognized\n");
+            "CAPABILITIES\r\nMODE READER\r\n"
+            "500 command not recognized\n"
+            "\n200 reader\n");
   EXPECT_EQ(Statuses(), (Lines{"Connecting to server " + server.ServerName(), "Sending USER <login>",
                                "Sending PASS <password>"}));
   EXPECT_TRUE(Completions().empty());
@@ -169,14 +168,15 @@ TEST_F(EngineTest, A480LogsInWithTheStoredLoginAndSendsTheCommandAgain) {
   server.On("GROUP a", Reply::Line("211 3 1 3 a"));
   StoreLogin(server.ServerName(), "reader", "pw");
   ASSERT_TRUE(RunBatch({Connect(server.ServerName())}));
-  EXPECT_EQ(server.Commands(),
-            (Lines{"MODE READER", "AUTHINFO USER reader", "AUTHINFO PASS pw", "MODE READER", "CAPABILITIES"}));
+  // The login may change what the server offers: it is asked again.
+  EXPECT_EQ(server.Commands(), (Lines{"CAPABILITIES", "MODE READER", "AUTHINFO USER reader", "AUTHINFO PASS pw",
+                                      "MODE READER", "CAPABILITIES"}));
 
   engine_.Stop();
   char line[NNTPLooper::kLineBufferSize];
   ASSERT_TRUE(engine_.SendCommand("GROUP a\r\n", true, line, sizeof line));
   EXPECT_STREQ(line, "211 3 1 3 a\n");
-  EXPECT_EQ(server.Commands().size(), 9u);
+  EXPECT_EQ(server.Commands().size(), 10u);
   EXPECT_TRUE(alerts_.Texts().empty());
 }
 
@@ -189,7 +189,7 @@ TEST_F(EngineTest, A480WithoutAStoredLoginIsHandedToTheCaller) {
   char line[NNTPLooper::kLineBufferSize];
   ASSERT_TRUE(engine_.SendCommand("GROUP a\r\n", true, line, sizeof line));
   EXPECT_STREQ(line, "480 authentication required\n");
-  EXPECT_EQ(server.Commands(), (Lines{"MODE READER", "CAPABILITIES", "GROUP a"}));
+  EXPECT_EQ(server.Commands(), (Lines{"CAPABILITIES", "MODE READER", "GROUP a"}));
 }
 
 TEST_F(EngineTest, ConnectFailuresAreAlertedAndTheBatchGoesOn) {
@@ -271,7 +271,7 @@ TEST_F(EngineTest, ANewConnectDropsTheOldConnection) {
   EXPECT_EQ(second.ClosedConnections(), 0u);
   ASSERT_TRUE(RunBatch({BMessage(DISCONNECT)}));
   EXPECT_TRUE(second.WaitForClosed(1));
-  EXPECT_EQ(second.Commands(), (Lines{"MODE READER", "CAPABILITIES"}));  // and no QUIT
+  EXPECT_EQ(second.Commands(), (Lines{"CAPABILITIES", "MODE READER"}));  // and no QUIT
 }
 
 TEST_F(EngineTest, UnknownCodesAndADisconnectWithoutConnectionChangeNothing) {

@@ -111,7 +111,7 @@ TEST_P(KeyringGoneLogin, IsSaidOnceAndNothingOfTheLoginIsSent) {
 INSTANTIATE_TEST_SUITE_P(
     WhenAsked, KeyringGoneLogin,
     ::testing::Values(GoneCase{"InTheGreeting", "205 login please", "200 reader", {}},
-                      GoneCase{"AtModeReader", "200 news ready", "480 log in first", {"MODE READER"}},
+                      GoneCase{"AtModeReader", "200 news ready", "480 log in first", {"CAPABILITIES", "MODE READER"}},
                       GoneCase{"AtTheFirstCommand", "200 news ready", "200 reader",
-                               {"MODE READER", "CAPABILITIES", "GROUP a"}}),
+                               {"CAPABILITIES", "MODE READER", "GROUP a"}}),
     [](const ::testing::TestParamInfo<GoneCase>& info) { return std::string(info.param.name); });

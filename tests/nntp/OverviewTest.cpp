@@ -53,6 +53,11 @@ class OverviewTest : public HeadersTest {
     NewsFile file(path.c_str(), B_READ_ONLY);
     EXPECT_EQ(file.ReadTimes().date, 1702886707);
   }
+  // The first range of a fetch that goes on from `first`: it goes out with
+  // GROUP, before the fetch knows where it ends.
+  static std::string Early(int32 first) {
+    return "OVER " + std::to_string(first) + "-" + std::to_string(first + NNTPLooper::kOverviewChunk - 1);
+  }
   static Lines Commands(std::initializer_list<std::string> work) {
     Lines commands{std::string("GROUP ") + kGroup};
     commands.insert(commands.end(), work);
@@ -69,11 +74,11 @@ TEST_F(OverviewTest, OneOverForTheRangeWritesEveryArticleFile) {
   OfferOver(server);
   Serve(server, 1, 6);
   // 4 is gone from the server: the overview leaves it out.
-  server.On("OVER 1-6", Overview({LineOf(1), LineOf(2), LineOf(3), LineOf(5), LineOf(6)}));
+  server.On(Early(1), Overview({LineOf(1), LineOf(2), LineOf(3), LineOf(5), LineOf(6)}));
   Subscribe(kGroup, server.ServerName(), 0);
   ASSERT_TRUE(Fetch(server));
 
-  EXPECT_EQ(ReaderCommands(server), Commands({"OVER 1-6"}));
+  EXPECT_EQ(ReaderCommands(server), Commands({Early(1)}));
   EXPECT_EQ(Files(kGroup), FilesFor({1, 2, 3, 5, 6}));
   for (int32 n : {1, 2, 3, 5, 6}) ExpectFromOverview(n);
   EXPECT_EQ(LastArticle(kGroup), 6);
@@ -98,7 +103,7 @@ TEST_P(OverviewOffer, DecidesBetweenOverAndHead) {
   if (c.capabilities) server.On("CAPABILITIES", Reply::Text(Block("101 capability list", *c.capabilities)));
   if (c.format) server.On("LIST OVERVIEW.FMT", Reply::Text(Block("215 order of fields", *c.format)));
   Serve(server, 1, 2);
-  server.On("OVER 1-2", Overview(LinesOf(1, 2)));
+  server.On(Early(1), Overview(LinesOf(1, 2)));
   server.On("XOVER 1-2", Overview(LinesOf(1, 2)));
   ServeHeads(server, 1, 2);
   Subscribe(kGroup, server.ServerName(), 0);
@@ -118,9 +123,9 @@ TEST_P(OverviewOffer, DecidesBetweenOverAndHead) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, OverviewOffer,
     ::testing::Values(OfferCase{"CapabilitiesListOver", Lines{"VERSION 2", "READER", "OVER"}, kStandardFormat,
-                                {"OVER 1-2"}},
+                                {"OVER 1-2000"}},
                       OfferCase{"OverWithArguments", Lines{"VERSION 2", "READER", "over MSGID"}, std::nullopt,
-                                {"OVER 1-2"}},
+                                {"OVER 1-2000"}},
                       OfferCase{"CapabilitiesWithoutOver", Lines{"VERSION 2", "READER", "HDR"}, kStandardFormat,
                                 {"HEAD 1", "HEAD 2"}},
                       OfferCase{"OlderServerWithAFormat", std::nullopt, kStandardFormat, {"XOVER 1-2"}},
@@ -199,6 +204,61 @@ TEST_F(OverviewTest, ALargeRangeIsAskedForInChunks) {
   EXPECT_EQ(LastArticle(kGroup), 4500);
 }
 
+// Articles that came after GROUP answered are in the early reply too:
+// they wait for the next fetch, and the reply may bring them.
+TEST_F(OverviewTest, EarlyLinesPastTheGroupsHighestWaitForTheNextFetch) {
+  ScriptedServer server;
+  OfferOver(server);
+  Serve(server, 1, 3);
+  server.On(Early(1), Overview(LinesOf(1, 5)));
+  Subscribe(kGroup, server.ServerName(), 0);
+  ASSERT_TRUE(Fetch(server));
+  EXPECT_EQ(Files(kGroup), FilesFor({1, 2, 3}));
+  EXPECT_EQ(LastArticle(kGroup), 3);
+  EXPECT_TRUE(alerts_.Texts().empty()) << alerts_.Texts().front();
+}
+
+struct EarlyCase {
+  const char* name;
+  Reply group;     // to GROUP of the second group
+  int32 stored;    // its last stored article
+  bool refused;    // whether its fetch fails
+};
+
+class EarlyReadPast : public OverviewTest, public ::testing::WithParamInterface<EarlyCase> {};
+
+// Lines of an early range the fetch does not take are read past: the
+// connection stays in step for the next group of the batch.
+TEST_P(EarlyReadPast, KeepsTheConnectionInStep) {
+  const EarlyCase& c = GetParam();
+  ScriptedServer server;
+  OfferOver(server);
+  Serve(server, 1, 2);
+  server.On("GROUP second.group", c.group);
+  Serve(server, 1, 2, "third.group");
+  // For each group, as the scripted server can't tell them apart: the
+  // second one's are another group's lines, or ones it already has.
+  server.On(Early(1), Overview(LinesOf(1, 2)));
+  server.On(Early(c.stored + 1), Overview(LinesOf(1, 2)));
+  Subscribe(kGroup, server.ServerName(), 0);
+  Subscribe("second.group", server.ServerName(), c.stored);
+  Subscribe("third.group", server.ServerName(), 0);
+  ASSERT_TRUE(RunBatch({Connect(server.ServerName()), WithGroup(GET_HEADERS, kGroup),
+                        WithGroup(GET_HEADERS, "second.group"), WithGroup(GET_HEADERS, "third.group"),
+                        BMessage(DISCONNECT)}));
+  EXPECT_EQ(Files("second.group"), Lines{});
+  EXPECT_EQ(Files("third.group"), FilesFor({1, 2}));
+  EXPECT_EQ(LastArticle("third.group"), 2);
+  EXPECT_EQ(alerts_.Texts().size(), c.refused ? 1u : 0u);
+  EXPECT_EQ(Completions(), (std::vector<uint32>{READ_HEADERS, READ_HEADERS, READ_HEADERS}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EarlyReadPast,
+    ::testing::Values(EarlyCase{"GroupRefused", Reply::Line("411 no such group"), 0, true},
+                      EarlyCase{"NothingNew", Reply::Line("211 2 1 2 second.group"), 2, false}),
+    [](const ::testing::TestParamInfo<EarlyCase>& info) { return std::string(info.param.name); });
+
 struct EmptyCase {
   const char* name;
   Reply reply;
@@ -210,10 +270,10 @@ TEST_P(EmptyRanges, AreDealtWith) {
   ScriptedServer server;
   OfferOver(server);
   Serve(server, 1, 8);
-  server.On("OVER 6-8", GetParam().reply);
+  server.On(Early(6), GetParam().reply);
   Subscribe(kGroup, server.ServerName(), 5);
   ASSERT_TRUE(Fetch(server));
-  EXPECT_EQ(ReaderCommands(server), Commands({"OVER 6-8"}));
+  EXPECT_EQ(ReaderCommands(server), Commands({Early(6)}));
   EXPECT_EQ(Files(kGroup), Lines{});
   EXPECT_EQ(LastArticle(kGroup), 8);
   EXPECT_TRUE(alerts_.Texts().empty());
@@ -227,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EmptyRanges,
 
 struct OverStopCase {
   const char* name;
-  Reply reply;  // to the first OVER 1-10
+  Reply reply;  // to the first OVER of the range
   std::string reason;
   int32 reached;
   bool lost;
@@ -243,9 +303,11 @@ TEST_P(OverviewStops, KeepWhatCameWholeAndTheNextFetchGoesOn) {
   OfferOver(server);
   Serve(server, 1, 10);
   Serve(server, 1, 1, "other.group");
+  // A refused early range is asked for again as the range it stands for.
+  server.On(Early(1), c.reply, 1);
   server.On("OVER 1-10", c.reply, 1);
-  server.On("OVER " + std::to_string(c.reached + 1) + "-10", Overview(LinesOf(c.reached + 1, 10)));
-  server.On("OVER 1-1", Overview({LineOf(1)}));
+  // The next fetch's, and the other group's.
+  server.On(Early(c.reached + 1), Overview(LinesOf(c.reached + 1, 10)));
   Subscribe(kGroup, server.ServerName(), 0);
   Subscribe("other.group", server.ServerName(), 0);
   ASSERT_TRUE(RunBatch({Connect(server.ServerName()), WithGroup(GET_HEADERS, kGroup),
@@ -263,8 +325,7 @@ TEST_P(OverviewStops, KeepWhatCameWholeAndTheNextFetchGoesOn) {
   EXPECT_EQ(Files("other.group"), c.lost ? Lines{} : FilesFor({1}));
 
   ASSERT_TRUE(Fetch(server));
-  EXPECT_EQ(CommandsOf(server, server.Connections() - 1),
-            Commands({"OVER " + std::to_string(c.reached + 1) + "-10"}));
+  EXPECT_EQ(CommandsOf(server, server.Connections() - 1), Commands({Early(c.reached + 1)}));
   for (int32 n = c.reached + 1; n <= 10; ++n) ExpectFromOverview(n);
   EXPECT_EQ(LastArticle(kGroup), 10);
 }
@@ -300,8 +361,8 @@ TEST_F(OverviewTest, ALineOverTheLimitIsSkippedAndTheNextFetchGoesOn) {
   OfferOver(server);
   Serve(server, 1, 5);
   std::string huge = "3\t" + std::string(1000, 'x') + "\ta@b\t\t<" + IdOf(3) + ">";
-  server.On("OVER 1-5", Overview({LineOf(1), LineOf(2), huge, LineOf(4), LineOf(5)}), 1);
-  server.On("OVER 4-5", Overview(LinesOf(4, 5)));
+  server.On(Early(1), Overview({LineOf(1), LineOf(2), huge, LineOf(4), LineOf(5)}), 1);
+  server.On(Early(4), Overview(LinesOf(4, 5)));
   Subscribe(kGroup, server.ServerName(), 0);
   ASSERT_TRUE(Fetch(server));
   EXPECT_EQ(Files(kGroup), FilesFor({1, 2}));
@@ -311,7 +372,7 @@ TEST_F(OverviewTest, ALineOverTheLimitIsSkippedAndTheNextFetchGoesOn) {
                                                       " sent a line longer than 400 bytes; it was skipped")});
 
   ASSERT_TRUE(Fetch(server));
-  EXPECT_EQ(CommandsOf(server, 1), Commands({"OVER 4-5"}));
+  EXPECT_EQ(CommandsOf(server, 1), Commands({Early(4)}));
   EXPECT_EQ(Files(kGroup), FilesFor({1, 2, 4, 5}));
   EXPECT_EQ(LastArticle(kGroup), 5);
 }
@@ -336,6 +397,7 @@ TEST_F(OverviewTest, A480LogsInAndAsksForTheRangeAgain) {
   ScriptedServer server;
   OfferOver(server);
   Serve(server, 1, 3);
+  server.On(Early(1), Reply::Line("480 authentication required"));
   server.On("OVER 1-3", Reply::Line("480 authentication required"), 1);
   server.On("OVER 1-3", Overview(LinesOf(1, 3)));
   server.On("AUTHINFO USER *", Reply::Line("381 more"));
@@ -343,7 +405,8 @@ TEST_F(OverviewTest, A480LogsInAndAsksForTheRangeAgain) {
   StoreLogin(server.ServerName(), "reader", "pw");
   Subscribe(kGroup, server.ServerName(), 0);
   ASSERT_TRUE(Fetch(server));
-  EXPECT_EQ(ReaderCommands(server), Commands({"OVER 1-3", "AUTHINFO USER reader", "AUTHINFO PASS pw", "OVER 1-3"}));
+  EXPECT_EQ(ReaderCommands(server),
+            Commands({Early(1), "OVER 1-3", "AUTHINFO USER reader", "AUTHINFO PASS pw", "OVER 1-3"}));
   EXPECT_EQ(Files(kGroup), FilesFor({1, 2, 3}));
   EXPECT_TRUE(alerts_.Texts().empty());
 }
@@ -402,7 +465,7 @@ TEST_F(OverviewTest, AFullDiskStopsTheFetchOnceAndTheNextFetchBringsTheRest) {
   ScriptedServer server;
   OfferOver(server);
   Serve(server, 1, 40);
-  for (int32 first = 1; first <= 40; ++first) server.On("OVER " + std::to_string(first) + "-40", Overview(LinesOf(first, 40)));
+  for (int32 first = 1; first <= 40; ++first) server.On(Early(first), Overview(LinesOf(first, 40)));
   Subscribe(kGroup, server.ServerName(), 0);
   disk.FillLeaving(4 * 4096);
   ASSERT_TRUE(Fetch(server));
@@ -425,7 +488,7 @@ TEST_F(OverviewTest, AFullDiskStopsTheFetchOnceAndTheNextFetchBringsTheRest) {
 
   disk.Free();
   ASSERT_TRUE(Fetch(server));
-  EXPECT_EQ(CommandsOf(server, 1), Commands({"OVER " + std::to_string(reached + 1) + "-40"}));
+  EXPECT_EQ(CommandsOf(server, 1), Commands({Early(reached + 1)}));
   EXPECT_EQ(Files(kGroup), FilesFor(Range(1, 40)));
   for (int32 n = 1; n <= 40; ++n) ExpectFromOverview(n);
   EXPECT_EQ(LastArticle(kGroup), 40);

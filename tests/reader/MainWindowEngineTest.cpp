@@ -249,10 +249,10 @@ TEST_F(EngineWindowTest, GetNewHeadersTalksToEachServerOnceInPaneOrder) {
   EXPECT_EQ(a.Connections(), 1u);
   EXPECT_EQ(b.Connections(), 1u);
   // Neither offers overview lines, which is asked with the first GROUP.
-  EXPECT_EQ(a.Commands(), (Lines{"MODE READER", "CAPABILITIES", "CAPABILITIES", "LIST OVERVIEW.FMT", "GROUP a.one",
+  EXPECT_EQ(a.Commands(), (Lines{"CAPABILITIES", "MODE READER", "CAPABILITIES", "LIST OVERVIEW.FMT", "GROUP a.one",
                                  "GROUP a.two", "HEAD 1"}));
   EXPECT_EQ(b.Commands(),
-            (Lines{"MODE READER", "CAPABILITIES", "CAPABILITIES", "LIST OVERVIEW.FMT", "GROUP b.one", "HEAD 1"}));
+            (Lines{"CAPABILITIES", "MODE READER", "CAPABILITIES", "LIST OVERVIEW.FMT", "GROUP b.one", "HEAD 1"}));
   EXPECT_TRUE(alerts_.Texts().empty());
   ASSERT_TRUE(PumpUntil([&] { return window->StatusLine()->Text() == "Idle"; }));
   EXPECT_EQ(Attribute("a.two", "a@example", "NEWS:state"), "unread");

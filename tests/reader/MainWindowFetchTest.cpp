@@ -79,7 +79,7 @@ TEST_F(FetchWindowTest, OlderHeadersFetchesTheNumbersBelowTheLowestStored) {
   ASSERT_EQ(window->HeaderList()->CountItems(), 2);
   Choose(window, "Get older headers");
   ASSERT_TRUE(PumpUntil([&] { return window->HeaderList()->CountItems() == 5; }));
-  EXPECT_EQ(server_.Commands(), (Lines{"MODE READER", "CAPABILITIES", "CAPABILITIES", "LIST OVERVIEW.FMT",
+  EXPECT_EQ(server_.Commands(), (Lines{"CAPABILITIES", "MODE READER", "CAPABILITIES", "LIST OVERVIEW.FMT",
                                        "GROUP comp.lang.c", "HEAD 1", "HEAD 2", "HEAD 3"}));
   EXPECT_TRUE(alerts_.Texts().empty());
 }

@@ -48,7 +48,7 @@ TEST_F(SyncHeadersFaultTest, AConnectionClosedMidFetchFailsTheRunAndTheNextRunGo
   SyncOk({"headers"});
   EXPECT_EQ(Articles("comp.lang.c"), 10u);
   // The server offers no overview lines: HEAD from where the first run stopped.
-  Lines resumed{"MODE READER", "CAPABILITIES", "CAPABILITIES", "LIST OVERVIEW.FMT", "GROUP comp.lang.c"};
+  Lines resumed{"CAPABILITIES", "MODE READER", "CAPABILITIES", "LIST OVERVIEW.FMT", "GROUP comp.lang.c"};
   for (int n = 4; n <= 10; ++n) resumed.push_back("HEAD " + std::to_string(n));
   EXPECT_EQ(server.Commands(1), resumed);
 }

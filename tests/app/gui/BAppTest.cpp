@@ -180,7 +180,7 @@ TEST_P(OutboxRoutingTest, TheApplicationsEnginePostsTheArticle) {
     app_->PostMessage(SEND_PENDING);
   }
   ASSERT_TRUE(PumpUntil([&] { return disk::Xattr(OutboxPath(name), "NEWS:state") == std::string("sent", 5); }));
-  EXPECT_EQ(server.Commands(), (Lines{"MODE READER", "CAPABILITIES", "POST"}));
+  EXPECT_EQ(server.Commands(), (Lines{"CAPABILITIES", "MODE READER", "POST"}));
   EXPECT_TRUE(alerts_.Texts().empty());
 }
 

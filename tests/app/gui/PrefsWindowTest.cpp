@@ -322,7 +322,7 @@ TEST_F(LoginTest, ALongLoginStoredByParchletSyncIsShownSavedAndSentWhole) {
 
   Click("getlist");
   ASSERT_TRUE(PumpUntil([&] { return Button("getlist")->IsEnabled(); }));
-  EXPECT_EQ(server.Commands(), (Lines{"MODE READER", "CAPABILITIES", "LIST", "AUTHINFO USER " + login, "AUTHINFO PASS " + password,
+  EXPECT_EQ(server.Commands(), (Lines{"CAPABILITIES", "MODE READER", "LIST", "AUTHINFO USER " + login, "AUTHINFO PASS " + password,
                                       "LIST"}));
   EXPECT_TRUE(alerts_.Texts().empty());
 }
@@ -345,7 +345,7 @@ TEST_F(PrefsWindowTest, GetListFillsTheGroupsAndEnablesTheButtonAgain) {
   EXPECT_EQ(ui::Rows(List("groups")), (Lines{"alt.comp.misc", "comp.lang.c", "de.Comp.misc"}));
   EXPECT_EQ(Status(), "Idle");
   EXPECT_EQ(disk::Read(ServerPath(server.ServerName())), "alt.comp.misc\ncomp.lang.c\nde.Comp.misc\n");
-  EXPECT_EQ(server.Commands(), (Lines{"MODE READER", "CAPABILITIES", "LIST"}));
+  EXPECT_EQ(server.Commands(), (Lines{"CAPABILITIES", "MODE READER", "LIST"}));
   EXPECT_TRUE(alerts_.Texts().empty());
 }
 
@@ -365,7 +365,7 @@ TEST_F(PrefsWindowTest, ClosedDuringGetListItsEngineFinishesTheListAndEnds) {
   // tells whether anything of it stays behind).
   ASSERT_TRUE(PumpUntil([] { return BLooper::CountHandedOver() == 0; }));
   EXPECT_EQ(disk::Read(ServerPath(server.ServerName())), "comp.lang.c\n");
-  EXPECT_EQ(server.Commands(), (Lines{"MODE READER", "CAPABILITIES", "LIST"}));
+  EXPECT_EQ(server.Commands(), (Lines{"CAPABILITIES", "MODE READER", "LIST"}));
   EXPECT_TRUE(alerts_.Texts().empty());
 }
 
