@@ -12,6 +12,7 @@
 #include "kit/storage/File.h"
 #include "nntp/NNTPLooper.h"
 #include "nntp/ReplyText.h"
+#include "store/KnownCapabilities.h"
 #include "store/NewsDirs.h"
 #include "store/SafeName.h"
 #include "store/ServerFile.h"
@@ -48,6 +49,9 @@ bool Lists(const std::vector<std::string>& lines, const char* capability, const 
   }
   return false;
 }
+
+// A reader already, which MODE READER would not change (RFC 3977, 5.3).
+bool IsReader(const std::vector<std::string>& lines) { return Lists(lines, "READER") && !Lists(lines, "MODE-READER"); }
 
 // A server without a file (or without a server folder) is reached in clear;
 // one whose setting is not known is not reached. Compression is on for
@@ -110,10 +114,14 @@ void NNTPLooper::OpenSession(const std::string& server) {
     ReadStoredLogin(&login, true);
     passwordSent = LogIn(login);
   }
-  if (security.compress) {
+  const std::vector<std::string> known = security.compress ? known_capabilities::Read(server)
+                                                             : std::vector<std::string>{};
+  if (security.compress && IsReader(known) && Lists(known, "COMPRESS", "DEFLATE")) {
+    CompressAtOnce(server, known, &passwordSent);
+  } else if (security.compress) {
     Capabilities capabilities;
     const bool holds = SwitchToReaderModeAsking(&capabilities);
-    overOffered_ = holds && capabilities && Lists(*capabilities, "OVER");
+    if (holds && capabilities) Remember(server, known, *capabilities);
     if (IsConnected()) NegotiateCompression(server, holds ? &capabilities : nullptr, &passwordSent);
   } else {
     SwitchToReaderMode();
@@ -171,6 +179,7 @@ NNTPLooper::Capabilities NNTPLooper::ReadCapabilities() {
   BlockLine read;
   BlockBudget budget{limits_.head, limits_.head, "the capability list"};
   while ((read = NextBlockLine(&text, &budget)) == BlockLine::kData) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
     lines.push_back(std::move(text));
   }
@@ -193,8 +202,14 @@ void NNTPLooper::NegotiateCompression(const std::string& server, const Capabilit
   const bool offered = readerList ? *readerList && Lists(**readerList, "COMPRESS", "DEFLATE")
                                   : Offers("COMPRESS", "DEFLATE");
   if (!offered) return;
-  // RFC 8054 puts compression after TLS and the login: a server asks for no
-  // login once it compresses, so a stored one goes first.
+  LogInBeforeCompression(passwordSent);
+  Send("COMPRESS DEFLATE\r\n", true);
+  ReadCompressionReply(server);
+}
+
+// RFC 8054 puts compression after TLS and the login: a server asks for no
+// login once it compresses, so a stored one goes first.
+void NNTPLooper::LogInBeforeCompression(bool* passwordSent) {
   Login login;
   try {
     if (!loggedIn_ && ReadStoredLogin(&login, false)) *passwordSent = LogIn(login) && *passwordSent;
@@ -204,13 +219,41 @@ void NNTPLooper::NegotiateCompression(const std::string& server, const Capabilit
     Disconnect();
     throw;
   }
+}
+
+// True when the server compresses from here on.
+bool NNTPLooper::ReadCompressionReply(const std::string& server) {
   char line[kLineBufferSize];
-  Send("COMPRESS DEFLATE\r\n", true);
-  if (!NextLine(line, sizeof line) || ReplyCode(line, 0) != kCompressionActive) return;
+  if (!NextLine(line, sizeof line) || ReplyCode(line, 0) != kCompressionActive) return false;
   if (StartCompression() != B_OK) {
     Disconnect();
     throw PLConnectionError("Can not start compression with server " + server);
   }
+  return true;
+}
+
+// A server that was last seen a reader offering COMPRESS DEFLATE is asked
+// for it at once, the list beside it (COMPRESS may end a pipeline): no
+// MODE READER, and the session starts a round trip sooner. A list that
+// says otherwise now is kept, and the usual way follows.
+void NNTPLooper::CompressAtOnce(const std::string& server, const std::vector<std::string>& known,
+                                bool* passwordSent) {
+  LogInBeforeCompression(passwordSent);
+  Send("CAPABILITIES\r\nCOMPRESS DEFLATE\r\n", true);
+  Capabilities capabilities = ReadCapabilities();
+  const bool compressed = ReadCompressionReply(server);
+  // A server that no longer knows CAPABILITIES is known for nothing.
+  Remember(server, known, capabilities.value_or(std::vector<std::string>{}));
+  if ((capabilities && IsReader(*capabilities)) || !IsConnected()) return;
+  SwitchToReaderMode();
+  if (!compressed && IsConnected()) NegotiateCompression(server, nullptr, passwordSent);
+}
+
+// What the server offers in reader mode, for this session and the next.
+void NNTPLooper::Remember(const std::string& server, const std::vector<std::string>& known,
+                          const std::vector<std::string>& fresh) {
+  overOffered_ = IsReader(fresh) && Lists(fresh, "OVER");
+  if (fresh != known) known_capabilities::Write(server, fresh);
 }
 
 // Servers that serve feeds and readers on one port hand a connection to the
@@ -230,7 +273,7 @@ void NNTPLooper::SwitchToReaderMode() {
 bool NNTPLooper::SwitchToReaderModeAsking(Capabilities* capabilities) {
   Send("CAPABILITIES\r\nMODE READER\r\n", true);
   *capabilities = ReadCapabilities();
-  const bool holds = !*capabilities || (Lists(**capabilities, "READER") && !Lists(**capabilities, "MODE-READER"));
+  const bool holds = !*capabilities || IsReader(**capabilities);
   char line[kLineBufferSize];
   if (!NextLine(line, sizeof line) || ReplyCode(line, 0) != kLoginRequired) return holds;
   Login login;

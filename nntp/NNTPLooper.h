@@ -179,6 +179,11 @@ class NNTPLooper : public BLooper {
   bool Offers(const char* capability, const char* argument = nullptr);
   // `readerList`: what the server offers in reader mode, when known.
   void NegotiateCompression(const std::string& server, const Capabilities* readerList, bool* passwordSent);
+  void LogInBeforeCompression(bool* passwordSent);
+  bool ReadCompressionReply(const std::string& server);
+  void CompressAtOnce(const std::string& server, const std::vector<std::string>& known, bool* passwordSent);
+  void Remember(const std::string& server, const std::vector<std::string>& known,
+                const std::vector<std::string>& fresh);
   void RequireAccepted(const TlsVerdict& verdict, const std::string& server);
   void SwitchToReaderMode();
   bool SwitchToReaderModeAsking(Capabilities* capabilities);

@@ -3,6 +3,7 @@
 #include "app/PLException.h"
 #include "kit/net/TlsVerdict.h"
 #include "kit/storage/Directory.h"
+#include "store/KnownCapabilities.h"
 #include "store/NewsDirs.h"
 #include "store/ServerFile.h"
 
@@ -105,6 +106,7 @@ bool RemoveServer(const std::string& name) {
   status_t status = file.Remove();
   if (status != B_OK)
     throw PLFileError("Can not remove server file: " + std::to_string(status));
+  known_capabilities::Forget(name);
   return true;
 }
 

@@ -47,16 +47,20 @@ NewsDirs::NewsDirs() {
   Index();
 }
 
-BDirectory NewsDirs::Index() const {
-  BDirectory index;
-  if (cache_.empty()) return index;
-  if (index.SetTo((cache_ + "/Parchlet/index").c_str()) == B_OK) return index;
+BDirectory NewsDirs::Index() const { return CachePart("index"); }
+
+BDirectory NewsDirs::KnownServers() const { return CachePart("servers"); }
+
+BDirectory NewsDirs::CachePart(const char* name) const {
+  BDirectory part;
+  if (cache_.empty()) return part;
+  if (part.SetTo((cache_ + "/Parchlet/" + name).c_str()) == B_OK) return part;
   // Made again, private: the index holds subjects and authors of the
   // user's articles. Only the cache folder found at start is used.
   BPath cache;
   find_directory(B_USER_CACHE_DIRECTORY, &cache, true);
-  if (cache.InitCheck() != B_OK || cache_ != cache.Path()) return index;
+  if (cache.InitCheck() != B_OK || cache_ != cache.Path()) return part;
   BDirectory parchlet;
-  MakePair(cache, "Parchlet", "index", kPrivate, &parchlet, &index);
-  return index;
+  MakePair(cache, "Parchlet", name, kPrivate, &parchlet, &part);
+  return part;
 }

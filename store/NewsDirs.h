@@ -1,8 +1,9 @@
 // The four folders the program keeps everything in: the settings folder
 // ("Parchlet" in the user's settings folder), the server folder inside it,
 // the news folder ("News" in the home folder) and the outbox inside that;
-// and the index folder ("Parchlet/index" in the user's cache folder) of
-// the group summaries, which may be deleted at any time.
+// and, in the user's cache folder, the index folder ("Parchlet/index") of
+// the group summaries and the folder of what servers offered
+// ("Parchlet/servers"), which may be deleted at any time.
 // Built once at start-up and only read afterwards, from every thread.
 #pragma once
 
@@ -24,10 +25,13 @@ class NewsDirs {
   BDirectory News() const { return news_; }
   BDirectory Outbox() const { return outbox_; }
   // The cache may be deleted at any time, also while the program runs:
-  // the index folder is opened (and made when missing) at each call.
+  // its folders are opened (and made when missing) at each call.
   BDirectory Index() const;
+  BDirectory KnownServers() const;
 
  private:
+  BDirectory CachePart(const char* name) const;
+
   BDirectory settings_;
   BDirectory servers_;
   BDirectory news_;

@@ -22,6 +22,7 @@
 #include "reader/ReaderLayout.h"
 #include "tests/support/DiskHelpers.h"
 #include "tests/support/NntpTestClient.h"
+#include "tests/support/ProtocolLog.h"
 
 namespace fs = std::filesystem;
 
@@ -143,6 +144,8 @@ int32 FlowTest::LogLinesStartingWith(const std::string& prefix) const {
   for (std::string line; std::getline(log, line);) count += line.rfind(prefix, 0) == 0 ? 1 : 0;
   return count;
 }
+
+int32 FlowTest::LogSessions() const { return protocol_log::Sessions(disk::Read(LogPath())); }
 
 void FlowTest::SavePicture(MWindow* window, const char* name) {
   std::string path = std::string(PARCHLET_E2E_OUTPUT_DIR) + "/" + name + ".png";

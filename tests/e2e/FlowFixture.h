@@ -49,6 +49,8 @@ class FlowTest : public AppTest {
   int32 ArticlesOnServer(size_t server, const std::string& group);
   // Protocol lines of the log that start with `prefix`.
   int32 LogLinesStartingWith(const std::string& prefix) const;
+  // Connections the log shows.
+  int32 LogSessions() const;
 
   // A picture of the window in the build folder.
   static void SavePicture(MWindow* window, const char* name);

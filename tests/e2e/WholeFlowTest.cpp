@@ -171,11 +171,10 @@ TEST_F(WholeFlowTest, PendingArticlesGoOutWithOneConnectionPerServer) {
   for (const std::string& name : pending) EXPECT_EQ(StateOf(name), "pending") << name;
   EXPECT_EQ(ArticlesOnServer(0, "parchlet.test"), testBefore) << "nothing is sent before asked";
 
-  // Every connection the engine makes starts with MODE READER in the log.
-  const int32 connectionsBefore = LogLinesStartingWith("MODE READER");
+  const int32 connectionsBefore = LogSessions();
   Choose(main, "Send pending messages");
   ASSERT_TRUE(WaitUntilSent(pending));
-  EXPECT_EQ(LogLinesStartingWith("MODE READER") - connectionsBefore, 2) << "one connection per server";
+  EXPECT_EQ(LogSessions() - connectionsBefore, 2) << "one connection per server";
   EXPECT_EQ(LogLinesStartingWith("POST"), 3);
   EXPECT_EQ(ArticlesOnServer(0, "parchlet.test"), testBefore + 1);
   EXPECT_EQ(ArticlesOnServer(0, "parchlet.help"), helpBefore + 1);
@@ -185,12 +184,12 @@ TEST_F(WholeFlowTest, PendingArticlesGoOutWithOneConnectionPerServer) {
   // batch tells when the application's engine is through with it.
   Choose(main, "Send pending messages");
   Settle();
-  const int32 connections = LogLinesStartingWith("MODE READER");
+  const int32 connections = LogSessions();
   BMessage connect(CONNECT);
   connect.AddString(field::kServer, site_.ServerName(0));
   app_->Engine()->PostMessage(connect);
   app_->Engine()->PostMessage(DISCONNECT);
-  ASSERT_TRUE(PumpUntil([&] { return LogLinesStartingWith("MODE READER") > connections; }, kNetwork));
+  ASSERT_TRUE(PumpUntil([&] { return LogSessions() > connections; }, kNetwork));
   EXPECT_EQ(LogLinesStartingWith("POST"), 3);
   EXPECT_EQ(ArticlesOnServer(0, "parchlet.test"), testBefore + 1);
   EXPECT_TRUE(alerts_.Texts().empty()) << alerts_.Texts().front();

@@ -83,3 +83,45 @@ INSTANTIATE_TEST_SUITE_P(
         CompressCase{"NeitherMode", false, "101 Capability list:\nVERSION 2\nCOMPRESS DEFLATE\n.",
                      {"CAPABILITIES", "MODE READER", "CAPABILITIES", "COMPRESS DEFLATE"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct LaterCase {
+  const char* name;
+  const char* later;  // the list the second session gets
+  Lines commands;     // of the second session
+};
+
+void PrintTo(const LaterCase& c, std::ostream* out) { *out << c.name; }
+
+class LaterSession : public EngineTest, public ::testing::WithParamInterface<LaterCase> {};
+
+}  // namespace
+
+// What the first session's list said is kept: a reader offering COMPRESS
+// DEFLATE is asked for it at once next time, and a list that says
+// otherwise then leads the usual way.
+TEST_P(LaterSession, OfAReaderAsksForCompressionAtOnce) {
+  const LaterCase& c = GetParam();
+  ScriptedServer server;
+  server.On("MODE READER", Reply::Line("200 reader mode"));
+  server.On("CAPABILITIES", Reply::Text("101 Capability list:\nVERSION 2\nREADER\nCOMPRESS DEFLATE\n."), 1);
+  server.On("CAPABILITIES", Reply::Text(c.later));
+  server.On("COMPRESS DEFLATE", Reply::Line("403 Unable to activate compression"));
+  ASSERT_EQ(B_OK, ServerFile(alldirs->Servers(), server.ServerName()).Create());
+
+  ASSERT_TRUE(RunBatch({Connect(server.ServerName()), BMessage(DISCONNECT)}));
+  ASSERT_TRUE(RunBatch({Connect(server.ServerName()), BMessage(DISCONNECT)}));
+  EXPECT_TRUE(alerts_.Texts().empty()) << alerts_.Texts().front();
+  EXPECT_EQ(server.Commands(0), (Lines{"CAPABILITIES", "MODE READER", "COMPRESS DEFLATE"}));
+  EXPECT_EQ(server.Commands(1), c.commands);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, LaterSession,
+    ::testing::Values(LaterCase{"StillAReader", "101 Capability list:\nVERSION 2\nREADER\nCOMPRESS DEFLATE\n.",
+                                {"CAPABILITIES", "COMPRESS DEFLATE"}},
+                      LaterCase{"NowModeSwitching", "101 Capability list:\nVERSION 2\nMODE-READER\n.",
+                                {"CAPABILITIES", "COMPRESS DEFLATE", "MODE READER", "CAPABILITIES"}},
+                      LaterCase{"NoListNow", "500 What?", {"CAPABILITIES", "COMPRESS DEFLATE", "MODE READER", "CAPABILITIES"}}),
+    [](const auto& info) { return std::string(info.param.name); });

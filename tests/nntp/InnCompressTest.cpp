@@ -74,3 +74,16 @@ TEST_F(InnCompressTest, HeadersComeThroughCompressionByteForByte) {
   EXPECT_EQ(Log().find("COMPRESS DEFLATE\r\n", log.size()), std::string::npos);
   EXPECT_EQ(plain, compressed);
 }
+
+// INN lists READER and COMPRESS DEFLATE: the next session asks for
+// compression with its first command, and gets it.
+TEST_F(InnCompressTest, ALaterSessionCompressesAtOnce) {
+  std::map<std::string, std::string> first = FetchWithCompression(true);
+  const size_t before = Log().size();
+  std::map<std::string, std::string> later = FetchWithCompression(true);
+  const std::string log = Log().substr(before);
+  EXPECT_NE(log.find("CAPABILITIES\r\nCOMPRESS DEFLATE\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("\n206 "), std::string::npos) << log;
+  EXPECT_EQ(log.find("MODE READER"), std::string::npos) << log;
+  EXPECT_EQ(later, first);
+}

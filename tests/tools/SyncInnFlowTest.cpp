@@ -10,6 +10,7 @@
 
 #include "store/ArticleHeader.h"
 #include "tests/support/InnServer.h"
+#include "tests/support/ProtocolLog.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/tools/ToolHome.h"
 
@@ -206,7 +207,7 @@ TEST_F(SyncInnFlowTest, BodiesOfTwoGroupsComeOverOneConnection) {
 
   const std::string log = Home() + "/bodies.log";
   EXPECT_EQ(SyncOk({"--log", log, "bodies"}), "Fetched 3 bodies in 2 groups\n");
-  EXPECT_EQ(Count(disk::Read(log), "MODE READER"), 1u) << disk::Read(log);
+  EXPECT_EQ(protocol_log::Sessions(disk::Read(log)), 1) << disk::Read(log);
   EXPECT_EQ(Count(disk::Read(log), "ARTICLE <"), 3u) << disk::Read(log);
   for (const char* id : {"root@parchlet.test", "o1@parchlet.test", "o2@parchlet.test", "deep/id@parchlet.test"}) {
     SCOPED_TRACE(id);

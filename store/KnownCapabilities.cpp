@@ -1,0 +1,69 @@
+#include "store/KnownCapabilities.h"
+
+#include <algorithm>
+
+#include "kit/storage/Entry.h"
+#include "store/NewsDirs.h"
+#include "store/SafeName.h"
+#include "store/StagedFile.h"
+
+namespace {
+
+// A capability list is a few hundred bytes of printable text.
+constexpr size_t kMostBytes = 8 * 1024;
+
+bool Printable(const std::string& line) {
+  return !line.empty() && std::all_of(line.begin(), line.end(), [](char c) { return c >= ' ' && c <= '~'; });
+}
+
+}  // namespace
+
+namespace known_capabilities {
+
+std::vector<std::string> Read(const std::string& server) {
+  if (alldirs == nullptr || !IsSafeName(server)) return {};
+  BDirectory folder = alldirs->KnownServers();
+  if (folder.InitCheck() != B_OK) return {};
+  NewsFile file(&folder, server.c_str(), B_READ_ONLY);
+  if (file.InitCheck() != B_OK) return {};
+  std::string bytes(kMostBytes + 1, '\0');
+  size_t at = 0;
+  ssize_t got;
+  while (at < bytes.size() && (got = file.Read(bytes.data() + at, bytes.size() - at)) > 0) at += size_t(got);
+  if (at > kMostBytes || at == 0 || bytes[at - 1] != '\n') return {};
+  std::vector<std::string> lines;
+  for (size_t start = 0, end; start < at; start = end + 1) {
+    end = bytes.find('\n', start);
+    lines.push_back(bytes.substr(start, end - start));
+    if (!Printable(lines.back())) return {};
+  }
+  return lines;
+}
+
+void Write(const std::string& server, const std::vector<std::string>& lines) {
+  if (alldirs == nullptr || !IsSafeName(server)) return;
+  std::string bytes;
+  for (const std::string& line : lines) {
+    if (!Printable(line)) return;
+    bytes += line + "\n";
+  }
+  if (bytes.size() > kMostBytes) return;
+  BDirectory folder = alldirs->KnownServers();
+  if (folder.InitCheck() != B_OK) return;
+  StagedFile::RemoveLeftovers(folder);
+  StagedFile staged(folder);
+  if (staged.InitCheck() != B_OK) return;
+  ssize_t written = staged.File().Write(bytes.data(), bytes.size());
+  if (written < 0 || size_t(written) != bytes.size()) return;
+  staged.Commit(server, true);
+}
+
+void Forget(const std::string& server) {
+  if (alldirs == nullptr || !IsSafeName(server)) return;
+  BDirectory folder = alldirs->KnownServers();
+  if (folder.InitCheck() != B_OK) return;
+  BEntry entry(&folder, server.c_str());
+  if (entry.Exists()) entry.Remove();
+}
+
+}  // namespace known_capabilities

@@ -1,0 +1,21 @@
+// What a server's capability list said in reader mode, kept in the cache
+// (NewsDirs::KnownServers, a file named after the server) for the next
+// session, which may then act on it without asking first. Only a saving:
+// a missing, damaged or stale file costs a round trip, never a wrong
+// turn, as the list is asked again beside the first command it spares.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace known_capabilities {
+
+// The lines kept for `server`; none when nothing usable is kept.
+std::vector<std::string> Read(const std::string& server);
+// Kept whole or not at all (no lines: nothing known); a failure only
+// loses the saving.
+void Write(const std::string& server, const std::vector<std::string>& lines);
+// Nothing kept of a server that is removed.
+void Forget(const std::string& server);
+
+}  // namespace known_capabilities
