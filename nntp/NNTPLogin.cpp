@@ -239,8 +239,10 @@ bool NNTPLooper::ReadCompressionReply(const std::string& server) {
 void NNTPLooper::CompressAtOnce(const std::string& server, const std::vector<std::string>& known,
                                 bool* passwordSent) {
   LogInBeforeCompression(passwordSent);
+  const bigtime_t sent = Now();
   Send("CAPABILITIES\r\nCOMPRESS DEFLATE\r\n", true);
   Capabilities capabilities = ReadCapabilities();
+  roundTrip_ = Now() - sent;
   const bool compressed = ReadCompressionReply(server);
   // A server that no longer knows CAPABILITIES is known for nothing.
   Remember(server, known, capabilities.value_or(std::vector<std::string>{}));
@@ -261,7 +263,9 @@ void NNTPLooper::Remember(const std::string& server, const std::vector<std::stri
 // which changes nothing.
 void NNTPLooper::SwitchToReaderMode() {
   char line[kLineBufferSize];
+  const bigtime_t sent = Now();
   SendCommand("MODE READER\r\n", true, line, sizeof line);
+  roundTrip_ = Now() - sent;
 }
 
 // The same, with CAPABILITIES in its write: MODE READER may end a pipeline
@@ -271,8 +275,11 @@ void NNTPLooper::SwitchToReaderMode() {
 // which MODE READER doesn't change), or knows no CAPABILITIES and so
 // offers nothing. A login between asks again, as it may change the list.
 bool NNTPLooper::SwitchToReaderModeAsking(Capabilities* capabilities) {
+  const bigtime_t sent = Now();
   Send("CAPABILITIES\r\nMODE READER\r\n", true);
   *capabilities = ReadCapabilities();
+  // The round trip a first fetch plans by; GROUP measures it again.
+  roundTrip_ = Now() - sent;
   const bool holds = !*capabilities || IsReader(**capabilities);
   char line[kLineBufferSize];
   if (!NextLine(line, sizeof line) || ReplyCode(line, 0) != kLoginRequired) return holds;

@@ -58,6 +58,11 @@ class NNTPLooper : public BLooper {
   // in the first write.
   static constexpr uint32 kOverviewChunk = 2000;
   static constexpr uint32 kOverviewWindow = 32;
+  // The first range of a fetch on a short round trip (below kShortTrip):
+  // a server that compresses sends a reply once it has it whole, and the
+  // rest arrives while the first lines are stored.
+  static constexpr uint32 kShortTripFirstChunk = 500;
+  static constexpr bigtime_t kShortTrip = 20 * 1000;
   // Threads that store the articles of an overview fetch while it reads on:
   // creating a file and its attributes is the kernel's work (on ext4 most
   // of a fetch's processor time), and the file system does several at

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/nntp/HeadersFixture.h"
+#include "tests/support/DelayProxy.h"
 #include "tests/support/SmallDisk.h"
 
 namespace {
@@ -54,9 +55,9 @@ class OverviewTest : public HeadersTest {
     EXPECT_EQ(file.ReadTimes().date, 1702886707);
   }
   // The first range of a fetch that goes on from `first`: it goes out with
-  // GROUP, before the fetch knows where it ends.
-  static std::string Early(int32 first) {
-    return "OVER " + std::to_string(first) + "-" + std::to_string(first + NNTPLooper::kOverviewChunk - 1);
+  // GROUP, before the fetch knows where it ends; on loopback it is short.
+  static std::string Early(int32 first, uint32 size = NNTPLooper::kShortTripFirstChunk) {
+    return "OVER " + std::to_string(first) + "-" + std::to_string(first + size - 1);
   }
   static Lines Commands(std::initializer_list<std::string> work) {
     Lines commands{std::string("GROUP ") + kGroup};
@@ -123,9 +124,9 @@ TEST_P(OverviewOffer, DecidesBetweenOverAndHead) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, OverviewOffer,
     ::testing::Values(OfferCase{"CapabilitiesListOver", Lines{"VERSION 2", "READER", "OVER"}, kStandardFormat,
-                                {"OVER 1-2000"}},
+                                {"OVER 1-500"}},
                       OfferCase{"OverWithArguments", Lines{"VERSION 2", "READER", "over MSGID"}, std::nullopt,
-                                {"OVER 1-2000"}},
+                                {"OVER 1-500"}},
                       OfferCase{"CapabilitiesWithoutOver", Lines{"VERSION 2", "READER", "HDR"}, kStandardFormat,
                                 {"HEAD 1", "HEAD 2"}},
                       OfferCase{"OlderServerWithAFormat", std::nullopt, kStandardFormat, {"XOVER 1-2"}},
@@ -189,19 +190,35 @@ TEST_F(OverviewTest, EncodedWordsAreDecodedForTheList) {
   EXPECT_EQ(Text(ArticlePath(kGroup, "m@x"), "NEWS:from"), "François <f@x>");
 }
 
-// A large range goes out in chunks, every command in the first write.
+// A large range goes out in chunks, every command after the first in one
+// write.
 TEST_F(OverviewTest, ALargeRangeIsAskedForInChunks) {
   ScriptedServer server;
   OfferOver(server);
   Serve(server, 1, 4500);
-  server.On("OVER 1-2000", Overview(LinesOf(1, 2)));
-  server.On("OVER 2001-4000", Reply::Line("423 no articles in that range"));
-  server.On("OVER 4001-4500", Overview(LinesOf(4499, 4500)));
+  server.On("OVER 1-500", Overview(LinesOf(1, 2)));
+  server.On("OVER 501-2500", Reply::Line("423 no articles in that range"));
+  server.On("OVER 2501-4500", Overview(LinesOf(4499, 4500)));
   Subscribe(kGroup, server.ServerName(), 0);
   ASSERT_TRUE(Fetch(server));
-  EXPECT_EQ(ReaderCommands(server), Commands({"OVER 1-2000", "OVER 2001-4000", "OVER 4001-4500"}));
+  EXPECT_EQ(ReaderCommands(server), Commands({"OVER 1-500", "OVER 501-2500", "OVER 2501-4500"}));
   EXPECT_EQ(Files(kGroup), FilesFor({1, 2, 4499, 4500}));
   EXPECT_EQ(LastArticle(kGroup), 4500);
+}
+
+// Where a round trip is long, the first range is a whole chunk: the more
+// its one round trip brings, the better.
+TEST_F(OverviewTest, ALongRoundTripAsksForAWholeFirstChunk) {
+  ScriptedServer server;
+  OfferOver(server);
+  Serve(server, 1, 3000);
+  server.On(Early(1, NNTPLooper::kOverviewChunk), Overview(LinesOf(1, 2)));
+  server.On("OVER 2001-3000", Overview(LinesOf(2999, 3000)));
+  DelayProxy far(server.port(), std::chrono::milliseconds(15));
+  Subscribe(kGroup, far.ServerName(), 0);
+  ASSERT_TRUE(RunBatch({Connect(far.ServerName()), WithGroup(GET_HEADERS, kGroup), BMessage(DISCONNECT)}));
+  EXPECT_EQ(ReaderCommands(server), Commands({"OVER 1-2000", "OVER 2001-3000"}));
+  EXPECT_EQ(Files(kGroup), FilesFor({1, 2, 2999, 3000}));
 }
 
 // Articles that came after GROUP answered are in the early reply too:

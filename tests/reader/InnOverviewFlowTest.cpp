@@ -98,7 +98,7 @@ TEST_F(InnOverviewFlowTest, OverviewLinesGiveTheListAndThreadsThatHeadRepliesGiv
   ASSERT_TRUE(RunOn(headEngine_, {Connect(inn.ServerName()), WithGroup(GET_HEADERS, kByHead), BMessage(DISCONNECT)}));
   ASSERT_TRUE(alerts_.Texts().empty()) << alerts_.Texts().front();
   // The overview's own commands went to the server, the first with GROUP.
-  EXPECT_NE(Log().find("OVER 1-2000"), std::string::npos);
+  EXPECT_NE(Log().find("OVER 1-500"), std::string::npos);
 
   ASSERT_EQ(Files(kByOverview).size(), 6u);
   EXPECT_EQ(Files(kByOverview), Files(kByHead));
@@ -157,7 +157,7 @@ TEST_F(InnOverviewFlowTest, AServerThatWantsALoginGivesOverviewLinesAfterIt) {
   Subscribe(kByOverview, inn.ServerName(), 0);
   ASSERT_TRUE(RunBatch({Connect(inn.ServerName()), WithGroup(GET_HEADERS, kByOverview), BMessage(DISCONNECT)}));
   EXPECT_TRUE(alerts_.Texts().empty());
-  EXPECT_NE(Log().find("OVER 1-2000"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("OVER 1-500"), std::string::npos) << Log();
   EXPECT_EQ(Files(kByOverview), (Lines{"l1@t", "l2@t", "l3@t"}));
   EXPECT_EQ(LastArticle(kByOverview), 3);
 }
