@@ -72,11 +72,13 @@ struct Link {
   uint16 port;
 };
 
-// Fresh homes for parchlet-sync: the server added, its list fetched, the
-// group subscribed with its whole backlog; copies of one made this way.
+// Fresh homes for parchlet-sync: the server added, its list fetched (what
+// the server offers is then known, as for any user who chose a group),
+// the group subscribed with its whole backlog; copies of one made so.
 bool MakeParchletPool(const std::string& pool, const std::string& sync, uint16 port, const Size& size, int homes) {
   const std::string first = pool + "/1";
-  const std::string env = "HOME=" + Quoted(first) + " XDG_CONFIG_HOME=" + Quoted(first + "/.config") + " ";
+  const std::string env = "HOME=" + Quoted(first) + " XDG_CONFIG_HOME=" + Quoted(first + "/.config") +
+                          " XDG_CACHE_HOME=" + Quoted(first + "/.cache") + " ";
   const std::string server = "127.0.0.1:" + std::to_string(port);
   if (!Run("mkdir -p " + Quoted(first + "/.config")) ||
       !Run(env + Quoted(sync) + " add-server " + server + " >/dev/null") ||
@@ -101,8 +103,8 @@ bool MakeTinPool(const std::string& pool, const Size& size, int homes) {
 }
 
 // `run KIND CASE` takes the next unused home of pool KIND-CASE and runs
-// the fetch in it; used homes are passed over by the shell's own test, as a
-// mkdir process a used home would be timed with the run.
+// the fetch in it, with nothing but the shell's own commands before it
+// (a mkdir or an env process would be timed with the run).
 void WriteRunScript(const std::string& root, const std::string& sync) {
   std::ofstream script(root + "/run");
   script << "#!/bin/sh\n"
@@ -110,12 +112,15 @@ void WriteRunScript(const std::string& root, const std::string& sync) {
             "pool=" << Quoted(root) << "/$1-$2\n"
             "n=1\n"
             "while [ -d \"$pool/$n\" ]; do\n"
-            "  if [ ! -d \"$pool/claim.$n\" ] && mkdir \"$pool/claim.$n\" 2>/dev/null; then\n"
+            "  if [ ! -e \"$pool/claim.$n\" ]; then\n"
+            "    : > \"$pool/claim.$n\"\n"
             "    home=\"$pool/$n\"\n"
+            "    export HOME=\"$home\"\n"
             "    if [ \"$1\" = parchlet ]; then\n"
-            "      exec env HOME=\"$home\" XDG_CONFIG_HOME=\"$home/.config\" \"${PARCHLET_SYNC:-" << sync << "}\" headers\n"
+            "      export XDG_CONFIG_HOME=\"$home/.config\" XDG_CACHE_HOME=\"$home/.cache\"\n"
+            "      exec \"${PARCHLET_SYNC:-" << sync << "}\" headers\n"
             "    else\n"
-            "      cd \"$home\" && exec env HOME=\"$home\" NNTPSERVER=127.0.0.1 NNTPPORT=\"$3\" tin -r -u -Q\n"
+            "      cd \"$home\" && export NNTPSERVER=127.0.0.1 NNTPPORT=\"$3\" && exec tin -r -u -Q\n"
             "    fi\n"
             "  fi\n"
             "  n=$((n + 1))\n"
