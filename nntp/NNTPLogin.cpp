@@ -114,18 +114,10 @@ void NNTPLooper::OpenSession(const std::string& server) {
     ReadStoredLogin(&login, true);
     passwordSent = LogIn(login);
   }
-  const std::vector<std::string> known = security.compress ? known_capabilities::Read(server)
-                                                             : std::vector<std::string>{};
-  if (security.compress && IsReader(known) && Lists(known, "COMPRESS", "DEFLATE")) {
-    CompressAtOnce(server, known, &passwordSent);
-  } else if (security.compress) {
-    Capabilities capabilities;
-    const bool holds = SwitchToReaderModeAsking(&capabilities);
-    if (holds && capabilities) Remember(server, known, *capabilities);
-    if (IsConnected()) NegotiateCompression(server, holds ? &capabilities : nullptr, &passwordSent);
-  } else {
+  if (security.compress)
+    StartCompressedSession(server, &passwordSent);
+  else
     SwitchToReaderMode();
-  }
   if (!passwordSent) throw PLException("Authorisation was already ok with login only, no password sent");
 }
 
@@ -193,6 +185,17 @@ bool NNTPLooper::Offers(const char* capability, const char* argument) {
   Send("CAPABILITIES\r\n", true);
   Capabilities capabilities = ReadCapabilities();
   return capabilities && Lists(*capabilities, capability, argument);
+}
+
+// Reader mode and compression, with as few round trips as what the server
+// was last seen to offer allows.
+void NNTPLooper::StartCompressedSession(const std::string& server, bool* passwordSent) {
+  const std::vector<std::string> known = known_capabilities::Read(server);
+  if (IsReader(known) && Lists(known, "COMPRESS", "DEFLATE")) return CompressAtOnce(server, known, passwordSent);
+  Capabilities capabilities;
+  const bool holds = SwitchToReaderModeAsking(&capabilities);
+  if (holds && capabilities) Remember(server, known, *capabilities);
+  if (IsConnected()) NegotiateCompression(server, holds ? &capabilities : nullptr, passwordSent);
 }
 
 // Compression is a saving, not a promise: a server that doesn't offer it

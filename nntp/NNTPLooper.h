@@ -182,6 +182,7 @@ class NNTPLooper : public BLooper {
   using Capabilities = std::optional<std::vector<std::string>>;
   Capabilities ReadCapabilities();
   bool Offers(const char* capability, const char* argument = nullptr);
+  void StartCompressedSession(const std::string& server, bool* passwordSent);
   // `readerList`: what the server offers in reader mode, when known.
   void NegotiateCompression(const std::string& server, const Capabilities* readerList, bool* passwordSent);
   void LogInBeforeCompression(bool* passwordSent);
@@ -256,6 +257,9 @@ class NNTPLooper : public BLooper {
                                   OverviewPipeline* pipeline);
   void DropRestOfReply(size_t budgetBytes);
   void SendOverviews(const std::vector<OverviewPipeline::Range>& ranges);
+  std::string OverviewCommand(const OverviewPipeline::Range& range) const;
+  // What one overview reply may bring at most.
+  size_t OverviewReplyBudget() const { return size_t(kOverviewChunk) * limits_.head; }
   HeadReply ReadOverviewReply(const std::string& group, const BDirectory& folder, bool mayRetry,
                               OverviewPipeline* pipeline, std::string* why);
   HeadReply ReadOverviewLines(const std::string& group, const BDirectory& folder, OverviewPipeline* pipeline,

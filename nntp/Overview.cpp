@@ -120,7 +120,7 @@ void NNTPLooper::ReadEarlyOverviewStatus(bool groupSelected) {
   if (groupSelected)
     early_ = EarlyReply::kLines;
   else
-    DropRestOfReply(size_t(kOverviewChunk) * limits_.head);
+    DropRestOfReply(OverviewReplyBudget());
 }
 
 // The early reply is the pipeline's first when the fetch begins where it
@@ -132,7 +132,7 @@ void NNTPLooper::SettleEarlyOverview(bool used, OverviewPipeline* pipeline, cons
   if (taken && reply == EarlyReply::kLines) return;
   early_ = EarlyReply::kNone;
   if (taken) pipeline->Completed();
-  if (!taken && reply == EarlyReply::kLines) DropRestOfReply(size_t(kOverviewChunk) * limits_.head);
+  if (!taken && reply == EarlyReply::kLines) DropRestOfReply(OverviewReplyBudget());
 }
 
 unsigned NNTPLooper::OverviewWriters() {
@@ -213,7 +213,7 @@ void NNTPLooper::StopOverviews(const std::string& group, HeadReply result, const
     std::optional<ArticleQueue::Failure> failure = writing_->Failed();
     reason = "article " + failure->name + " could not be stored (" + std::strerror(-failure->status) + ")";
   }
-  const size_t perReply = size_t(kOverviewChunk) * limits_.head;
+  const size_t perReply = OverviewReplyBudget();
   if (result == HeadReply::kNotStored) DropRestOfReply(perReply);
   if (result == HeadReply::kRefused || result == HeadReply::kNotStored)
     DropReplies(pipeline->InFlight() - 1, perReply);
@@ -233,11 +233,14 @@ void NNTPLooper::DropRestOfReply(size_t budgetBytes) {
 // them one after the other.
 void NNTPLooper::SendOverviews(const std::vector<OverviewPipeline::Range>& ranges) {
   if (ranges.empty()) return;
-  const char* verb = overview_ == OverviewSupport::kXover ? "XOVER " : "OVER ";
   std::string commands;
-  for (const OverviewPipeline::Range& range : ranges)
-    commands += verb + std::to_string(range.first) + "-" + std::to_string(range.last) + "\r\n";
+  for (const OverviewPipeline::Range& range : ranges) commands += OverviewCommand(range);
   Send(commands, true);
+}
+
+std::string NNTPLooper::OverviewCommand(const OverviewPipeline::Range& range) const {
+  const char* verb = overview_ == OverviewSupport::kXover ? "XOVER " : "OVER ";
+  return verb + std::to_string(range.first) + "-" + std::to_string(range.last) + "\r\n";
 }
 
 NNTPLooper::HeadReply NNTPLooper::ReadOverviewReply(const std::string& group, const BDirectory& folder,

@@ -114,10 +114,7 @@ int32 NNTPLooper::SelectOnServer(const std::string& group, bool askOverview,
   // a new one: that is SendCommand's, without anything beside it.
   const bool withOverview = early && (asked || CurrentLink() != Link::kReused);
   if (asked || withOverview) {
-    const char* verb = overview_ == OverviewSupport::kXover ? "XOVER " : "OVER ";
-    Send(withOverview ? command + verb + std::to_string(early->first) + "-" + std::to_string(early->last) + "\r\n"
-                      : command,
-         true);
+    Send(withOverview ? command + OverviewCommand(*early) : command, true);
     if (asked) ReadOverviewAnswers();
     answered = NextLine(line, sizeof line);
     roundTrip_ = Now() - sent;
