@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "app/LinkHandler.h"
 #include "app/LinkListener.h"
-#include "app/MessageCodes.h"
-#include "app/PLException.h"
+#include "core/MessageCodes.h"
+#include "core/PLException.h"
 #include "compose/OutboxQueue.h"
 #include "compose/PostWindow.h"
 #include "kit/interface/MWindow.h"

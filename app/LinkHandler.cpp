@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/NewsLink.h"
-#include "app/PLException.h"
+#include "core/PLException.h"
 #include "kit/interface/Alert.h"
 #include "prefs/GroupBrowser.h"
 #include "prefs/ServerList.h"

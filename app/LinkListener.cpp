@@ -1,6 +1,6 @@
 #include "app/LinkListener.h"
 
-#include "app/MessageCodes.h"
+#include "core/MessageCodes.h"
 
 namespace {
 // Sent to itself at the end, so that the wait ends at once.

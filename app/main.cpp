@@ -5,9 +5,9 @@
 #include <string>
 
 #include "app/BApp.h"
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "app/LinkListener.h"
-#include "app/MessageCodes.h"
+#include "core/MessageCodes.h"
 #include "app/NewsLink.h"
 
 namespace {

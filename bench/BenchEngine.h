@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Globals.h"
-#include "app/MessageCodes.h"
+#include "core/Globals.h"
+#include "core/MessageCodes.h"
 #include "nntp/NNTPLooper.h"
 #include "store/GroupFolder.h"
 #include "store/NewsDirs.h"

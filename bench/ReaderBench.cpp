@@ -19,7 +19,7 @@
 #include <string>
 #include <thread>
 
-#include "app/MessageCodes.h"
+#include "core/MessageCodes.h"
 #include "kit/interface/ColumnListView.h"
 #include "kit/interface/MApplication.h"
 #include "kit/storage/Directory.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "app/PLException.h"
+#include "core/PLException.h"
 #include "store/ArticleHeader.h"
 #include "store/GroupFolder.h"
 #include "store/MimeText.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "app/PLException.h"
+#include "core/PLException.h"
 #include "compose/AnsweredArticle.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/MessageCodes.h"
-#include "app/PLException.h"
+#include "core/MessageCodes.h"
+#include "core/PLException.h"
 #include "compose/PostWindow.h"
 #include "kit/interface/Alert.h"
 #include "kit/interface/CLVColumn.h"

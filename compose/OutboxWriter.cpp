@@ -1,6 +1,6 @@
 #include "compose/OutboxWriter.h"
 
-#include "app/PLException.h"
+#include "core/PLException.h"
 #include "store/StagedFile.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <random>
 
-#include "app/MessageCodes.h"
-#include "app/PLException.h"
+#include "core/MessageCodes.h"
+#include "core/PLException.h"
 #include "compose/MimeEncoding.h"
 #include "compose/OutboxWriter.h"
 #include "datetime/Rfc5322Date.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/messaging/Message.h"
+#include "kit/support/Clock.h"
 
 // What the compose window holds when the user sends or saves.
 struct ArticleDraft {
@@ -45,7 +46,7 @@ class OutgoingArticle {
   // before the file is made; a failure raises the PLException family and
   // leaves no file behind.
   std::string Save(time_t now) const;
-  std::string Save() const { return Save(std::time(nullptr)); }
+  std::string Save() const { return Save(real_time_clock()); }
 
   // "YYYYMMDD.hhmmss.address" in local time; a "/" in the address becomes
   // "_" and a long address is cut so that the name fits the file system.

@@ -1,7 +1,7 @@
 #include "compose/PostWindow.h"
 
-#include "app/MessageCodes.h"
-#include "app/PLException.h"
+#include "core/MessageCodes.h"
+#include "core/PLException.h"
 #include "compose/AnsweredArticle.h"
 #include "kit/interface/Alert.h"
 #include "kit/storage/Entry.h"

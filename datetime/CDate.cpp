@@ -4,6 +4,7 @@
 
 #include "datetime/CalendarMath.h"
 #include "datetime/IntegerMath.h"
+#include "kit/support/Clock.h"
 
 using datetime_math::FloorDiv;
 using datetime_math::FloorMod;
@@ -26,7 +27,7 @@ const char *CDate::WeekdayName2(long w) { return Lookup(weekdays2, w, 0); }
 const char *CDate::WeekdayName3(long w) { return Lookup(weekdays3, w, 0); }
 
 CDate::CDate() : day(1), month(1), year(1970) {
-  time_t now = time(nullptr);
+  time_t now = real_time_clock();
   struct tm local {};
   if (localtime_r(&now, &local) == nullptr)
     return;

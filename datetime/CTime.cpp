@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "datetime/IntegerMath.h"
+#include "kit/support/Clock.h"
 
 using datetime_math::Clamp;
 using datetime_math::FloorDiv;
@@ -19,7 +20,7 @@ int32 Product32(int32 a, int32 b) {
 }  // namespace
 
 CTime::CTime() {
-  time_t now = time(nullptr);
+  time_t now = real_time_clock();
   struct tm local {};
   if (localtime_r(&now, &local) == nullptr)
     return;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/PLException.h"
+#include "core/PLException.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzFolder.h"
 #include "kit/storage/Directory.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "app/Globals.h"
-#include "app/MessageCodes.h"
-#include "app/PLException.h"
+#include "core/Globals.h"
+#include "core/MessageCodes.h"
+#include "core/PLException.h"
 #include "nntp/NNTPLooper.h"
 #include "nntp/ReplyText.h"
 

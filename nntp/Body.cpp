@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Globals.h"
-#include "app/MessageCodes.h"
-#include "app/PLException.h"
+#include "core/Globals.h"
+#include "core/MessageCodes.h"
+#include "core/PLException.h"
 #include "kit/interface/Alert.h"
 #include "kit/storage/Directory.h"
 #include "nntp/BodyPipeline.h"

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "app/PLException.h"
+#include "core/PLException.h"
 #include "kit/net/NetEndpoint.h"
 #include "kit/net/ServerAddress.h"
 #include "store/ServerFile.h"

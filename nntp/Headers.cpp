@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Globals.h"
-#include "app/MessageCodes.h"
-#include "app/PLException.h"
+#include "core/Globals.h"
+#include "core/MessageCodes.h"
+#include "core/PLException.h"
 #include "kit/interface/Alert.h"
 #include "kit/storage/Directory.h"
 #include "kit/storage/Entry.h"
@@ -28,6 +28,7 @@
 #include "store/NewArticle.h"
 #include "store/SafeName.h"
 #include "store/StagedFile.h"
+#include "kit/support/Clock.h"
 
 namespace {
 // "No such article" in both its forms (by number, by message-id).
@@ -78,7 +79,7 @@ status_t NNTPLooper::StoreArticle(const BDirectory& folder, int32 number, const 
   std::optional<std::string> usable = ArticleFileName(messageId, &id);
   *name = usable.value_or("");
   if (!usable) return B_OK;
-  return NewArticle(group, number, id, std::move(content), std::time(nullptr)).Store(folder, *name);
+  return NewArticle(group, number, id, std::move(content), real_time_clock()).Store(folder, *name);
 }
 
 std::string NNTPLooper::StopText(const std::string& group, int64 first, int64 last, int64 done,

@@ -3,9 +3,9 @@
 #include <sstream>
 #include <string>
 
-#include "app/Globals.h"
-#include "app/MessageCodes.h"
-#include "app/PLException.h"
+#include "core/Globals.h"
+#include "core/MessageCodes.h"
+#include "core/PLException.h"
 #include "kit/net/NetEndpoint.h"
 #include "kit/net/ServerAddress.h"
 #include "kit/storage/Directory.h"

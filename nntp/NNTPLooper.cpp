@@ -5,12 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/Globals.h"
-#include "app/MessageCodes.h"
-#include "app/PLException.h"
+#include "core/Globals.h"
+#include "core/MessageCodes.h"
+#include "core/PLException.h"
 #include "kit/net/NetEndpoint.h"
 #include "nntp/IdleTimer.h"
 #include "nntp/Requests.h"
+#include "kit/support/Clock.h"
 
 int32 ReplyCode(const char* line, int32 fallback) {
   char* end = nullptr;
@@ -326,10 +327,7 @@ std::string NNTPLooper::LostReason() const {
   return failure_.empty() ? std::string("the connection was lost") : failure_;
 }
 
-bigtime_t NNTPLooper::Now() {
-  using namespace std::chrono;
-  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
+bigtime_t NNTPLooper::Now() { return system_time(); }
 
 void NNTPLooper::Disconnect() {
   debug.SendToConsole("Disconnect()", 2);

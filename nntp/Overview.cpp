@@ -15,14 +15,15 @@
 #include <thread>
 #include <vector>
 
-#include "app/Globals.h"
-#include "app/PLException.h"
+#include "core/Globals.h"
+#include "core/PLException.h"
 #include "kit/storage/Directory.h"
 #include "nntp/NNTPLooper.h"
 #include "nntp/ReplyText.h"
 #include "store/ArticleQueue.h"
 #include "store/GroupFolder.h"
 #include "store/NewArticle.h"
+#include "kit/support/Clock.h"
 
 namespace {
 constexpr int32 kCapabilityList = 101;
@@ -319,7 +320,7 @@ bool NNTPLooper::StoreOverviewLine(const std::string& line, const std::string& g
   std::string id;
   if (std::optional<std::string> name = ArticleFileName(article->messageId, &id))
     writing_->Add(article->number, std::move(*name),
-                  NewArticle(group, int32(article->number), id, std::move(article->headers), std::time(nullptr)));
+                  NewArticle(group, int32(article->number), id, std::move(article->headers), real_time_clock()));
   pipeline->Reached(article->number);
   return !writing_->HasFailed();
 }

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <string>
 
-#include "app/MessageCodes.h"
-#include "app/PLException.h"
+#include "core/MessageCodes.h"
+#include "core/PLException.h"
 #include "kit/storage/Directory.h"
 #include "nntp/NNTPLooper.h"
 #include "nntp/ReplyText.h"

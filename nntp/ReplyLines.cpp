@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/MessageCodes.h"
-#include "app/PLException.h"
+#include "core/MessageCodes.h"
+#include "core/PLException.h"
 #include "kit/storage/Directory.h"
 #include "nntp/NNTPLooper.h"
 #include "nntp/ReplyText.h"

@@ -1,6 +1,6 @@
 #include "nntp/Requests.h"
 
-#include "app/MessageCodes.h"
+#include "core/MessageCodes.h"
 
 namespace requests {
 namespace {

@@ -1,6 +1,6 @@
 #include "prefs/GroupBrowser.h"
 
-#include "app/PLException.h"
+#include "core/PLException.h"
 #include "kit/storage/Directory.h"
 #include "store/NewsDirs.h"
 #include "store/SafeName.h"

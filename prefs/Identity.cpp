@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/PLException.h"
+#include "core/PLException.h"
 #include "store/NewsDirs.h"
 #include "store/UserFile.h"
 

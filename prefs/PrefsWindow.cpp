@@ -9,8 +9,8 @@
 #include <ctime>
 #include <thread>
 
-#include "app/MessageCodes.h"
-#include "app/PLException.h"
+#include "core/MessageCodes.h"
+#include "core/PLException.h"
 #include "kit/interface/GuiLooperPump.h"
 #include "kit/interface/Layout.h"
 #include "kit/interface/MApplication.h"
@@ -32,6 +32,7 @@
 #include "store/GroupExpiry.h"
 #include "store/GroupFolder.h"
 #include "store/NewsDirs.h"
+#include "kit/support/Clock.h"
 
 namespace {
 
@@ -483,7 +484,7 @@ void PrefsWindow::Expire() {
     std::string group = SelectedText(subscriptions_);
     if (group.empty()) throw PLException("Choose a subscribed group to expire");
     int32 days = expireDays_->value();
-    int64 now = std::time(nullptr);
+    int64 now = real_time_clock();
     GroupExpiry expiry(alldirs->News(), group);
     GroupExpiry::Result found = expiry.Preview(days, now);
     if (found.status != B_OK) throw PLDirectoryError("Not a subscribed group: \"" + group + "\"");

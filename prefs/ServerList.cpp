@@ -1,6 +1,6 @@
 #include "prefs/ServerList.h"
 
-#include "app/PLException.h"
+#include "core/PLException.h"
 #include "kit/net/TlsVerdict.h"
 #include "kit/storage/Directory.h"
 #include "store/KnownCapabilities.h"

@@ -1,6 +1,6 @@
 #include "prefs/Subscriptions.h"
 
-#include "app/PLException.h"
+#include "core/PLException.h"
 #include "kit/storage/Entry.h"
 #include "store/GroupFolder.h"
 #include "store/NewsDirs.h"

@@ -1,6 +1,6 @@
 #include "reader/ArticleSummary.h"
 
-#include "app/PLException.h"
+#include "core/PLException.h"
 #include "datetime/LocalDate.h"
 #include "kit/storage/Directory.h"
 #include "kit/storage/Entry.h"

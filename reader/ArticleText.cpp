@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "app/PLException.h"
+#include "core/PLException.h"
 #include "datetime/LocalDate.h"
 #include "kit/storage/File.h"
 #include "store/MimeText.h"

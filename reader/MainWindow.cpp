@@ -5,8 +5,8 @@
 #include <QSizePolicy>
 #include <QSplitter>
 
-#include "app/MessageCodes.h"
-#include "app/PLException.h"
+#include "core/MessageCodes.h"
+#include "core/PLException.h"
 #include "compose/AnsweredArticle.h"
 #include "compose/MailReply.h"
 #include "compose/OwnArticle.h"

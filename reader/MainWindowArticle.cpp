@@ -2,9 +2,9 @@
 // request, and showing the body when it arrives while still selected.
 #include <string>
 
-#include "app/Globals.h"
-#include "app/MessageCodes.h"
-#include "app/PLException.h"
+#include "core/Globals.h"
+#include "core/MessageCodes.h"
+#include "core/PLException.h"
 #include "kit/interface/ColumnListView.h"
 #include "kit/interface/MTextView.h"
 #include "kit/storage/Directory.h"

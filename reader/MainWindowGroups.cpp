@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/MessageCodes.h"
-#include "app/PLException.h"
+#include "core/MessageCodes.h"
+#include "core/PLException.h"
 #include "kit/interface/ColumnListView.h"
 #include "kit/interface/MButton.h"
 #include "kit/interface/MStatusBar.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/PLException.h"
+#include "core/PLException.h"
 #include "kit/interface/CLVContainerView.h"
 #include "kit/interface/ColumnListView.h"
 #include "kit/interface/Layout.h"
@@ -21,6 +21,7 @@
 #include "store/GroupIndex.h"
 #include "store/NewsDirs.h"
 #include "store/NewsFile.h"
+#include "kit/support/Clock.h"
 
 namespace {
 // Through the group's summary index: only files that changed since it was
@@ -106,7 +107,7 @@ void MainWindow::ReadHeaders() {
     DirectoryOfSelectedGroup(groups_->CurrentSelection());
     // Every record is there before the first row is made, so a failure
     // leaves the list empty rather than half filled.
-    headerModel_.Reset(ReadGroup(news, SelectedGroupName()), std::time(nullptr));
+    headerModel_.Reset(ReadGroup(news, SelectedGroupName()), real_time_clock());
     // One batch: one relayout and one repaint for the whole group.
     headers_->AddList(headerModel_.MakeRows());
     ShowCounts(SelectedGroupName(), headerModel_.Counts());

@@ -3,8 +3,8 @@
 // leaving the filter field.
 #include <string>
 
-#include "app/Globals.h"
-#include "app/PLException.h"
+#include "core/Globals.h"
+#include "core/PLException.h"
 #include "kit/interface/ColumnListView.h"
 #include "kit/interface/MStringView.h"
 #include "kit/interface/MTextControl.h"

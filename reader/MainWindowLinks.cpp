@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/MessageCodes.h"
-#include "app/PLException.h"
+#include "core/MessageCodes.h"
+#include "core/PLException.h"
 #include "kit/interface/ColumnListView.h"
 #include "kit/interface/MTextView.h"
 #include "kit/storage/Directory.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/PLException.h"
+#include "core/PLException.h"
 #include "kit/storage/Directory.h"
 #include "kit/storage/Entry.h"
 #include "store/GroupFolder.h"

@@ -10,6 +10,7 @@
 #include "kit/storage/File.h"
 #include "store/SafeName.h"
 #include "store/StagedFile.h"
+#include "kit/support/Clock.h"
 
 // The file: a header, then one fixed-size slot per article file, then the
 // texts of all records. Numbers are in the machine's own byte order (the
@@ -88,10 +89,7 @@ void ForEachAtOnce(size_t count, const std::function<void(size_t)>& work) {
   for (std::thread& helper : helpers) helper.join();
 }
 
-int64 Now() {
-  using namespace std::chrono;
-  return duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
-}
+int64 Now() { return real_time_clock_usecs() * 1000; }
 
 // Reads the texts of one slot: kTexts of (uint32 length, bytes), filling
 // exactly `length` bytes. False for anything else.

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/DebugConsole.h"
+#include "core/DebugConsole.h"
 #include "kit/messaging/RemoteMessenger.h"
 
 int main(int argc, char** argv) {

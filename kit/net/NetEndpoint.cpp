@@ -19,13 +19,11 @@
 #include "kit/net/DeflateStream.h"
 #include "kit/net/NetBuffer.h"
 #include "kit/net/TlsSession.h"
+#include "kit/support/Clock.h"
 
 namespace {
 
-bigtime_t Now() {
-  using namespace std::chrono;
-  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
+bigtime_t Now() { return system_time(); }
 
 bigtime_t DeadlineAfter(bigtime_t timeout) {
   if (timeout == B_INFINITE_TIMEOUT)

@@ -1,4 +1,5 @@
 #include "kit/net/TlsSession.h"
+#include "kit/support/Clock.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -142,10 +143,7 @@ BTlsSession::~BTlsSession() {
   if (context_) SSL_CTX_free(context_);
 }
 
-bigtime_t BTlsSession::Now() {
-  using namespace std::chrono;
-  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
+bigtime_t BTlsSession::Now() { return system_time(); }
 
 bigtime_t BTlsSession::DeadlineAfter(bigtime_t timeout) {
   if (timeout == B_INFINITE_TIMEOUT) return B_INFINITE_TIMEOUT;

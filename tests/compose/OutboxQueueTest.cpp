@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "app/MessageCodes.h"
+#include "core/MessageCodes.h"
 #include "kit/messaging/MessagePort.h"
 #include "store/StagedFile.h"
 #include "tests/prefs/NewsHome.h"

@@ -7,7 +7,7 @@
 #include <regex>
 #include <set>
 
-#include "app/MessageCodes.h"
+#include "core/MessageCodes.h"
 #include "compose/OutgoingArticle.h"
 #include "prefs/Identity.h"
 #include "prefs/Subscriptions.h"

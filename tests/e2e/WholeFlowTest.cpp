@@ -5,7 +5,7 @@
 
 #include <QTest>
 
-#include "app/MessageCodes.h"
+#include "core/MessageCodes.h"
 #include "nntp/NNTPLooper.h"
 #include "compose/PostWindow.h"
 #include "kit/interface/ColumnListView.h"

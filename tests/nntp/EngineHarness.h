@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Globals.h"
-#include "app/MessageCodes.h"
+#include "core/Globals.h"
+#include "core/MessageCodes.h"
 #include "kit/net/ServerAddress.h"
 #include "kit/storage/File.h"
 #include "nntp/NNTPLooper.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/PLException.h"
+#include "core/PLException.h"
 #include "store/NewsDirs.h"
 #include "store/ServerFile.h"
 #include "tests/nntp/EngineHarness.h"

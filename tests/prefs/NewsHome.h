@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "app/PLException.h"
+#include "core/PLException.h"
 #include "store/NewsDirs.h"
 #include "tests/support/DiskHelpers.h"
 #include "tests/support/AlertRecorder.h"

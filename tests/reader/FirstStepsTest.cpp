@@ -2,7 +2,7 @@
 // begin on an empty store, and how to get a body that is still on the server.
 #include <gtest/gtest.h>
 
-#include "app/MessageCodes.h"
+#include "core/MessageCodes.h"
 #include "kit/interface/ColumnListView.h"
 #include "kit/interface/MTextView.h"
 #include "reader/MainWindow.h"

@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "app/MessageCodes.h"
+#include "core/MessageCodes.h"
 #include "kit/interface/ColumnListView.h"
 #include "kit/interface/MTextView.h"
 #include "kit/storage/Directory.h"

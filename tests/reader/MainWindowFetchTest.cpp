@@ -6,7 +6,7 @@
 #include <QMainWindow>
 #include <algorithm>
 
-#include "app/MessageCodes.h"
+#include "core/MessageCodes.h"
 #include "kit/interface/ColumnListView.h"
 #include "kit/interface/MButton.h"
 #include "kit/interface/MStatusBar.h"

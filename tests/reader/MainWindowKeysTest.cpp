@@ -9,7 +9,7 @@
 #include <QMainWindow>
 #include <QTextCursor>
 
-#include "app/MessageCodes.h"
+#include "core/MessageCodes.h"
 #include "kit/interface/CLVEasyItem.h"
 #include "kit/interface/ColumnListView.h"
 #include "kit/interface/MStringView.h"

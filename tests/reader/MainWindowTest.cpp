@@ -13,7 +13,7 @@
 #include <QTextCursor>
 #include <filesystem>
 
-#include "app/MessageCodes.h"
+#include "core/MessageCodes.h"
 #include "compose/PostWindow.h"
 #include "kit/interface/CLVContainerView.h"
 #include "kit/interface/ColumnListView.h"

@@ -2,7 +2,7 @@
 
 #include <QAbstractItemModel>
 
-#include "app/MessageCodes.h"
+#include "core/MessageCodes.h"
 #include "kit/interface/CLVEasyItem.h"
 #include "kit/interface/ColumnListView.h"
 #include "prefs/Subscriptions.h"

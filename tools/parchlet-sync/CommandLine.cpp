@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "store/NewsDirs.h"
 #include "tools/parchlet-sync/Commands.h"
 #include "tools/parchlet-sync/SyncSession.h"

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <tuple>
 
-#include "app/MessageCodes.h"
-#include "app/PLException.h"
+#include "core/MessageCodes.h"
+#include "core/PLException.h"
 #include "nntp/Requests.h"
 #include "prefs/Subscriptions.h"
 #include "store/BodyTarget.h"

@@ -6,7 +6,7 @@
 #include <ctime>
 #include <unordered_map>
 
-#include "app/PLException.h"
+#include "core/PLException.h"
 #include "kit/storage/Entry.h"
 #include "kit/storage/File.h"
 #include "prefs/Subscriptions.h"
@@ -18,6 +18,7 @@
 #include "store/StagedFile.h"
 #include "tools/parchlet-sync/Commands.h"
 #include "tools/parchlet-sync/SyncSession.h"
+#include "kit/support/Clock.h"
 
 namespace {
 
@@ -190,7 +191,7 @@ void ExpireCommand(SyncSession& session, const Arguments& arguments) {
   int32 days = Days(arguments.days);
   std::vector<std::string> groups = GroupsToExpire(arguments.words);
   BDirectory news = alldirs->News();
-  int64 now = std::time(nullptr);
+  int64 now = real_time_clock();
   GroupExpiry::Result total;
   for (const std::string& group : groups) {
     GroupExpiry::Result result = GroupExpiry(news, group).Remove(days, now);

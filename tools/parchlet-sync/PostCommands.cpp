@@ -2,7 +2,7 @@
 #include <iostream>
 #include <iterator>
 
-#include "app/PLException.h"
+#include "core/PLException.h"
 #include "compose/AnsweredArticle.h"
 #include "compose/OutboxQueue.h"
 #include "compose/OutgoingArticle.h"

@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <iostream>
 
-#include "app/MessageCodes.h"
-#include "app/PLException.h"
+#include "core/MessageCodes.h"
+#include "core/PLException.h"
 #include "nntp/CertificateProbe.h"
 #include "prefs/GroupBrowser.h"
 #include "prefs/ServerList.h"

@@ -1,6 +1,6 @@
 #include "tools/parchlet-sync/StatusOwner.h"
 
-#include "app/MessageCodes.h"
+#include "core/MessageCodes.h"
 #include "tools/parchlet-sync/Console.h"
 #include "tools/parchlet-sync/SyncEngine.h"
 

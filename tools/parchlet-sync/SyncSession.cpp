@@ -1,6 +1,6 @@
 #include "tools/parchlet-sync/SyncSession.h"
 
-#include "app/PLException.h"
+#include "core/PLException.h"
 
 SyncSession::SyncSession() : alerts_(console_) {}
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/MessageCodes.h"
+#include "core/MessageCodes.h"
 #include "kit/interface/MListView.h"
 #include "kit/interface/MTextControl.h"
 #include "kit/interface/StringItem.h"

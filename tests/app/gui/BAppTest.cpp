@@ -9,9 +9,9 @@
 #include <new>
 #include <stdexcept>
 
-#include "app/Globals.h"
-#include "app/MessageCodes.h"
-#include "app/PLException.h"
+#include "core/Globals.h"
+#include "core/MessageCodes.h"
+#include "core/PLException.h"
 #include "compose/PostWindow.h"
 #include "kit/interface/Alert.h"
 #include "kit/interface/MButton.h"

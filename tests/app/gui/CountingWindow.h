@@ -2,7 +2,7 @@
 // the last one, then handle it as their kind of window does.
 #pragma once
 
-#include "app/MessageCodes.h"
+#include "core/MessageCodes.h"
 #include "kit/interface/MWindow.h"
 #include "prefs/PrefsWindow.h"
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/MessageCodes.h"
+#include "core/MessageCodes.h"
 #include "compose/PostWindow.h"
 #include "kit/interface/CLVEasyItem.h"
 #include "kit/interface/ColumnListView.h"

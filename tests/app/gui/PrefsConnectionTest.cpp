@@ -8,7 +8,7 @@
 #include <QComboBox>
 #include <filesystem>
 
-#include "app/MessageCodes.h"
+#include "core/MessageCodes.h"
 #include "kit/interface/MButton.h"
 #include "kit/interface/MListView.h"
 #include "kit/interface/MStringView.h"

@@ -17,7 +17,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/MessageCodes.h"
+#include "core/MessageCodes.h"
 #include "kit/interface/MButton.h"
 #include "kit/interface/MListView.h"
 #include "kit/interface/MStatusBar.h"

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/MessageCodes.h"
+#include "core/MessageCodes.h"
 #include "kit/interface/MTextControl.h"
 #include "kit/interface/MTextView.h"
 #include "kit/interface/Menu.h"

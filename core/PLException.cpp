@@ -1,6 +1,6 @@
-#include "app/PLException.h"
+#include "core/PLException.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "kit/interface/Alert.h"
 
 void PLException::Alert(alert_type type) const {

@@ -1,4 +1,4 @@
-#include "app/DebugConsole.h"
+#include "core/DebugConsole.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "app/PLException.h"
+#include "core/PLException.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "kit/storage/StorageDefs.h"
 #include "tests/support/AlertRecorder.h"
 #include "tests/support/TempHome.h"

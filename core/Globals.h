@@ -3,8 +3,8 @@
 // one more line.
 #pragma once
 
-#include "app/DebugConsole.h"
-#include "app/LogFile.h"
+#include "core/DebugConsole.h"
+#include "core/LogFile.h"
 
 extern DebugConsole& debug;
 extern LogFile& logfile;

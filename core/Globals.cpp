@@ -1,4 +1,4 @@
-#include "app/Globals.h"
+#include "core/Globals.h"
 
 // One translation unit, so that `debug` is built before `logfile`: the
 // console hears "Program start" first. main() says "Normal program Exit".
