@@ -15,8 +15,10 @@ PACKAGES := g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
             qt6-base-dev inn2 attr fonts-dejavu-core \
             libssl-dev zlib1g-dev libgmime-3.0-dev libsecret-1-dev python3 \
             librsvg2-bin desktop-file-utils appstream groff-base dpkg-dev \
-            dbus gnome-keyring libsecret-tools
-# The last three let the tests run a private keyring of their own.
+            dbus gnome-keyring libsecret-tools tzdata locales
+# dbus, gnome-keyring and libsecret-tools let the tests run a private
+# keyring of their own; tzdata and locales the suite under other time
+# zones and locales (make test-matrix).
 # Only `make test-sanitize` and `make fuzz` need these: clang's sanitizers
 # see more (enum values, stack use after return) and bring libFuzzer.
 CLANG_PACKAGES := clang libclang-rt-14-dev
@@ -37,7 +39,7 @@ PROGRAMS := parchlet parchlet-sync debug-console
 # What `make install` and `make package` put in place besides the programs.
 INSTALLED := $(PROGRAMS) parchlet-icons
 
-.PHONY: all deps clang-deps build test test-sanitize fuzz fuzz-run run demo install package bench clean
+.PHONY: all deps clang-deps test-locales build test test-matrix test-sanitize fuzz fuzz-run run demo install package bench clean
 
 all: build
 
@@ -77,6 +79,24 @@ build: deps $(BUILD)/CMakeCache.txt
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The locales the matrix runs under; made where this may (root), said
+# where it may not.
+TEST_LOCALES := de_DE.UTF-8 tr_TR.UTF-8
+test-locales: deps
+	@tools/make-test-locales $(TEST_LOCALES)
+
+# The suite again in each pair of a time zone (both sides of UTC, a half
+# hour one) and a locale (German names and sorting, the Turkish dotless i,
+# plain C): the tests must not care which.
+TEST_MATRIX := UTC/C America/Los_Angeles/tr_TR.UTF-8 Pacific/Kiritimati/de_DE.UTF-8 Asia/Kolkata/C.UTF-8
+test-matrix: build test-locales
+	@for pair in $(TEST_MATRIX); do \
+	  zone=$${pair%/*}; lang=$${pair##*/}; \
+	  echo "== TZ=$$zone LANG=LC_ALL=$$lang"; \
+	  (cd $(BUILD) && TZ=$$zone LANG=$$lang LC_ALL=$$lang QT_QPA_PLATFORM=offscreen \
+	    ctest --output-on-failure -j $(JOBS) --timeout 600) || exit 1; \
+	done
 
 # The whole tree and every test with clang and -fsanitize=address,undefined.
 $(SANITIZE_BUILD)/CMakeCache.txt:

@@ -30,7 +30,8 @@ public:
 
   CTime &operator+=(const CTime &other);
   CTime &operator-=(const CTime &other);
-  // The products are 32-bit, wrapping as on the platform this came from.
+  // The products are 32-bit and wrap: spans are stored and passed as
+  // 32-bit fields, and callers rely on the same result on every machine.
   CTime &operator*=(long k);
   // Truncates towards zero; division by zero gives the zero span.
   CTime &operator/=(long k);

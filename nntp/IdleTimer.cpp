@@ -1,5 +1,7 @@
 #include "nntp/IdleTimer.h"
 
+#include "kit/support/Clock.h"
+
 IdleTimer::IdleTimer(BLooper* target, uint32 what) : target_(target), what_(what) {}
 
 IdleTimer::~IdleTimer() {
@@ -14,7 +16,7 @@ IdleTimer::~IdleTimer() {
 void IdleTimer::Arm(bigtime_t after, int32 token) {
   {
     std::lock_guard lock(mutex_);
-    due_ = Clock::now() + std::chrono::microseconds(after);
+    due_ = system_time() + after;
     token_ = token;
     if (!thread_.joinable()) thread_ = std::thread([this] { Wait(); });
   }
@@ -36,8 +38,8 @@ void IdleTimer::Wait() {
       changed_.wait(lock);
       continue;
     }
-    if (Clock::now() < *due_) {
-      changed_.wait_until(lock, *due_);
+    if (bigtime_t left = *due_ - system_time(); left > 0) {
+      changed_.wait_for(lock, std::chrono::microseconds(left));
       continue;
     }
     due_.reset();

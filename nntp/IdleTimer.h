@@ -26,14 +26,14 @@ class IdleTimer {
   static constexpr const char* kToken = "token";
 
  private:
-  using Clock = std::chrono::steady_clock;
   void Wait();
 
   BLooper* target_;
   uint32 what_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::optional<Clock::time_point> due_;
+  // On system_time()'s clock.
+  std::optional<bigtime_t> due_;
   int32 token_ = 0;
   bool ending_ = false;
   std::thread thread_;

@@ -149,7 +149,7 @@ bool NNTPLooper::KeptIsQuiet() {
   char byte;
   endpoint_->SetTimeout(0);
   int32 received = endpoint_->Receive(&byte, 1);
-  endpoint_->SetTimeout(kReceiveTimeout);
+  endpoint_->SetTimeout(limits_.silence);
   return received == B_TIMED_OUT;
 }
 
@@ -218,7 +218,7 @@ status_t NNTPLooper::Connect(const char* host, uint16 port) {
     endpoint_.reset();
     return status;
   }
-  endpoint_->SetTimeout(kReceiveTimeout);
+  endpoint_->SetTimeout(limits_.silence);
   SetLink(Link::kOpen);
   return B_OK;
 }
@@ -256,8 +256,8 @@ int32 NNTPLooper::Send(const void* data, uint32 size, bool log) {
 // server trickling bytes can't hold a request for longer than that.
 int32 NNTPLooper::ReceiveData(uint32 maxBytes) {
   if (!IsConnected()) return -1;
-  bigtime_t wait = kReceiveTimeout;
-  if (lineDue_ > 0) wait = std::min(lineDue_ - Now(), kReceiveTimeout);
+  bigtime_t wait = limits_.silence;
+  if (lineDue_ > 0) wait = std::min(lineDue_ - Now(), limits_.silence);
   if (wait <= 0) {
     Fail("server " + server_ + " sent no complete line for " + ReplyLimits::TimeText(limits_.lineTime));
     return B_TIMED_OUT;
@@ -269,10 +269,10 @@ int32 NNTPLooper::ReceiveData(uint32 maxBytes) {
     reader_.Feed(std::string_view(receiveBuffer_.data(), size_t(received)));
     return received;
   }
-  if (received == B_TIMED_OUT && wait < kReceiveTimeout)
+  if (received == B_TIMED_OUT && wait < limits_.silence)
     Fail("server " + server_ + " sent no complete line for " + ReplyLimits::TimeText(limits_.lineTime));
   else if (received == B_TIMED_OUT)
-    Fail("server " + server_ + " did not answer for " + ReplyLimits::TimeText(kReceiveTimeout));
+    Fail("server " + server_ + " did not answer for " + ReplyLimits::TimeText(limits_.silence));
   else
     SetLink(Link::kClosed);
   return received;

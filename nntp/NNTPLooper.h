@@ -34,7 +34,6 @@ enum class ServerSecurity;
 class NNTPLooper : public BLooper {
  public:
   static constexpr uint32 kReceiveChunk = 64 * 1024;
-  static constexpr bigtime_t kReceiveTimeout = 10 * 1000 * 1000;
   static constexpr uint32 kLineBufferSize = 1000;
   // How many HEAD commands wait for their replies at once. 128 hides a
   // 40 ms round trip well enough to fetch 2 000 headers in under a second;

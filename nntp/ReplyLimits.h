@@ -20,6 +20,8 @@ struct ReplyLimits {
   // No complete line for this long ends the request, even while single
   // bytes trickle in.
   bigtime_t lineTime = 60 * 1000 * 1000;
+  // No byte at all for this long ends it sooner.
+  bigtime_t silence = 10 * 1000 * 1000;
   // New articles one fetch takes of a group: the oldest of them, so that
   // the next fetch goes on from a clean boundary.
   int32 articlesPerFetch = 50000;

@@ -408,6 +408,8 @@ void PrefsWindow::GetGroupList() {
 void PrefsWindow::StopGroupList() {
   engine_->RequestStop();
   ShowListUnderWay(false);
+  stopping_ = true;
+  status_->SetText("Stopping\u2026");
 }
 
 void PrefsWindow::ListDone() {
@@ -418,7 +420,7 @@ void PrefsWindow::ListDone() {
 // The engine has shown why; the stored list stands and can be asked for again.
 void PrefsWindow::ListFailed() {
   ShowListUnderWay(false);
-  status_->SetText("Idle");
+  if (!stopping_) status_->SetText("Idle");
 }
 
 void PrefsWindow::ShowListUnderWay(bool underWay) {
@@ -528,7 +530,10 @@ void PrefsWindow::LoadPreferences() {
 }
 
 void PrefsWindow::SetStatus(const BMessage* message) {
-  status_->SetText(message->GetString(field::kStatus, ""));
+  std::string text = message->GetString(field::kStatus, "");
+  if (stopping_ && text != "Idle") return;
+  stopping_ = false;
+  status_->SetText(text);
 }
 
 std::string PrefsWindow::SelectedServer() const { return SelectedText(servers_); }

@@ -104,6 +104,9 @@ class PrefsWindow : public MWindow {
   // Moves while a group list comes in; the status line beside it counts
   // the groups as the engine reports them, the total is not known.
   MStatusBar* listProgress_;
+  // Stop was clicked and the engine has not said "Idle" since: what it
+  // reported before it saw the stop is no longer news.
+  bool stopping_ = false;
   QSpinBox* expireDays_;
   // Outlives the window until its batch is done: a list retrieval under
   // way still ends in the server file. Its reports to the closed window

@@ -1,6 +1,7 @@
 #include "store/GroupIndex.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -8,9 +9,9 @@
 #include <unordered_map>
 
 #include "kit/storage/File.h"
+#include "kit/support/Clock.h"
 #include "store/SafeName.h"
 #include "store/StagedFile.h"
-#include "kit/support/Clock.h"
 
 // The file: a header, then one fixed-size slot per article file, then the
 // texts of all records. Numbers are in the machine's own byte order (the
@@ -54,10 +55,7 @@ constexpr int kTexts = 6;  // name, subject, author, date, message-id, parent
 constexpr uint64 kMaxFile = uint64(1) << 31;
 constexpr uint64 kMaxName = B_FILE_NAME_LENGTH - 1;
 
-// A change this close to the time the index was made may have been missed
-// by it: the file system's clock moves in steps, so a later change can
-// carry the same time. Such files are read again.
-constexpr int64 kSettle = 1000000000;
+std::atomic<int64> settleTime{GroupIndex::kDefaultSettleTime};
 
 uint64 Sum(std::string_view bytes) {
   uint64 hash = 0x84222325cbf29ce4ull ^ bytes.size();
@@ -89,7 +87,7 @@ void ForEachAtOnce(size_t count, const std::function<void(size_t)>& work) {
   for (std::thread& helper : helpers) helper.join();
 }
 
-int64 Now() { return real_time_clock_usecs() * 1000; }
+int64 Now() { return file_system_time(); }
 
 // Reads the texts of one slot: kTexts of (uint32 length, bytes), filling
 // exactly `length` bytes. False for anything else.
@@ -194,6 +192,8 @@ GroupIndex::GroupIndex(const BDirectory& index, const BDirectory& news, const st
 
 GroupIndex::~GroupIndex() = default;
 
+void GroupIndex::SetSettleTime(int64 nanoseconds) { settleTime.store(nanoseconds, std::memory_order_relaxed); }
+
 void GroupIndex::Reset() {
   loaded_.reset();
   items_.clear();
@@ -282,7 +282,7 @@ int32 GroupIndex::KnownSlot(const std::string& name, const node_stat& info, int3
   Slot known = loaded_->SlotAt(slot);
   Stamp was{known.inode, known.size, known.modified, known.changed};
   Stamp now{info.inode, info.size, info.modified, info.changed};
-  if (was != now || known.changed + kSettle >= loaded_->Built()) return kRead;
+  if (was != now || known.changed + settleTime.load(std::memory_order_relaxed) >= loaded_->Built()) return kRead;
   *guess = slot + 1;
   return slot;
 }

@@ -46,6 +46,13 @@ class GroupIndex {
   bool UsedIndex() const { return used_; }
   bool WroteIndex() const { return wrote_; }
 
+  // A change this close before the index was made may have been missed by
+  // it: the file system's clock moves in steps, so a later change can
+  // carry the same time. Such files are read again. Tests shorten it
+  // instead of waiting for files to settle.
+  static constexpr int64 kDefaultSettleTime = 1'000'000'000;
+  static void SetSettleTime(int64 nanoseconds);
+
   // The first bytes of every index file, and its version.
   static constexpr std::string_view kMagic{"PRCHLIDX", 8};
   static constexpr uint32 kVersion = 1;

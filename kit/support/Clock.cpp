@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cassert>
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -16,11 +18,23 @@ bigtime_t Microseconds() {
   return duration_cast<microseconds>(Clock::now().time_since_epoch()).count();
 }
 
+// How far PARCHLET_TEST_NOW puts the time of day from the real one; 0
+// without it.
+bigtime_t StartingOffset() {
+  const char* value = std::getenv("PARCHLET_TEST_NOW");
+  if (value == nullptr || *value == '\0') return 0;
+  char* end = nullptr;
+  long long seconds = std::strtoll(value, &end, 10);
+  if (*end != '\0') return 0;
+  return bigtime_t(seconds) * 1'000'000 - Microseconds<std::chrono::system_clock>();
+}
+
 }  // namespace
 
 bigtime_t real_time_clock_usecs() {
   if (testClockSet.load(std::memory_order_acquire)) return testTimeOfDay.load(std::memory_order_relaxed);
-  return Microseconds<std::chrono::system_clock>();
+  static const bigtime_t offset = StartingOffset();
+  return Microseconds<std::chrono::system_clock>() + offset;
 }
 
 time_t real_time_clock() {
@@ -31,6 +45,12 @@ time_t real_time_clock() {
 
 bigtime_t system_time() {
   return Microseconds<std::chrono::steady_clock>() + forwardOffset.load(std::memory_order_relaxed);
+}
+
+int64 file_system_time() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return int64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
 TestClock::TestClock(time_t now) {

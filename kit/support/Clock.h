@@ -14,6 +14,14 @@ time_t real_time_clock();
 bigtime_t real_time_clock_usecs();
 // Microseconds on a clock that only runs forward, for spans and time-outs.
 bigtime_t system_time();
+// Nanoseconds since the epoch on the clock the kernel stamps file times
+// with: only to compare with those, never to show or to age anything, so
+// no test clock moves it.
+int64 file_system_time();
+
+// A test that runs one of the programs sets PARCHLET_TEST_NOW (seconds
+// since the epoch) in its environment: the program's time of day then
+// starts there and runs on.
 
 // A clock for tests. While one exists, the time of day stands where it
 // was set until the test moves it on; the forward clock keeps running

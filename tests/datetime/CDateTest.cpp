@@ -7,7 +7,9 @@
 #include <ctime>
 #include <ostream>
 
+#include "kit/support/Clock.h"
 #include "tests/datetime/CalendarReference.h"
+#include "tests/support/TestTime.h"
 
 // Lets gtest print dates as day.month.year.
 static void PrintTo(const CDate &d, std::ostream *os) {
@@ -46,19 +48,13 @@ TEST(CDate, EveryDayOfFourCenturiesMatchesTheCount) {
   EXPECT_EQ(bad, 0);
 }
 
+// Today is the local day of the clock's time, east and west of UTC.
 TEST(CDate, TodayIsTheLocalDate) {
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    time_t before = time(nullptr);
-    CDate today;
-    time_t after = time(nullptr);
-    struct tm local {};
-    localtime_r(&before, &local);
-    if (before != after)
-      continue;  // the clock moved on; the date may have too
-    EXPECT_EQ(today, CDate(local.tm_mday, local.tm_mon + 1, local.tm_year + 1900L));
-    return;
+  TestClock clock(1702915200);  // Monday, 18 December 2023 16:00 UTC
+  for (auto [zone, day] : {std::pair{"UTC", 18}, {"America/Los_Angeles", 18}, {"Pacific/Kiritimati", 19}}) {
+    ScopedTimeZone local(zone);
+    EXPECT_EQ(CDate(), CDate(day, 12, 2023L)) << zone;
   }
-  FAIL() << "the clock kept moving";
 }
 
 TEST(CDate, FieldsAreStoredUnchecked) {

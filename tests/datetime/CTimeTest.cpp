@@ -6,6 +6,10 @@
 #include <climits>
 #include <ctime>
 #include <ostream>
+#include <tuple>
+
+#include "kit/support/Clock.h"
+#include "tests/support/TestTime.h"
 
 static void PrintTo(const CTime &t, std::ostream *os) {
   *os << t.Day() << "d " << t.Hour() << ':' << t.Minute() << ':' << t.Second();
@@ -218,18 +222,13 @@ TEST(CTime, OrderIsTheOrderOfSeconds) {
 }
 
 TEST(CTime, NowIsTheLocalTimeOfDay) {
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    time_t before = time(nullptr);
-    CTime now;
-    time_t after = time(nullptr);
-    if (before != after)
-      continue;  // a second went by during the call
-    struct tm local {};
-    localtime_r(&before, &local);
-    ExpectFields(now, {0, local.tm_hour, local.tm_min, local.tm_sec});
-    return;
+  TestClock clock(1702915207);  // Monday, 18 December 2023 16:00:07 UTC
+  for (auto [zone, hour, minute] : {std::tuple{"UTC", 16, 0}, {"America/Los_Angeles", 8, 0},
+                                    {"Asia/Kolkata", 21, 30}, {"Pacific/Kiritimati", 6, 0}}) {
+    ScopedTimeZone local(zone);
+    SCOPED_TRACE(zone);
+    ExpectFields(CTime(), {0, hour, minute, 7});
   }
-  FAIL() << "the clock kept moving";
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 # `make install PREFIX=/usr DESTDIR=...` does, and checks the result the way
 # a desktop, a package checker and a user see it.
 set -uo pipefail
+# What the checks read (man pages, --help, package tools) is English and
+# matched byte for byte, whatever locale the suite runs in.
+export LC_ALL=C.UTF-8
 build=$1
 work=$(mktemp -d)
 reader=

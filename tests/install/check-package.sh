@@ -4,6 +4,9 @@
 # from it. With PARCHLET_PACKAGE_INSTALL=1, as root, it is also installed
 # with dpkg and removed again: only for a throwaway machine.
 set -uo pipefail
+# What the checks read (man pages, --help, package tools) is English and
+# matched byte for byte, whatever locale the suite runs in.
+export LC_ALL=C.UTF-8
 build=$1
 if ! command -v dpkg-deb >/dev/null; then
   echo "skipped: dpkg-deb (Debian dpkg) is missing"

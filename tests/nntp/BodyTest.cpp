@@ -168,7 +168,8 @@ TEST_F(BodyTest, AFileGoneIsAFileErrorAndNothingIsAskedForIt) {
 
 // Removed while its article came in: the article is not made again.
 TEST_F(BodyTest, AFileRemovedWhileItsArticleComesInStaysRemoved) {
-  server_.On("ARTICLE 5", Article("late\n").After(std::chrono::milliseconds(300)));
+  auto gate = std::make_shared<ReplyGate>();
+  server_.On("ARTICLE 5", Article("late\n").HeldBy(gate));
   std::future<void> end = engine_.ExpectEnd();
   for (const BMessage& message : {Connect(server_.ServerName()), GetBodyOf(kGroup, 5, kFile)})
     engine_.PostMessage(message);
@@ -177,6 +178,7 @@ TEST_F(BodyTest, AFileRemovedWhileItsArticleComesInStaysRemoved) {
   for (size_t count = 1; ReaderCommands(server_) != Lines{"GROUP misc.test", "ARTICLE 5"}; ++count)
     ASSERT_TRUE(server_.WaitForCommands(count));
   ASSERT_EQ(std::remove(Path().c_str()), 0);
+  gate->Open();
   ASSERT_EQ(end.wait_for(std::chrono::seconds(30)), std::future_status::ready);
   EXPECT_TRUE(Files(kGroup).empty());
   EXPECT_EQ(alerts_.Texts(), Lines{"The body of article 5 could not be stored: No such file or directory (" +

@@ -92,8 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
                  false, false, {1, 2, 3}}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
-// The receive time-out (10 s) ends the wait once.
+// The receive time-out (10 s, here shortened) ends the wait once.
 TEST_F(HeadersTest, AServerThatFallsSilentStopsTheFetchAndTheNextGoesOn) {
+  ReplyLimits limits;
+  limits.silence = 150 * 1000;
+  engine_.SetLimits(limits);
   ScriptedServer server;
   Serve(server, 1, 10);
   ServeHeads(server, 1, 3);
@@ -104,7 +107,7 @@ TEST_F(HeadersTest, AServerThatFallsSilentStopsTheFetchAndTheNextGoesOn) {
   EXPECT_EQ(Files(kGroup), FilesFor({1, 2, 3}));
   EXPECT_EQ(LastArticle(kGroup), 3);
   EXPECT_EQ(alerts_.Texts(),
-            Lines{Stopped("after article 3 of 10", "server " + server.ServerName() + " did not answer for 10 s")});
+            Lines{Stopped("after article 3 of 10", "server " + server.ServerName() + " did not answer for 150 ms")});
   EXPECT_EQ(Statuses().back(), "Idle");
 
   ASSERT_TRUE(Fetch(server));

@@ -193,7 +193,8 @@ TEST_F(KeptConnectionTest, AnotherServerEndsTheKeptConnectionWithQuit) {
 // Many bodies of one request go out together; a refused one is told of in
 // the server's words and the others are stored.
 TEST_F(KeptConnectionTest, ManyBodiesArePipelinedAndARefusalInTheMiddleSkipsOnlyItself) {
-  server_.On(Command(1), Article(1).After(300ms));
+  auto gate = std::make_shared<ReplyGate>();
+  server_.On(Command(1), Article(1).HeldBy(gate));
   server_.On(Command(3), Reply::Line("430 no such article"));
   for (int number = 2; number <= 6; ++number) server_.On(Command(number), Article(number));
   std::vector<requests::Article> articles;
@@ -209,6 +210,7 @@ TEST_F(KeptConnectionTest, ManyBodiesArePipelinedAndARefusalInTheMiddleSkipsOnly
     if (!allSent) std::this_thread::sleep_for(20ms);
   }
   EXPECT_TRUE(allSent);
+  gate->Open();
   ASSERT_EQ(end.wait_for(std::chrono::seconds(30)), std::future_status::ready);
   for (BMessage& report : owner_.Take()) reports_.push_back(report);
   EXPECT_EQ(alerts_.Texts(), Lines{"The server refused the body of article 3: 430 no such article"});

@@ -38,7 +38,7 @@ TEST_F(LineReaderTest, ALineSplitOverTwoReceivesComesOutWhole) {
 
 TEST_F(LineReaderTest, ALineNeedingThreeReceivesCompletesOnTheNextCall) {
   ScriptedServer server;
-  ConnectTo(server, Reply::Line("200 a greeting in three pieces").SplitAt({5, 12}, std::chrono::milliseconds(250)));
+  ConnectTo(server, Reply::Line("200 a greeting in three pieces").SplitAt({5, 12}, std::chrono::milliseconds(100)));
   EXPECT_FALSE(Read());
   EXPECT_TRUE(engine_.IsConnected());
   ASSERT_TRUE(Read());

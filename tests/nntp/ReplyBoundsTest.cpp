@@ -81,16 +81,17 @@ TEST_F(ReplyBoundsTest, AServerThatNumbersWithoutEndGivesOneFetchItsShare) {
 }
 
 TEST_F(ReplyBoundsTest, BytesThatTrickleEndTheRequestAtTheLineTime) {
-  Limit([](ReplyLimits* limits) { limits->lineTime = 1000 * 1000; });
+  // Shortened from a minute: a byte every 20 ms never makes a line in 150 ms.
+  Limit([](ReplyLimits* limits) { limits->lineTime = 150 * 1000; });
   ScriptedServer server;
   Serve(server, 1, 1);
-  server.On("HEAD 1", Head(1, IdOf(1), HeadersOf(1)).InPiecesOf(1, std::chrono::milliseconds(200)));
+  server.On("HEAD 1", Head(1, IdOf(1), HeadersOf(1)).InPiecesOf(1, std::chrono::milliseconds(20)));
   Subscribe(kGroup, server.ServerName(), 0);
   ASSERT_TRUE(Fetch(server));
   EXPECT_TRUE(Files(kGroup).empty());
   EXPECT_EQ(LastArticle(kGroup), 0);
   EXPECT_EQ(alerts_.Texts(), Lines{"Headers of misc.test stopped at article 1 of 1: server " + server.ServerName() +
-                                   " sent no complete line for 1 s; the next fetch goes on from there"});
+                                   " sent no complete line for 150 ms; the next fetch goes on from there"});
 }
 
 TEST_F(ReplyBoundsTest, ABodyLineUpToTheLimitIsStoredWholeAndALongerOneIsRefused) {

@@ -55,12 +55,14 @@ TEST_F(StopTest, AStoppedFetchKeepsWholeArticlesUpToWhereItStoppedAndDropsTheRes
   ScriptedServer server;
   Serve(server, 1, 10);
   Serve(server, 1, 3, "other.group");
-  // The second header keeps the fetch going long enough to be stopped.
-  server.On("HEAD 2", Head(2, IdOf(2), HeadersOf(2)).After(std::chrono::milliseconds(300)));
+  // The second header is held back until the fetch has been stopped.
+  auto gate = std::make_shared<ReplyGate>();
+  server.On("HEAD 2", Head(2, IdOf(2), HeadersOf(2)).HeldBy(gate));
   ServeHeads(server, 1, 10);
 
   std::future<void> end = FetchBothGroups(server);
   StopAtTheFirstHeader();
+  gate->Open();
   engine_.PostMessage(TestEngine::kBatchEnd);
   ASSERT_EQ(end.wait_for(std::chrono::seconds(30)), std::future_status::ready);
 
@@ -77,11 +79,13 @@ TEST_F(StopTest, AStoppedFetchKeepsWholeArticlesUpToWhereItStoppedAndDropsTheRes
 // reported all the same, so that a window gives "Get list" back.
 TEST_F(StopTest, AListStoppedBeforeItBeganStillEnds) {
   ScriptedServer server;
-  server.SetGreeting(Reply::Line("200 slow to greet").After(std::chrono::milliseconds(300)));
+  auto gate = std::make_shared<ReplyGate>();
+  server.SetGreeting(Reply::Line("200 slow to greet").HeldBy(gate));
   std::future<void> end = engine_.ExpectEnd();
   for (BMessage message : {Connect(server.ServerName()), GetList(server.ServerName()), BMessage(DISCONNECT)})
     engine_.PostMessage(message);
   engine_.RequestStop();
+  gate->Open();
   engine_.PostMessage(TestEngine::kBatchEnd);
   ASSERT_EQ(end.wait_for(std::chrono::seconds(30)), std::future_status::ready);
   for (BMessage& report : owner_.Take()) reports_.push_back(report);
@@ -114,7 +118,8 @@ TEST_F(StopTest, AStoppedOverviewFetchKeepsTheLinesStoredAndGoesOnFromThere) {
     if (n == 2) pause = reply.size();
   }
   reply += ".\r\n";
-  server.On("OVER 1-10", Reply::Raw(reply).SplitAt({pause}, std::chrono::milliseconds(300)), 1);
+  auto gate = std::make_shared<ReplyGate>();
+  server.On("OVER 1-10", Reply::Raw(reply).SplitAt({pause}, std::chrono::milliseconds(0)).HeldBy(gate, 1), 1);
   for (int32 first = 1; first <= 10; ++first) {
     std::string rest = "224 overview follows\n";
     for (int32 n = first; n <= 10; ++n) rest += OverviewLine(n) + "\n";
@@ -123,10 +128,11 @@ TEST_F(StopTest, AStoppedOverviewFetchKeepsTheLinesStoredAndGoesOnFromThere) {
 
   std::future<void> end = FetchBothGroups(server);
   // The progress line comes with the reply's first line, before it is
-  // stored: stopping waits for a stored article, within the pause.
-  for (int tries = 0; tries < 3000 && Files(kGroup).empty(); ++tries)
+  // stored: stopping waits for a stored article, while the rest is held.
+  for (int tries = 0; tries < 30000 && Files(kGroup).empty(); ++tries)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   engine_.RequestStop();
+  gate->Open();
   engine_.PostMessage(TestEngine::kBatchEnd);
   ASSERT_EQ(end.wait_for(std::chrono::seconds(30)), std::future_status::ready);
 

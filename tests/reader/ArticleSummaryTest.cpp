@@ -7,6 +7,10 @@
 #include <filesystem>
 
 #include "kit/storage/Directory.h"
+#include "kit/support/Clock.h"
+#include "reader/MainWindow.h"
+#include "reader/ReaderLayout.h"
+#include "tests/support/TestTime.h"
 #include "tests/reader/ReaderFixture.h"
 
 namespace {
@@ -73,7 +77,6 @@ TEST_F(ArticleSummaryTest, AnArticleStoredByAnEarlierVersionIsReadWhenShown) {
   EXPECT_EQ(summary.author, "François <f@example>");
   EXPECT_EQ(summary.time, 1702886707);
   EXPECT_EQ(summary.sortTime, 1702886707);
-  EXPECT_EQ(summary.DateCell(1702915200), "08:05");
   StoredArticle undated{.id = "2@example", .date = "no date at all"};
   ArticleSummary unread = Read(Store(kGroup, undated));
   EXPECT_EQ(unread.DateCell(1702915200), "no date at all");
@@ -118,5 +121,49 @@ TEST_F(ArticleSummaryTest, ASubfolderIsNoArticleFile) {
   std::filesystem::create_directory(NewsPath(std::string(kGroup) + "/sub"));
   ExpectRaised<PLFileError>([&] { Read("sub"); }, "Can't convert BEntry to article file");
 }
+
+// The list's date cell in the reader's own zone: the same article on the
+// same day reads differently on each side of UTC, and the "this week"
+// form follows the local day.
+struct ZoneCase {
+  const char* zone;
+  const char* date;  // the article's Date
+  time_t now;
+  const char* cell;
+};
+
+void PrintTo(const ZoneCase& c, std::ostream* out) { *out << c.zone << ' ' << c.date; }
+
+class DateCellInZone : public ReaderTest, public ::testing::WithParamInterface<ZoneCase> {};
+
+TEST_P(DateCellInZone, ShowsTheLocalTimeOfDayOrWeekday) {
+  const ZoneCase& c = GetParam();
+  ScopedTimeZone zone(c.zone);
+  TestClock clock(c.now);
+  Subscribe("news.example.net", kGroup);
+  Store(kGroup, {.id = "1@example", .subject = "Zoned", .date = c.date});
+  MainWindow* window = OpenRecorded();
+  using namespace reader_layout;
+  ClickRow(window->GroupsPane(), RowOf(window->GroupsPane(), kNameCell, kGroup), kNameCell);
+  EXPECT_EQ(CellOf(window->HeaderList(), 0, kDateCell), c.cell);
+  window->Quit();
+}
+
+// 1702915200: Monday, 18 December 2023 16:00 UTC.
+INSTANTIATE_TEST_SUITE_P(
+    Zones, DateCellInZone,
+    ::testing::Values(ZoneCase{"UTC", "Mon, 18 Dec 2023 09:05:07 +0100", 1702915200, "08:05"},
+                      // west: eight hours behind, the same morning
+                      ZoneCase{"America/Los_Angeles", "Mon, 18 Dec 2023 09:05:07 +0100", 1702915200, "00:05"},
+                      // west: an early UTC time is the day before there
+                      ZoneCase{"America/Los_Angeles", "Mon, 18 Dec 2023 03:00:00 +0000", 1702915200, "Sun 19:00"},
+                      // east by a half hour zone
+                      ZoneCase{"Asia/Kolkata", "Mon, 18 Dec 2023 09:05:07 +0100", 1702915200, "13:35"},
+                      // east by fourteen hours: 16:00 UTC is Tuesday there
+                      ZoneCase{"Pacific/Kiritimati", "Mon, 18 Dec 2023 09:05:07 +0100", 1702915200, "Mon 22:05"},
+                      ZoneCase{"Pacific/Kiritimati", "Mon, 18 Dec 2023 11:00:00 +0000", 1702915200, "01:00"},
+                      // a week before in the local days, whatever the zone
+                      ZoneCase{"Pacific/Kiritimati", "Mon, 11 Dec 2023 09:00:00 +0000", 1702915200, "2023-12-11"}),
+    [](const ::testing::TestParamInfo<ZoneCase>& info) { return "Row" + std::to_string(info.index); });
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "datetime/Rfc5322Date.h"
 #include "kit/interface/ColumnListView.h"
 #include "kit/interface/MButton.h"
 #include "kit/interface/MTextControl.h"
@@ -242,9 +243,9 @@ class GroupPictureTest : public HeaderOrderTest {
         when.tm_mday = thread.startDay;
         when.tm_hour = thread.startHour + post.hoursAfter;
         when.tm_min = (id * 7) % 60;
-        timegm(&when);
-        char date[64];
-        std::strftime(date, sizeof date, "%a, %d %b %Y %H:%M:00 +0000", &when);
+        // Written as the program writes dates: English names, whatever
+        // the locale the window runs in.
+        std::string date = Rfc5322Date(timegm(&when));
         Store(kGroup, {.id = name,
                        .subject = (i == 0 ? "" : "Re: ") + std::string(thread.subject),
                        .from = post.from,

@@ -17,6 +17,7 @@
 #include "tests/reader/RowPixels.h"
 #include "tests/support/qt/EventPump.h"
 #include "tests/support/qt/TestApplication.h"
+#include "tests/support/TestTime.h"
 
 namespace {
 
@@ -45,6 +46,9 @@ std::map<std::string, std::string> ParentsOf(const Lines& outline) {
 
 class HeaderListTest : public ReaderTest {
  protected:
+  // The dates the views show are as they read in UTC.
+  ScopedTimeZone utc_{"UTC"};
+
   void SetUp() override {
     ReaderTest::SetUp();
     Subscribe(kServer, kGroup);

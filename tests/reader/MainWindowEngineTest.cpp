@@ -214,8 +214,9 @@ TEST_F(ScriptedWindowTest, BodiesOneAfterTheOtherShareAConnectionThatClosingTheW
 
 TEST_F(ScriptedWindowTest, AnotherArticleSelectedBeforeTheBodyArrivesKeepsTheView) {
   ScriptThreads();
-  // Long enough for the test to choose another article meanwhile.
-  server_.On("ARTICLE <q/1@example>", Article(1, "q/1@example", "Late body.").After(std::chrono::milliseconds(1500)));
+  // Held back until the test has chosen another article.
+  auto gate = std::make_shared<ReplyGate>();
+  server_.On("ARTICLE <q/1@example>", Article(1, "q/1@example", "Late body.").HeldBy(gate));
   MainWindow* window = OpenWithHeaders();
   ClickRow(window->HeaderList(), Row(window, "Question"), kSubjectCell);
   size_t before = server_.Commands().size();
@@ -224,6 +225,7 @@ TEST_F(ScriptedWindowTest, AnotherArticleSelectedBeforeTheBodyArrivesKeepsTheVie
   ASSERT_TRUE(server_.WaitForCommands(before + 3));
   ClickRow(window->HeaderList(), Row(window, "Unrelated"), kSubjectCell);
   ASSERT_TRUE(Shows(window, "Subject: Unrelated\n"));
+  gate->Open();
   ASSERT_TRUE(PumpUntil([&] { return Location(kGroup, "q_1@example") == "local" &&
                                      window->StatusLine()->Text() == "Idle"; }));
   PumpEvents();

@@ -181,8 +181,9 @@ TEST_F(FetchWindowTest, StopDuringTheSecondGroupKeepsWholeArticlesAndDropsTheRes
   first.On("GROUP a.one", Reply::Line("211 1 1 1 a.one"));
   first.On("HEAD 1", Head(1, "a.one"));
   slow.On("GROUP b.two", Reply::Line("211 6 1 6 b.two"));
-  // The second header comes late enough for the test to press Stop meanwhile.
-  slow.On("HEAD 2", Head(2, "b.two").After(std::chrono::milliseconds(1000)));
+  // The second header is held back until the test has pressed Stop.
+  auto gate = std::make_shared<ReplyGate>();
+  slow.On("HEAD 2", Head(2, "b.two").HeldBy(gate));
   for (int number = 1; number <= 6; ++number) slow.On("HEAD " + std::to_string(number), Head(number, "b.two"));
   last.On("GROUP c.three", Reply::Line("211 1 1 1 c.three"));
   last.On("HEAD 1", Head(1, "c.three"));
@@ -199,6 +200,7 @@ TEST_F(FetchWindowTest, StopDuringTheSecondGroupKeepsWholeArticlesAndDropsTheRes
   PumpEvents();
   EXPECT_FALSE(window->FetchProgress()->IsShown());
   EXPECT_FALSE(window->StopButton()->isVisible());
+  gate->Open();
   // "Idle" comes once the stopped fetch has noted where it got to.
   ASSERT_TRUE(PumpUntil([&] { return slow.ClosedConnections() == 1 && window->StatusLine()->Text() == "Idle"; }))
       << window->StatusLine()->Text();

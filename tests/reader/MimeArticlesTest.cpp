@@ -10,6 +10,7 @@
 #include "tests/nntp/HandlerFixture.h"
 #include "tests/support/InnServer.h"
 #include "tests/support/MimeArticles.h"
+#include "tests/support/TestTime.h"
 
 namespace {
 
@@ -19,6 +20,9 @@ constexpr char kMimeGroup[] = "misc.mime";
 
 class MimeArticlesTest : public HandlerTest {
  protected:
+  // The table's cells and views are as they read in UTC.
+  ScopedTimeZone utc_{"UTC"};
+
   // Headers first, then every body; the list's lines cells are checked
   // in between: known from the start when the headers came from overview
   // lines, which count them, and empty otherwise.

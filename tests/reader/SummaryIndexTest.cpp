@@ -13,7 +13,10 @@
 #include "reader/HeaderModel.h"
 #include "reader/MainWindow.h"
 #include "reader/ReaderLayout.h"
+#include "kit/support/Clock.h"
 #include "tests/reader/ReaderFixture.h"
+#include "tests/store/IndexSettle.h"
+#include "tests/support/TestTime.h"
 #include "tests/support/qt/EventPump.h"
 
 namespace fs = std::filesystem;
@@ -41,9 +44,13 @@ class SummaryIndexTest : public ReaderTest {
 
   std::string IndexFile(const std::string& group) const { return CacheHome() + "/Parchlet/index/" + group; }
 
-  // The index trusts only files that have settled a little before it was
-  // made; the fixture's files settle once here.
-  static void LetFilesSettle() { std::this_thread::sleep_for(std::chrono::milliseconds(1100)); }
+  static void LetFilesSettle() { ShortIndexSettle::Wait(); }
+
+  ShortIndexSettle settle_;
+  // The dates shown are as they read in UTC on this day, two days after
+  // the fixture's first article.
+  ScopedTimeZone utc_{"UTC"};
+  TestClock clock_{1798027200};  // Wed, 23 Dec 2026 12:00:00 UTC
 
   // Everything both lists show, after the window opened with the group
   // selected.

@@ -69,7 +69,7 @@ class GroupExpiryTest : public TempHomeTest {
     return names;
   }
 
-  int64 now_ = std::time(nullptr);
+  int64 now_ = 1798027200;  // Wed, 23 Dec 2026 12:00:00 UTC
   std::unique_ptr<NewsDirs> dirs_;
   BDirectory news_;
 };

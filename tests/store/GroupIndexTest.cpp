@@ -17,6 +17,7 @@
 #include "kit/storage/Directory.h"
 #include "store/NewsDirs.h"
 #include "store/NewsFile.h"
+#include "tests/store/IndexSettle.h"
 #include "tests/support/DiskHelpers.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TempHome.h"
@@ -83,10 +84,9 @@ class GroupIndexTest : public TempHomeTest {
     return records;
   }
 
-  // The index trusts only files older than its own moment of listing by
-  // a little; waiting once lets every file made so far settle.
-  static void LetFilesSettle() { std::this_thread::sleep_for(std::chrono::milliseconds(1100)); }
+  static void LetFilesSettle() { ShortIndexSettle::Wait(); }
 
+  ShortIndexSettle settle_;
   std::optional<NewsDirs> dirs_;
 };
 

@@ -1,6 +1,11 @@
 #include "tests/support/ScriptedReply.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <stdexcept>
 
 ScriptedReply ScriptedReply::Line(std::string_view line) {
   return Raw(std::string(line) + "\r\n");
@@ -63,6 +68,23 @@ ScriptedReply& ScriptedReply::InPiecesOf(size_t size, Milliseconds gap) {
   for (size_t offset = std::max<size_t>(size, 1); offset < total; offset += std::max<size_t>(size, 1))
     offsets.push_back(offset);
   return SplitAt(std::move(offsets), gap);
+}
+
+ReplyGate::ReplyGate() : event_(eventfd(0, EFD_CLOEXEC)) {
+  if (event_ < 0) throw std::runtime_error("scripted reply: no eventfd for a gate");
+}
+
+ReplyGate::~ReplyGate() { close(event_); }
+
+void ReplyGate::Open() {
+  uint64_t one = 1;
+  [[maybe_unused]] ssize_t written = write(event_, &one, sizeof one);
+}
+
+ScriptedReply& ScriptedReply::HeldBy(std::shared_ptr<ReplyGate> gate, size_t piece) {
+  gate_ = std::move(gate);
+  gatedPiece_ = piece;
+  return *this;
 }
 
 ScriptedReply& ScriptedReply::After(Milliseconds delay) {

@@ -9,6 +9,24 @@
 #include <string_view>
 #include <vector>
 
+// Holds replies back until the test opens it: for a test that acts while
+// a reply is on its way, without guessing how long acting takes. Once
+// open it stays open.
+class ReplyGate {
+ public:
+  ReplyGate();
+  ~ReplyGate();
+  ReplyGate(const ReplyGate&) = delete;
+  ReplyGate& operator=(const ReplyGate&) = delete;
+
+  void Open();
+  // Readable once open: what the server polls on.
+  int Descriptor() const { return event_; }
+
+ private:
+  int event_;
+};
+
 class ScriptedReply {
  public:
   using Milliseconds = std::chrono::milliseconds;
@@ -32,6 +50,9 @@ class ScriptedReply {
   ScriptedReply& InPiecesOf(size_t size, Milliseconds gap = kDefaultGap);
   // Waits before the first byte.
   ScriptedReply& After(Milliseconds delay);
+  // Waits until the gate is open before the piece `piece` (0: before the
+  // first byte; with SplitAt, 1 holds back everything after the first cut).
+  ScriptedReply& HeldBy(std::shared_ptr<ReplyGate> gate, size_t piece = 0);
   // Closes the connection after the last piece (with InPiecesOf/SplitAt
   // and a cut-off Raw text: closing mid-reply).
   ScriptedReply& ThenClose();
@@ -47,6 +68,8 @@ class ScriptedReply {
   std::string Bytes() const;
   Milliseconds Gap() const { return gap_; }
   Milliseconds Delay() const { return delay_; }
+  const std::shared_ptr<ReplyGate>& Gate() const { return gate_; }
+  size_t GatedPiece() const { return gatedPiece_; }
   bool ClosesAfter() const { return close_; }
   const std::string& Forever() const { return forever_; }
   // True when the reply starts with the code 340: an article follows.
@@ -59,6 +82,8 @@ class ScriptedReply {
   std::vector<std::string> pieces_;
   Milliseconds gap_{0};
   Milliseconds delay_{0};
+  std::shared_ptr<ReplyGate> gate_;
+  size_t gatedPiece_ = 0;
   bool close_ = false;
   std::string forever_;
   std::shared_ptr<ScriptedReply> afterArticle_;

@@ -25,6 +25,7 @@ class ScriptedServer::Session {
  private:
   bool Play(const ScriptedReply& reply);
   bool Pause(Milliseconds delay);
+  bool WaitFor(const ReplyGate& gate);
   bool WriteAll(const std::string& bytes);
   bool ReadLine(std::string& line);
   bool ReadArticle(std::string& article);
@@ -68,6 +69,8 @@ bool ScriptedServer::Session::Play(const ScriptedReply& reply) {
   for (size_t i = 0; i < pieces.size(); ++i) {
     if (i > 0 && !Pause(reply.Gap()))
       return false;
+    if (reply.Gate() && i == reply.GatedPiece() && !WaitFor(*reply.Gate()))
+      return false;
     if (!WriteAll(pieces[i]))
       return false;
   }
@@ -82,6 +85,15 @@ bool ScriptedServer::Session::Pause(Milliseconds delay) {
     return !server_.stopping_;
   pollfd stop{server_.stopEvent_, POLLIN, 0};
   return poll(&stop, 1, int(delay.count())) == 0;
+}
+
+bool ScriptedServer::Session::WaitFor(const ReplyGate& gate) {
+  pollfd events[2] = {{gate.Descriptor(), POLLIN, 0}, {server_.stopEvent_, POLLIN, 0}};
+  for (;;) {
+    int ready = poll(events, 2, -1);
+    if (ready < 0 && errno == EINTR) continue;
+    return ready > 0 && events[1].revents == 0 && !server_.stopping_;
+  }
 }
 
 bool ScriptedServer::Session::WriteAll(const std::string& bytes) {

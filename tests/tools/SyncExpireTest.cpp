@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "kit/messaging/SupportDefs.h"
+#include "tests/support/TestTime.h"
 #include "tests/tools/ToolHome.h"
 
 namespace fs = std::filesystem;
@@ -37,11 +38,13 @@ class SyncExpireTest : public ToolHomeTest {
   void Article(const std::string& leaf, const std::string& state, int64 age, size_t size) {
     disk::Write(NewsPath(leaf), std::string(size, 'x'));
     if (!state.empty()) disk::SetXattr(NewsPath(leaf), "NEWS:state", state + '\0');
-    time_t when = std::time(nullptr) - age * kDay;
+    time_t when = clock_.Now() - age * kDay;
     struct timespec times[2] = {{when, 0}, {when, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, NewsPath(leaf).c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
   }
   bool Has(const std::string& leaf) const { return fs::exists(fs::symlink_status(NewsPath(leaf))); }
+
+  ProgramClock clock_{1798027200};  // Wed, 23 Dec 2026 12:00:00 UTC
 };
 
 TEST_F(SyncExpireTest, EveryGroupByDefaultWithTheNinetyDays) {

@@ -1,3 +1,4 @@
+#include "kit/support/Clock.h"
 #include "prefs/PrefsWindow.h"
 
 #include <gtest/gtest.h>
@@ -350,9 +351,9 @@ TEST_F(PrefsWindowTest, GetListFillsTheGroupsAndEnablesTheButtonAgain) {
 }
 
 TEST_F(PrefsWindowTest, ClosedDuringGetListItsEngineFinishesTheListAndEnds) {
+  auto gate = std::make_shared<ReplyGate>();
   ScriptedServer server({{"MODE READER", Reply::Line("200 reader")},
-                         {"LIST", Reply::Text("215 groups follow\ncomp.lang.c 10 1 y\n.").After(
-                                      std::chrono::milliseconds(200))}});
+                         {"LIST", Reply::Text("215 groups follow\ncomp.lang.c 10 1 y\n.").HeldBy(gate)}});
   ShowPage(1);
   AddServer(server.ServerName());
   Select("servers", server.ServerName());
@@ -360,6 +361,7 @@ TEST_F(PrefsWindowTest, ClosedDuringGetListItsEngineFinishesTheListAndEnds) {
   window_->Widget()->close();
   Settle();
   EXPECT_TRUE(WindowsOf<PrefsWindow>().empty());
+  gate->Open();
 
   // Deleted on its own thread once the batch is done (the sanitizer build
   // tells whether anything of it stays behind).
@@ -397,7 +399,10 @@ TEST_F(PrefsWindowTest, StoppingAListUnderWayKeepsTheStoredListAndGivesGetListBa
   Click("getlist");
   ASSERT_TRUE(Button("stoplist")->IsEnabled());
   Click("stoplist");
-  ASSERT_TRUE(PumpUntil([&] { return Button("getlist")->IsEnabled(); }));
+  EXPECT_TRUE(Button("getlist")->IsEnabled());
+  // The window says "Stopping…" until the engine says "Idle", once it
+  // has dropped the list; what it said before it saw the stop is not shown.
+  ASSERT_TRUE(PumpUntil([&] { return Status() == "Idle"; })) << Status();
   Settle();
   EXPECT_EQ(disk::Read(ServerPath(server.ServerName())), "old.group\n");
   EXPECT_FALSE(Button("stoplist")->IsEnabled());
@@ -437,7 +442,8 @@ TEST_F(PrefsWindowTest, WhileAListComesInABarMovesBesideTheCountOfGroups) {
 // at once, before the engine's answer.
 TEST_F(PrefsWindowTest, StoppingWhileConnectingGivesGetListBack) {
   ScriptedServer server({{"MODE READER", Reply::Line("200 reader")}, {"LIST", Reply::Text("215 list\nnew.group\n.")}});
-  server.SetGreeting(Reply::Line("200 slow server ready").After(std::chrono::milliseconds(1000)));
+  auto gate = std::make_shared<ReplyGate>();
+  server.SetGreeting(Reply::Line("200 slow server ready").HeldBy(gate));
   ShowPage(1);
   AddServer(server.ServerName());
   disk::Write(ServerPath(server.ServerName()), "old.group\n");
@@ -448,6 +454,7 @@ TEST_F(PrefsWindowTest, StoppingWhileConnectingGivesGetListBack) {
   EXPECT_TRUE(Button("getlist")->IsEnabled());
   EXPECT_FALSE(Button("stoplist")->IsEnabled());
   EXPECT_FALSE(Get<MStatusBar>("listprogress")->IsShown());
+  gate->Open();
   ASSERT_TRUE(PumpUntil([&] { return server.ClosedConnections() == 1 && Status() == "Idle"; })) << Status();
   Settle();
   Lines commands = server.Commands();
@@ -581,12 +588,13 @@ TEST_F(PrefsWindowTest, UnsubscribingAGroupWithArticlesAsksFirstAndCounts) {
 void AgedArticle(const std::string& path, const char* state, int age, size_t size) {
   disk::Write(path, std::string(size, 'x'));
   disk::SetXattr(path, "NEWS:state", std::string(state) + '\0');
-  time_t when = std::time(nullptr) - time_t(age) * 24 * 60 * 60;
+  time_t when = real_time_clock() - time_t(age) * 24 * 60 * 60;
   struct timespec times[2] = {{when, 0}, {when, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
 TEST_F(PrefsWindowTest, ExpireAsksAndThenSaysWhatItRemoved) {
+  TestClock clock(1798027200);  // Wed, 23 Dec 2026 12:00:00 UTC
   SelectStoredServer();
   SubscribeTo("comp.lang.c");
   const std::string group = GroupPath("comp.lang.c");
