@@ -90,6 +90,9 @@ class NNTPLooper : public BLooper {
   void SetBodyWindow(uint32 window) { bodyWindow_ = window > 0 ? window : 1; }
   // Like the limits: how long a kept connection stays open unused.
   void SetIdleTime(bigtime_t time) { idleTime_ = time; }
+  // Like the limits: a first exchange quicker than this counts as a short
+  // round trip (kShortTrip by default).
+  void SetShortTrip(bigtime_t time) { shortTrip_ = time; }
 
   void MessageReceived(BMessage* message) override;
   void Quit() override;
@@ -320,6 +323,7 @@ class NNTPLooper : public BLooper {
   bool headWindowSet_ = false;
   // How long the last GROUP took to be answered: the round trip.
   bigtime_t roundTrip_ = 0;
+  bigtime_t shortTrip_ = kShortTrip;
   bigtime_t lastProgress_ = 0;
   // What this connection's server said about overview lines.
   OverviewSupport overview_ = OverviewSupport::kUnknown;

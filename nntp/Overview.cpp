@@ -101,7 +101,7 @@ std::optional<OverviewPipeline::Range> NNTPLooper::EarlyOverview(int32 stored, i
   if (!useOverview_ || !known) return std::nullopt;
   if (stored < 0 && backlog != GroupFolder::kWholeBacklog) return std::nullopt;
   const int64 first = stored >= 0 ? int64(stored) + 1 : 1;
-  const int64 chunk = roundTrip_ < kShortTrip ? kShortTripFirstChunk : kOverviewChunk;
+  const int64 chunk = roundTrip_ < shortTrip_ ? kShortTripFirstChunk : kOverviewChunk;
   const int64 size = std::min<int64>(chunk, std::max<int32>(limits_.articlesPerFetch, 1));
   return OverviewPipeline::Range{first, first + size - 1};
 }

@@ -26,6 +26,9 @@
 class TestEngine : public NNTPLooper {
  public:
   static constexpr uint32 kBatchEnd = FourCC("tEND");
+  // A server on loopback is a short round trip away however loaded the
+  // machine is: what the engine asks first does not hang on it.
+  TestEngine() { SetShortTrip(10 * 1000 * 1000); }
   ~TestEngine() override { StopThread(); }
   void Stop() { StopThread(); }
 

@@ -215,6 +215,7 @@ TEST_F(OverviewTest, ALongRoundTripAsksForAWholeFirstChunk) {
   server.On(Early(1, NNTPLooper::kOverviewChunk), Overview(LinesOf(1, 2)));
   server.On("OVER 2001-3000", Overview(LinesOf(2999, 3000)));
   DelayProxy far(server.port(), std::chrono::milliseconds(15));
+  engine_.SetShortTrip(NNTPLooper::kShortTrip);
   Subscribe(kGroup, far.ServerName(), 0);
   ASSERT_TRUE(RunBatch({Connect(far.ServerName()), WithGroup(GET_HEADERS, kGroup), BMessage(DISCONNECT)}));
   EXPECT_EQ(ReaderCommands(server), Commands({"OVER 1-2000", "OVER 2001-3000"}));

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "tests/support/DelayProxy.h"
@@ -65,6 +66,23 @@ class SyncKillTest : public ToolHomeTest {
     std::vector<std::chrono::milliseconds> moments;
     for (int i = 0; i < count; ++i) moments.push_back(run * (i + 1) / (count + 1));
     return moments;
+  }
+
+  // Tries `kill` at each moment and counts the runs it cut short. Runs go
+  // faster than the one measured when the machine's load drops: while too
+  // few were cut, it tries again at moments half as late, up to three
+  // times more.
+  static int KillAt(std::vector<std::chrono::milliseconds> moments, int enough,
+                    const std::function<int(std::chrono::milliseconds)>& kill) {
+    int killed = 0;
+    for (int round = 0; round < 4 && killed < enough; ++round) {
+      for (std::chrono::milliseconds moment : moments) {
+        SCOPED_TRACE(moment.count());
+        killed += kill(moment);
+      }
+      for (std::chrono::milliseconds& moment : moments) moment /= 2;
+    }
+    return killed;
   }
 
   void AddAndSubscribe(const std::string& server) {
@@ -137,13 +155,12 @@ void SyncKillTest::KillHeadersAnywhere(const ScriptedServer& server, int article
   fromTheStart();
   std::chrono::milliseconds run = Duration({"headers"});
 
-  int killed = 0;
-  for (std::chrono::milliseconds moment : Moments(run, 12)) {
-    SCOPED_TRACE(moment.count());
+  int killed = KillAt(Moments(run, 12), 3, [&](std::chrono::milliseconds moment) {
     fromTheStart();
-    killed += KillDuring({"headers"}, moment);
+    bool cut = KillDuring({"headers"}, moment);
     ExpectOnlyWholeArticles();
-  }
+    return cut;
+  });
   EXPECT_GE(killed, 3) << "too few kills landed inside a run";
 
   // What the last kill left is mended by the next run.
@@ -215,10 +232,8 @@ TEST_F(SyncKillTest, ABodyKilledAnywhereIsNeverLocalUntilWhole) {
   fs::resize_file(path, header.size());
   disk::SetXattr(path, "PARCH:location", Nul("remote"));
 
-  int killed = 0;
-  for (std::chrono::milliseconds moment : Moments(run, 8)) {
-    SCOPED_TRACE(moment.count());
-    killed += KillDuring({"body", kGroup, "art1@example.net"}, moment);
+  int killed = KillAt(Moments(run, 8), 2, [&](std::chrono::milliseconds moment) {
+    bool cut = KillDuring({"body", kGroup, "art1@example.net"}, moment);
     EXPECT_TRUE(IsWhole(path)) << "the attributes went";
     if (disk::Xattr(path, "PARCH:location") == Nul("local")) {
       EXPECT_TRUE(disk::Read(path) == header + "\n" + body) << "a cut body counts as stored";
@@ -228,7 +243,8 @@ TEST_F(SyncKillTest, ABodyKilledAnywhereIsNeverLocalUntilWhole) {
       EXPECT_EQ(disk::Xattr(path, "PARCH:location"), Nul("remote"));
       EXPECT_TRUE(disk::Read(path) == header) << "the stored file was changed before the article was whole";
     }
-  }
+    return cut;
+  });
   EXPECT_GE(killed, 2) << "too few kills landed inside a run";
 
   EXPECT_TRUE(SyncOk({"body", kGroup, "art1@example.net"}) == body);
@@ -259,17 +275,16 @@ TEST_F(SyncKillTest, BodiesKilledAnywhereLeaveEachArticleOldOrWhole) {
   std::chrono::milliseconds run = Duration({"bodies", kGroup});
   forget();
 
-  int killed = 0;
-  for (std::chrono::milliseconds moment : Moments(run, 6)) {
-    SCOPED_TRACE(moment.count());
-    killed += KillDuring({"bodies", kGroup}, moment);
+  int killed = KillAt(Moments(run, 6), 2, [&](std::chrono::milliseconds moment) {
+    bool cut = KillDuring({"bodies", kGroup}, moment);
     for (int n = 1; n <= kArticles; ++n) {
       EXPECT_TRUE(IsWhole(path(n))) << n;
       bool local = disk::Xattr(path(n), "PARCH:location") == Nul("local");
       EXPECT_TRUE(disk::Read(path(n)) == (local ? HeaderLines(n) + "\n" + body : HeaderLines(n))) << n;
     }
     forget();
-  }
+    return cut;
+  });
   EXPECT_GE(killed, 2) << "too few kills landed inside a run";
 
   SyncOk({"bodies", kGroup});
@@ -292,11 +307,10 @@ TEST_F(SyncKillTest, APostKilledAnywhereLeavesNoCutArticleToSend) {
 
   // Reading the body from stdin takes most of a run and the writing comes
   // at its end: half the kills spread over the run, half crowd at its end.
-  int killed = 0;
-  for (std::chrono::milliseconds moment : Moments(run, 8)) {
-    killed += KillDuring({"post", kGroup, "Large"}, moment, input);
-    killed += KillDuring({"post", kGroup, "Large"}, run * 7 / 10 + moment * 4 / 10, input);
-  }
+  int killed = KillAt(Moments(run, 8), 3, [&](std::chrono::milliseconds moment) {
+    return int(KillDuring({"post", kGroup, "Large"}, moment, input)) +
+           int(KillDuring({"post", kGroup, "Large"}, run * 7 / 10 + moment * 4 / 10, input));
+  });
   EXPECT_GE(killed, 3) << "too few kills landed inside a run";
   for (const std::string& name : Entries(OutboxPath())) {
     if (name[0] == '.') continue;
@@ -332,8 +346,8 @@ TEST_F(SyncKillTest, SendKilledAnywherePostsEachArticleOnce) {
   // the article for each, a round trip each.
   const std::chrono::milliseconds run = 60ms * 2 * (2 + 2 * kArticles);
 
-  int killed = 0;
-  for (std::chrono::milliseconds moment : Moments(run, 10)) killed += KillDuring({"send"}, moment);
+  int killed =
+      KillAt(Moments(run, 10), 2, [&](std::chrono::milliseconds moment) { return KillDuring({"send"}, moment); });
   EXPECT_GE(killed, 2) << "too few kills landed inside a run";
 
   SyncOk({"send"});

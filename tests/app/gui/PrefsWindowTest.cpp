@@ -450,6 +450,8 @@ TEST_F(PrefsWindowTest, StoppingWhileConnectingGivesGetListBack) {
   Select("servers", server.ServerName());
   Click("getlist");
   ASSERT_TRUE(Button("stoplist")->IsEnabled());
+  // Connected, the greeting held back: the engine is inside CONNECT.
+  ASSERT_TRUE(server.WaitForConnections(1));
   Click("stoplist");
   EXPECT_TRUE(Button("getlist")->IsEnabled());
   EXPECT_FALSE(Button("stoplist")->IsEnabled());
