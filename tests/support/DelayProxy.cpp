@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <stdexcept>
@@ -49,8 +50,11 @@ class DelayProxy::Pipe {
     char chunk[16384];
     for (;;) {
       pollfd entries[2] = {{from_, POLLIN, 0}, {stopEvent_, POLLIN, 0}};
-      if (poll(entries, 2, -1) < 0 || entries[1].revents != 0) break;
+      int ready = poll(entries, 2, -1);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready < 0 || entries[1].revents != 0) break;
       ssize_t got = recv(from_, chunk, sizeof chunk, 0);
+      if (got < 0 && errno == EINTR) continue;
       if (got <= 0) break;
       Push(std::string(chunk, size_t(got)));
     }

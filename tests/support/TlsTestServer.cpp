@@ -9,6 +9,7 @@
 #include <openssl/ssl.h>
 
 #include <pthread.h>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include "tests/support/Loopback.h"
@@ -20,12 +21,19 @@ namespace {
 std::string ReadPlainLine(int peer) {
   std::string line;
   char c;
-  while (recv(peer, &c, 1, 0) == 1) {
+  for (;;) {
+    ssize_t got = recv(peer, &c, 1, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got != 1) break;
     line += c;
     if (c == '\n') break;
   }
   return line;
 }
+
+// A signal to the process cuts a call on a socket with a time-out short
+// (EINTR even with SA_RESTART); the client has not gone.
+bool Interrupted(SSL* ssl, int result) { return SSL_get_error(ssl, result) == SSL_ERROR_WANT_READ && errno == EINTR; }
 
 void SendPlain(int peer, const char* text) { send(peer, text, std::strlen(text), MSG_NOSIGNAL); }
 
@@ -91,7 +99,10 @@ void TlsTestServer::Talk(int peer) {
   }
   SSL* ssl = SSL_new(context_);
   SSL_set_fd(ssl, peer);
-  if (SSL_accept(ssl) == 1) {
+  int accepted;
+  while ((accepted = SSL_accept(ssl)) != 1 && Interrupted(ssl, accepted)) {
+  }
+  if (accepted == 1) {
     {
       const char* name = SSL_get_servername(ssl, TLSEXT_NAMETYPE_host_name);
       std::lock_guard lock(mutex_);
@@ -99,8 +110,14 @@ void TlsTestServer::Talk(int peer) {
     }
     SSL_write(ssl, kGreeting, int(std::strlen(kGreeting)));
     char buffer[512];
-    int received;
-    while (!stopping_ && (received = SSL_read(ssl, buffer, sizeof buffer)) > 0) SSL_write(ssl, buffer, received);
+    while (!stopping_) {
+      int received = SSL_read(ssl, buffer, sizeof buffer);
+      if (received > 0) {
+        SSL_write(ssl, buffer, received);
+        continue;
+      }
+      if (!Interrupted(ssl, received)) break;
+    }
     SSL_shutdown(ssl);
   }
   SSL_free(ssl);
