@@ -5,6 +5,7 @@
 
 #include "kit/interface/Alert.h"
 #include "kit/messaging/Messenger.h"
+#include "kit/support/Clock.h"
 
 namespace {
 // Wakes a looper's thread so that it sees the quit flag.
@@ -103,7 +104,7 @@ void BLooper::QuitAndDelete() {
 
 bool BLooper::EndHandedOver(std::chrono::milliseconds bound, const std::function<void()>& meanwhile) {
   HandedOver& registry = Registry();
-  const auto deadline = std::chrono::steady_clock::now() + bound;
+  const bigtime_t deadline = system_time() + bigtime_t(bound.count()) * 1000;
   std::unique_lock lock(registry.mutex);
   // Taken off the set under the lock before deleting itself, so each one
   // here is still whole.
@@ -111,7 +112,7 @@ bool BLooper::EndHandedOver(std::chrono::milliseconds bound, const std::function
     looper->quitting_ = true;
     looper->port_->Push(BMessage(kWakeForQuit));
   }
-  while (registry.pending > 0 && std::chrono::steady_clock::now() < deadline) {
+  while (registry.pending > 0 && system_time() < deadline) {
     lock.unlock();
     if (meanwhile) meanwhile();
     lock.lock();

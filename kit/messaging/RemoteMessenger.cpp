@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kit/support/Clock.h"
+
 namespace {
 constexpr size_t kLargestMessage = 65536;
 
@@ -120,13 +122,10 @@ BRemoteListener::~BRemoteListener() {
 
 status_t BRemoteListener::Receive(BMessage* message, int timeoutMs) {
   if (status_ != B_OK) return status_;
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+  const bigtime_t deadline = system_time() + bigtime_t(std::max(timeoutMs, 0)) * 1000;
   for (;;) {
     int wait = -1;
-    if (timeoutMs >= 0)
-      wait = int(std::max<long long>(
-          0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count()));
+    if (timeoutMs >= 0) wait = int(std::max<bigtime_t>(0, (deadline - system_time() + 999) / 1000));
     pollfd ready{socket_, POLLIN, 0};
     int polled = ::poll(&ready, 1, wait);
     if (polled == 0) return B_TIMED_OUT;
