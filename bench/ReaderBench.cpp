@@ -239,7 +239,7 @@ void ReadAndThread(benchmark::State& state) {
     std::vector<ThreadOrder::Article> keys;
     BEntry entry;
     while (folder.GetNextEntry(&entry) == B_OK) articles.push_back(ArticleSummary::Read(entry));
-    for (const ArticleSummary& article : articles) keys.push_back({article.messageId, article.parentKey});
+    for (const ArticleSummary& article : articles) keys.push_back({article.messageId, article.references});
     rows = ThreadOrder::Arrange(keys).size();
     benchmark::DoNotOptimize(rows);
   }

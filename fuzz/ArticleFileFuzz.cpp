@@ -51,7 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BDirectory folder(FuzzFolder().c_str());
   ArticleSummary summary = ArticleSummary::Read(folder, "article");
   FUZZ_CHECK(summary.fileName == "article");
-  FUZZ_CHECK(summary.parentKey.find('>') == std::string::npos);
+  FUZZ_CHECK(summary.references.find_first_of("<>\t\r\n") == std::string::npos);
+  FUZZ_CHECK(summary.references.find("  ") == std::string::npos);
+  FUZZ_CHECK(summary.references.empty() || (summary.references.front() != ' ' && summary.references.back() != ' '));
   FUZZ_CHECK(summary.subject.find('\0') == std::string::npos);
   FUZZ_CHECK(summary.messageId.find('\0') == std::string::npos);
   FUZZ_CHECK(summary.subject.size() < size_t(NewsFile::kTextSize));

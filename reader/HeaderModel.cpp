@@ -51,7 +51,7 @@ std::vector<ThreadOrder::Row> HeaderModel::Threads() const {
     std::vector<ThreadOrder::Article> keys;
     keys.reserve(articles_.size());
     for (const ArticleSummary& article : articles_)
-      keys.push_back({article.messageId, article.parentKey, article.sortTime, article.fileName});
+      keys.push_back({article.messageId, article.references, article.sortTime, article.fileName});
     arranged_ = ThreadOrder::Arrange(keys);
   }
   const std::vector<ThreadOrder::Row>& arranged = arranged_;

@@ -51,13 +51,21 @@ std::vector<size_t> ThreadOrder::LinkParents(const std::vector<Article>& article
     seen.before = seen.last;
     seen.last = i;
   }
+  // The nearest reference that names another article, from the last on.
+  auto nearest = [&byId](size_t i, std::string_view references) {
+    while (!references.empty()) {
+      size_t blank = references.rfind(' ');
+      std::string_view id = blank == std::string_view::npos ? references : references.substr(blank + 1);
+      references = references.substr(0, blank == std::string_view::npos ? 0 : blank);
+      auto found = byId.find(id);
+      if (found == byId.end()) continue;
+      size_t other = found->second.last != i ? found->second.last : found->second.before;
+      if (other != kNone) return other;
+    }
+    return kNone;
+  };
   std::vector<size_t> parents(articles.size(), kNone);
-  for (size_t i = 0; i < articles.size(); ++i) {
-    if (articles[i].parentKey.empty()) continue;
-    auto found = byId.find(articles[i].parentKey);
-    if (found == byId.end()) continue;
-    parents[i] = found->second.last != i ? found->second.last : found->second.before;
-  }
+  for (size_t i = 0; i < articles.size(); ++i) parents[i] = nearest(i, articles[i].references);
   return parents;
 }
 

@@ -1,5 +1,6 @@
 // Arranges articles as threads: an answer under the article it answers,
-// one level deeper. Threads come in the order of their earliest article;
+// one level deeper, or under its nearest ancestor that is there when that
+// article is not. Threads come in the order of their earliest article;
 // within a thread the rows go depth-first, answers to one article in order
 // (by time, so the newest comes last). Every article is placed exactly once, also when their
 // references form a cycle or several articles carry the same message-id.
@@ -12,11 +13,12 @@
 
 class ThreadOrder {
  public:
-  // One article: its message-id and the message-id it answers ("" for
-  // none). An empty message-id is never anybody's parent.
+  // One article: its message-id and those of its References field, in
+  // order, one blank between two ("" for none): the last is the article
+  // it answers. An empty message-id is never anybody's parent.
   struct Article {
     std::string messageId;
-    std::string parentKey;
+    std::string references;
     // Articles are taken in the order of their times, those of one time
     // in the order of their names, then in the order given.
     int64 time = 0;
@@ -31,7 +33,9 @@ class ThreadOrder {
   };
 
   // The parent of each article is the last other article in that
-  // order whose message-id equals its key. A cycle of such links is cut
+  // order whose message-id is its last reference; when there is none, the
+  // one of the reference before, and so on: a root only when no article
+  // it references is there. A cycle of such links is cut
   // where a walk up from the earliest article of the cycle's thread comes
   // back into it: that article loses its parent and heads the thread.
   static std::vector<Row> Arrange(const std::vector<Article>& articles);

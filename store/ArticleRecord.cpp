@@ -78,16 +78,31 @@ status_t ArticleRecord::Read(const BDirectory& folder, const char* name, Article
   ReadAttributes(file, record);
   ArticleHeader header = ReadHeaderBlock(&file);
   if (std::optional<std::string> references = header.Value("References"))
-    record->parentKey = LastReference(*references);
+    record->references = ReferenceIds(*references);
   return B_OK;
 }
 
-std::string ArticleRecord::LastReference(std::string_view references) {
-  size_t last = references.rfind('>');
-  if (last == std::string_view::npos) return "";
-  size_t open = references.rfind('<', last);
-  if (open == std::string_view::npos) return "";
-  // A stray ">" after that "<" ends the pair, so that a key never holds one.
-  size_t close = references.find('>', open);
-  return std::string(references.substr(open + 1, close - open - 1));
+std::string_view ArticleRecord::ParentKey() const {
+  std::string_view ids(references);
+  size_t blank = ids.rfind(' ');
+  return blank == std::string_view::npos ? ids : ids.substr(blank + 1);
+}
+
+std::string ArticleRecord::ReferenceIds(std::string_view field) {
+  std::string ids;
+  size_t open = field.find('<');
+  while (open != std::string_view::npos) {
+    size_t end = field.find_first_of("<> \t\r\n", open + 1);
+    if (end == std::string_view::npos) break;
+    if (field[end] == '<') {
+      open = end;
+      continue;
+    }
+    if (field[end] == '>' && end > open + 1) {
+      if (!ids.empty()) ids += ' ';
+      ids.append(field.substr(open + 1, end - open - 1));
+    }
+    open = field.find('<', end + 1);
+  }
+  return ids;
 }

@@ -1,7 +1,7 @@
 // What the lists need of one article file, as it is read from the file:
 // the cells from its attributes (decoded, with stand-ins when missing),
-// its state, whether its body is stored, its message-id and the message-id
-// of the article it answers. The group summary index keeps these.
+// its state, whether its body is stored, its message-id and those of the
+// articles it answers. The group summary index keeps these.
 #pragma once
 
 #include <optional>
@@ -30,18 +30,25 @@ struct ArticleRecord {
   bool hasBody = false;
   // As stored ("/" kept); empty when it cannot be read.
   std::string messageId;
-  // The last message-id of the "References:" field, without its angle
-  // brackets and with "/" kept; empty when the article answers nothing.
-  std::string parentKey;
+  // The message-ids of the "References:" field in its order, each without
+  // its angle brackets and with "/" kept, one blank between two; empty
+  // when the article answers nothing. The last names its parent, the
+  // others its parent's ancestors, for when the parent is not stored.
+  std::string references;
+
+  // The last of the references: the article this one answers ("" for none).
+  std::string_view ParentKey() const;
 
   // Reads the article file `name` of the folder: its attributes and its
   // header block (the body is not read). B_OK, or why it is no readable
   // plain file (a link, a folder, a file that can not be opened).
   static status_t Read(const BDirectory& folder, const char* name, ArticleRecord* record);
 
-  // The text between the last "<" and the ">" after it that closes the
-  // last complete pair of the field; empty when there is none.
-  static std::string LastReference(std::string_view references);
+  // The message-ids of a References field as `references` holds them:
+  // the text of each "<" ... ">" pair in order. A pair holding a blank or
+  // nothing is no message-id and left out; a "<" before the ">" starts
+  // the pair anew.
+  static std::string ReferenceIds(std::string_view field);
 
   bool operator==(const ArticleRecord&) const = default;
 };

@@ -51,7 +51,7 @@ static_assert(sizeof(Slot) == 64);
 constexpr uint8 kHasTime = 1;
 constexpr uint8 kHasBody = 2;
 constexpr uint8 kKnownFlags = kHasTime | kHasBody;
-constexpr int kTexts = 6;  // name, subject, author, date, message-id, parent
+constexpr int kTexts = 6;  // name, subject, author, date, message-id, references
 constexpr uint64 kMaxFile = uint64(1) << 31;
 constexpr uint64 kMaxName = B_FILE_NAME_LENGTH - 1;
 
@@ -338,7 +338,7 @@ std::string GroupIndex::Encode(const node_stat& folder, int64 started) const {
     slot.flags = uint8((record.time ? kHasTime : 0) | (record.hasBody ? kHasBody : 0));
     slot.text = uint32(text.size());
     for (const std::string* field : {&record.fileName, &record.subject, &record.author, &record.date,
-                                     &record.messageId, &record.parentKey})
+                                     &record.messageId, &record.references})
       AppendText(&text, *field);
     slot.textLength = uint32(text.size() - slot.text);
     AppendRaw(&slots, slot);
@@ -373,7 +373,7 @@ ArticleRecord GroupIndex::RecordOf(const Item& item) const {
   record.author = texts[2];
   record.date = texts[3];
   record.messageId = texts[4];
-  record.parentKey = texts[5];
+  record.references = texts[5];
   if (slot.flags & kHasTime) record.time = slot.time;
   record.sortTime = slot.sortTime;
   record.lines = slot.lines;

@@ -53,9 +53,11 @@ class GroupIndex {
   static constexpr int64 kDefaultSettleTime = 1'000'000'000;
   static void SetSettleTime(int64 nanoseconds);
 
-  // The first bytes of every index file, and its version.
+  // The first bytes of every index file, and its version. Version 1 kept
+  // only the last reference of each article; its files are read as of
+  // another version, not used, and made again.
   static constexpr std::string_view kMagic{"PRCHLIDX", 8};
-  static constexpr uint32 kVersion = 1;
+  static constexpr uint32 kVersion = 2;
   // What the header of a file says of the bytes after it (64 of them):
   // damage that leaves every length in bounds is seen by this.
   static uint64 Checksum(std::string_view bytes);

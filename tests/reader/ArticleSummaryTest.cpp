@@ -19,28 +19,37 @@ constexpr const char* kGroup = "comp.lang.c";
 
 struct ReferenceCase {
   const char* field;
+  const char* ids;
   const char* parent;
 };
 
 void PrintTo(const ReferenceCase& c, std::ostream* out) { *out << '"' << c.field << '"'; }
 
-class LastReference : public ::testing::TestWithParam<ReferenceCase> {};
+class References : public ::testing::TestWithParam<ReferenceCase> {};
 
-TEST_P(LastReference, IsTheLastCompleteMessageId) {
-  EXPECT_EQ(ArticleSummary::LastReference(GetParam().field), GetParam().parent);
+TEST_P(References, AreTheMessageIdsInOrderAndTheLastIsTheParent) {
+  ArticleSummary summary;
+  summary.references = ArticleSummary::ReferenceIds(GetParam().field);
+  EXPECT_EQ(summary.references, GetParam().ids);
+  EXPECT_EQ(summary.ParentKey(), GetParam().parent);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, LastReference,
-                         ::testing::Values(ReferenceCase{"<a@example>", "a@example"},
-                                           ReferenceCase{"<a@example> <b@example>", "b@example"},
-                                           ReferenceCase{"<a@example>\t<b@example>  ", "b@example"},
-                                           // cut off: the last whole id counts
-                                           ReferenceCase{"<a@example> <b@exa", "a@example"},
-                                           ReferenceCase{"<a/b@example>", "a/b@example"},
-                                           ReferenceCase{"", ""}, ReferenceCase{"no ids at all", ""},
-                                           ReferenceCase{"b@example>", ""},
+INSTANTIATE_TEST_SUITE_P(Fields, References,
+                         ::testing::Values(ReferenceCase{"<a@example>", "a@example", "a@example"},
+                                           ReferenceCase{"<a@example> <b@example>", "a@example b@example", "b@example"},
+                                           ReferenceCase{"<a@example>\t<b@example>  ", "a@example b@example", "b@example"},
+                                           ReferenceCase{"<a@x><b@x> <c@x>", "a@x b@x c@x", "c@x"},
+                                           // cut off: the whole ids count
+                                           ReferenceCase{"<a@example> <b@exa", "a@example", "a@example"},
+                                           ReferenceCase{"<a/b@example>", "a/b@example", "a/b@example"},
+                                           ReferenceCase{"", "", ""}, ReferenceCase{"no ids at all", "", ""},
+                                           ReferenceCase{"b@example>", "", ""},
                                            // a stray ">" closes the pair before it
-                                           ReferenceCase{"<a@example> >b@example>", "a@example"}));
+                                           ReferenceCase{"<a@example> >b@example>", "a@example", "a@example"},
+                                           // a "<" inside a pair starts it anew
+                                           ReferenceCase{"<a@x <b@x>", "b@x", "b@x"},
+                                           // an empty pair or one with a blank is no id
+                                           ReferenceCase{"<a@x> <> <b c@x>", "a@x", "a@x"}));
 
 class ArticleSummaryTest : public ReaderTest {
  protected:
@@ -65,7 +74,7 @@ TEST_F(ArticleSummaryTest, TakesTheCellsFromTheAttributes) {
   EXPECT_EQ(summary.lines, 2);
   EXPECT_EQ(summary.state, ArticleSummary::State::kRead);
   EXPECT_EQ(summary.messageId, "1@example");
-  EXPECT_EQ(summary.parentKey, "");
+  EXPECT_EQ(summary.references, "");
 }
 
 // Earlier versions stored the fields as they came and no times.
@@ -94,19 +103,21 @@ TEST_F(ArticleSummaryTest, MissingAttributesShowTheirStandIns) {
   EXPECT_EQ(summary.messageId, "");
 }
 
-TEST_F(ArticleSummaryTest, AFoldedReferencesFieldAnswersItsLastId) {
-  StoredArticle article{.id = "3@example", .references = "<1@example>\n <2@example>"};
-  EXPECT_EQ(Read(Store(kGroup, article)).parentKey, "2@example");
+TEST_F(ArticleSummaryTest, AFoldedReferencesFieldKeepsEveryIdAndAnswersItsLast) {
+  StoredArticle article{.id = "3@example", .references = "<0@example> <1@example>\n <2@example>"};
+  ArticleSummary summary = Read(Store(kGroup, article));
+  EXPECT_EQ(summary.references, "0@example 1@example 2@example");
+  EXPECT_EQ(summary.ParentKey(), "2@example");
 }
 
 TEST_F(ArticleSummaryTest, TheFieldNameIsMatchedWithoutRegardToCase) {
   StoredArticle article{.id = "2@example", .extraLines = {"REFERENCES: <1@example>"}};
-  EXPECT_EQ(Read(Store(kGroup, article)).parentKey, "1@example");
+  EXPECT_EQ(Read(Store(kGroup, article)).ParentKey(), "1@example");
 }
 
 TEST_F(ArticleSummaryTest, AReferencesLineInTheBodyIsNotPartOfTheHeader) {
   StoredArticle article{.id = "2@example", .body = "References: <1@example>\n"};
-  EXPECT_EQ(Read(Store(kGroup, article)).parentKey, "");
+  EXPECT_EQ(Read(Store(kGroup, article)).references, "");
 }
 
 TEST_F(ArticleSummaryTest, AMessageIdWithASlashKeepsIt) {
@@ -114,7 +125,7 @@ TEST_F(ArticleSummaryTest, AMessageIdWithASlashKeepsIt) {
   ArticleSummary summary = Read(Store(kGroup, article));
   EXPECT_EQ(summary.fileName, "2_x@example");
   EXPECT_EQ(summary.messageId, "2/x@example");
-  EXPECT_EQ(summary.parentKey, "1/y@example");
+  EXPECT_EQ(summary.ParentKey(), "1/y@example");
 }
 
 TEST_F(ArticleSummaryTest, ASubfolderIsNoArticleFile) {

@@ -58,7 +58,7 @@ class InnOverviewFlowTest : public HandlerTest {
     std::vector<ArticleSummary> summaries = Summaries(group);
     std::vector<ThreadOrder::Article> articles;
     for (const ArticleSummary& summary : summaries)
-      articles.push_back({summary.messageId, summary.parentKey, summary.sortTime, summary.fileName});
+      articles.push_back({summary.messageId, summary.references, summary.sortTime, summary.fileName});
     std::vector<Row> rows;
     for (const ThreadOrder::Row& row : ThreadOrder::Arrange(articles))
       rows.push_back({summaries[row.article].messageId, row.depth});
@@ -110,7 +110,7 @@ TEST_F(InnOverviewFlowTest, OverviewLinesGiveTheListAndThreadsThatHeadRepliesGiv
     EXPECT_EQ(byOverview[i].date, byHead[i].date);
     EXPECT_EQ(byOverview[i].sortTime, byHead[i].sortTime);
     EXPECT_EQ(byOverview[i].messageId, byHead[i].messageId);
-    EXPECT_EQ(byOverview[i].parentKey, byHead[i].parentKey);
+    EXPECT_EQ(byOverview[i].references, byHead[i].references);
     EXPECT_EQ(byOverview[i].state, byHead[i].state);
     // The overview counts the body's lines, which INN's articles do not say.
     EXPECT_EQ(byOverview[i].lines, 2);

@@ -88,21 +88,32 @@ class HeaderListTest : public ReaderTest {
 
 // ---- threads ----
 
-TEST_F(HeaderListTest, AnAnswerStandsUnderTheLastArticleItsReferencesName) {
+TEST_F(HeaderListTest, AnAnswerStandsUnderTheLastArticleItsReferencesNameThatIsStored) {
   Store(kGroup, {.id = "1@x", .subject = "First"});
   Store(kGroup, {.id = "2@x", .subject = "Second"});
   Store(kGroup, {.id = "3@x", .subject = "Answers second", .references = "<1@x> <2@x>"});
-  // The last one is gone: a root, although the first is here.
+  // The last one is gone: under the one before it, which is here.
   Store(kGroup, {.id = "4@x", .subject = "Answers a lost one", .references = "<1@x> <9@gone>"});
   Store(kGroup, {.id = "5@x", .subject = "Answers the answer", .references = "<1@x> <2@x> <3@x>"});
+  // None of them is here: a root.
+  Store(kGroup, {.id = "6@x", .subject = "Answers lost ones", .references = "<8@gone> <9@gone>"});
   MainWindow* window = OpenOnGroup();
   EXPECT_EQ(ParentsOf(Outline(window->HeaderList(), kSubjectCell)),
             (std::map<std::string, std::string>{{"First", ""},
                                                 {"Second", ""},
                                                 {"Answers second", "Second"},
-                                                {"Answers a lost one", ""},
-                                                {"Answers the answer", "Answers second"}}));
+                                                {"Answers a lost one", "First"},
+                                                {"Answers the answer", "Answers second"},
+                                                {"Answers lost ones", ""}}));
   EXPECT_EQ(window->HeaderList()->ItemAt(Row(window, "Answers the answer"))->OutlineLevel(), 2u);
+}
+
+// A <- B <- C with B not stored (a folded field, as servers write it).
+TEST_F(HeaderListTest, AnAnswerWhoseParentIsMissingStandsUnderItsGrandparent) {
+  Store(kGroup, {.id = "a@x", .subject = "A"});
+  Store(kGroup, {.id = "c@x", .subject = "C", .references = "<a@x>\n <b@x>"});
+  MainWindow* window = OpenOnGroup();
+  EXPECT_EQ(Outline(window->HeaderList(), kSubjectCell), (Lines{"A", ".C"}));
 }
 
 TEST_F(HeaderListTest, AnAnswerListedBeforeItsArticleBringsTheWholeThreadOnce) {

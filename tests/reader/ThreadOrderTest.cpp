@@ -60,6 +60,19 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"AnswerGoesUnderTheLastArticleOfAnId", {{"m", ""}, {"m", ""}, {"c", "m"}}, {"m#1", "m#2", ".c"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The parent is not there: the nearest article of the References field
+// that is takes its place, a root only when none is.
+INSTANTIATE_TEST_SUITE_P(
+    Gaps, ThreadOrderCases,
+    ::testing::Values(
+        Case{"ParentMissingUnderItsGrandparent", {{"a", ""}, {"c", "a b"}}, {"a", ".c"}},
+        Case{"TheNearestStoredAncestorWins", {{"a", ""}, {"b", "a"}, {"d", "a b c"}}, {"a", ".b", "..d"}},
+        Case{"TheParentWinsOverItsAncestors", {{"a", ""}, {"b", "a"}, {"c", "a b"}}, {"a", ".b", "..c"}},
+        Case{"NoAncestorStoredARoot", {{"c", "x y"}, {"a", ""}}, {"c", "a"}},
+        Case{"ItselfIsSkippedForAnAncestor", {{"a", ""}, {"b", "a b"}}, {"a", ".b"}},
+        Case{"AnswersOfAMissingArticleAreSiblings", {{"a", ""}, {"c", "a b"}, {"d", "a b"}}, {"a", ".c", ".d"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Folder order says nothing: threads come by their earliest date, answers
 // to one article oldest first, one time by name.
 INSTANTIATE_TEST_SUITE_P(
@@ -91,6 +104,23 @@ TEST(ThreadOrder, AVeryLongChainIsPlacedWithoutExhaustingTheStack) {
   EXPECT_EQ(rows.back().depth, kLength - 1);
 }
 
+// Every other article of a thread ten deep missing (the first fetch of a
+// group takes only the newest, expiry takes the oldest): the ones stored
+// still stand one under the other, in the order they answer each other.
+TEST(ThreadOrder, ATenLevelThreadWithEveryOtherArticleMissingStaysOneThread) {
+  Articles stored;
+  std::string references;
+  for (int level = 0; level < 10; ++level) {
+    std::string id = "l" + std::to_string(level) + "@x";
+    if (level % 2 == 0) stored.push_back({id, references, level});
+    references += (references.empty() ? "" : " ") + id;
+  }
+  EXPECT_EQ(Shown(stored), (Lines{"l0@x", ".l2@x", "..l4@x", "...l6@x", "....l8@x"}));
+  // And with the root gone too, the first stored heads the thread.
+  stored.erase(stored.begin());
+  EXPECT_EQ(Shown(stored), (Lines{"l2@x", ".l4@x", "..l6@x", "...l8@x"}));
+}
+
 // Random folders full of duplicates, cycles and missing parents: every
 // article comes exactly once and the rows form a proper outline.
 TEST(ThreadOrder, AnyReferencesGiveEachArticleOnceInAnOutline) {
@@ -100,8 +130,10 @@ TEST(ThreadOrder, AnyReferencesGiveEachArticleOnceInAnOutline) {
     Articles articles;
     for (size_t i = 0; i < count; ++i) {
       std::string id = "m" + std::to_string(random() % (count / 2 + 1));
-      std::string parent = random() % 5 == 0 ? "" : "m" + std::to_string(random() % (count + 2));
-      articles.push_back({id, parent});
+      std::string references;
+      for (size_t n = random() % 4; n > 0; --n)
+        references += (references.empty() ? "m" : " m") + std::to_string(random() % (count + 2));
+      articles.push_back({id, references});
     }
     std::vector<ThreadOrder::Row> rows = ThreadOrder::Arrange(articles);
     std::vector<size_t> placed;

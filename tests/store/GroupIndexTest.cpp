@@ -38,12 +38,13 @@ class GroupIndexTest : public TempHomeTest {
     for (int i = 1; i <= articles; ++i) WriteArticle(group, std::to_string(i) + "@x", "Subject " + std::to_string(i));
   }
 
-  // An article file as header retrieval leaves it; the answer to the one
-  // before it when `answers` is set.
+  // An article file as header retrieval leaves it; an answer when
+  // `answers` names the ids of its References field.
   void WriteArticle(const std::string& group, const std::string& id, const std::string& subject,
-                    const std::string& answers = "") {
+                    const std::vector<std::string>& answers = {}) {
     std::string text = "Subject: " + subject + "\nMessage-ID: <" + id + ">\n";
-    if (!answers.empty()) text += "References: <" + answers + ">\n";
+    for (size_t i = 0; i < answers.size(); ++i)
+      text += (i == 0 ? "References: <" : "\n <") + answers[i] + (i + 1 == answers.size() ? ">\n" : ">");
     disk::Write(News(group + "/" + id), text + "\nbody\n");
     NewsFile file(News(group + "/" + id).c_str(), B_READ_WRITE);
     file.SetSubject(subject.c_str());
@@ -92,7 +93,7 @@ class GroupIndexTest : public TempHomeTest {
 
 TEST_F(GroupIndexTest, KeepsEveryRecordAsTheFilesSayAndIsThenTakenAsItIs) {
   MakeGroup("g", 3);
-  WriteArticle("g", "4@x", "Re: Subject 3 =?UTF-8?Q?caf=C3=A9?=", "3@x");
+  WriteArticle("g", "4@x", "Re: Subject 3 =?UTF-8?Q?caf=C3=A9?=", {"1@x", "2/y@x", "3@x"});
   NewsFile(News("g/2@x").c_str(), B_READ_WRITE).SetHasBody(true);
   NewsFile(News("g/1@x").c_str(), B_READ_WRITE).SetState(ArticleState::kRead);
   LetFilesSettle();
@@ -111,7 +112,7 @@ TEST_F(GroupIndexTest, KeepsEveryRecordAsTheFilesSayAndIsThenTakenAsItIs) {
   std::map<std::string, ArticleRecord> kept = ByName(*second);
   EXPECT_EQ(kept, Direct("g"));
   EXPECT_EQ(kept["4@x"].subject, "Re: Subject 3 café");
-  EXPECT_EQ(kept["4@x"].parentKey, "3@x");
+  EXPECT_EQ(kept["4@x"].references, "1@x 2/y@x 3@x");
   EXPECT_TRUE(kept["2@x"].hasBody);
   EXPECT_EQ(kept["1@x"].state, ArticleRecord::State::kRead);
   EXPECT_EQ(second->Count(), 4);
@@ -171,6 +172,16 @@ TEST_F(GroupIndexTest, EachChangeIsSeenAndOnlyChangedFilesAreRead) {
        5, 5},
       {"an index of another version",
        [&](const std::string& group) { damage(group, [](std::string& bytes) { bytes[8] ^= 0x7f; }); }, 5, 5},
+      // The first version kept one reference of each article, in a file
+      // otherwise alike.
+      {"an index of the version before",
+       [&](const std::string& group) {
+         damage(group, [](std::string& bytes) {
+           uint32 version = 1;
+           std::memcpy(&bytes[8], &version, sizeof version);
+         });
+       },
+       5, 5},
       {"a garbage index",
        [this](const std::string& group) { disk::Write(IndexFile(group), std::string(5000, '\xff')); }, 5, 5},
       {"an empty index", [this](const std::string& group) { disk::Write(IndexFile(group), ""); }, 5, 5},
