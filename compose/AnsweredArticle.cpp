@@ -54,6 +54,23 @@ void AnsweredArticle::FillFollowup(ArticleDraft* draft) const {
   draft->answeredId = messageId_;
 }
 
+ArticleDraft AnsweredArticle::Followup(const std::string& group) const {
+  ArticleDraft draft;
+  draft.newsgroups = groups_.empty() ? group : groups_;
+  draft.subject = FollowupSubject();
+  draft.body = quoted_;
+  draft.bodyLines = OutgoingArticle::CountLines(draft.body);
+  draft.fromGroup = group;
+  draft.extraHeaders = SameDistribution();
+  FillFollowup(&draft);
+  return draft;
+}
+
+std::vector<std::string> AnsweredArticle::SameDistribution() const {
+  if (distribution_.empty()) return {};
+  return {"Distribution: " + distribution_};
+}
+
 void AnsweredArticle::TakeHeader(const ArticleHeader& header) {
   subject_ = mime_text::Header(header.ValueOr("Subject", ""));
   author_ = mime_text::AuthorName(header.ValueOr("From", ""));
@@ -64,12 +81,14 @@ void AnsweredArticle::TakeHeader(const ArticleHeader& header) {
   if (!references.empty()) references_ = "References: " + references + "\n";
   // "poster" asks for a mail, which is no group.
   std::string followupTo = header.ValueOr("Followup-To", "");
-  followupTo_ = !followupTo.empty() && strcasecmp(followupTo.c_str(), "poster") != 0;
+  toPoster_ = strcasecmp(followupTo.c_str(), "poster") == 0;
+  followupTo_ = !followupTo.empty() && !toPoster_;
   auto withoutBlanks = [](std::string text) {
     text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; }), text.end());
     return text;
   };
   posted_ = withoutBlanks(header.ValueOr("Newsgroups", ""));
+  distribution_ = withoutBlanks(header.ValueOr("Distribution", ""));
   groups_ = followupTo_ ? withoutBlanks(followupTo) : posted_;
 }
 

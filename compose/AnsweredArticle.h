@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "compose/OutgoingArticle.h"
 
@@ -27,10 +28,15 @@ class AnsweredArticle {
   const std::string& FollowupGroups() const { return groups_; }
   // The groups come from "Followup-To:".
   bool AsksForOtherGroups() const { return followupTo_; }
+  // "Followup-To: poster": the author asks for answers by mail.
+  bool AsksForMail() const { return toPoster_; }
   // The From address, "" when it has none.
   const std::string& FromAddress() const { return fromAddress_; }
   // The groups it was posted to ("Newsgroups:"), "" when it names none.
   const std::string& PostedGroups() const { return posted_; }
+  // "Distribution: ..." for an article that goes as far as this one went
+  // ("Distribution:"): nothing when it says nothing.
+  std::vector<std::string> SameDistribution() const;
   // The body's text, decoded.
   const std::string& Text() const { return text_; }
   // Where a reply by mail goes: the Reply-To address, else the From one.
@@ -46,6 +52,11 @@ class AnsweredArticle {
 
   // Sets the draft's references and answered id for this article.
   void FillFollowup(ArticleDraft* draft) const;
+  // A follow-up written from the folder of `group`, which holds the
+  // article: the subject with "Re: ", the groups it asks for (`group`
+  // when it names none), its distribution, the references and the quote
+  // as the body.
+  ArticleDraft Followup(const std::string& group) const;
 
  private:
   void TakeHeader(const ArticleHeader& header);
@@ -56,9 +67,11 @@ class AnsweredArticle {
   std::string replyAddress_;
   std::string fromAddress_;
   std::string posted_;
+  std::string distribution_;
   std::string text_;
   std::string groups_;
   bool followupTo_ = false;
+  bool toPoster_ = false;
   std::string references_;
   std::string messageId_;
   std::string quoted_;

@@ -101,7 +101,9 @@ std::string OutgoingArticle::ReadPostServer() const {
   BDirectory news = alldirs->News();
   if (news.InitCheck() != B_OK) throw PLDirectoryError("News directory not found");
   // A cross-post goes to the server of the first group subscribed.
-  for (const std::string& name : GroupNames(draft_.newsgroups)) {
+  std::vector<std::string> names = GroupNames(draft_.newsgroups);
+  if (!draft_.fromGroup.empty()) names.push_back(draft_.fromGroup);
+  for (const std::string& name : names) {
     GroupFolder group(news, name);
     if (!group.Exists()) continue;
     std::string server;
@@ -202,10 +204,13 @@ std::string OutgoingArticle::IdDomain(const std::string& email) {
   return IsHostName(domain) ? domain : std::string(kFallbackDomain);
 }
 
+// One blank after the colon: servers keep a second one in the overview's
+// field, and readers that take that field as it stands see no parent.
 std::string OutgoingArticle::ReferencesText(const std::string& references,
                                             const std::string& answeredId) {
-  std::string text = references.empty() ? std::string("References: ") : references;
-  if (text.back() != '\n' && !references.empty()) text += "\n";
+  if (references.empty()) return "References: <" + answeredId + ">\n";
+  std::string text = references;
+  if (text.back() != '\n') text += "\n";
   return text + " <" + answeredId + ">\n";
 }
 

@@ -20,6 +20,10 @@ struct ArticleDraft {
   // its line end (or ""), and its stored message-id. Empty id: a new article.
   std::string references;
   std::string answeredId;
+  // The group folder an answer was written from: when no group of
+  // `newsgroups` is subscribed (a Followup-To elsewhere), its server
+  // takes the article.
+  std::string fromGroup{};
   // Whole header lines the article carries besides ("Control: ...",
   // "Supersedes: ...").
   std::vector<std::string> extraHeaders{};
@@ -53,7 +57,9 @@ class OutgoingArticle {
   static std::string FileName(time_t now, const std::string& email);
   // A new "<unique@domain>" for an article saved at `now` by `email`.
   static std::string MessageId(time_t now, const std::string& email);
-  // The References header of a follow-up, with its line end.
+  // The References header of a follow-up, with its line end: the
+  // answered article's field (its lines as they are) and a continuation
+  // line with the answered id, or "References: <id>" when it has none.
   static std::string ReferencesText(const std::string& references, const std::string& answeredId);
   // Lines of a text as a reader counts them: a last line without a line
   // end counts, an empty text has none.

@@ -36,6 +36,9 @@ ArticleDraft Cancel(const AnsweredArticle& article, const std::string& group) {
   draft.body = "Cancelled by its author.\n";
   draft.bodyLines = OutgoingArticle::CountLines(draft.body);
   draft.extraHeaders = {"Control: cancel " + id};
+  // A cancel goes as far as the article went.
+  for (const std::string& line : article.SameDistribution()) draft.extraHeaders.push_back(line);
+  draft.fromGroup = group;
   draft.withSignature = false;
   return draft;
 }
@@ -50,6 +53,8 @@ ArticleDraft Supersede(const AnsweredArticle& article, const std::string& group)
   draft.body = signature == std::string::npos ? text : text.substr(0, signature == 0 ? 0 : signature + 1);
   draft.bodyLines = OutgoingArticle::CountLines(draft.body);
   draft.extraHeaders = {"Supersedes: <" + article.MessageId() + ">"};
+  for (const std::string& line : article.SameDistribution()) draft.extraHeaders.push_back(line);
+  draft.fromGroup = group;
   return draft;
 }
 

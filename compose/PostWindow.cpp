@@ -47,6 +47,7 @@ PostWindow::PostWindow(const char* group, const char* fileName)
   if (fileName != nullptr) {
     // Without the article's own id the file name stands for it.
     answeredId_ = fileName;
+    fromGroup_ = group;
     LoadMessage(group, fileName);
   }
   BuildMenu();
@@ -61,6 +62,7 @@ PostWindow::PostWindow(const ArticleDraft& draft, const char* title) : MWindow(k
   subject_->SetText(draft.subject);
   body_->Insert(draft.body.c_str());
   extraHeaders_ = draft.extraHeaders;
+  fromGroup_ = draft.fromGroup;
   BuildMenu();
   body_->setFocus();
   RememberStart();
@@ -95,19 +97,22 @@ void PostWindow::BuildMenu() {
 void PostWindow::LoadMessage(const char* group, const char* fileName) {
   try {
     AnsweredArticle answered = AnsweredArticle::Load(group, fileName);
-    if (!answered.Subject().empty()) {
-      SetTitle(("Post follow up to " + answered.Subject()).c_str());
-      subject_->SetText(answered.FollowupSubject());
-    }
-    if (!answered.FollowupGroups().empty()) newsgroups_->SetText(answered.FollowupGroups());
+    ArticleDraft followup = answered.Followup(group);
+    std::string title = answered.Subject().empty() ? "" : "Post follow up to " + answered.Subject();
     // Where the article asks follow-ups to go is no place the user chose.
-    if (answered.AsksForOtherGroups())
-      SetTitle(("Post follow up to " + answered.Subject() + " (to " + answered.FollowupGroups() +
-                ", as the article asks)").c_str());
-    references_ = answered.ReferencesLine();
-    answeredId_ = answered.MessageId();
+    std::string note = answered.AsksForOtherGroups() ? "to " + followup.newsgroups + ", as the article asks"
+                       : answered.AsksForMail()      ? "the author asks for answers by mail"
+                                                     : "";
+    if (!note.empty()) title += (title.empty() ? "(" : " (") + note + ")";
+    SetTitle(title.c_str());
+    subject_->SetText(followup.subject);
+    newsgroups_->SetText(followup.newsgroups);
+    references_ = followup.references;
+    answeredId_ = followup.answeredId;
+    fromGroup_ = followup.fromGroup;
+    extraHeaders_ = followup.extraHeaders;
     // The insertion point ends behind the quote, where the answer goes.
-    body_->Insert(answered.QuotedBody().c_str());
+    body_->Insert(followup.body.c_str());
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
   }
@@ -135,6 +140,7 @@ ArticleDraft PostWindow::Draft() const {
   draft.references = references_;
   draft.answeredId = answeredId_;
   draft.extraHeaders = extraHeaders_;
+  draft.fromGroup = fromGroup_;
   return draft;
 }
 

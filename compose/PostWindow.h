@@ -65,6 +65,9 @@ class PostWindow : public MWindow {
   std::string references_;
   std::string answeredId_;
   std::vector<std::string> extraHeaders_;
+  // The folder of the answered article: its server posts when no group
+  // of the Newsgroups field is subscribed.
+  std::string fromGroup_;
   // What the window held when it opened: closing it unchanged loses nothing.
   std::string startSubject_;
   std::string startBody_;

@@ -95,6 +95,29 @@ TEST_F(AnsweredArticleTest, TheFollowUpGoesWhereTheArticleAsks) {
   }
 }
 
+// What the window and "post --followup" start from: everything an answer
+// takes from the whole article.
+TEST_F(AnsweredArticleTest, AFollowUpGoesWhereAndAsFarAsTheArticleAsksAndQuotesIt) {
+  AnsweredArticle answered =
+      Answer("From: Ann <ann@example.net>\nSubject: Q\nNewsgroups: comp.lang.c,alt.test\nFollowup-To: alt.test\n"
+             "Distribution:  de\nReferences: <r@example>\n\nWhy?\n");
+  ArticleDraft draft = answered.Followup("comp.lang.c");
+  EXPECT_EQ(draft.newsgroups, "alt.test");
+  EXPECT_EQ(draft.subject, "Re: Q");
+  EXPECT_EQ(draft.body, "Ann wrote:\n> Why?\n\n");
+  EXPECT_EQ(draft.bodyLines, 3);
+  EXPECT_EQ(draft.references, "References: <r@example>\n");
+  EXPECT_EQ(draft.answeredId, "1@example");
+  EXPECT_EQ(draft.fromGroup, "comp.lang.c");
+  EXPECT_EQ(draft.extraHeaders, std::vector<std::string>{"Distribution: de"});
+  // Naming no groups, it stays in the folder's; "poster" is no group.
+  EXPECT_EQ(Answer("Subject: x\n\nx\n").Followup("comp.lang.c").newsgroups, "comp.lang.c");
+  AnsweredArticle byMail = Answer("Newsgroups: alt.test\nFollowup-To: poster\n\nx\n");
+  EXPECT_EQ(byMail.Followup("comp.lang.c").newsgroups, "alt.test");
+  EXPECT_TRUE(byMail.AsksForMail());
+  EXPECT_TRUE(byMail.Followup("comp.lang.c").extraHeaders.empty());
+}
+
 TEST_F(AnsweredArticleTest, AnArticleWithoutItsBodyQuotesNothing) {
   EXPECT_EQ(Answer("Subject: x\nFrom: y\n").QuotedBody(), "\n");
 }

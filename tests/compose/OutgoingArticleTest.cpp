@@ -272,7 +272,7 @@ TEST_F(OutgoingArticleTest, AFollowUpNamesTheAnsweredMessageId) {
     std::string header;
   };
   const Row rows[] = {
-      {"", "first@example.net", "References:  <first@example.net>\n"},
+      {"", "first@example.net", "References: <first@example.net>\n"},
       {"References: <a@x> <b@x>\n", "c/d@example.net", "References: <a@x> <b@x>\n <c/d@example.net>\n"},
   };
   for (const Row& row : rows) {
@@ -284,6 +284,37 @@ TEST_F(OutgoingArticleTest, AFollowUpNamesTheAnsweredMessageId) {
               std::string::npos)
         << content;
   }
+}
+
+// Byte for byte: one blank after the colon, the answered article's
+// lines as they were, the new id on a continuation line of its own.
+TEST(ReferencesText, KeepsTheAnsweredLinesAndAddsTheIdOnALineOfItsOwn) {
+  struct Row {
+    const char* what;
+    const char* references;
+    const char* header;
+  };
+  const Row rows[] = {
+      {"none", "", "References: <new@x>\n"},
+      {"one", "References: <a@x>\n", "References: <a@x>\n <new@x>\n"},
+      {"several", "References: <a@x> <b@x> <c@x>\n", "References: <a@x> <b@x> <c@x>\n <new@x>\n"},
+      {"folded", "References: <a@x>\n <b@x>\n", "References: <a@x>\n <b@x>\n <new@x>\n"},
+      {"one without its line end", "References: <a@x>", "References: <a@x>\n <new@x>\n"},
+      {"folded without its line end", "References: <a@x>\n <b@x>", "References: <a@x>\n <b@x>\n <new@x>\n"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(OutgoingArticle::ReferencesText(row.references, "new@x"), row.header) << row.what;
+}
+
+TEST_F(OutgoingArticleTest, AnAnswerWhoseGroupsAreNotSubscribedGoesToTheServerItWasReadOn) {
+  ArticleDraft draft = Draft();
+  draft.newsgroups = "not.subscribed";
+  ExpectRaised<PLDirectoryError>([&] { OutgoingArticle(draft).Save(kMonday); }, "Directory for newsgroup not found");
+  draft.fromGroup = draft.newsgroups;
+  ExpectRaised<PLDirectoryError>([&] { OutgoingArticle(draft).Save(kMonday); }, "Directory for newsgroup not found");
+  draft.fromGroup = "comp.lang.c";
+  std::string name = OutgoingArticle(draft).Save(kMonday);
+  EXPECT_EQ(disk::Xattr(OutboxPath(name), "PARCH:PostServer"), std::string("news.example.net") + '\0');
+  EXPECT_NE(disk::Read(OutboxPath(name)).find("\nNewsgroups: not.subscribed\n"), std::string::npos);
 }
 
 TEST_F(OutgoingArticleTest, EveryCheckRunsBeforeTheFileIsMade) {

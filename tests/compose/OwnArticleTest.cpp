@@ -41,6 +41,15 @@ TEST_F(OwnArticleTest, ACancelNamesTheArticleForItsGroups) {
   EXPECT_NE(saved.find("\nControl: cancel <1@example>\n"), std::string::npos) << saved;
 }
 
+TEST_F(OwnArticleTest, ACancelAndANewVersionGoAsFarAsTheArticleWent) {
+  AnsweredArticle article = Article("From: ann@example.net\nNewsgroups: comp.lang.c\nDistribution: de\n\nx\n");
+  EXPECT_EQ(own_article::Cancel(article, "comp.lang.c").extraHeaders,
+            (std::vector<std::string>{"Control: cancel <1@example>", "Distribution: de"}));
+  EXPECT_EQ(own_article::Supersede(article, "comp.lang.c").extraHeaders,
+            (std::vector<std::string>{"Supersedes: <1@example>", "Distribution: de"}));
+  EXPECT_EQ(own_article::Cancel(article, "comp.lang.c").fromGroup, "comp.lang.c");
+}
+
 TEST_F(OwnArticleTest, ASupersedingArticleStartsFromTheTextWithoutItsSignature) {
   ArticleDraft draft = own_article::Supersede(
       Article("From: ann@example.net\nSubject: =?UTF-8?Q?Caf=C3=A9?=\n\nFirst try.\n-- \nAnn\n"), "comp.lang.c");

@@ -144,7 +144,7 @@ TEST_F(WholeFlowTest, AFollowUpGoesOutAndComesBackUnderItsArticle) {
   EXPECT_EQ(placement.parentSubject, "Welcome to the demo");
 
   std::string copy = site_.Server(0).FetchArticle("<" + FileOf(headers, answer) + ">");
-  EXPECT_NE(copy.find("References:  <welcome@demo.parchlet>\n"), std::string::npos) << copy;
+  EXPECT_NE(copy.find("\nReferences: <welcome@demo.parchlet>\n"), std::string::npos) << copy;
   EXPECT_NE(copy.find("\n> Hello and welcome!\n\n> This server runs"), std::string::npos) << copy;
   EXPECT_NE(copy.find("Thanks, it works.\n"), std::string::npos) << copy;
 

@@ -259,7 +259,7 @@ TEST_F(PostWindowTest, AFollowUpKeepsTheReferencesAndNamesTheAnswer) {
     const char* references;
   };
   const Row rows[] = {
-      {"Subject: Hello\n", "References:  <4@example>\n"},
+      {"Subject: Hello\n", "References: <4@example>\n"},
       {"Subject: Hello\nReferences: <1@example> <2@example>\n",
        "References: <1@example> <2@example>\n <4@example>\n"},
   };
