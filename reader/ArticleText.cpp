@@ -10,6 +10,7 @@
 #include "core/PLException.h"
 #include "datetime/LocalDate.h"
 #include "kit/storage/File.h"
+#include "store/ArticleHeader.h"
 #include "store/MimeText.h"
 
 namespace {
@@ -20,6 +21,8 @@ constexpr rgb_color kSignatureColour{130, 130, 130, 255};
 constexpr rgb_color kLinkColour{0, 0, 200, 255};
 // Exact case with the one blank: other spellings are not shown.
 constexpr std::array<std::string_view, 4> kShownFields = {"From: ", "Subject: ", "Date: ", "Organization: "};
+// Where an answer goes, after those: found in any case, as answers find them.
+constexpr std::array<std::string_view, 3> kWhereFields = {"Newsgroups", "Followup-To", "Reply-To"};
 
 std::optional<std::string_view> ShownPrefix(std::string_view line) {
   for (std::string_view prefix : kShownFields)
@@ -45,6 +48,15 @@ std::string ShownValue(std::string_view prefix, const std::string& value) {
     if (std::optional<int64_t> when = mime_text::Date(value))
       if (std::string full = local_date::Full(time_t(*when)); !full.empty()) return full;
   return mime_text::Header(value);
+}
+
+std::string WhereAnswersGo(const std::string& content) {
+  ArticleHeader header = ArticleHeader::Parse(content);
+  std::string lines;
+  for (std::string_view name : kWhereFields)
+    if (std::optional<std::string> value = header.Value(name); value && !value->empty())
+      lines += std::string(name) + ": " + mime_text::Header(*value) + "\n";
+  return lines;
 }
 
 std::string ReadAll(BFile* file) {
@@ -116,6 +128,10 @@ std::string FromContent(const std::string& content) {
       text += std::string(*prefix) + ShownValue(*prefix, value);
       if (line.back() == '\n') text += "\n";
     }
+  }
+  if (std::string where = WhereAnswersGo(content); !where.empty()) {
+    if (!text.empty() && text.back() != '\n') text.push_back('\n');
+    text += where;
   }
   text.push_back('\n');
   if (hasBody) text += mime_text::BodyOf(content).Shown();

@@ -1,6 +1,8 @@
 // What the article view shows of an article file: its "From: ",
 // "Subject: ", "Date: " and "Organization: " fields in the order of the
-// file, unfolded and decoded (the date in full local time), one empty line,
+// file, unfolded and decoded (the date in full local time), then where an
+// answer goes (Newsgroups, and Followup-To and Reply-To when present), one
+// empty line,
 // then the body's text part in UTF-8 and a line for every other part.
 // An article whose body has not been fetched shows the lines alone.
 #pragma once

@@ -17,7 +17,7 @@ void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
 
 class ArticleText : public ::testing::TestWithParam<TextCase> {};
 
-TEST_P(ArticleText, ShowsFourHeaderLinesAnEmptyLineAndTheBody) {
+TEST_P(ArticleText, ShowsItsHeaderLinesAnEmptyLineAndTheBody) {
   EXPECT_EQ(article_text::FromContent(GetParam().content), GetParam().shown);
 }
 
@@ -35,6 +35,13 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"TheBodyIsShownByteForByte", "From: A\n\n..dot\n\nSubject: not a header\n\tend",
                  "From: A\n\n..dot\n\nSubject: not a header\n\tend"},
         TextCase{"AnEmptyFile", "", "\n"},
+        TextCase{"WhereAnswersGoAfterTheOthers",
+                 "Newsgroups: comp.lang.c,alt.test\nFrom: Ann <a@x>\nfollowup-to: alt.test\nSubject: Hi\n"
+                 "Reply-To: =?UTF-8?Q?Ann_L=C3=A9ger?= <r@x>\n\nx\n",
+                 "From: Ann <a@x>\nSubject: Hi\nNewsgroups: comp.lang.c,alt.test\nFollowup-To: alt.test\n"
+                 "Reply-To: Ann L\u00e9ger <r@x>\n\nx\n"},
+        TextCase{"WhereAnswersGoFoldedAndWithoutTheOthers", "Newsgroups: a.b,\n c.d\nSubject: cut",
+                 "Subject: cut\nNewsgroups: a.b, c.d\n\n"},
         TextCase{"ALineWithoutItsLineEnd", "Subject: cut", "Subject: cut\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -107,8 +107,8 @@ TEST_F(MimeArticlesTest, FromInnTheyReadAsWritten) {
   }
   FetchAll(inn.ServerName(), articles, true);
   for (const Article& article : articles) {
-    // The organisation the test INN is configured with.
-    ExpectRead(article, "Organization: Parchlet tests\n");
+    // The organisation the test INN is configured with, and the group.
+    ExpectRead(article, std::string("Organization: Parchlet tests\nNewsgroups: ") + kMimeGroup + "\n");
     std::string subjectLine = article.head.substr(article.head.find("Subject: "));
     subjectLine = subjectLine.substr(0, subjectLine.find('\n') + 1);
     EXPECT_NE(disk::Read(Path(article)).find(subjectLine), std::string::npos) << article.name;
