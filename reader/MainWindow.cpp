@@ -1,5 +1,5 @@
 // The main window's construction, its message dispatch, the status line,
-// the two commands that open the compose window, and closing.
+// a new article, and closing.
 #include "reader/MainWindow.h"
 
 #include <QSizePolicy>
@@ -7,9 +7,6 @@
 
 #include "core/MessageCodes.h"
 #include "core/PLException.h"
-#include "compose/AnsweredArticle.h"
-#include "compose/MailReply.h"
-#include "compose/OwnArticle.h"
 #include "compose/OutboxWindow.h"
 #include "compose/PostWindow.h"
 #include "kit/interface/Alert.h"
@@ -27,7 +24,6 @@
 #include "kit/interface/Menu.h"
 #include "kit/interface/MenuBar.h"
 #include "kit/interface/MenuItem.h"
-#include "kit/interface/UrlOpener.h"
 #include "nntp/NNTPLooper.h"
 #include "reader/CLVEasyFormatItem.h"
 #include "reader/ReaderLayout.h"
@@ -184,7 +180,10 @@ void MainWindow::MessageReceived(BMessage* message) {
   switch (message->what) {
     case GET_HEADERS: StartGetHeaders(); break;
     case GET_OLDER_HEADERS: StartGetOlderHeaders(); break;
-    case BODY_RETRIEVED: DisplayIfSameRetrieved(message); break;
+    case BODY_RETRIEVED:
+      DisplayIfSameRetrieved(message);
+      AnswerIfFetched(message);
+      break;
     case READ_HEADERS:
       CountGroupFetched(message);
       ReadHeaders();
@@ -194,10 +193,10 @@ void MainWindow::MessageReceived(BMessage* message) {
     case DISPLAY_MESSAGE: DisplayMessage(); break;
     case GET_SELECTED_NEWS: GetSelectedNews(); break;
     case POST_NEW_ARTICLE: PostNewArticle(); break;
-    case POST_FOLLOWUP: PostFollowup(); break;
-    case REPLY_BY_MAIL: ReplyByMail(); break;
-    case CANCEL_ARTICLE: CancelArticle(); break;
-    case SUPERSEDE_ARTICLE: SupersedeArticle(); break;
+    case POST_FOLLOWUP: Answer(AnswerKind::kFollowup); break;
+    case REPLY_BY_MAIL: Answer(AnswerKind::kMail); break;
+    case CANCEL_ARTICLE: Answer(AnswerKind::kCancel); break;
+    case SUPERSEDE_ARTICLE: Answer(AnswerKind::kSupersede); break;
     case READ_SUBSCRIBED: ReadSubscribed(); break;
     case MARK_GROUP_READ: MarkGroupRead(); break;
     case OPEN_OUTBOX: (new OutboxWindow())->Show(); break;
@@ -229,9 +228,12 @@ bool MainWindow::AnotherMainWindowOpen() const {
 }
 
 void MainWindow::SetStatus(BMessage* message) {
-  // A report without a text leaves the line as it was.
+  // A report without a text leaves the line as it was. While an answer
+  // waits for its article, the line goes on saying so.
   std::string text;
-  if (message->FindString(field::kStatus, &text) == B_OK) status_->SetText(text);
+  if (message->FindString(field::kStatus, &text) != B_OK) return;
+  if (awaited_) text = AwaitedStatus() + (text == "Idle" ? "" : ": " + text);
+  status_->SetText(text);
 }
 
 void MainWindow::PostNewArticle() {
@@ -239,65 +241,6 @@ void MainWindow::PostNewArticle() {
     std::string group = SelectedGroupName();
     if (group.empty()) throw PLException("Select a newsgroup to post to");
     (new PostWindow(group.c_str(), nullptr))->Show();
-  } catch (const PLException& error) {
-    error.Alert(B_WARNING_ALERT);
-  }
-}
-
-// The desktop's mail program writes the mail; nothing is kept here.
-AnsweredArticle MainWindow::SelectedArticle(std::string* group) const {
-  *group = SelectedGroupName();
-  const ArticleSummary* header = SelectedHeader();
-  if (group->empty() || !header) throw PLException("");
-  return AnsweredArticle::Load(*group, header->fileName);
-}
-
-// Asked first, since a cancel can't be taken back; then saved to the
-// outbox and handed to the application to post, as "Send now" does.
-void MainWindow::CancelArticle() {
-  try {
-    std::string group;
-    AnsweredArticle article = SelectedArticle(&group);
-    if (!own_article::IsOwn(article)) throw PLError("Only your own articles can be cancelled");
-    std::string question = "Cancel \"" + article.Subject() +
-                           "\"? The servers are asked to remove it everywhere; this can not be taken back.";
-    BAlert ask("Cancel article", question.c_str(), "Keep", "Cancel article", nullptr, B_WIDTH_AS_USUAL,
-               B_WARNING_ALERT);
-    if (ask.Go() != 1) return;
-    BMessage post(POST_ARTICLE);
-    if (SaveArticleToOut(own_article::Cancel(article, group), &post) && be_app) be_app->PostMessage(post);
-  } catch (const PLException& error) {
-    error.Alert(B_WARNING_ALERT);
-  }
-}
-
-void MainWindow::SupersedeArticle() {
-  try {
-    std::string group;
-    AnsweredArticle article = SelectedArticle(&group);
-    if (!own_article::IsOwn(article)) throw PLError("Only your own articles can be superseded");
-    (new PostWindow(own_article::Supersede(article, group), ("Supersede " + article.Subject()).c_str()))->Show();
-  } catch (const PLException& error) {
-    error.Alert(B_WARNING_ALERT);
-  }
-}
-
-void MainWindow::ReplyByMail() {
-  try {
-    std::string group;
-    std::string url = mail_reply::MailtoUrl(SelectedArticle(&group));
-    if (!OpenUrl(url)) throw PLError("The desktop has no mail program to hand the reply to");
-  } catch (const PLException& error) {
-    error.Alert(B_WARNING_ALERT);
-  }
-}
-
-void MainWindow::PostFollowup() {
-  try {
-    std::string group = SelectedGroupName();
-    const ArticleSummary* header = SelectedHeader();
-    if (group.empty() || !header) throw PLException("");
-    (new PostWindow(group.c_str(), header->fileName.c_str()))->Show();
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
   }

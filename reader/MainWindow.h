@@ -4,6 +4,7 @@
 // own, to which it posts its batches and which reports back to it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ class MainWindow : public MWindow {
   static constexpr const char* kTitle = "News";
   // How many numbers "Get older headers" reaches below the lowest stored.
   static constexpr int32 kOlderHeaders = 100;
+
+  // What one does with the selected article.
+  enum class AnswerKind { kFollowup, kMail, kCancel, kSupersede };
 
  private:
   MainWindow(NNTPLooper* engine, const BMessenger& target);
@@ -127,13 +131,19 @@ class MainWindow : public MWindow {
 
   void SetStatus(BMessage* message);
   void PostNewArticle();
-  void PostFollowup();
-  void ReplyByMail();
-  void CancelArticle();
-  void SupersedeArticle();
-  // The selected article, for what one does with it; raises the empty
-  // PLException (shown as nothing) when no article is selected.
-  AnsweredArticle SelectedArticle(std::string* group) const;
+  // What one does with the selected article (MainWindowAnswers.cpp).
+  // Starts from the whole article: at once when its body is stored, else
+  // once the engine has fetched it.
+  void Answer(AnswerKind kind);
+  void AnswerIfFetched(const BMessage* message);
+  void AnswerWhole(AnswerKind kind, const std::string& group, const std::string& fileName);
+  std::string AwaitedStatus() const;
+  void ReplyByMail(const AnsweredArticle& article);
+  void CancelArticle(const AnsweredArticle& article, const std::string& group);
+  void SupersedeArticle(const AnsweredArticle& article, const std::string& group);
+  // Asks the engine for the article's body as a double-click does, unless
+  // it is stored already. Raises for a file that names no server or number.
+  void RequestBody(NewsFile& file, const std::string& group, const std::string& fileName);
 
   ColumnListView* groups_ = nullptr;
   ColumnListView* headers_ = nullptr;
@@ -161,4 +171,11 @@ class MainWindow : public MWindow {
   std::string wantedId_;
   std::vector<std::string> serversLeft_;
   std::string lastRefusal_;
+  // The answer that waits for its article to come whole.
+  struct AwaitedAnswer {
+    AnswerKind kind;
+    std::string group;
+    std::string fileName;
+  };
+  std::optional<AwaitedAnswer> awaited_;
 };

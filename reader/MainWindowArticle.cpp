@@ -60,19 +60,22 @@ void MainWindow::GetSelectedNews() {
   try {
     BDirectory folder = DirectoryOfSelectedGroup(groups_->CurrentSelection());
     NewsFile file = FileOfSelectedHeader(folder, headers_->CurrentSelection());
-    std::string group = GroupOf(file, SelectedGroupName());
-    std::string fileName = SelectedHeader()->fileName;
-    BodyTarget target = BodyTarget::Of(GroupFolder(alldirs->News(), SelectedGroupName()), file);
-    if (target.server.empty()) throw PLAttributeError("Can not read attribute \"PARCH:Server\"");
-    if (!target.number) throw PLAttributeError("Can not read attribute \"NEWS:msgnumber\"");
-    // A body is stored once: asking again would change nothing.
-    if (target.hasBody) return;
-    file.Unset();
-    for (const BMessage& message : requests::Body(target.server, group, *target.number, fileName))
-      engineTarget_.SendMessage(message);
+    RequestBody(file, SelectedGroupName(), SelectedHeader()->fileName);
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
   }
+}
+
+void MainWindow::RequestBody(NewsFile& file, const std::string& group, const std::string& fileName) {
+  BodyTarget target = BodyTarget::Of(GroupFolder(alldirs->News(), group), file);
+  if (target.server.empty()) throw PLAttributeError("Can not read attribute \"PARCH:Server\"");
+  if (!target.number) throw PLAttributeError("Can not read attribute \"NEWS:msgnumber\"");
+  // A body is stored once: asking again would change nothing.
+  if (target.hasBody) return;
+  std::string articleGroup = GroupOf(file, group);
+  file.Unset();
+  for (const BMessage& message : requests::Body(target.server, articleGroup, *target.number, fileName))
+    engineTarget_.SendMessage(message);
 }
 
 void MainWindow::DisplayIfSameRetrieved(BMessage* message) {
