@@ -167,10 +167,14 @@ TEST_F(SyncCommandLineTest, AFollowUpCarriesTheReferences) {
   SyncOk({"identity", "Ann", "ann@example.net"});
   disk::Write(NewsPath("comp.lang.c/a_b@example"), "Subject: Hi\nReferences: <root@example>\n\nbody\n");
   disk::SetXattr(NewsPath("comp.lang.c/a_b@example"), "PARCH:msgid", std::string("a/b@example\0", 12));
-  std::string name = SyncOk({"post", "--followup", "a_b@example", "comp.lang.c", "Re: Hi"}, "answer\n");
-  name.pop_back();
-  EXPECT_NE(disk::Read(OutboxPath(name)).find("References: <root@example>\n <a/b@example>\n\nanswer\n"),
-            std::string::npos);
+  // Its body is here: nothing to fetch.
+  disk::SetXattr(NewsPath("comp.lang.c/a_b@example"), "PARCH:location", std::string("local\0", 6));
+  std::string output = SyncOk({"post", "--followup", "a_b@example", "comp.lang.c", "Re: Hi"}, "answer\n");
+  std::string name = output.substr(0, output.find('\n'));
+  EXPECT_EQ(output, name + "\nNewsgroups: comp.lang.c\n");
+  EXPECT_NE(disk::Read(OutboxPath(name)).find("References: <root@example>\n <a/b@example>\n\n> body\n\nanswer\n"),
+            std::string::npos)
+      << disk::Read(OutboxPath(name));
 }
 
 TEST_F(SyncCommandLineTest, ALocalBodyIsPrintedWithoutAServer) {

@@ -87,9 +87,14 @@ class SyncInnFlowTest : public ToolHomeTest {
   // Writes a new article and a follow-up to the deepest one, sends both.
   void PostAndSend(std::string* fresh, std::string* followup) {
     *fresh = SyncOk({"post", kGroup, "Fresh topic"}, "A new thread.\n");
-    *followup = SyncOk({"post", "--followup", "deep_id@parchlet.test", kGroup, "Re: Threads"}, "Answer.\n");
+    // Only the overview's lines are stored: the article is fetched first.
+    EXPECT_EQ(disk::Xattr(GroupPath("deep_id@parchlet.test"), "PARCH:location"), Nul("remote"));
+    std::string output = SyncOk({"post", "--followup", "deep_id@parchlet.test", kGroup, "Re: Threads"}, "Answer.\n");
+    *followup = output.substr(0, output.find('\n'));
+    EXPECT_EQ(output, *followup + "\nNewsgroups: " + kGroup + "\n");
+    EXPECT_NE(disk::Read(OutboxPath(*followup)).find("\n\nTester wrote:\n> Deeper.\n\nAnswer.\n"), std::string::npos)
+        << disk::Read(OutboxPath(*followup));
     fresh->pop_back();
-    followup->pop_back();
     SyncOk({"send"});
     EXPECT_EQ(disk::Xattr(OutboxPath(*fresh), "NEWS:state"), Nul("sent"));
     EXPECT_EQ(disk::Xattr(OutboxPath(*followup), "NEWS:state"), Nul("sent"));

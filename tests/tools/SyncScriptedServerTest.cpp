@@ -181,4 +181,50 @@ TEST_F(SyncScriptedServerTest, ARefusedArticleStaysPendingAndTheExitCodeSaysSo) 
   EXPECT_TRUE(server.Articles().empty());
 }
 
+// A follow-up to an article of which only the header lines came: the
+// article is fetched first, quoted, and answered where it asks.
+TEST_F(SyncScriptedServerTest, AFollowUpFetchesTheArticleFirstAndGoesWhereItAsks) {
+  ScriptedServer server({
+      {"GROUP comp.lang.c", Reply::Line("211 1 1 1 comp.lang.c")},
+      {"HEAD 1", Reply::Text(Head(1, "q@example", "Question"))},
+      {"ARTICLE <q@example>",
+       Reply::Text("220 1 <q@example> article\nFrom: Ann <ann@example.net>\nSubject: Question\n"
+                   "Newsgroups: comp.lang.c,alt.test\nFollowup-To: alt.test\nDistribution: de\n"
+                   "Message-ID: <q@example>\n\nWhy?\n.")},
+  });
+  AddServer(server);
+  Subscribe(server, "comp.lang.c");
+  SyncOk({"identity", "Bob", "bob@example.net"});
+  SyncOk({"headers"});
+  std::string output = SyncOk({"post", "--followup", "q@example", "comp.lang.c", "Re: Question"}, "Because.\n");
+  EXPECT_EQ(Work(server), (Lines{"GROUP comp.lang.c", "HEAD 1", "ARTICLE <q@example>"}));
+  std::string name = output.substr(0, output.find('\n'));
+  EXPECT_EQ(output, name + "\nNewsgroups: alt.test\n");
+  std::string posted = disk::Read(OutboxPath(name));
+  for (const char* line : {"\nNewsgroups: alt.test\n", "\nReferences: <q@example>\n", "\nDistribution: de\n"})
+    EXPECT_NE(posted.find(line), std::string::npos) << line << posted;
+  EXPECT_EQ(posted.substr(posted.find("\n\n") + 2), "Ann wrote:\n> Why?\n\nBecause.\n");
+  // No group of its own is subscribed: the server it was read on posts it.
+  EXPECT_EQ(disk::Xattr(OutboxPath(name), "PARCH:PostServer"), server.ServerName() + '\0');
+}
+
+TEST_F(SyncScriptedServerTest, AFollowUpToAnArticleThatCanNotBeFetchedWritesNothing) {
+  ScriptedServer server({
+      {"GROUP comp.lang.c", Reply::Line("211 1 1 1 comp.lang.c")},
+      {"HEAD 1", Reply::Text(Head(1, "q@example", "Question"))},
+      {"ARTICLE <q@example>", Reply::Line("430 No such article")},
+  });
+  AddServer(server);
+  Subscribe(server, "comp.lang.c");
+  SyncOk({"identity", "Bob", "bob@example.net"});
+  SyncOk({"headers"});
+  ToolResult result = Sync({"post", "--followup", "q@example", "comp.lang.c", "Re: Question"}, "Because.\n");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "parchlet-sync: The server refused the body of article 1: 430 No such article\n"
+            "parchlet-sync: The article q@example could not be fetched, so no follow-up was written; try again\n");
+  EXPECT_TRUE(!fs::exists(OutboxPath()) || fs::is_empty(OutboxPath()));
+}
+
 }  // namespace

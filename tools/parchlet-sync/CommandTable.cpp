@@ -63,7 +63,9 @@ const std::vector<Command> kCommands = {
     {"post", "[--followup FILE] GROUP SUBJECT", "write an article to the outbox",
      "The body is read from standard input. The article waits in the outbox as pending until\n"
      "\"send\"; its file name is printed. With --followup, FILE names the answered article in\n"
-     "GROUP's folder.",
+     "GROUP's folder: it is fetched first when only its header lines are stored, its text is\n"
+     "quoted above the body, and the follow-up goes where the article asks (its Followup-To,\n"
+     "else its Newsgroups), which is printed on a \"Newsgroups:\" line after the file name.",
      2, 2, PostCommand},
     {"send", "", "post every pending article of the outbox",
      "One connection per server. Articles the server accepted are marked sent.", 0, 0,

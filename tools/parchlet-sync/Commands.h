@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/messaging/SupportDefs.h"
+#include "store/BodyTarget.h"
 
 class SyncSession;
 
@@ -67,3 +68,10 @@ void ExpireCommand(SyncSession& session, const Arguments& arguments);
 // subscribe --backlog N|all as GroupFolder::Backlog counts it; "" is the
 // default. UsageError for anything else.
 int32 BacklogArgument(const std::string& word);
+
+// The article FILE of GROUP's folder as a body request needs it, found as
+// the main window finds the selected row's; raises the PLException family
+// ("Can not find article file", ...) when it can not be asked for.
+BodyTarget FindArticle(const std::string& group, const std::string& file);
+// The article's body is stored.
+bool HasStoredBody(const std::string& group, const std::string& file);

@@ -34,29 +34,6 @@ std::vector<requests::GroupOfServer> SubscriptionsByServer() {
   return list;
 }
 
-// The article of a body request, as the main window finds it from the
-// selected row.
-BodyTarget FindArticle(const std::string& group, const std::string& file) {
-  BDirectory news = alldirs->News();
-  GroupFolder folder(news, group);
-  if (!folder.IsGroup()) throw PLDirectoryError("Can not find directory for newsgroup");
-  BDirectory groupFolder(&news, group.c_str());
-  NewsFile article;
-  if (IsSafeName(file)) article.SetTo(&groupFolder, file.c_str(), B_READ_ONLY);
-  if (article.InitCheck() != B_OK) throw PLFileError("Can not find article file");
-  BodyTarget target = BodyTarget::Of(folder, article);
-  if (target.server.empty()) throw PLAttributeError("Can not read attribute \"PARCH:Server\"");
-  if (!target.number) throw PLAttributeError("Can not read attribute \"NEWS:msgnumber\"");
-  return target;
-}
-
-bool HasBody(const std::string& group, const std::string& file) {
-  BDirectory news = alldirs->News();
-  BDirectory folder(&news, group.c_str());
-  NewsFile article(&folder, file.c_str(), B_READ_ONLY);
-  return article.InitCheck() == B_OK && article.HasBody();
-}
-
 // The first empty line ends the header lines.
 size_t BodyStart(const std::string& text) {
   if (!text.empty() && text[0] == '\n') return 1;
@@ -90,6 +67,29 @@ int32 Backlog(const std::string& word) {
 }  // namespace
 
 int32 BacklogArgument(const std::string& word) { return Backlog(word); }
+
+// The article of a body request, as the main window finds it from the
+// selected row.
+BodyTarget FindArticle(const std::string& group, const std::string& file) {
+  BDirectory news = alldirs->News();
+  GroupFolder folder(news, group);
+  if (!folder.IsGroup()) throw PLDirectoryError("Can not find directory for newsgroup");
+  BDirectory groupFolder(&news, group.c_str());
+  NewsFile article;
+  if (IsSafeName(file)) article.SetTo(&groupFolder, file.c_str(), B_READ_ONLY);
+  if (article.InitCheck() != B_OK) throw PLFileError("Can not find article file");
+  BodyTarget target = BodyTarget::Of(folder, article);
+  if (target.server.empty()) throw PLAttributeError("Can not read attribute \"PARCH:Server\"");
+  if (!target.number) throw PLAttributeError("Can not read attribute \"NEWS:msgnumber\"");
+  return target;
+}
+
+bool HasStoredBody(const std::string& group, const std::string& file) {
+  BDirectory news = alldirs->News();
+  BDirectory folder(&news, group.c_str());
+  NewsFile article(&folder, file.c_str(), B_READ_ONLY);
+  return article.InitCheck() == B_OK && article.HasBody();
+}
 
 void SubscribeCommand(SyncSession&, const Arguments& arguments) {
   const std::string& server = arguments.words[0];
@@ -162,7 +162,7 @@ void BodyCommand(SyncSession& session, const Arguments& arguments) {
     batch.Finish();
   }
   for (const std::string& file : found) {
-    if (HasBody(group, file))
+    if (HasStoredBody(group, file))
       session.Output().OutText(ReadBody(group, file));
     else
       session.SetFailed();
@@ -201,7 +201,7 @@ void BodiesCommand(SyncSession& session, const Arguments& arguments) {
   }
   for (const requests::BodiesOfGroup& group : wanted) {
     asked += group.articles.size();
-    for (const requests::Article& article : group.articles) fetched += HasBody(group.group, article.fileName) ? 1 : 0;
+    for (const requests::Article& article : group.articles) fetched += HasStoredBody(group.group, article.fileName) ? 1 : 0;
   }
   std::string summary = "Fetched " + std::to_string(fetched) + (fetched == 1 ? " body" : " bodies") + " in " +
                         std::to_string(wanted.size()) + (wanted.size() == 1 ? " group" : " groups");

@@ -6,6 +6,7 @@
 #include "compose/AnsweredArticle.h"
 #include "compose/OutboxQueue.h"
 #include "compose/OutgoingArticle.h"
+#include "nntp/Requests.h"
 #include "prefs/Identity.h"
 #include "tools/parchlet-sync/Commands.h"
 #include "tools/parchlet-sync/SyncSession.h"
@@ -15,6 +16,19 @@ namespace {
 std::string ReadStandardInput() {
   std::cin >> std::noskipws;
   return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+}
+
+// An answer starts from the whole article: fetched first, as "body"
+// fetches it, when only its header lines are stored.
+void FetchWhole(SyncSession& session, const std::string& group, const std::string& file) {
+  if (HasStoredBody(group, file)) return;
+  BodyTarget target = FindArticle(group, file);
+  BatchRunner& batch = session.Batch();
+  for (const BMessage& message : requests::Bodies({{target.server, group, {{*target.number, file}}}}))
+    batch.Post(message);
+  batch.Finish();
+  if (!HasStoredBody(group, file))
+    throw PLError("The article " + file + " could not be fetched, so no follow-up was written; try again");
 }
 
 void ShowIdentity(SyncSession& session) {
@@ -34,14 +48,18 @@ void IdentityCommand(SyncSession& session, const Arguments& arguments) {
 }
 
 void PostCommand(SyncSession& session, const Arguments& arguments) {
+  const std::string& group = arguments.words[0];
   ArticleDraft draft;
-  draft.newsgroups = arguments.words[0];
+  draft.newsgroups = group;
+  if (!arguments.followup.empty()) {
+    FetchWhole(session, group, arguments.followup);
+    draft = AnsweredArticle::Load(group, arguments.followup).Followup(group);
+  }
   draft.subject = arguments.words[1];
-  if (!arguments.followup.empty())
-    AnsweredArticle::Load(draft.newsgroups, arguments.followup).FillFollowup(&draft);
-  draft.body = ReadStandardInput();
+  draft.body += ReadStandardInput();
   draft.bodyLines = OutgoingArticle::CountLines(draft.body);
   session.Output().Out(OutgoingArticle(draft).Save());
+  if (draft.IsFollowup()) session.Output().Out("Newsgroups: " + draft.newsgroups);
 }
 
 void SendCommand(SyncSession& session, const Arguments&) {
