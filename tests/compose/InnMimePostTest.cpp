@@ -11,7 +11,7 @@
 #include "prefs/Identity.h"
 #include "store/ArticleHeader.h"
 #include "store/MimeText.h"
-#include "tests/nntp/HandlerFixture.h"
+#include "tests/compose/InnPostingFixture.h"
 #include "tests/support/InnServer.h"
 
 namespace {
@@ -26,22 +26,16 @@ constexpr char kReadBack[] =
     "message = message_from_binary_file(open(sys.argv[1], 'rb'), policy=policy.default)\n"
     "sys.stdout.write(str(message['subject']) + '\\0' + str(message['from']) + '\\0' + message.get_content() + '\\0')\n";
 
-class InnMimePostTest : public HandlerTest {
+class InnMimePostTest : public InnPostingTest {
  protected:
-  void SetUp() override {
-    HandlerTest::SetUp();
-    if (std::string why = InnServer::Unavailable(); !why.empty()) GTEST_SKIP() << why;
-    ASSERT_EQ(inn_.Start({.groups = {kGroup}}), B_OK) << inn_.Error();
-    prefs::SavePreferences({"Zoë Léger", "", "zoe@example.net"});
-    Subscribe(kGroup, inn_.ServerName());
-  }
+  InnMimePostTest() : InnPostingTest(kGroup, prefs::Identity{"Zoë Léger", "", "zoe@example.net"}) {}
 
   // Saves and sends the draft; the article as INN gives it back.
   std::string Post(ArticleDraft draft) {
     draft.newsgroups = kGroup;
     draft.bodyLines = OutgoingArticle::CountLines(draft.body);
     std::string name = OutgoingArticle(draft).Save();
-    EXPECT_TRUE(RunBatch({Connect(inn_.ServerName()), PostArticle(name), BMessage(DISCONNECT)}));
+    EXPECT_TRUE(Send(name));
     EXPECT_TRUE(alerts_.Texts().empty()) << alerts_.Texts().front();
     std::string id = ArticleHeader::Parse(disk::Read(OutboxPath(name))).ValueOr("Message-ID", "");
     return inn_.FetchArticle(id);
@@ -64,7 +58,6 @@ class InnMimePostTest : public HandlerTest {
     return parts;
   }
 
-  InnServer inn_;
 };
 
 TEST_F(InnMimePostTest, AUtf8PostAndItsFollowUpReadBackAsWritten) {

@@ -8,7 +8,7 @@
 #include "compose/OutgoingArticle.h"
 #include "prefs/Identity.h"
 #include "store/ArticleHeader.h"
-#include "tests/nntp/HandlerFixture.h"
+#include "tests/compose/InnPostingFixture.h"
 #include "tests/support/InnServer.h"
 #include "tests/support/NntpTestClient.h"
 
@@ -16,19 +16,10 @@ namespace {
 
 const char kGroup[] = "test.repost";
 
-class InnRepostTest : public HandlerTest {
+class InnRepostTest : public InnPostingTest {
  protected:
-  void SetUp() override {
-    HandlerTest::SetUp();
-    if (std::string why = InnServer::Unavailable(); !why.empty()) GTEST_SKIP() << why;
-    ASSERT_EQ(inn_.Start({.groups = {kGroup}}), B_OK) << inn_.Error();
-    prefs::SavePreferences({"Ann Example", "", "ann@example.net"});
-    Subscribe(kGroup, inn_.ServerName());
-  }
+  InnRepostTest() : InnPostingTest(kGroup, prefs::Identity{"Ann Example", "", "ann@example.net"}) {}
 
-  bool Send(const std::string& name) {
-    return RunBatch({Connect(inn_.ServerName()), PostArticle(name), BMessage(DISCONNECT)});
-  }
   std::optional<std::string> State(const std::string& name) const {
     return Text(OutboxPath(name), "NEWS:state");
   }
@@ -43,7 +34,6 @@ class InnRepostTest : public HandlerTest {
     return code == 211 ? count : -1;
   }
 
-  InnServer inn_;
 };
 
 TEST_F(InnRepostTest, ASecondSendOfAPostedArticleIsRefusedAndEndsSent) {

@@ -11,7 +11,7 @@
 #include "compose/OutgoingArticle.h"
 #include "prefs/Identity.h"
 #include "store/ArticleHeader.h"
-#include "tests/nntp/HandlerFixture.h"
+#include "tests/compose/InnPostingFixture.h"
 #include "tests/support/InnServer.h"
 #include "tests/support/NntpTestClient.h"
 
@@ -32,22 +32,16 @@ struct Overview {
   std::string references;
 };
 
-class InnThreadingTest : public HandlerTest {
+class InnThreadingTest : public InnPostingTest {
  protected:
-  void SetUp() override {
-    HandlerTest::SetUp();
-    if (std::string why = InnServer::Unavailable(); !why.empty()) GTEST_SKIP() << why;
-    ASSERT_EQ(inn_.Start({.groups = {kGroup}}), B_OK) << inn_.Error();
-    prefs::SavePreferences({"Ann Example", "", "ann@example.net"});
-    Subscribe(kGroup, inn_.ServerName());
-  }
+  InnThreadingTest() : InnPostingTest(kGroup, prefs::Identity{"Ann Example", "", "ann@example.net"}) {}
 
   // Saves and sends the draft; its Message-ID.
   std::string Post(ArticleDraft draft) {
     draft.body += "Text of the article.\n";
     draft.bodyLines = OutgoingArticle::CountLines(draft.body);
     std::string name = OutgoingArticle(draft).Save();
-    EXPECT_TRUE(RunBatch({Connect(inn_.ServerName()), PostArticle(name), BMessage(DISCONNECT)}));
+    EXPECT_TRUE(Send(name));
     EXPECT_TRUE(alerts_.Texts().empty()) << alerts_.Texts().front();
     return ArticleHeader::Parse(disk::Read(OutboxPath(name))).ValueOr("Message-ID", "");
   }
@@ -77,7 +71,6 @@ class InnThreadingTest : public HandlerTest {
     return lines;
   }
 
-  InnServer inn_;
 };
 
 TEST_F(InnThreadingTest, EachFollowUpNamesItsParentLastInTheServersOverview) {
