@@ -60,7 +60,7 @@ std::vector<std::string> NNTPLooper::ReceiveGrouplist() {
   if (!SendCommand("LIST\r\n", false, status, sizeof status))
     throw PLConnectionError(NoReplyText("Server didn't respond"));
   if (ReplyCode(status, 0) >= reply::kFirstErrorCode)
-    throw PLConnectionError(reply::WithoutLineEnd(status));
+    throw PLConnectionError(reply::Refused("the group list", status));
 
   std::vector<std::string> names;
   std::string line;

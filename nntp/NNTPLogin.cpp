@@ -23,7 +23,6 @@ constexpr int32 kGreetingWantsLogin = 205;
 constexpr int32 kLoginRequired = 480;
 bool SendPassword(int32 code) { return code == 350 || code == 381; }
 bool LoggedIn(int32 code) { return code == 250 || code == 281; }
-bool Rejected(int32 code) { return code == 452 || code == 481; }
 // 200 and 201 open a reader session; 205 is the old greeting that asks
 // for a login first.
 bool Welcomes(int32 code) { return code == 200 || code == 201 || code == kGreetingWantsLogin; }
@@ -71,9 +70,11 @@ Security StoredSecurity(const std::string& server) {
 
 }  // namespace
 
-int32 NNTPLooper::ReadReplyCode(int32 previous) {
+int32 NNTPLooper::ReadReplyCode(int32 previous, std::string* said) {
   char line[kLineBufferSize];
-  return ReadString(line, sizeof line) ? ReplyCode(line, previous) : previous;
+  if (!ReadString(line, sizeof line)) return previous;
+  if (said) *said = reply::WithoutLineEnd(line);
+  return ReplyCode(line, previous);
 }
 
 void NNTPLooper::ConnectTo() {
@@ -324,18 +325,20 @@ bool NNTPLooper::LogIn(const Login& login) {
   PostStatus("Sending USER <login>");
   Send("AUTHINFO USER " + login.name + "\r\n", false);
   logfile.WriteString("AUTHINFO USER <login>", true);
-  code = ReadReplyCode(code);
+  std::string said;
+  code = ReadReplyCode(code, &said);
   loggedIn_ = LoggedIn(code);
   if (loggedIn_) return false;
-  if (Rejected(code)) throw PLConnectionError("Authorisation rejected");
-  if (!SendPassword(code)) throw PLConnectionError("Seems to be an error, code: " + std::to_string(code));
+  if (said.empty()) throw PLConnectionError(NoReplyText("The server did not answer the login name"));
+  if (!SendPassword(code)) throw PLConnectionError(reply::Refused("the login name", said));
 
   PostStatus("Sending PASS <password>");
   Send("AUTHINFO PASS " + login.password + "\r\n", false);
   logfile.WriteString("AUTHINFO PASS <password>", true);
-  code = ReadReplyCode(code);
-  if (Rejected(code)) throw PLConnectionError("Authorisation rejected");
-  if (!LoggedIn(code)) throw PLConnectionError("Error after password: " + std::to_string(code));
+  said.clear();
+  code = ReadReplyCode(code, &said);
+  if (said.empty()) throw PLConnectionError(NoReplyText("The server did not answer the password"));
+  if (!LoggedIn(code)) throw PLConnectionError(reply::Refused("the login", said));
   loggedIn_ = true;
   return true;
 }

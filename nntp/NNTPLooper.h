@@ -197,7 +197,7 @@ class NNTPLooper : public BLooper {
   bool SwitchToReaderModeAsking(Capabilities* capabilities);
   bool ReadStoredLogin(Login* login, bool required);
   bool LogIn(const Login& login);
-  int32 ReadReplyCode(int32 previous);
+  int32 ReadReplyCode(int32 previous, std::string* line = nullptr);
   bool Exchange(const std::string& command, bool log, char* line, uint32 size);
 
   // Reply lines (ReplyLines.cpp).

@@ -1,6 +1,7 @@
 // POST: one outgoing article of the outbox, sent and then marked "sent",
 // also when the server has it already from an earlier send.
 #include <cctype>
+#include <optional>
 #include <string>
 
 #include "core/MessageCodes.h"
@@ -59,20 +60,22 @@ void MarkSent(NewsFile* file) {
   if (status != B_OK)
     throw PLAttributeError("The article was posted but could not be marked sent: " + std::to_string(status));
 }
-// The code, and the server's own words with it (the line starts with the
-// code as a rule; it is not said twice).
-std::string PostError(int32 code, const char* line) {
+// The server's line, its code in front also where the line lacks it.
+std::string ServerLine(int32 code, const char* line) {
   std::string number = std::to_string(code);
   std::string words = reply::WithoutLineEnd(line);
-  if (words.rfind(number, 0) == 0) words.erase(0, number.size());
-  size_t start = words.find_first_not_of(' ');
-  words = start == std::string::npos ? std::string() : words.substr(start);
-  return "Posterror: return code: " + number + (words.empty() ? "" : " " + words);
+  if (words.rfind(number, 0) == 0) return words;
+  return words.empty() ? number : number + " " + words;
 }
-// Kept on the file, so that the outbox can show why the article still waits.
-PLException Refused(NewsFile* file, const std::string& text) {
-  file->SetRefusal(text);
-  return PLException(text);
+// The server's line is kept on the file, so that the outbox can show why
+// the article still waits; the alert names the article, so that the user
+// knows which one to mend.
+PLException Refused(NewsFile* file, const std::string& name, int32 code, const char* line) {
+  std::string said = ServerLine(code, line);
+  file->SetRefusal(said);
+  std::optional<std::string> subject = file->Subject();
+  std::string article = subject ? "the article \"" + *subject + "\" (" + name + ")" : "the article " + name;
+  return PLException(reply::Refused(article, said));
 }
 }  // namespace
 
@@ -94,13 +97,13 @@ void NNTPLooper::SendArticle() {
 
     char line[kLineBufferSize];
     int32 code = PostReplyCode("POST\r\n", 0, line, sizeof line);
-    if (code != kSendArticle) throw Refused(&file, PostError(code, line));
+    if (code != kSendArticle) throw Refused(&file, name, code, line);
     Send(article, false);
     Send(kTerminator, sizeof kTerminator - 1, false);
     if (!NextLine(line, sizeof line)) throw PLConnectionError(NoReplyText("Server didn't respond"));
     code = ReplyCode(line, code);
     bool duplicate = IsDuplicate(code, line);
-    if (code != kPosted && !duplicate) throw Refused(&file, PostError(code, line));
+    if (code != kPosted && !duplicate) throw Refused(&file, name, code, line);
     MarkSent(&file);
     file.SetRefusal("");
     if (duplicate) PostStatus("The server already has this article; it is marked sent");

@@ -132,13 +132,15 @@ int32 NNTPLooper::SelectOnServer(const std::string& group, bool askOverview,
     roundTrip_ = Now() - sent;
   }
   if (!answered)
-    throw PLConnectionError(NoReplyText("Server didnt respond"));
+    throw PLConnectionError(NoReplyText("Server didn't respond"));
   // A 480 still here had no stored login to answer it.
   if (ReplyCode(line, 0) == reply::kLoginRequired)
     throw PLConnectionError("Server " + server_ + " asks for a login to read " + group + " (\"" +
                             reply::WithoutLineEnd(line) +
                             "\"), and none is stored; add one under Preferences or with parchlet-sync login");
-  if (ReplyCode(line, 0) >= reply::kFirstErrorCode) throw PLConnectionError(reply::WithoutLineEnd(line));
+  if (ReplyCode(line, 0) == reply::kNoSuchGroup)
+    throw PLConnectionError("Server " + server_ + " has no group " + group + ": " + reply::WithoutLineEnd(line));
+  if (ReplyCode(line, 0) >= reply::kFirstErrorCode) throw PLConnectionError(reply::Refused("group " + group, line));
   selectedGroup_ = group;
   return HighestArticle(line);
 }

@@ -11,12 +11,19 @@ namespace reply {
 // Codes from here on are refusals or errors.
 inline constexpr int32 kFirstErrorCode = 400;
 inline constexpr int32 kLoginRequired = 480;
+inline constexpr int32 kNoSuchGroup = 411;
 
 // The line without its line end, for an alert that quotes the server.
 inline std::string WithoutLineEnd(const char* line) {
   std::string text(line);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   return text;
+}
+
+// What an alert says of a refusal: "The server refused WHAT: LINE", with
+// the server's own reply line, which says why.
+inline std::string Refused(const std::string& what, const std::string& line) {
+  return "The server refused " + what + ": " + WithoutLineEnd(line.c_str());
 }
 
 // The text between the first "<" of the line and the next ">"; nothing

@@ -10,7 +10,7 @@ namespace prefs {
 
 std::string ReadGroupLines(const std::string& server, const std::string& filter) {
   BDirectory servers = alldirs->Servers();
-  if (servers.InitCheck() != B_OK) throw PLDirectoryError("Could'nt find server-settings directory");
+  if (servers.InitCheck() != B_OK) throw PLDirectoryError("Could not find the server settings folder");
   std::string lines;
   if (server.empty() || !IsSafeName(server)) return lines;
   // A list never fetched (or unreadable) shows as empty.

@@ -66,19 +66,21 @@ INSTANTIATE_TEST_SUITE_P(
                   {"AUTHINFO USER reader", "CAPABILITIES", "MODE READER"},
                   "Authorisation was already ok with login only, no password sent"},
         LoginCase{"OldRejection", "205 login please", "350 more", "452 no",
-                  {"AUTHINFO USER reader", "AUTHINFO PASS s3cret"}, "Authorisation rejected"},
+                  {"AUTHINFO USER reader", "AUTHINFO PASS s3cret"}, "The server refused the login: 452 no"},
         LoginCase{"RfcRejection", "205 login please", "381 more", "481 no",
-                  {"AUTHINFO USER reader", "AUTHINFO PASS s3cret"}, "Authorisation rejected"},
+                  {"AUTHINFO USER reader", "AUTHINFO PASS s3cret"}, "The server refused the login: 481 no"},
         LoginCase{"RfcRejectionOfTheName", "205 login please", "481 no", nullptr,
-                  {"AUTHINFO USER reader"}, "Authorisation rejected"},
+                  {"AUTHINFO USER reader"}, "The server refused the login name: 481 no"},
         LoginCase{"OutOfSequenceAfterUser", "205 login please", "482 out of sequence", nullptr,
-                  {"AUTHINFO USER reader"}, "Seems to be an error, code: 482"},
+                  {"AUTHINFO USER reader"}, "The server refused the login name: 482 out of sequence"},
+        LoginCase{"EncryptionRequired", "205 login please", "483 Encryption required", nullptr,
+                  {"AUTHINFO USER reader"}, "The server refused the login name: 483 Encryption required"},
         LoginCase{"UnsupportedAfterUser", "205 login please", "502 no such thing", nullptr,
-                  {"AUTHINFO USER reader"}, "Seems to be an error, code: 502"},
+                  {"AUTHINFO USER reader"}, "The server refused the login name: 502 no such thing"},
         LoginCase{"ErrorAfterPassword", "205 login please", "350 more", "502 go away",
-                  {"AUTHINFO USER reader", "AUTHINFO PASS s3cret"}, "Error after password: 502"},
+                  {"AUTHINFO USER reader", "AUTHINFO PASS s3cret"}, "The server refused the login: 502 go away"},
         LoginCase{"NoAnswerToUser", "205 login please", "", nullptr, {"AUTHINFO USER reader"},
-                  "Seems to be an error, code: 205"}),
+                  "The server did not answer the login name"}),
     [](const ::testing::TestParamInfo<LoginCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EngineTest, AGreetingThatAsksForALoginNeedsTheServerFile) {
@@ -90,13 +92,13 @@ TEST_F(EngineTest, AGreetingThatAsksForALoginNeedsTheServerFile) {
   EXPECT_TRUE(server.Commands().empty());
 }
 
-TEST_F(EngineTest, ANoAnswerToTheUserNameIsReportedWithTheGreetingsCode) {
+TEST_F(EngineTest, ANoAnswerToTheUserNameIsReportedAsSuch) {
   ScriptedServer server;
   server.SetGreeting(Reply::Line("205 login please"));
   server.On("AUTHINFO USER *", Reply::Close());
   StoreLogin(server.ServerName(), "reader", "pw");
   ASSERT_TRUE(RunBatch({Connect(server.ServerName())}));
-  EXPECT_EQ(alerts_.Texts(), Lines{"Seems to be an error, code: 205"});
+  EXPECT_EQ(alerts_.Texts(), Lines{"The server did not answer the login name"});
 }
 
 TEST_F(EngineTest, AServerFileWithoutALoginSendsAnEmptyName) {

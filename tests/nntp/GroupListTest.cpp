@@ -90,7 +90,8 @@ TEST_P(GroupListRefusal, KeepsTheStoredList) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, GroupListRefusal,
     ::testing::Values(
-        RefusalCase{"ErrorCode", Reply::Line("502 no list for you"), true, "502 no list for you"},
+        RefusalCase{"ErrorCode", Reply::Line("502 no list for you"), true,
+                    "The server refused the group list: 502 no list for you"},
         RefusalCase{"LostMidList", Reply::Raw("215 list\r\nalt.a 1 1 y\r\nalt.b 1").ThenClose(), true,
                     "The connection was lost while the group list came in; the stored list was kept"},
         RefusalCase{"ClosedInsteadOfAnswer", Reply::Close(), true, "Server didn't respond"},

@@ -54,7 +54,7 @@ TEST_P(FetchStops, AtArticleFourOfTenAndTheNextFetchGoesOn) {
   Lines alerts{Stopped("after article 3 of 10", c.reason)};
   // The connection is gone, or was kept in step: the next group fails
   // cleanly or is fetched whole.
-  if (c.lost) alerts.push_back("Server didnt respond");
+  if (c.lost) alerts.push_back("Server didn't respond");
   EXPECT_EQ(alerts_.Texts(), alerts);
   EXPECT_EQ(Files(kOtherGroup), c.lost ? Lines{} : FilesFor({1, 2}));
   // Each request of the batch is answered, fetched or not.

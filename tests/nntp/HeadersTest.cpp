@@ -220,7 +220,7 @@ TEST_F(HeadersTest, ARefusedGroupKeepsTheStoredNumber) {
   Subscribe(kGroup, server.ServerName(), 55);
   ASSERT_TRUE(Fetch(server));
   EXPECT_EQ(ReaderCommands(server), Lines{std::string("GROUP ") + kGroup});
-  EXPECT_EQ(alerts_.Texts(), Lines{"411 no such news group"});
+  EXPECT_EQ(alerts_.Texts(), Lines{"Server " + server.ServerName() + " has no group " + kGroup + ": 411 no such news group"});
   EXPECT_EQ(LastArticle(kGroup), 55);
   // Answered all the same: a window counts the groups of its batch by it.
   EXPECT_EQ(Completions(), std::vector<uint32>{READ_HEADERS});
@@ -275,7 +275,7 @@ TEST_F(HeadersTest, BadRequestsAreAlerted) {
   EXPECT_EQ(alerts_.Texts(), (Lines{"Internal: No groupname found in message GET_HEADERS",
                                     "Can not find directory for newsgroup: " + std::to_string(B_ENTRY_NOT_FOUND),
                                     "Can not find directory for newsgroup: " + std::to_string(B_BAD_VALUE),
-                                    "Not a usable newsgroup name: \"a??QUIT\"", "Server didnt respond"}));
+                                    "Not a usable newsgroup name: \"a??QUIT\"", "Server didn't respond"}));
   EXPECT_EQ(LastArticle(kGroup), 0);
 }
 
@@ -326,7 +326,8 @@ TEST_F(HeadersTest, SelectGroupSendsGroupAndReportsARefusal) {
   EXPECT_EQ(ReaderCommands(server), (Lines{"GROUP a.b", "GROUP gone"}));
   EXPECT_EQ(Statuses(), (Lines{"Connecting to server " + server.ServerName(), "Selecting group a.b",
                                "Selecting group gone"}));
-  EXPECT_EQ(alerts_.Texts(), (Lines{"411 no such group", "Internal: No groupname found in message SELECT_GROUP"}));
+  EXPECT_EQ(alerts_.Texts(), (Lines{"Server " + server.ServerName() + " has no group gone: 411 no such group",
+                                    "Internal: No groupname found in message SELECT_GROUP"}));
   EXPECT_TRUE(Completions().empty());
 }
 

@@ -51,5 +51,6 @@ TEST_F(InnConnectTest, AWrongPasswordIsRejectedWithAnAlert) {
   BMessage select(SELECT_GROUP);
   select.AddString(field::kGroup, "test.login");
   ASSERT_TRUE(RunBatch({Connect(inn_.ServerName()), select}));
-  EXPECT_EQ(alerts_.Texts(), std::vector<std::string>{"Authorisation rejected"}) << Log();
+  ASSERT_EQ(alerts_.Texts().size(), 1u) << Log();
+  EXPECT_EQ(alerts_.Texts()[0].rfind("The server refused the login: 481 ", 0), 0u) << alerts_.Texts()[0];
 }

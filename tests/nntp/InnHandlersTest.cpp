@@ -84,7 +84,8 @@ TEST_F(InnHandlersTest, ARefusedGroupIsShownWithTheServersWords) {
   Subscribe("no.such.group", inn_.ServerName(), 7);
   ASSERT_TRUE(RunBatch({Connect(inn_.ServerName()), WithGroup(GET_HEADERS, "no.such.group")}));
   ASSERT_EQ(alerts_.Texts().size(), 1u);
-  EXPECT_EQ(alerts_.Texts()[0].substr(0, 4), "411 ");
+  const std::string said = "Server " + inn_.ServerName() + " has no group no.such.group: 411 ";
+  EXPECT_EQ(alerts_.Texts()[0].substr(0, said.size()), said) << alerts_.Texts()[0];
   EXPECT_EQ(LastArticle("no.such.group"), 7);
 }
 

@@ -94,7 +94,7 @@ TEST_F(KeptConnectionTest, AGroupTheServerRefusesStopsOnlyTheArticlesByNumber) {
   ASSERT_GE(NewsFile(ArticlePath(gone, MessageIdOf(1)).c_str(), B_READ_WRITE).SetMsgID(MessageIdOf(1).c_str()), 0);
   server_.On(Command(1), Article(1));
   ASSERT_TRUE(RunBatch(requests::Bodies({{server_.ServerName(), gone, {{7, "n7"}, {1, MessageIdOf(1)}}}})));
-  EXPECT_EQ(alerts_.Texts(), Lines{"411 no such group"});
+  EXPECT_EQ(alerts_.Texts(), Lines{"Server " + server_.ServerName() + " has no group misc.gone: 411 no such group"});
   EXPECT_EQ(CommandsOf(0), (Lines{"GROUP misc.gone", Command(1)}));
   EXPECT_EQ(disk::Read(ArticlePath(gone, "n7")), HeaderLinesOf(7));
   EXPECT_EQ(disk::Read(ArticlePath(gone, MessageIdOf(1))), HeaderLinesOf(1) + "\n" + BodyOf(1));

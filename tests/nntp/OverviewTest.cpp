@@ -338,7 +338,7 @@ TEST_P(OverviewStops, KeepWhatCameWholeAndTheNextFetchGoesOn) {
   EXPECT_EQ(LastArticle(kGroup), c.reached);
   Lines alerts{Stopped(c.reached > 0 ? "after article " + std::to_string(c.reached) + " of 10" : "at article 1 of 10",
                        c.reason)};
-  if (c.lost) alerts.push_back("Server didnt respond");
+  if (c.lost) alerts.push_back("Server didn't respond");
   EXPECT_EQ(alerts_.Texts(), alerts);
   EXPECT_EQ(Files("other.group"), c.lost ? Lines{} : FilesFor({1}));
 

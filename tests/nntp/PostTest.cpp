@@ -64,10 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
                       LongLineCase{"OneShort", 998, {std::string(998, 'x')}}),
     [](const ::testing::TestParamInfo<LongLineCase>& info) { return std::string(info.param.name); });
 
+// `kept` is the server's line that stays with the article ("" for none: a
+// lost connection is no refusal); the alert names the article with it.
 struct RefusalCase {
   const char* name;
   Reply reply;  // the answer to POST
-  const char* alert;
+  const char* kept;
   bool articleSent;
 };
 
@@ -78,33 +80,43 @@ TEST_P(PostRefusal, LeavesTheArticlePending) {
   ScriptedServer server({{"POST", c.reply}});
   Outgoing("Subject: s\n\nbody\n");
   ASSERT_TRUE(Post(server));
-  EXPECT_EQ(alerts_.Texts(), Lines{c.alert});
+  const std::string kept = c.kept;
+  EXPECT_EQ(alerts_.Texts(), Lines{kept.empty() ? "Server didn't respond"
+                                                : "The server refused the article " + std::string(kName) + ": " + kept});
   EXPECT_EQ(State(), "pending");
   EXPECT_EQ(server.Articles().size(), c.articleSent ? 1u : 0u);
-  // What the server said stays with the article; a lost connection is no refusal.
-  const std::string said = c.alert;
-  EXPECT_EQ(Refusal(), said.rfind("Posterror", 0) == 0 ? said : "");
+  EXPECT_EQ(Refusal(), kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PostRefusal,
     ::testing::Values(
-        RefusalCase{"PostingNotAllowed", Reply::Line("440 posting not permitted"), "Posterror: return code: 440 posting not permitted", false},
+        RefusalCase{"PostingNotAllowed", Reply::Line("440 posting not permitted"), "440 posting not permitted", false},
         RefusalCase{"ArticleRejected", Reply::Line("340 go").ThenAfterArticle(Reply::Line("441 posting failed")),
-                    "Posterror: return code: 441 posting failed", true},
+                    "441 posting failed", true},
         RefusalCase{"NoValidNewsgroups",
                     Reply::Line("340 go").ThenAfterArticle(Reply::Line("441 No valid newsgroups")),
-                    "Posterror: return code: 441 No valid newsgroups", true},
+                    "441 No valid newsgroups", true},
         RefusalCase{"AnotherNumberFirst",
                     Reply::Line("340 go").ThenAfterArticle(Reply::Line("441 4350 too many articles")),
-                    "Posterror: return code: 441 4350 too many articles", true},
+                    "441 4350 too many articles", true},
         RefusalCase{"ADuplicatedHeaderIsNoRepeat",
                     Reply::Line("340 go").ThenAfterArticle(Reply::Line("441 Duplicate Subject header field")),
-                    "Posterror: return code: 441 Duplicate Subject header field", true},
-        RefusalCase{"NoAnswerToPost", Reply::Close(), "Server didn't respond", false},
-        RefusalCase{"NoAnswerToTheArticle", Reply::Line("340 go").ThenAfterArticle(Reply::Close()),
-                    "Server didn't respond", true}),
+                    "441 Duplicate Subject header field", true},
+        RefusalCase{"NoAnswerToPost", Reply::Close(), "", false},
+        RefusalCase{"NoAnswerToTheArticle", Reply::Line("340 go").ThenAfterArticle(Reply::Close()), "", true}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+// The alert names the article by its subject, too, where the file keeps one.
+TEST_F(PostTest, ARefusalNamesTheArticleBySubjectAndFile) {
+  ScriptedServer server({{"POST", Reply::Line("483 Encryption required")}});
+  Outgoing("Subject: Hello\n\nbody\n");
+  ASSERT_GE(NewsFile(OutboxPath(kName).c_str(), B_READ_WRITE).SetSubject("Hello"), 0);
+  ASSERT_TRUE(Post(server));
+  EXPECT_EQ(alerts_.Texts(), Lines{"The server refused the article \"Hello\" (" + std::string(kName) +
+                                   "): 483 Encryption required"});
+  EXPECT_EQ(Refusal(), "483 Encryption required");
+}
 
 // A "sent" lost after the server took the article: sending it again finds
 // the server holding its Message-ID already.

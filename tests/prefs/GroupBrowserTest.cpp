@@ -53,7 +53,7 @@ TEST_F(GroupBrowserTest, LongNamesAndALastLineWithoutLineEndStayWhole) {
 TEST_F(GroupBrowserTest, AMissingServerFolderIsReported) {
   Block(SettingsPath());
   ExpectRaised<PLDirectoryError>([] { prefs::ReadGroups("news", ""); },
-                                 "Could'nt find server-settings directory");
+                                 "Could not find the server settings folder");
 }
 
 TEST_F(GroupBrowserTest, ALargeListIsReadInOrder) {

@@ -77,9 +77,9 @@ TEST_F(OutboxWindowTest, ARefusedArticleIsCorrectedAndSentFromTheOutbox) {
   compose->BodyView()->SetText("First try.\n");
   Choose(compose, "Send now");
   ASSERT_TRUE(PumpUntil([&] { return alerts_.Texts().size() == 1; }));
-  EXPECT_EQ(alerts_.Texts(), Lines{"Posterror: return code: 441 No valid From"});
   ASSERT_EQ(Outbox().size(), 1u);
   const std::string refused = Outbox()[0];
+  EXPECT_EQ(alerts_.Texts(), Lines{"The server refused the article \"Wrong\" (" + refused + "): 441 No valid From"});
 
   Choose(main, "Outbox");
   Settle();
@@ -87,7 +87,7 @@ TEST_F(OutboxWindowTest, ARefusedArticleIsCorrectedAndSentFromTheOutbox) {
   OutboxWindow* outbox = WindowsOf<OutboxWindow>()[0];
   ASSERT_EQ(outbox->List()->CountItems(), 1);
   EXPECT_EQ(Cells(outbox, 0),
-            (Lines{"pending", server.ServerName(), "alt.test", "Wrong", "Posterror: return code: 441 No valid From"}));
+            (Lines{"pending", server.ServerName(), "alt.test", "Wrong", "441 No valid From"}));
   EXPECT_FALSE(SaveWidgetPng(outbox->Widget(), "outbox-window").empty());
 
   // Opened again: the compose window holds the article as it was written.
@@ -158,7 +158,11 @@ TEST_F(OutboxWindowTest, ARefusedArticleWaitsBesideASentOne) {
     return count;
   };
   ASSERT_TRUE(PumpUntil([&] { return sent() == 1; }));
-  EXPECT_EQ(alerts_.Texts(), Lines{"Posterror: return code: 441 437 Binary in non-binary group"});
+  std::string pending;
+  for (const std::string& name : Outbox())
+    if (disk::Xattr(OutboxPath(name), "NEWS:state") == std::string("pending", 8)) pending = name;
+  EXPECT_EQ(alerts_.Texts(), Lines{"The server refused the article \"" + std::string(articles[0].first) + "\" (" +
+                                   pending + "): 441 437 Binary in non-binary group"});
 
   auto* outbox = new OutboxWindow();
   outbox->Show();
@@ -167,7 +171,7 @@ TEST_F(OutboxWindowTest, ARefusedArticleWaitsBesideASentOne) {
   std::vector<Lines> rows{Cells(outbox, 0), Cells(outbox, 1)};
   std::sort(rows.begin(), rows.end());
   EXPECT_EQ(rows, (std::vector<Lines>{{"pending", server.ServerName(), "comp.lang.c", articles[0].first,
-                                       "Posterror: return code: 441 437 Binary in non-binary group"},
+                                       "441 437 Binary in non-binary group"},
                                       {"sent", server.ServerName(), "comp.lang.c", articles[1].first, ""}}));
   EXPECT_FALSE(SaveWidgetPng(outbox->Widget(), "outbox-refused-and-sent").empty());
 }

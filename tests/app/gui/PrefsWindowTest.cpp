@@ -381,7 +381,7 @@ TEST_F(PrefsWindowTest, ARefusedListGivesGetListBackWithTheStatusIdle) {
   Click("getlist");
   ASSERT_TRUE(PumpUntil([&] { return !alerts_.Texts().empty() && server.ClosedConnections() == 1; }));
   Settle();
-  EXPECT_EQ(alerts_.Texts(), Lines{"503 no list today"});
+  EXPECT_EQ(alerts_.Texts(), Lines{"The server refused the group list: 503 no list today"});
   EXPECT_TRUE(Button("getlist")->IsEnabled());
   EXPECT_EQ(Status(), "Idle");
 }
