@@ -8,10 +8,13 @@
 #include "core/Globals.h"
 #include "app/LinkListener.h"
 #include "core/MessageCodes.h"
+#include "core/Version.h"
 #include "app/NewsLink.h"
 
 namespace {
-constexpr const char* kUsage = "usage: parchlet [news:GROUP | news:MESSAGE-ID | nntp://HOST/GROUP | snews://HOST/GROUP]\n";
+constexpr const char* kUsage =
+    "usage: parchlet [news:GROUP | news:MESSAGE-ID | nntp://HOST/GROUP | snews://HOST/GROUP]\n"
+    "       parchlet --help | --version\n";
 
 bool IsSet(const char* name) {
   const char* value = std::getenv(name);
@@ -31,6 +34,10 @@ bool ReadArguments(int argc, char** argv, std::string* link) {
     std::fputs(kUsage, stdout);
     std::exit(0);
   }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::fputs(version::Text("parchlet").c_str(), stdout);
+    std::exit(0);
+  }
   if (argc != 2 || !NewsLink::HasNewsScheme(argv[1])) return false;
   *link = argv[1];
   return true;
@@ -40,6 +47,7 @@ bool ReadArguments(int argc, char** argv, std::string* link) {
 int main(int argc, char** argv) {
   std::string link;
   if (!ReadArguments(argc, argv, &link)) {
+    if (argc > 1 && argv[1][0] == '-') std::fprintf(stderr, "parchlet: unknown option %s\n", argv[1]);
     std::fputs(kUsage, stderr);
     return 2;
   }

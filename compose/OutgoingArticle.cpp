@@ -7,6 +7,7 @@
 
 #include "core/MessageCodes.h"
 #include "core/PLException.h"
+#include "core/Version.h"
 #include "compose/MimeEncoding.h"
 #include "compose/OutboxWriter.h"
 #include "datetime/Rfc5322Date.h"
@@ -46,6 +47,8 @@ bool IsHostName(const std::string& domain) {
 }  // namespace
 
 OutgoingArticle::OutgoingArticle(const ArticleDraft& draft) : draft_(draft) {}
+
+std::string OutgoingArticle::Newsreader() { return std::string("Parchlet ") + version::Number() + " (Linux)"; }
 
 std::string OutgoingArticle::Save(time_t now) const {
   CheckDraft();
@@ -120,7 +123,7 @@ std::string OutgoingArticle::HeaderBlock(const ArticleDraft& draft, const Sender
   header += "Reply-To: " + sender.email + "\n";
   if (!sender.organization.empty()) header += "Organization: " + mime_encoding::Text(sender.organization) + "\n";
   header += "Subject: " + mime_encoding::Text(draft.subject) + "\n";
-  header += std::string("X-Newsreader: ") + kNewsreader + "\n";
+  header += "X-Newsreader: " + Newsreader() + "\n";
   header += "Newsgroups: " + Joined(GroupNames(draft.newsgroups)) + "\n";
   header += "Date: " + date + "\n";
   header += "Message-ID: " + messageId + "\n";

@@ -35,7 +35,8 @@ struct ArticleDraft {
 
 class OutgoingArticle {
  public:
-  static constexpr const char* kNewsreader = "Parchlet 0.01 (Linux)";
+  // "Parchlet VERSION (Linux)", the X-Newsreader line's value.
+  static std::string Newsreader();
   // Names stay below NAME_MAX with room for a "-NNNN" suffix.
   static constexpr size_t kMaxNameLength = 255;
   // The right part of a Message-ID when the address has no usable domain.

@@ -9,13 +9,36 @@
 #include <string>
 
 #include "core/DebugConsole.h"
+#include "core/Version.h"
 #include "kit/messaging/RemoteMessenger.h"
 
-int main(int argc, char** argv) {
-  if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::printf("usage: parchlet-debug-console\nPrints the trace lines of running Parchlet programs.\n");
+namespace {
+
+constexpr const char* kUsage = "usage: parchlet-debug-console [--help | --version]\n";
+
+// -1 to listen; otherwise the exit code, once --help, --version or a
+// mistake has been answered.
+int ReadArguments(int argc, char** argv) {
+  if (argc == 1) return -1;
+  std::string word = argv[1];
+  if (argc == 2 && (word == "--help" || word == "-h")) {
+    std::printf("%sPrints the trace lines of running Parchlet programs until interrupted.\n", kUsage);
     return 0;
   }
+  if (argc == 2 && word == "--version") {
+    std::fputs(version::Text("parchlet-debug-console").c_str(), stdout);
+    return 0;
+  }
+  std::string why = argc > 2 ? "takes one option at most" : word[0] == '-' ? "unknown option " + word
+                                                                          : "takes no argument: " + word;
+  std::fprintf(stderr, "parchlet-debug-console: %s\n%s", why.c_str(), kUsage);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (int answered = ReadArguments(argc, argv); answered >= 0) return answered;
   BRemoteListener listener(kDebugConsoleSignature);
   if (listener.InitCheck() == B_NOT_ALLOWED) {
     std::fprintf(stderr,

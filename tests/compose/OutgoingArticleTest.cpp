@@ -8,6 +8,7 @@
 #include <set>
 
 #include "core/MessageCodes.h"
+#include "core/Version.h"
 #include "compose/OutgoingArticle.h"
 #include "prefs/Identity.h"
 #include "prefs/Subscriptions.h"
@@ -84,7 +85,7 @@ TEST_F(OutgoingArticleTest, ANewArticleHasTheHeaderBlockAndTheBody) {
             "Reply-To: ann@example.net\n"
             "Organization: Example Org\n"
             "Subject: Hello\n"
-            "X-Newsreader: Parchlet 0.01 (Linux)\n"
+            "X-Newsreader: Parchlet " + std::string(version::Number()) + " (Linux)\n"
             "Newsgroups: comp.lang.c\n"
             "Date: Mon, 18 Dec 2023 09:05:07 +0100\n"
             "\n"

@@ -73,8 +73,10 @@ TEST(StartCommandTest, AnUnknownArgumentIsRefusedWithAUsageLine) {
     std::optional<int> status = ChildProcess::Run(options, 20s);
     ASSERT_TRUE(status.has_value()) << arguments[0] << " did not end";
     EXPECT_EQ(*status, 2) << arguments[0];
+    std::string said = arguments[0][0] == '-' ? "parchlet: unknown option " + arguments[0] + "\n" : "";
     EXPECT_EQ(disk::Read(options.outputPath),
-              "usage: parchlet [news:GROUP | news:MESSAGE-ID | nntp://HOST/GROUP | snews://HOST/GROUP]\n")
+              said + "usage: parchlet [news:GROUP | news:MESSAGE-ID | nntp://HOST/GROUP | snews://HOST/GROUP]\n"
+                     "       parchlet --help | --version\n")
         << arguments[0];
   }
 }
