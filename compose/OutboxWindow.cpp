@@ -1,9 +1,8 @@
 #include "compose/OutboxWindow.h"
 
-#include <algorithm>
-
 #include "core/MessageCodes.h"
 #include "core/PLException.h"
+#include "compose/OutboxList.h"
 #include "compose/PostWindow.h"
 #include "kit/interface/Alert.h"
 #include "kit/interface/CLVColumn.h"
@@ -13,11 +12,9 @@
 #include "kit/interface/Layout.h"
 #include "kit/interface/MApplication.h"
 #include "kit/interface/MButton.h"
-#include "kit/storage/Entry.h"
 #include "store/NewsDirs.h"
 #include "store/NewsFile.h"
 #include "store/SafeName.h"
-#include "store/StagedFile.h"
 
 namespace {
 
@@ -32,36 +29,10 @@ struct Column {
 // Wide enough for a whole subject and a whole refusal, which says what to mend.
 constexpr Column kColumns[] = {{"State", 60}, {"Server", 120}, {"Group", 100}, {"Subject", 380}, {"Refusal", 370}};
 
-struct Row {
-  std::string name;
-  ArticleState state;
-  std::string server, group, subject, refusal;
-};
-
 BDirectory OpenOutbox() {
   BDirectory outbox = alldirs ? alldirs->Outbox() : BDirectory();
   if (outbox.InitCheck() != B_OK) throw PLDirectoryError("Can't find outbox directory");
   return outbox;
-}
-
-// Pending first, then sent; by name (which starts with the date) within.
-std::vector<Row> ReadOutbox() {
-  BDirectory outbox = OpenOutbox();
-  std::vector<Row> rows;
-  BEntry entry;
-  char name[B_FILE_NAME_LENGTH];
-  while (outbox.GetNextEntry(&entry) == B_OK) {
-    if (entry.GetName(name) != B_OK || StagedFile::IsStagedName(name)) continue;
-    NewsFile file(&entry, B_READ_ONLY);
-    if (file.InitCheck() != B_OK) continue;
-    ArticleState state = file.State();
-    if (state != ArticleState::kPending && state != ArticleState::kSent) continue;
-    rows.push_back({name, state, file.PostServer(), file.Group(), file.Subject().value_or(""), file.Refusal()});
-  }
-  std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-    return a.state != b.state ? a.state == ArticleState::kPending : a.name < b.name;
-  });
-  return rows;
 }
 
 std::string HeaderValue(const std::string& header, const std::string& field) {
@@ -120,13 +91,13 @@ void OutboxWindow::MessageReceived(BMessage* message) {
 
 void OutboxWindow::Refill() {
   try {
-    std::vector<Row> rows = ReadOutbox();
+    std::vector<OutboxEntry> rows = outbox_list::Read();
     list_->DeselectAll();
     list_->MakeEmpty();
     names_.clear();
     pending_.clear();
     std::vector<CLVListItem*> items;
-    for (const Row& row : rows) {
+    for (const OutboxEntry& row : rows) {
       auto* item = new CLVEasyItem();
       item->SetColumnContent(kStateCell, NewsFile::StateText(row.state));
       item->SetColumnContent(kServerCell, row.server.c_str());
@@ -199,9 +170,7 @@ void OutboxWindow::Delete() {
     std::string name = SelectedPending();
     BAlert ask(nullptr, kDeleteQuestion, "Delete", "Cancel", nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
     if (ask.Go() != 0) return;
-    BDirectory outbox = OpenOutbox();
-    BEntry entry(&outbox, name.c_str());
-    if (entry.Remove() != B_OK) throw PLFileError("Can not delete the article from the outbox");
+    outbox_list::RemovePending(name);
     Refill();
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);

@@ -1,6 +1,9 @@
 #include "prefs/ServerList.h"
 
+#include <strings.h>
+
 #include "core/PLException.h"
+#include "kit/net/ServerAddress.h"
 #include "kit/net/TlsVerdict.h"
 #include "kit/storage/Directory.h"
 #include "store/KnownCapabilities.h"
@@ -19,7 +22,19 @@ BDirectory ServerFolder(const char* missingText) {
 void CheckUsable(const ServerFile& file) {
   if (!file.HasUsableName())
     throw PLFileError("Not a usable server name: \"" + file.Name() + "\"");
+  // One that could never be connected to is refused now, not at its first connection.
+  ServerAddress address;
+  if (ServerAddress::Parse(file.Name(), address) != B_OK)
+    throw PLFileError("Not a usable server name: \"" + file.Name() +
+                      "\"; write host, host:port or [v6address]:port, the port a number from 1 to 65535");
 }
+
+// The schemes of news links that name a server, and whether each means TLS.
+struct Scheme {
+  const char* prefix;
+  bool tls;
+};
+constexpr Scheme kSchemes[] = {{"nntp://", false}, {"news://", false}, {"nntps://", true}, {"snews://", true}};
 
 // Steps shared by saving and reading a login: a selection, the folder,
 // and a server file that opens read-write.
@@ -34,22 +49,25 @@ ServerFile SelectedServerFile(const std::string& server) {
 }  // namespace
 
 std::vector<std::string> ReadServers() {
-  return ServerFile::List(ServerFolder("Could'nt find server-settings directory"));
+  return ServerFile::List(ServerFolder("Could not find the server settings folder"));
 }
 
 TypedServer ParseServerName(const std::string& typed) {
-  static const std::string kScheme = "nntps://";
-  if (typed.size() < kScheme.size() || typed.compare(0, kScheme.size(), kScheme) != 0) return {typed, false};
-  std::string name = typed.substr(kScheme.size());
-  if (!name.empty() && name.back() == '/') name.pop_back();
-  return {name, true};
+  for (const Scheme& scheme : kSchemes) {
+    const std::string prefix = scheme.prefix;
+    if (typed.size() < prefix.size() || strncasecmp(typed.c_str(), scheme.prefix, prefix.size()) != 0) continue;
+    std::string name = typed.substr(prefix.size());
+    if (!name.empty() && name.back() == '/') name.pop_back();
+    return {name, scheme.tls};
+  }
+  return {typed, false};
 }
 
 bool AddServer(const std::string& typed, ServerSecurity security) {
   if (typed.empty()) throw PLException("");
   TypedServer named = ParseServerName(typed);
   if (named.tls) security = ServerSecurity::kTls;
-  ServerFile file(ServerFolder("Could'nt find server-settings directory"), named.name);
+  ServerFile file(ServerFolder("Could not find the server settings folder"), named.name);
   CheckUsable(file);
   status_t status = file.Create();
   if (status == B_FILE_EXISTS) return false;
@@ -100,7 +118,7 @@ void TrustCertificate(const std::string& server, const std::string& fingerprint)
 
 bool RemoveServer(const std::string& name) {
   if (name.empty()) throw PLException("");
-  ServerFile file(ServerFolder("Could'nt find server-settings directory"), name);
+  ServerFile file(ServerFolder("Could not find the server settings folder"), name);
   CheckUsable(file);
   if (!file.Exists()) return false;
   status_t status = file.Remove();

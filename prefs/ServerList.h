@@ -21,11 +21,12 @@ struct Login {
 // Every entry of the server folder, in the folder's order.
 std::vector<std::string> ReadServers();
 
-// A server name as typed: "nntps://host[:port]" names a TLS server whose
-// file is "host[:port]"; any other name is the file's name as it is.
+// A server name as typed: "nntps://host[:port]" and "snews://host[:port]"
+// name a TLS server whose file is "host[:port]", "nntp://" and "news://"
+// a plain one; any other name is the file's name as it is.
 struct TypedServer {
   std::string name;
-  bool tls = false;  // given as nntps://
+  bool tls = false;  // given as nntps:// or snews://
 };
 TypedServer ParseServerName(const std::string& typed);
 

@@ -71,7 +71,7 @@ TEST_F(ServerListTest, RemovingAServerLeavesItsGroupsSubscribed) {
 
 TEST_F(ServerListTest, AMissingServerFolderIsReported) {
   Block(SettingsPath());
-  ExpectRaised<PLDirectoryError>([] { prefs::ReadServers(); }, "Could'nt find server-settings directory");
+  ExpectRaised<PLDirectoryError>([] { prefs::ReadServers(); }, "Could not find the server settings folder");
   ExpectRaised<PLDirectoryError>([] { prefs::SaveLoginPassword("news", "a", "b"); },
                                  "Server directory not found");
   ExpectRaised<PLDirectoryError>([] { prefs::ReadLoginPassword("news"); }, "Server directory not found");

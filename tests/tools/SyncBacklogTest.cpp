@@ -36,7 +36,7 @@ class SyncBacklogTest : public ToolHomeTest {
 TEST_F(SyncBacklogTest, TheChosenBacklogThenOlderHeadersDownToTheFirst) {
   ScriptedServer server(Group());
   SyncOk({"add-server", server.ServerName()});
-  SyncOk({"subscribe", "--backlog", "3", server.ServerName(), "g.test"});
+  SyncOk({"subscribe", "--force", "--backlog", "3", server.ServerName(), "g.test"});
   SyncOk({"headers"});
   EXPECT_EQ(Heads(server), (Lines{"8", "9", "10"}));
   SyncOk({"headers", "--older", "4", "g.test"});

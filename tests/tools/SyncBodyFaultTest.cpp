@@ -20,7 +20,7 @@ TEST_F(SyncBodyFaultTest, AnArticleTheServerNoLongerHasIsReportedInItsWords) {
       {"ARTICLE <a2@x>", Reply::Line("430 no such article")},
   });
   SyncOk({"add-server", server.ServerName()});
-  SyncOk({"subscribe", server.ServerName(), "misc.test"});
+  SyncOk({"subscribe", "--force", server.ServerName(), "misc.test"});
   SyncOk({"headers"});
   const std::string article = NewsPath("misc.test/a2@x");
   ASSERT_EQ(disk::Read(article), header);

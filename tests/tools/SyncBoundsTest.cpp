@@ -16,7 +16,7 @@ class SyncBoundsTest : public ToolHomeTest {
  protected:
   void AddAndSubscribe(const ScriptedServer& server) {
     SyncOk({"add-server", server.ServerName()});
-    SyncOk({"subscribe", server.ServerName(), "misc.test"});
+    SyncOk({"subscribe", "--force", server.ServerName(), "misc.test"});
   }
 };
 

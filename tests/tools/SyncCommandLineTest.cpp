@@ -17,7 +17,8 @@ class SyncCommandLineTest : public ToolHomeTest {};
 const char* const kCommands[] = {"servers",     "add-server", "remove-server", "login",         "get-list",
                                  "groups",      "subscribe",  "unsubscribe",   "subscriptions", "headers",
                                  "body",        "identity",   "post",          "send",          "trust",
-                                 "import-newsrc", "export-newsrc", "expire"};
+                                 "import-newsrc", "export-newsrc", "expire", "list", "mark-read", "mark-unread",
+                                 "outbox", "bodies"};
 
 TEST_F(SyncCommandLineTest, HelpListsEveryCommandAndEachHasItsOwn) {
   std::string overview = SyncOk({"--help"});
@@ -73,8 +74,6 @@ TEST_F(SyncCommandLineTest, ProblemsGoToStderrAndExitWithOne) {
       {{"subscribe", "unknown", "comp.lang.c"}, "Unknown server \"unknown\" (add it with add-server)"},
       {{"get-list", "unknown"}, "Unknown server \"unknown\" (add it with add-server)"},
       {{"unsubscribe", "out"}, "Entry for subscribed group not found"},
-      {{"body", "alt.none", "x"}, "Can not find directory for newsgroup"},
-      {{"post", "alt.none", "Subject"}, "Can not find settings file"},
   };
   for (const Row& row : rows) {
     ToolResult result = Sync(row.words);
@@ -82,6 +81,104 @@ TEST_F(SyncCommandLineTest, ProblemsGoToStderrAndExitWithOne) {
     EXPECT_EQ(result.err, std::string("parchlet-sync: ") + row.text + "\n");
   }
   EXPECT_FALSE(fs::exists(ConfigHome() + "/Parchlet/escape"));
+}
+
+// Each mistake a new user makes is answered with what to do: 1 for work
+// that can't be done as asked, 2 for a command line that can't be read
+// (then the usage follows, and where to read more).
+TEST_F(SyncCommandLineTest, MistakesAreAnsweredWithWhatToDo) {
+  ToolResult nothing = Sync({"headers"});
+  EXPECT_EQ(nothing.exitCode, 1);
+  EXPECT_EQ(nothing.err, "parchlet-sync: Nothing is subscribed: subscribe to a group first (parchlet-sync subscribe "
+                         "HOST GROUP)\n");
+  SyncOk({"add-server", "news"});
+  SyncOk({"add-server", "bare"});
+  disk::Write(ServerPath("news"), "alt.test\ncomp.lang.c\ncomp.lang.c.moderated\n");
+  SyncOk({"subscribe", "news", "comp.lang.c"});
+  const std::string overview = "usage: parchlet-sync [--log FILE] COMMAND [OPTIONS] [ARGUMENTS]\n"
+                               "Try 'parchlet-sync --help' for more.\n";
+  struct Row {
+    Words words;
+    std::string input;
+    int exitCode;
+    std::string err;  // the first line, without "parchlet-sync: "
+    std::string usage;  // for exit code 2: the command whose usage follows, "" for the overview
+  };
+  const Row rows[] = {
+      {{"frob"}, "", 2, "unknown command frob", ""},
+      {{"--bogus", "servers"}, "", 2, "unknown option --bogus", ""},
+      {{"servers", "--bogus"}, "", 2, "unknown option --bogus", "servers"},
+      {{"headers", "--force"}, "", 2, "headers takes no option --force", "headers"},
+      {{"--backlog", "3"}, "", 2, "--backlog needs a COMMAND", ""},
+      {{"servers", "extra"}, "", 2, "servers takes no arguments, not \"extra\"", "servers"},
+      {{"groups", "news", "comp", "more"}, "", 2, "groups takes fewer arguments: \"more\" is one too many", "groups"},
+      {{"subscribe", "news"}, "", 2, "subscribe needs more arguments", "subscribe"},
+      {{"add-server", "nntps://secure", "--starttls"}, "", 2,
+       "nntps://secure is TLS from the first byte, not --starttls", "add-server"},
+      {{"add-server", "news.example.net:abc"}, "", 1,
+       "Not a usable server name: \"news.example.net:abc\"; write host, host:port or [v6address]:port, the port a "
+       "number from 1 to 65535", ""},
+      {{"add-server", "news.example.net:0"}, "", 1,
+       "Not a usable server name: \"news.example.net:0\"; write host, host:port or [v6address]:port, the port a "
+       "number from 1 to 65535", ""},
+      {{"groups", "bare"}, "", 1, "No group list of bare is stored yet: run 'parchlet-sync get-list bare' first", ""},
+      {{"subscribe", "bare", "alt.test"}, "", 1,
+       "No group list of bare is stored yet: run 'parchlet-sync get-list bare' first (or subscribe anyway with "
+       "--force)", ""},
+      {{"subscribe", "news", "comp.lang"}, "", 1,
+       "comp.lang is not in the group list of news (subscribe anyway with --force)", ""},
+      {{"subscribe", "news", "comp.lang.c"}, "", 0, "comp.lang.c is subscribed already", ""},
+      {{"subscribe", "--force", "bare", "comp.lang.c"}, "", 1,
+       "comp.lang.c is subscribed from news already; unsubscribe it first to take it from bare", ""},
+      {{"post", "comp.lang.c", "Hello"}, "Body.\n", 1,
+       "Your name and address are not stored yet: run 'parchlet-sync identity NAME EMAIL' first", ""},
+      {{"post", "comp.lang.c", " "}, "Body.\n", 2, "the subject is empty; an article needs one", "post"},
+      {{"body", "alt.none", "x"}, "", 1, "Not a subscribed group: \"alt.none\"", ""},
+      {{"body", "comp.lang.c", "x"}, "", 1,
+       "No article x in comp.lang.c (\"parchlet-sync list comp.lang.c\" shows the file names)", ""},
+      {{"list", "alt.none"}, "", 1, "Not a subscribed group: \"alt.none\"", ""},
+      {{"mark-read", "comp.lang.c"}, "", 2, "mark-read needs FILE... or --all", "mark-read"},
+      {{"mark-unread", "comp.lang.c", "x", "--all"}, "", 2, "mark-unread takes FILE... or --all, not both",
+       "mark-unread"},
+      {{"outbox", "--remove", "nothing"}, "", 1, "No article nothing in the outbox", ""},
+      {{"outbox", "--remove"}, "", 2, "--remove needs the FILE", "outbox"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::PrintToString(row.words));
+    ToolResult result = Sync(row.words, row.input);
+    EXPECT_EQ(result.exitCode, row.exitCode);
+    EXPECT_EQ(result.out, "");
+    std::string err = "parchlet-sync: " + row.err + "\n";
+    if (row.exitCode == 2 && row.usage.empty()) err += overview;
+    if (row.exitCode == 2 && !row.usage.empty()) {
+      // The command's usage line, as its --help starts.
+      std::string help = SyncOk({row.usage, "--help"});
+      err += help.substr(0, help.find('\n') + 1) + "Try 'parchlet-sync " + row.usage + " --help' for more.\n";
+    }
+    EXPECT_EQ(result.err, err);
+  }
+
+  // With the identity given, a post is checked against the stored lists.
+  SyncOk({"identity", "Ann", "ann@example.net"});
+  const Row posts[] = {
+      {{"post", "comp.lang.c", "Hello"}, "", 1, "The body read from standard input is empty; nothing was written", ""},
+      {{"post", "comp.lang.c", "Hello"}, " \n\n", 1, "The body read from standard input is empty; nothing was written",
+       ""},
+      {{"post", "alt.test", "Hello"}, "Body.\n", 1,
+       "Not a subscribed group: \"alt.test\"; subscribe to it first, so that its server takes the article", ""},
+      {{"post", "comp.lang.c,comp.lang.cc", "Hello"}, "Body.\n", 1,
+       "comp.lang.cc is in no stored group list (post anyway with --force)", ""},
+  };
+  for (const Row& row : posts) {
+    SCOPED_TRACE(testing::PrintToString(row.words) + " " + row.input);
+    ToolResult result = Sync(row.words, row.input);
+    EXPECT_EQ(result.exitCode, row.exitCode);
+    EXPECT_EQ(result.err, "parchlet-sync: " + row.err + "\n");
+  }
+  EXPECT_TRUE(fs::is_empty(OutboxPath()));
+  ToolResult forced = Sync({"post", "comp.lang.c,comp.lang.cc", "Hello", "--force"}, "Body.\n");
+  EXPECT_EQ(forced.exitCode, 0) << forced.err;
+  EXPECT_FALSE(fs::is_empty(OutboxPath()));
 }
 
 TEST_F(SyncCommandLineTest, TheLoginPasswordComesFromStdinAndIsNeverShown) {
@@ -103,8 +200,8 @@ TEST_F(SyncCommandLineTest, IdentityIsStoredAndShown) {
 
 TEST_F(SyncCommandLineTest, SubscriptionsFollowSubscribeAndUnsubscribe) {
   SyncOk({"add-server", "news"});
-  SyncOk({"subscribe", "news", "comp.lang.c"});
-  SyncOk({"subscribe", "news", "alt.test"});
+  SyncOk({"subscribe", "--force", "news", "comp.lang.c"});
+  SyncOk({"subscribe", "--force", "news", "alt.test"});
   disk::Write(NewsPath("comp.lang.c/1@example"), "Subject: x\n");
   std::string listed = SyncOk({"subscriptions"});
   EXPECT_NE(listed.find("comp.lang.c\n"), std::string::npos);
@@ -148,9 +245,9 @@ TEST_F(SyncCommandLineTest, GroupsPrintsEachListExactlyAsItsLines) {
 
 TEST_F(SyncCommandLineTest, PostWritesAPendingArticleFromStdin) {
   SyncOk({"add-server", "news"});
-  SyncOk({"subscribe", "news", "comp.lang.c"});
+  SyncOk({"subscribe", "--force", "news", "comp.lang.c"});
   SyncOk({"identity", "Ann", "ann@example.net"});
-  std::string name = SyncOk({"post", "comp.lang.c", "Hello there"}, "line one\n.dot line\n");
+  std::string name = SyncOk({"post", "--force", "comp.lang.c", "Hello there"}, "line one\n.dot line\n");
   ASSERT_FALSE(name.empty());
   name.pop_back();
   std::string content = disk::Read(OutboxPath(name));
@@ -163,13 +260,13 @@ TEST_F(SyncCommandLineTest, PostWritesAPendingArticleFromStdin) {
 
 TEST_F(SyncCommandLineTest, AFollowUpCarriesTheReferences) {
   SyncOk({"add-server", "news"});
-  SyncOk({"subscribe", "news", "comp.lang.c"});
+  SyncOk({"subscribe", "--force", "news", "comp.lang.c"});
   SyncOk({"identity", "Ann", "ann@example.net"});
   disk::Write(NewsPath("comp.lang.c/a_b@example"), "Subject: Hi\nReferences: <root@example>\n\nbody\n");
   disk::SetXattr(NewsPath("comp.lang.c/a_b@example"), "PARCH:msgid", std::string("a/b@example\0", 12));
   // Its body is here: nothing to fetch.
   disk::SetXattr(NewsPath("comp.lang.c/a_b@example"), "PARCH:location", std::string("local\0", 6));
-  std::string output = SyncOk({"post", "--followup", "a_b@example", "comp.lang.c", "Re: Hi"}, "answer\n");
+  std::string output = SyncOk({"post", "--force", "--followup", "a_b@example", "comp.lang.c", "Re: Hi"}, "answer\n");
   std::string name = output.substr(0, output.find('\n'));
   EXPECT_EQ(output, name + "\nNewsgroups: comp.lang.c\n");
   EXPECT_NE(disk::Read(OutboxPath(name)).find("References: <root@example>\n <a/b@example>\n\n> body\n\nanswer\n"),
@@ -179,7 +276,7 @@ TEST_F(SyncCommandLineTest, AFollowUpCarriesTheReferences) {
 
 TEST_F(SyncCommandLineTest, ALocalBodyIsPrintedWithoutAServer) {
   SyncOk({"add-server", "127.0.0.1:1"});
-  SyncOk({"subscribe", "127.0.0.1:1", "comp.lang.c"});
+  SyncOk({"subscribe", "--force", "127.0.0.1:1", "comp.lang.c"});
   std::string path = NewsPath("comp.lang.c/1@example");
   disk::Write(path, "Subject: x\nFrom: y\n\nThe body\n..\n");
   disk::SetXattr(path, "PARCH:location", std::string("local\0", 6));

@@ -23,7 +23,7 @@ class SyncExpireTest : public ToolHomeTest {
  protected:
   void SetUp() override {
     SyncOk({"add-server", "news"});
-    for (const char* group : {"comp.lang.c", "alt.test"}) SyncOk({"subscribe", "news", group});
+    for (const char* group : {"comp.lang.c", "alt.test"}) SyncOk({"subscribe", "--force", "news", group});
     Article("comp.lang.c/old-read", "read", 200, 3000);
     Article("comp.lang.c/month-read", "read", 30, 1000);
     Article("comp.lang.c/old-unread", "unread", 200, 10);

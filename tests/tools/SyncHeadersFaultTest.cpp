@@ -36,7 +36,7 @@ TEST_F(SyncHeadersFaultTest, AConnectionClosedMidFetchFailsTheRunAndTheNextRunGo
                          {"HEAD 4", Reply::Raw("221 4 <art4@example> head\r\nSubject: cut").ThenClose(), 1}});
   for (int n = 1; n <= 10; ++n) server.On("HEAD " + std::to_string(n), Reply::Text(Head(n)));
   SyncOk({"add-server", server.ServerName()});
-  SyncOk({"subscribe", server.ServerName(), "comp.lang.c"});
+  SyncOk({"subscribe", "--force", server.ServerName(), "comp.lang.c"});
 
   ToolResult first = Sync({"headers"});
   EXPECT_EQ(first.exitCode, 1);
@@ -63,7 +63,7 @@ TEST_F(SyncHeadersFaultTest, ALoginAskedForWithNoneStoredFailsTheRunAndFetchesNo
                            {"HEAD 1", Reply::Line("480 authentication required")}});
     for (int n = 2; n <= 3; ++n) server.On("HEAD " + std::to_string(n), Reply::Text(Head(n)));
     SyncOk({"add-server", server.ServerName()});
-    SyncOk({"subscribe", "--backlog", "all", server.ServerName(), "comp.lang.c"});
+    SyncOk({"subscribe", "--force", "--backlog", "all", server.ServerName(), "comp.lang.c"});
     ToolResult run = Sync({"headers"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("480 authentication required"), std::string::npos) << run.err;

@@ -12,6 +12,7 @@
 #include "tests/support/InnServer.h"
 #include "tests/support/ProtocolLog.h"
 #include "tests/support/TestCertificates.h"
+#include "tests/support/TestTime.h"
 #include "tests/tools/ToolHome.h"
 
 namespace fs = std::filesystem;
@@ -129,7 +130,8 @@ class SyncInnFlowTest : public ToolHomeTest {
     // The header list's fields came from the overview; the whole header is on the server.
     std::string onServer = inn_.FetchArticle(header.ValueOr("Message-ID", ""));
     EXPECT_NE(onServer.find("Answer.\n"), std::string::npos) << onServer;
-    EXPECT_EQ(ArticleHeader::Parse(onServer).ValueOr("X-Newsreader", ""), "Parchlet 0.01 (Linux)");
+    EXPECT_EQ(ArticleHeader::Parse(onServer).ValueOr("X-Newsreader", ""),
+              std::string("Parchlet ") + PARCHLET_VERSION + " (Linux)");
   }
 
   // Once the server is added and the list fetched: headers, a body, a new
@@ -189,6 +191,13 @@ TEST_F(SyncInnFlowTest, TheWholeFlowOverTls) {
   fs::remove_all(folder);
 }
 
+std::vector<std::string> Split(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
 size_t Count(const std::string& text, const std::string& part) {
   size_t count = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
@@ -204,11 +213,13 @@ TEST_F(SyncInnFlowTest, BodiesOfTwoGroupsComeOverOneConnection) {
   ASSERT_EQ(inn_.Post({.newsgroups = "test.other", .messageId = "<o2@parchlet.test>", .subject = "Other two",
                        .body = "Second other.\n"}), B_OK) << inn_.Error();
   SyncOk({"add-server", inn_.ServerName()});
-  SyncOk({"subscribe", inn_.ServerName(), kGroup});
-  SyncOk({"subscribe", inn_.ServerName(), "test.other"});
+  SyncOk({"subscribe", "--force", inn_.ServerName(), kGroup});
+  SyncOk({"subscribe", "--force", inn_.ServerName(), "test.other"});
   SyncOk({"headers"});
-  // Two of one group at once, printed in the order asked.
-  EXPECT_EQ(SyncOk({"body", kGroup, "deep_id@parchlet.test", "re1@parchlet.test"}), "Deeper.\nFirst answer.\n");
+  // Two of one group at once, printed in the order asked, and read then.
+  EXPECT_EQ(SyncOk({"body", kGroup, "deep_id@parchlet.test", "re1@parchlet.test"}),
+            "==> deep_id@parchlet.test: Re: Threads <==\nDeeper.\n\n"
+            "==> re1@parchlet.test: Re: Threads <==\nFirst answer.\n");
 
   const std::string log = Home() + "/bodies.log";
   EXPECT_EQ(SyncOk({"--log", log, "bodies"}), "Fetched 3 bodies in 2 groups\n");
@@ -219,11 +230,101 @@ TEST_F(SyncInnFlowTest, BodiesOfTwoGroupsComeOverOneConnection) {
     std::string group = id[0] == 'o' ? "test.other" : kGroup;
     std::string path = NewsPath(group + "/" + (std::string(id) == "deep/id@parchlet.test" ? "deep_id@parchlet.test" : id));
     EXPECT_EQ(disk::Xattr(path, "PARCH:location"), Nul("local"));
-    EXPECT_EQ(disk::Xattr(path, "NEWS:state"), Nul("unread"));
+    EXPECT_EQ(disk::Xattr(path, "NEWS:state"), Nul(id[0] == 'd' ? "read" : "unread"));
     EXPECT_EQ(disk::Read(path), inn_.FetchArticle(std::string("<") + id + ">"));
   }
   EXPECT_EQ(SyncOk({"body", "test.other", "o1@parchlet.test"}), "Other body.\n..dotted\n");
   EXPECT_EQ(SyncOk({"bodies", "test.other"}), "Fetched 0 bodies in 1 group\n");
+}
+
+// Reading from the command line, end to end: the stored articles listed in
+// thread order, bodies printed and so read, marks set by hand, and the
+// outbox, where a refusal stays with its article, is named and removed.
+TEST_F(SyncInnFlowTest, ListBodyMarksAndTheOutboxFromTheCommandLine) {
+  ASSERT_EQ(inn_.Start({.groups = {kGroup}}), B_OK) << inn_.Error();
+  ASSERT_EQ(inn_.CreateGroup("test.closed", 'n'), B_OK) << inn_.Error();
+  const InnArticle articles[] = {
+      {.newsgroups = kGroup, .messageId = "<root@parchlet.test>", .subject = "Threads",
+       .from = "Ann <ann@example.test>", .date = "Mon, 01 Jan 2001 10:00:00 +0000", .body = "Root body.\n"},
+      {.newsgroups = kGroup, .messageId = "<second@parchlet.test>", .subject = "Second",
+       .from = "Ann <ann@example.test>", .date = "Mon, 01 Jan 2001 11:00:00 +0000", .body = "Two\nlines.\n"},
+      {.newsgroups = kGroup, .messageId = "<re1@parchlet.test>", .subject = "Re: Threads",
+       .from = "Bob <bob@example.test>", .date = "Mon, 01 Jan 2001 10:05:00 +0000",
+       .references = "<root@parchlet.test>", .body = "First answer.\n"},
+      {.newsgroups = kGroup, .messageId = "<deep/id@parchlet.test>", .subject = "Re: Threads",
+       .from = "Cy <cy@example.test>", .date = "Mon, 01 Jan 2001 10:10:00 +0000",
+       .references = "<root@parchlet.test> <re1@parchlet.test>", .body = "Deeper.\n"},
+  };
+  for (const InnArticle& article : articles) ASSERT_EQ(inn_.Post(article), B_OK) << inn_.Error();
+  const std::string server = inn_.ServerName();
+  ScopedTimeZone utc("UTC");
+  SyncOk({"add-server", server});
+  SyncOk({"get-list", server});
+  SyncOk({"subscribe", server, kGroup});
+  SyncOk({"subscribe", server, "test.closed"});
+  SyncOk({"identity", "Ann Example", "ann@example.test"});
+  SyncOk({"headers"});
+
+  // Threads by their first article, each answer below what it answers.
+  EXPECT_EQ(SyncOk({"list", "--tsv", kGroup}),
+            "1\tunread\t2001-01-01 10:00\tAnn <ann@example.test>\tThreads\t1\troot@parchlet.test\t0\n"
+            "3\tunread\t2001-01-01 10:05\tBob <bob@example.test>\tRe: Threads\t1\tre1@parchlet.test\t1\n"
+            "4\tunread\t2001-01-01 10:10\tCy <cy@example.test>\tRe: Threads\t1\tdeep_id@parchlet.test\t2\n"
+            "2\tunread\t2001-01-01 11:00\tAnn <ann@example.test>\tSecond\t2\tsecond@parchlet.test\t0\n");
+  std::string table = SyncOk({"list", kGroup});
+  EXPECT_EQ(table.rfind(" NUMBER  STATE   DATE", 0), 0u) << table;
+  EXPECT_NE(table.find("Bob <bob@example.test>    Re: Threads"), std::string::npos) << table;
+  EXPECT_NE(table.find("Cy <cy@example.test>        Re: Threads"), std::string::npos) << table;
+  // The file names, the seventh field.
+  auto unread = [&] {
+    std::string files;
+    for (const std::string& line : Split(SyncOk({"list", kGroup, "--unread", "--tsv"}))) {
+      size_t end = line.rfind('\t');
+      size_t start = line.rfind('\t', end - 1) + 1;
+      files += line.substr(start, end - start) + " ";
+    }
+    return files;
+  };
+  EXPECT_EQ(unread(), "root@parchlet.test re1@parchlet.test deep_id@parchlet.test second@parchlet.test ");
+
+  // What is printed is read; --keep-unread leaves it as it was.
+  EXPECT_EQ(SyncOk({"body", kGroup, "root@parchlet.test"}), "Root body.\n");
+  EXPECT_EQ(SyncOk({"body", "--keep-unread", kGroup, "re1@parchlet.test"}), "First answer.\n");
+  EXPECT_EQ(unread(), "re1@parchlet.test deep_id@parchlet.test second@parchlet.test ");
+  SyncOk({"mark-read", kGroup, "re1@parchlet.test", "deep_id@parchlet.test"});
+  SyncOk({"mark-unread", kGroup, "root@parchlet.test"});
+  EXPECT_EQ(unread(), "root@parchlet.test second@parchlet.test ");
+  SyncOk({"mark-read", "--all", kGroup});
+  EXPECT_EQ(unread(), "");
+  SyncOk({"mark-unread", kGroup, "--all"});
+  EXPECT_EQ(unread(), "root@parchlet.test re1@parchlet.test deep_id@parchlet.test second@parchlet.test ");
+
+  // One the server refuses waits with its words; the other goes.
+  std::string refused = SyncOk({"post", "test.closed", "Nope"}, "Not here.\n");
+  std::string fine = SyncOk({"post", kGroup, "Fine"}, "Here.\n");
+  refused.pop_back();
+  fine.pop_back();
+  ToolResult sent = Sync({"send"});
+  EXPECT_EQ(sent.exitCode, 1);
+  const std::string named = "parchlet-sync: The server refused the article \"Nope\" (" + refused + "): 4";
+  EXPECT_EQ(sent.err.rfind(named, 0), 0u) << sent.err;
+  std::string kept = disk::Xattr(OutboxPath(refused), "PARCH:refusal").value_or("");
+  ASSERT_FALSE(kept.empty());
+  kept.pop_back();
+  EXPECT_EQ(sent.err, named.substr(0, named.size() - 1) + kept + "\n");
+  std::vector<std::string> outbox = Split(SyncOk({"outbox"}));
+  ASSERT_EQ(outbox.size(), 2u);
+  EXPECT_EQ(outbox[0].rfind("pending  test.closed           Nope", 0), 0u) << outbox[0];
+  EXPECT_NE(outbox[0].find(refused + "  refused: " + kept), std::string::npos) << outbox[0];
+  EXPECT_EQ(outbox[1].rfind("sent     test.threads          Fine", 0), 0u) << outbox[1];
+  EXPECT_EQ(outbox[1].substr(outbox[1].size() - fine.size()), fine);
+  ToolResult again = Sync({"outbox", "--remove", fine});
+  EXPECT_EQ(again.exitCode, 1);
+  EXPECT_EQ(again.err, "parchlet-sync: This article was sent already\n");
+  SyncOk({"outbox", "--remove", refused});
+  EXPECT_EQ(Split(SyncOk({"outbox"})).size(), 1u);
+  EXPECT_FALSE(fs::exists(OutboxPath(refused)));
+  SyncOk({"send"});
 }
 
 TEST_F(SyncInnFlowTest, AWrongPasswordFailsLoudlyAndStoresNothing) {
@@ -232,9 +333,11 @@ TEST_F(SyncInnFlowTest, AWrongPasswordFailsLoudlyAndStoresNothing) {
   SyncOk({"login", inn_.ServerName(), inn_.Options().user}, "not-the-password\n");
   ToolResult result = Sync({"get-list", inn_.ServerName()});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_NE(result.err.find("Authorisation rejected"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("The server refused the login: 481 "), std::string::npos) << result.err;
   EXPECT_EQ(result.err.find("not-the-password"), std::string::npos);
-  EXPECT_EQ(SyncOk({"groups", inn_.ServerName()}), "");
+  EXPECT_EQ(Sync({"groups", inn_.ServerName()}).err, "parchlet-sync: No group list of " + inn_.ServerName() +
+                                                         " is stored yet: run 'parchlet-sync get-list " +
+                                                         inn_.ServerName() + "' first\n");
 }
 
 }  // namespace

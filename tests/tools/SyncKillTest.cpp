@@ -87,7 +87,7 @@ class SyncKillTest : public ToolHomeTest {
 
   void AddAndSubscribe(const std::string& server) {
     SyncOk({"add-server", server});
-    SyncOk({"subscribe", server, kGroup});
+    SyncOk({"subscribe", "--force", server, kGroup});
   }
 
   std::string GroupPath(const std::string& file = "") const { return NewsPath(std::string(kGroup) + "/" + file); }
@@ -149,7 +149,7 @@ void SyncKillTest::KillHeadersAnywhere(const ScriptedServer& server, int article
   AddAndSubscribe(server.ServerName());
   auto fromTheStart = [&] {
     fs::remove_all(GroupPath());
-    SyncOk({"subscribe", server.ServerName(), kGroup});
+    SyncOk({"subscribe", "--force", server.ServerName(), kGroup});
     disk::SetXattr(GroupPath(), "PARCH:LastArticle", std::string(4, '\0'));
   };
   fromTheStart();
@@ -227,13 +227,13 @@ TEST_F(SyncKillTest, ABodyKilledAnywhereIsNeverLocalUntilWhole) {
   const std::string path = GroupPath("art1@example.net");
   const std::string header = disk::Read(path);
   ASSERT_EQ(header, HeaderLines(1));
-  std::chrono::milliseconds run = Duration({"body", kGroup, "art1@example.net"});
+  std::chrono::milliseconds run = Duration({"body", "--keep-unread", kGroup, "art1@example.net"});
   ASSERT_TRUE(disk::Read(path) == header + "\n" + body);
   fs::resize_file(path, header.size());
   disk::SetXattr(path, "PARCH:location", Nul("remote"));
 
   int killed = KillAt(Moments(run, 8), 2, [&](std::chrono::milliseconds moment) {
-    bool cut = KillDuring({"body", kGroup, "art1@example.net"}, moment);
+    bool cut = KillDuring({"body", "--keep-unread", kGroup, "art1@example.net"}, moment);
     EXPECT_TRUE(IsWhole(path)) << "the attributes went";
     if (disk::Xattr(path, "PARCH:location") == Nul("local")) {
       EXPECT_TRUE(disk::Read(path) == header + "\n" + body) << "a cut body counts as stored";
@@ -247,7 +247,7 @@ TEST_F(SyncKillTest, ABodyKilledAnywhereIsNeverLocalUntilWhole) {
   });
   EXPECT_GE(killed, 2) << "too few kills landed inside a run";
 
-  EXPECT_TRUE(SyncOk({"body", kGroup, "art1@example.net"}) == body);
+  EXPECT_TRUE(SyncOk({"body", "--keep-unread", kGroup, "art1@example.net"}) == body);
   EXPECT_TRUE(disk::Read(path) == header + "\n" + body) << "the body is not stored exactly once";
   EXPECT_EQ(disk::Xattr(path, "PARCH:location"), Nul("local"));
   // What the killed runs left half-written goes with the next fetch.
@@ -301,15 +301,15 @@ TEST_F(SyncKillTest, APostKilledAnywhereLeavesNoCutArticleToSend) {
   while (body.size() < 4 * 1024 * 1024) body += "A line of a large body, long enough to take a while.\n";
   const std::string input = Home() + "/body.txt";
   disk::Write(input, body);
-  std::chrono::milliseconds run = Duration({"post", kGroup, "Large"}, input);
+  std::chrono::milliseconds run = Duration({"post", "--force", kGroup, "Large"}, input);
   fs::remove_all(OutboxPath());
   fs::create_directory(OutboxPath());
 
   // Reading the body from stdin takes most of a run and the writing comes
   // at its end: half the kills spread over the run, half crowd at its end.
   int killed = KillAt(Moments(run, 8), 3, [&](std::chrono::milliseconds moment) {
-    return int(KillDuring({"post", kGroup, "Large"}, moment, input)) +
-           int(KillDuring({"post", kGroup, "Large"}, run * 7 / 10 + moment * 4 / 10, input));
+    return int(KillDuring({"post", "--force", kGroup, "Large"}, moment, input)) +
+           int(KillDuring({"post", "--force", kGroup, "Large"}, run * 7 / 10 + moment * 4 / 10, input));
   });
   EXPECT_GE(killed, 3) << "too few kills landed inside a run";
   for (const std::string& name : Entries(OutboxPath())) {
@@ -338,7 +338,8 @@ TEST_F(SyncKillTest, SendKilledAnywherePostsEachArticleOnce) {
   constexpr int kArticles = 4;
   std::vector<std::string> names;
   for (int i = 1; i <= kArticles; ++i) {
-    std::string name = SyncOk({"post", kGroup, "Article " + std::to_string(i)}, "Body " + std::to_string(i) + "\n");
+    std::string name =
+        SyncOk({"post", "--force", kGroup, "Article " + std::to_string(i)}, "Body " + std::to_string(i) + "\n");
     name.pop_back();
     names.push_back(name);
   }

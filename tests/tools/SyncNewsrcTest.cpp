@@ -73,7 +73,7 @@ TEST_F(SyncNewsrcTest, SubscribedGroupsComeWithWhereTheirFetchesStart) {
 }
 
 TEST_F(SyncNewsrcTest, ImportingAgainMarksTheStoredArticlesAndNeverMovesBack) {
-  SyncOk({"subscribe", "news", "comp.lang.c"});
+  SyncOk({"subscribe", "--force", "news", "comp.lang.c"});
   Article("comp.lang.c", "a", 100, "unread");
   Article("comp.lang.c", "b", 123, "unread");
   Article("comp.lang.c", "c", 124, "unread");
@@ -87,7 +87,7 @@ TEST_F(SyncNewsrcTest, ImportingAgainMarksTheStoredArticlesAndNeverMovesBack) {
 }
 
 TEST_F(SyncNewsrcTest, LinesThatCanNotBeReadAreReportedByNumberAndTheRestIsImported) {
-  SyncOk({"subscribe", "other", "alt.taken"});
+  SyncOk({"subscribe", "--force", "other", "alt.taken"});
   std::string path = Newsrc(
       "good.one: 1-3\r\n"
       "no mark here\r\n"
@@ -126,7 +126,9 @@ TEST_F(SyncNewsrcTest, ImportProblemsWithTheCommandItself) {
       {{"import-newsrc", "news", Home() + "/missing"}, 1,
        "parchlet-sync: Can not read " + Home() + "/missing: No such file or directory\n"},
       {{"import-newsrc", "--backlog", "0", "news", Newsrc("a.b: 1\n")}, 2,
-       "parchlet-sync: a number of articles above 0 or \"all\" is needed, not \"0\"\n"},
+       "parchlet-sync: a number of articles above 0 or \"all\" is needed, not \"0\"\n"
+       "usage: parchlet-sync import-newsrc [--backlog N|all] HOST FILE\n"
+       "Try 'parchlet-sync import-newsrc --help' for more.\n"},
       {{"export-newsrc", "unknown"}, 1, "parchlet-sync: Unknown server \"unknown\" (add it with add-server)\n"},
       {{"export-newsrc", "news", Home() + "/no/folder"}, 1,
        "parchlet-sync: Can not write " + Home() + "/no/folder: No such file or directory\n"},
@@ -141,9 +143,9 @@ TEST_F(SyncNewsrcTest, ImportProblemsWithTheCommandItself) {
 }
 
 TEST_F(SyncNewsrcTest, ExportListsTheGroupsOfTheServerWithWhatCountsAsRead) {
-  SyncOk({"subscribe", "news", "comp.lang.c"});
-  SyncOk({"subscribe", "news", "alt.test"});
-  SyncOk({"subscribe", "other", "rec.other"});
+  SyncOk({"subscribe", "--force", "news", "comp.lang.c"});
+  SyncOk({"subscribe", "--force", "news", "alt.test"});
+  SyncOk({"subscribe", "--force", "other", "rec.other"});
   Article("comp.lang.c", "a", 3, "read");
   Article("comp.lang.c", "b", 4, "unread");
   Article("comp.lang.c", "c", 6, "unread");
@@ -175,7 +177,7 @@ TEST_F(SyncNewsrcTest, ExportListsTheGroupsOfTheServerWithWhatCountsAsRead) {
 TEST_F(SyncNewsrcTest, AnExportThatDoesNotFitLeavesTheOldFileWhole) {
   SmallDisk small(Home() + "/small", 1 << 20);
   if (!small.Usable()) GTEST_SKIP() << small.Why();
-  for (int i = 0; i < 40; ++i) SyncOk({"subscribe", "news", "group.number." + std::to_string(i)});
+  for (int i = 0; i < 40; ++i) SyncOk({"subscribe", "--force", "news", "group.number." + std::to_string(i)});
   std::string path = small.Folder() + "/newsrc";
   disk::Write(path, "kept.group: 1-5\n");
   small.FillLeaving(0);

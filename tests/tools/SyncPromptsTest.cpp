@@ -25,8 +25,8 @@ TEST_F(SyncPromptsTest, IdentityRefusesAnAddressThatIsNoAddress) {
 
 TEST_F(SyncPromptsTest, UnsubscribingAGroupWithArticlesNeedsForce) {
   SyncOk({"add-server", "news"});
-  SyncOk({"subscribe", "news", "comp.lang.c"});
-  SyncOk({"subscribe", "news", "alt.empty"});
+  SyncOk({"subscribe", "--force", "news", "comp.lang.c"});
+  SyncOk({"subscribe", "--force", "news", "alt.empty"});
   disk::Write(NewsPath("comp.lang.c/1@example"), "Subject: x\n");
   disk::Write(NewsPath("comp.lang.c/2@example"), "Subject: y\n");
 
@@ -45,15 +45,15 @@ TEST_F(SyncPromptsTest, UnsubscribingAGroupWithArticlesNeedsForce) {
 
 TEST_F(SyncPromptsTest, SubscribeNotesTheBacklogAndRefusesANonsenseOne) {
   SyncOk({"add-server", "news"});
-  SyncOk({"subscribe", "--backlog", "all", "news", "a.all"});
-  SyncOk({"subscribe", "--backlog", "200", "news", "a.some"});
-  SyncOk({"subscribe", "news", "a.default"});
+  SyncOk({"subscribe", "--force", "--backlog", "all", "news", "a.all"});
+  SyncOk({"subscribe", "--force", "--backlog", "200", "news", "a.some"});
+  SyncOk({"subscribe", "--force", "news", "a.default"});
   auto backlog = [&](const char* group) { return disk::Xattr(NewsPath(group), "PARCH:Backlog"); };
   EXPECT_EQ(backlog("a.all"), std::string(4, '\0'));
   EXPECT_EQ(backlog("a.some"), std::string("\xc8\0\0\0", 4));
   EXPECT_FALSE(backlog("a.default"));
   for (const char* word : {"0", "-3", "ten", "12x"}) {
-    ToolResult result = Sync({"subscribe", "--backlog", word, "news", "a.bad"});
+    ToolResult result = Sync({"subscribe", "--force", "--backlog", word, "news", "a.bad"});
     EXPECT_EQ(result.exitCode, 2) << word;
     EXPECT_FALSE(fs::exists(NewsPath("a.bad"))) << word;
   }

@@ -7,6 +7,7 @@
 
 #include "tests/support/MimeArticles.h"
 #include "tests/support/ScriptedServer.h"
+#include "tests/support/TempHome.h"
 #include "tests/tools/ToolHome.h"
 
 namespace fs = std::filesystem;
@@ -20,7 +21,7 @@ class SyncScriptedServerTest : public ToolHomeTest {
  protected:
   void AddServer(const ScriptedServer& server) { SyncOk({"add-server", server.ServerName()}); }
   void Subscribe(const ScriptedServer& server, const std::string& group) {
-    SyncOk({"subscribe", server.ServerName(), group});
+    SyncOk({"subscribe", "--force", server.ServerName(), group});
   }
   // The server's commands without the MODE READER and CAPABILITIES every
   // connection starts with.
@@ -32,7 +33,7 @@ class SyncScriptedServerTest : public ToolHomeTest {
     return commands;
   }
   std::string Pending(const std::string& group, const std::string& subject) {
-    std::string name = SyncOk({"post", group, subject}, "Body of " + subject + "\n");
+    std::string name = SyncOk({"post", "--force", group, subject}, "Body of " + subject + "\n");
     name.pop_back();
     return name;
   }
@@ -53,6 +54,45 @@ TEST_F(SyncScriptedServerTest, GetListStoresTheSortedListWithoutAWordOffATermina
   EXPECT_EQ(Work(server), Lines{"LIST"});
   EXPECT_EQ(SyncOk({"groups", server.ServerName()}), "alt.test\ncomp.lang.c\nrec.arts\n");
   EXPECT_FALSE(fs::exists(Home() + "/Parchlet.log"));
+}
+
+// What the server says is what the user reads, whatever it refused.
+TEST_F(SyncScriptedServerTest, RefusalsAreSaidInTheServersWords) {
+  struct Case {
+    const char* what;
+    std::vector<ScriptedServer::Rule> rules;
+    Lines words;
+    std::string err;  // after "parchlet-sync: "; SERVER stands for the server's name
+  };
+  const Case cases[] = {
+      {"the group list", {{"LIST", Reply::Line("502 no list for you")}}, {"get-list", "SERVER"},
+       "The server refused the group list: 502 no list for you"},
+      {"a missing group", {{"GROUP comp.lang.c", Reply::Line("411 No such group comp.lang.c")}}, {"headers"},
+       "Server SERVER has no group comp.lang.c: 411 No such group comp.lang.c"},
+      {"a group", {{"GROUP comp.lang.c", Reply::Line("502 Permission denied")}}, {"headers"},
+       "The server refused group comp.lang.c: 502 Permission denied"},
+      {"the login",
+       {{"GROUP comp.lang.c", Reply::Line("480 Authentication required")},
+        {"AUTHINFO USER *", Reply::Line("483 Encryption required")}},
+       {"headers"},
+       "The server refused the login name: 483 Encryption required"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempHome home;
+    ScriptedServer server(c.rules);
+    AddServer(server);
+    Subscribe(server, "comp.lang.c");
+    SyncOk({"login", server.ServerName(), "reader"}, "secret\n");
+    Lines words = c.words;
+    for (std::string& word : words)
+      if (word == "SERVER") word = server.ServerName();
+    ToolResult result = Sync(words);
+    EXPECT_EQ(result.exitCode, 1);
+    std::string err = c.err;
+    if (size_t at = err.find("SERVER"); at != std::string::npos) err.replace(at, 6, server.ServerName());
+    EXPECT_EQ(result.err, "parchlet-sync: " + err + "\n");
+  }
 }
 
 TEST_F(SyncScriptedServerTest, AServerThatCanNotBeReachedIsReported) {
@@ -84,8 +124,9 @@ TEST_F(SyncScriptedServerTest, HeadersThenBodyFillTheGroupFolder) {
   EXPECT_EQ(disk::Read(second), "Subject: Second\n\nThe body\n.dotted\n");
 }
 
-// Several files: one connection, the bodies printed in the order given;
-// one the server refuses is told of and the others still come.
+// Several files: one connection, the bodies printed in the order given,
+// each after a line naming it; one the server refuses is told of and the
+// others still come.
 TEST_F(SyncScriptedServerTest, ManyBodiesComeOverOneConnectionAndARefusalSpoilsOnlyItsOwn) {
   ScriptedServer server({{"GROUP misc.test", Reply::Line("211 4 1 4 misc.test")},
                          {"ARTICLE <n3@example>", Reply::Line("430 no such article")}});
@@ -100,8 +141,9 @@ TEST_F(SyncScriptedServerTest, ManyBodiesComeOverOneConnectionAndARefusalSpoilsO
   SyncOk({"headers"});
   ToolResult result = Sync({"body", "misc.test", "n4@example", "n3@example", "n1@example", "missing@example"});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.out, "Body 4.\nBody 1.\n");
-  EXPECT_EQ(result.err, "parchlet-sync: Can not find article file\n"
+  EXPECT_EQ(result.out, "==> n4@example: Article 4 <==\nBody 4.\n\n==> n1@example: Article 1 <==\nBody 1.\n");
+  EXPECT_EQ(result.err, "parchlet-sync: No article missing@example in misc.test (\"parchlet-sync list misc.test\" "
+                        "shows the file names)\n"
                         "parchlet-sync: The server refused the body of article 3: 430 no such article\n");
   EXPECT_EQ(server.Connections(), 2u) << "one for the headers, one for the bodies";
 
@@ -176,9 +218,12 @@ TEST_F(SyncScriptedServerTest, ARefusedArticleStaysPendingAndTheExitCodeSaysSo) 
   std::string name = Pending("comp.lang.c", "One");
   ToolResult result = Sync({"send"});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.err, "parchlet-sync: Posterror: return code: 440 posting not allowed\n");
+  EXPECT_EQ(result.err,
+            "parchlet-sync: The server refused the article \"One\" (" + name + "): 440 posting not allowed\n");
   EXPECT_EQ(State(name), std::string("pending\0", 8));
   EXPECT_TRUE(server.Articles().empty());
+  // The outbox shows why it still waits.
+  EXPECT_NE(SyncOk({"outbox"}).find(name + "  refused: 440 posting not allowed\n"), std::string::npos);
 }
 
 // A follow-up to an article of which only the header lines came: the
@@ -196,7 +241,7 @@ TEST_F(SyncScriptedServerTest, AFollowUpFetchesTheArticleFirstAndGoesWhereItAsks
   Subscribe(server, "comp.lang.c");
   SyncOk({"identity", "Bob", "bob@example.net"});
   SyncOk({"headers"});
-  std::string output = SyncOk({"post", "--followup", "q@example", "comp.lang.c", "Re: Question"}, "Because.\n");
+  std::string output = SyncOk({"post", "--force", "--followup", "q@example", "comp.lang.c", "Re: Question"}, "Because.\n");
   EXPECT_EQ(Work(server), (Lines{"GROUP comp.lang.c", "HEAD 1", "ARTICLE <q@example>"}));
   std::string name = output.substr(0, output.find('\n'));
   EXPECT_EQ(output, name + "\nNewsgroups: alt.test\n");
@@ -218,7 +263,7 @@ TEST_F(SyncScriptedServerTest, AFollowUpToAnArticleThatCanNotBeFetchedWritesNoth
   Subscribe(server, "comp.lang.c");
   SyncOk({"identity", "Bob", "bob@example.net"});
   SyncOk({"headers"});
-  ToolResult result = Sync({"post", "--followup", "q@example", "comp.lang.c", "Re: Question"}, "Because.\n");
+  ToolResult result = Sync({"post", "--force", "--followup", "q@example", "comp.lang.c", "Re: Question"}, "Because.\n");
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err,

@@ -1,5 +1,5 @@
 // parchlet-sync and TLS: add-server's choice of how to connect (and of
-// compression), nntps://
+// compression), the news schemes (nntp://, news://, nntps://, snews://) in
 // names, and trusting a certificate that fails verification, by asking
 // (against a private INN 2 serving a self-signed certificate) or by
 // fingerprint.
@@ -38,6 +38,10 @@ TEST_F(SyncTlsTest, AddServerStoresHowToConnect) {
       {{"add-server", "starttls.example:1119", "--starttls"}, "starttls.example:1119", ServerSecurity::kStartTls},
       {{"add-server", "nntps://secure.example"}, "secure.example", ServerSecurity::kTls},
       {{"add-server", "nntps://[::1]:8563"}, "[::1]:8563", ServerSecurity::kTls},
+      {{"add-server", "snews://other-secure.example/"}, "other-secure.example", ServerSecurity::kTls},
+      {{"add-server", "nntp://plain-link.example:1119/"}, "plain-link.example:1119", ServerSecurity::kPlain},
+      {{"add-server", "NEWS://news-link.example"}, "news-link.example", ServerSecurity::kPlain},
+      {{"add-server", "--tls", "news://tls-link.example"}, "tls-link.example", ServerSecurity::kTls},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.listed);

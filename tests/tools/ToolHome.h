@@ -1,6 +1,7 @@
 // A temporary home for parchlet-sync runs, with the paths of its folders.
 #pragma once
 
+#include <cstdlib>
 #include <string>
 
 #include "tests/support/DiskHelpers.h"
@@ -9,6 +10,9 @@
 
 class ToolHomeTest : public TempHomeTest {
  protected:
+  // The user's own default server never reaches a test; those about it set it.
+  ToolHomeTest() { unsetenv("NNTPSERVER"); }
+
   std::string ServerPath(const std::string& leaf = "") const { return Join(ConfigHome() + "/Parchlet/server", leaf); }
   std::string SettingsPath(const std::string& leaf = "") const { return Join(ConfigHome() + "/Parchlet", leaf); }
   std::string NewsPath(const std::string& leaf = "") const { return Join(Home() + "/News", leaf); }

@@ -23,14 +23,13 @@ struct Pipe {
   }
 };
 
-[[noreturn]] void ExecChild(const std::vector<std::string>& arguments, const std::string& folder,
-                            Pipe in, Pipe out, Pipe err) {
+[[noreturn]] void ExecChild(std::string program, const std::vector<std::string>& arguments,
+                            const std::string& folder, Pipe in, Pipe out, Pipe err) {
   dup2(in.read, STDIN_FILENO);
   dup2(out.write, STDOUT_FILENO);
   dup2(err.write, STDERR_FILENO);
   if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
   std::vector<char*> argv;
-  std::string program = PARCHLET_SYNC_PATH;
   argv.push_back(program.data());
   std::vector<std::string> copies = arguments;
   for (std::string& word : copies) argv.push_back(word.data());
@@ -80,12 +79,17 @@ void Exchange(pid_t child, const std::string& input, Pipe& in, Pipe& out, Pipe& 
 
 ToolResult RunTool(const std::vector<std::string>& arguments, const std::string& input,
                    const std::string& workingFolder, std::chrono::seconds watchdog) {
+  return RunProgram(PARCHLET_SYNC_PATH, arguments, input, workingFolder, watchdog);
+}
+
+ToolResult RunProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& input,
+                      const std::string& workingFolder, std::chrono::seconds watchdog) {
   ToolResult result;
   Pipe in, out, err;
   if (!in.Open() || !out.Open() || !err.Open()) return result;
   signal(SIGPIPE, SIG_IGN);
   pid_t child = fork();
-  if (child == 0) ExecChild(arguments, workingFolder, in, out, err);
+  if (child == 0) ExecChild(program, arguments, workingFolder, in, out, err);
   close(in.read);
   close(out.write);
   close(err.write);

@@ -1,4 +1,4 @@
-// Runs parchlet-sync as a child process with the test's environment (its
+// Runs parchlet-sync (or another program) as a child process with the test's environment (its
 // temporary HOME and XDG_CONFIG_HOME), feeding `input` to its stdin and
 // collecting what it prints. A child that takes longer than the watchdog
 // is killed, so a hanging tool fails its test instead of stalling it.
@@ -18,3 +18,7 @@ struct ToolResult {
 ToolResult RunTool(const std::vector<std::string>& arguments, const std::string& input = "",
                    const std::string& workingFolder = "",
                    std::chrono::seconds watchdog = std::chrono::seconds(120));
+// The same for another program of the build.
+ToolResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& input = "", const std::string& workingFolder = "",
+                      std::chrono::seconds watchdog = std::chrono::seconds(120));

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/Globals.h"
+#include "core/Version.h"
 #include "store/NewsDirs.h"
 #include "tools/parchlet-sync/Commands.h"
 #include "tools/parchlet-sync/SyncSession.h"
@@ -11,31 +12,44 @@
 namespace {
 
 constexpr int kUsageExit = 2;
+constexpr const char* kUsage = "usage: parchlet-sync [--log FILE] COMMAND [OPTIONS] [ARGUMENTS]";
 
 struct Invocation {
   std::string logFile;
   bool help = false;
+  bool version = false;
   const Command* command = nullptr;
   Arguments arguments;
+  // The options of the command, with their values, in the order given.
+  std::vector<std::pair<const Option*, std::string>> options;
 };
 
 bool IsHelp(const std::string& word) { return word == "--help" || word == "-h"; }
 
-bool TakesBacklog(const Command* command) {
-  return command->run == SubscribeCommand || command->run == ImportNewsrcCommand;
+// "--name" or "--name=value" of a long option; a word of its own otherwise.
+bool IsOption(const std::string& word) { return word.size() > 1 && word[0] == '-'; }
+
+// "NAME USAGE", as the command is called.
+std::string CallOf(const Command& command) {
+  return command.usage[0] == '\0' ? command.name : std::string(command.name) + " " + command.usage;
 }
 
 void PrintOverview(FILE* out) {
-  std::fputs(
-      "usage: parchlet-sync [--log FILE] COMMAND [ARGUMENTS]\n"
-      "       parchlet-sync COMMAND --help\n\n"
-      "Works on the same servers, subscriptions and outbox as Parchlet.\n"
-      "Progress shows on a terminal only; problems go to stderr, and the exit\n"
-      "code is 1 when there was any. --log FILE writes the protocol log there.\n\n"
-      "Commands:\n",
-      out);
+  std::fprintf(out,
+               "%s\n"
+               "       parchlet-sync COMMAND --help\n"
+               "       parchlet-sync --version\n\n"
+               "Works on the same servers, subscriptions and outbox as Parchlet.\n"
+               "Progress shows on a terminal only; problems go to stderr, and the exit\n"
+               "code is 1 when there was any (2 for a command line that can't be used).\n"
+               "--log FILE writes the protocol log there. Options may come before or after\n"
+               "the command; after \"--\" every word is taken as it is.\n\n"
+               "Commands:\n",
+               kUsage);
+  // A long call has its summary on a line of its own, in the same column.
   for (const Command& command : AllCommands()) {
-    std::string call = std::string(command.name) + " " + command.usage;
+    std::string call = CallOf(command);
+    if (call.size() > 42) call += "\n  " + std::string(42, ' ');
     std::fprintf(out, "  %-42s %s\n", call.c_str(), command.summary);
   }
 }
@@ -43,63 +57,89 @@ void PrintOverview(FILE* out) {
 void PrintCommandHelp(const Command& command) {
   std::string summary = command.summary;
   summary[0] = char(std::toupper(static_cast<unsigned char>(summary[0])));
-  std::printf("usage: parchlet-sync %s %s\n\n%s.\n", command.name, command.usage, summary.c_str());
+  std::printf("usage: parchlet-sync %s\n\n%s.\n", CallOf(command).c_str(), summary.c_str());
   if (command.details[0] != '\0') std::printf("%s\n", command.details);
 }
 
-// Options of the tool come before the subcommand; --followup belongs to
-// "post", --tls, --starttls and --[no-]compress to "add-server", --fingerprint to "trust",
-// --force to "unsubscribe", --backlog to "subscribe" and "import-newsrc", --older to "headers",
-// --days to "expire" and --help to whichever part it follows.
-Invocation Parse(const std::vector<std::string>& words) {
-  Invocation call;
-  size_t i = 0;
-  for (; i < words.size() && words[i].rfind("-", 0) == 0 && call.command == nullptr; ++i) {
-    if (IsHelp(words[i])) call.help = true;
-    else if (words[i] == "--log" && i + 1 < words.size()) call.logFile = words[++i];
-    else if (words[i] == "--log") throw UsageError("--log needs a FILE");
-    else throw UsageError("unknown option " + words[i]);
+// The value of an option: after "=", or the next word.
+std::string TakeValue(const std::vector<std::string>& words, size_t* i, const std::string& name,
+                      const std::string* inlineValue, const char* what) {
+  if (inlineValue) return *inlineValue;
+  if (*i + 1 >= words.size()) throw UsageError(name + " needs " + what);
+  return words[++*i];
+}
+
+// Reads one option word; the command's options are checked against the
+// command once it is known, wherever they stood.
+void ReadOption(const std::vector<std::string>& words, size_t* i, Invocation* call) {
+  const std::string& word = words[*i];
+  size_t equals = word.rfind("--", 0) == 0 ? word.find('=') : std::string::npos;
+  const std::string name = word.substr(0, equals);
+  const std::string given = equals == std::string::npos ? "" : word.substr(equals + 1);
+  const std::string* inlineValue = equals == std::string::npos ? nullptr : &given;
+  if (IsHelp(name) || name == "--version") {
+    if (inlineValue) throw UsageError(name + " takes no value");
+    (IsHelp(name) ? call->help : call->version) = true;
+  } else if (name == "--log") {
+    call->logFile = TakeValue(words, i, name, inlineValue, "a FILE");
+  } else if (const Option* option = FindOption(name)) {
+    if (!option->value && inlineValue) throw UsageError(name + " takes no value");
+    call->options.push_back({option, option->value ? TakeValue(words, i, name, inlineValue, option->value) : ""});
+  } else {
+    throw UsageError("unknown option " + word);
   }
-  if (call.help || i == words.size()) return call;
-  call.command = FindCommand(words[i]);
-  if (call.command == nullptr) throw UsageError("unknown command " + words[i]);
+}
+
+Invocation Parse(const std::vector<std::string>& words, const Command** command) {
+  Invocation call;
   bool literal = false;  // after "--" a word is taken as it is
-  for (++i; i < words.size(); ++i) {
-    if (literal) call.arguments.words.push_back(words[i]);
-    else if (words[i] == "--") literal = true;
-    else if (IsHelp(words[i])) call.help = true;
-    else if (words[i] == "--followup" && call.command->run == PostCommand && i + 1 < words.size())
-      call.arguments.followup = words[++i];
-    else if (words[i] == "--tls" && call.command->run == AddServerCommand) call.arguments.tls = true;
-    else if (words[i] == "--starttls" && call.command->run == AddServerCommand) call.arguments.startTls = true;
-    else if (words[i] == "--compress" && call.command->run == AddServerCommand) call.arguments.compress = 1;
-    else if (words[i] == "--no-compress" && call.command->run == AddServerCommand) call.arguments.compress = 0;
-    else if (words[i] == "--fingerprint" && call.command->run == TrustCommand && i + 1 < words.size())
-      call.arguments.fingerprint = words[++i];
-    else if (words[i] == "--fingerprint" && call.command->run == TrustCommand)
-      throw UsageError("--fingerprint needs the HEX digits");
-    else if (words[i] == "--force" && call.command->run == UnsubscribeCommand) call.arguments.force = true;
-    else if (words[i] == "--days" && call.command->run == ExpireCommand && i + 1 < words.size())
-      call.arguments.days = words[++i];
-    else if (words[i] == "--days" && call.command->run == ExpireCommand) throw UsageError("--days needs a number");
-    else if (words[i] == "--backlog" && TakesBacklog(call.command) && i + 1 < words.size())
-      call.arguments.backlog = words[++i];
-    else if (words[i] == "--older" && call.command->run == HeadersCommand && i + 1 < words.size())
-      call.arguments.older = words[++i];
-    else if (words[i] == "--older" && call.command->run == HeadersCommand)
-      throw UsageError("--older needs a number of articles");
-    else if (words[i] == "--backlog" && TakesBacklog(call.command))
-      throw UsageError("--backlog needs a number or \"all\"");
-    else call.arguments.words.push_back(words[i]);
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (!literal && word == "--") {
+      literal = true;
+    } else if (!literal && IsOption(word)) {
+      ReadOption(words, &i, &call);
+    } else if (call.command == nullptr) {
+      call.command = *command = FindCommand(word);
+      if (call.command == nullptr) throw UsageError("unknown command " + word);
+    } else {
+      call.arguments.words.push_back(word);
+    }
   }
   return call;
+}
+
+void ApplyOptions(Invocation* call) {
+  for (const auto& [option, value] : call->options) {
+    if (!Takes(*call->command, option->name))
+      throw UsageError(std::string(call->command->name) + " takes no option " + option->name);
+    option->set(&call->arguments, value);
+  }
 }
 
 void CheckWordCount(const Invocation& call) {
   if (call.arguments.tls && call.arguments.startTls) throw UsageError("--tls and --starttls exclude each other");
   size_t count = call.arguments.words.size();
-  if (count < call.command->minWords || count > call.command->maxWords)
-    throw UsageError(std::string("usage: parchlet-sync ") + call.command->name + " " + call.command->usage);
+  if (count < call.command->minWords)
+    throw UsageError(std::string(call.command->name) + " needs more arguments");
+  if (count > 0 && call.command->maxWords == 0)
+    throw UsageError(std::string(call.command->name) + " takes no arguments, not \"" + call.arguments.words[0] + "\"");
+  if (count > call.command->maxWords)
+    throw UsageError(std::string(call.command->name) + " takes fewer arguments: \"" +
+                     call.arguments.words[call.command->maxWords] + "\" is one too many");
+}
+
+// What to do about a command line that can't be used: what is wrong, the
+// usage, and where to read more.
+int Refuse(const UsageError& error, const Command* command) {
+  std::fprintf(stderr, "parchlet-sync: %s\n", error.what());
+  if (command) {
+    std::fprintf(stderr, "usage: parchlet-sync %s\n", CallOf(*command).c_str());
+    std::fprintf(stderr, "Try 'parchlet-sync %s --help' for more.\n", command->name);
+  } else {
+    std::fprintf(stderr, "%s\nTry 'parchlet-sync --help' for more.\n", kUsage);
+  }
+  return kUsageExit;
 }
 
 // The log is opened afresh for this run only when asked for; without it
@@ -124,9 +164,15 @@ int Run(const Invocation& call) {
 }  // namespace
 
 int RunCommandLine(const std::vector<std::string>& words) {
+  const Command* command = nullptr;
   try {
-    Invocation call = Parse(words);
+    Invocation call = Parse(words, &command);
+    if (call.version) {
+      std::fputs(version::Text("parchlet-sync").c_str(), stdout);
+      return 0;
+    }
     if (call.command == nullptr) {
+      if (!call.options.empty()) throw UsageError(std::string(call.options.front().first->name) + " needs a COMMAND");
       PrintOverview(call.help ? stdout : stderr);
       return call.help ? 0 : kUsageExit;
     }
@@ -134,10 +180,10 @@ int RunCommandLine(const std::vector<std::string>& words) {
       PrintCommandHelp(*call.command);
       return 0;
     }
+    ApplyOptions(&call);
     CheckWordCount(call);
     return Run(call);
   } catch (const UsageError& error) {
-    std::fprintf(stderr, "parchlet-sync: %s\n", error.what());
-    return kUsageExit;
+    return Refuse(error, command);
   }
 }

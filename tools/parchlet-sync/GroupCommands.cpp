@@ -2,19 +2,20 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <tuple>
 
 #include "core/MessageCodes.h"
 #include "core/PLException.h"
 #include "nntp/Requests.h"
 #include "prefs/Subscriptions.h"
+#include "store/ArticleRecord.h"
 #include "store/BodyTarget.h"
 #include "store/MimeText.h"
 #include "store/GroupFolder.h"
 #include "store/NewsDirs.h"
 #include "store/NewsFile.h"
 #include "store/SafeName.h"
-#include "store/ServerFile.h"
 #include "tools/parchlet-sync/Commands.h"
 #include "tools/parchlet-sync/SyncSession.h"
 
@@ -54,6 +55,25 @@ std::string ReadBody(const std::string& group, const std::string& file) {
   return mime_text::BodyOf(text).Shown();
 }
 
+// "==> FILE: SUBJECT <==", the line above each of several bodies.
+std::string Separator(const std::string& group, const std::string& file) {
+  BDirectory news = alldirs->News();
+  BDirectory folder(&news, group.c_str());
+  ArticleRecord record;
+  bool read = ArticleRecord::Read(folder, file.c_str(), &record) == B_OK;
+  return "==> " + file + (read ? ": " + record.subject : std::string()) + " <==\n";
+}
+
+void MarkPrintedRead(SyncSession& session, const std::string& group, const std::string& file) {
+  BDirectory news = alldirs->News();
+  BDirectory folder(&news, group.c_str());
+  NewsFile article(&folder, file.c_str(), B_READ_WRITE);
+  if (status_t status = article.InitCheck() == B_OK ? article.MarkRead() : article.InitCheck(); status != B_OK) {
+    session.Output().Error(file + " was printed but could not be marked read: " + std::strerror(-status));
+    session.SetFailed();
+  }
+}
+
 int32 Backlog(const std::string& word) {
   if (word.empty()) return GroupFolder::kDefaultBacklog;
   if (word == "all") return GroupFolder::kWholeBacklog;
@@ -72,12 +92,13 @@ int32 BacklogArgument(const std::string& word) { return Backlog(word); }
 // selected row.
 BodyTarget FindArticle(const std::string& group, const std::string& file) {
   BDirectory news = alldirs->News();
-  GroupFolder folder(news, group);
-  if (!folder.IsGroup()) throw PLDirectoryError("Can not find directory for newsgroup");
+  GroupFolder folder(news, SubscribedGroup(group));
   BDirectory groupFolder(&news, group.c_str());
   NewsFile article;
   if (IsSafeName(file)) article.SetTo(&groupFolder, file.c_str(), B_READ_ONLY);
-  if (article.InitCheck() != B_OK) throw PLFileError("Can not find article file");
+  if (article.InitCheck() != B_OK)
+    throw PLFileError("No article " + file + " in " + group + " (\"parchlet-sync list " + group +
+                      "\" shows the file names)");
   BodyTarget target = BodyTarget::Of(folder, article);
   if (target.server.empty()) throw PLAttributeError("Can not read attribute \"PARCH:Server\"");
   if (!target.number) throw PLAttributeError("Can not read attribute \"NEWS:msgnumber\"");
@@ -91,11 +112,27 @@ bool HasStoredBody(const std::string& group, const std::string& file) {
   return article.InitCheck() == B_OK && article.HasBody();
 }
 
-void SubscribeCommand(SyncSession&, const Arguments& arguments) {
-  const std::string& server = arguments.words[0];
-  if (!ServerFile(alldirs->Servers(), server).Exists())
-    throw PLFileError("Unknown server \"" + server + "\" (add it with add-server)");
-  prefs::Subscribe(server, arguments.words[1], Backlog(arguments.backlog));
+std::string SubscribedGroup(const std::string& group) {
+  if (!GroupFolder(alldirs->News(), group).IsGroup())
+    throw PLDirectoryError("Not a subscribed group: \"" + group + "\"");
+  return group;
+}
+
+// A group from the server's list, as the preferences window offers them;
+// --force for one the list does not name (or before it was fetched).
+void SubscribeCommand(SyncSession& session, const Arguments& arguments) {
+  const std::string server = KnownServer(arguments.words[0]);
+  const std::string& group = arguments.words[1];
+  int32 backlog = Backlog(arguments.backlog);
+  GroupFolder folder(alldirs->News(), group);
+  if (folder.IsGroup() && folder.Server() == server) return session.Output().Error(group + " is subscribed already");
+  if (folder.IsGroup())
+    throw PLDirectoryError(group + " is subscribed from " + folder.Server() + " already; unsubscribe it first to " +
+                           "take it from " + server);
+  if (!arguments.force) RequireGroupList(server, " (or subscribe anyway with --force)");
+  if (!arguments.force && !InGroupList(server, group))
+    throw PLFileError(group + " is not in the group list of " + server + " (subscribe anyway with --force)");
+  prefs::Subscribe(server, group, backlog);
 }
 
 void UnsubscribeCommand(SyncSession&, const Arguments& arguments) {
@@ -117,9 +154,8 @@ static void OlderHeaders(SyncSession& session, const Arguments& arguments) {
   if (arguments.words.size() != 1) throw UsageError("--older N needs the GROUP");
   int32 count = Backlog(arguments.older);
   if (count == GroupFolder::kWholeBacklog) throw UsageError("--older takes a number of articles above 0");
-  const std::string& group = arguments.words[0];
+  const std::string& group = SubscribedGroup(arguments.words[0]);
   std::string server = GroupFolder(alldirs->News(), group).Server();
-  if (server.empty()) throw PLDirectoryError("Not a subscribed group: \"" + group + "\"");
   std::vector<BMessage> messages = requests::NewHeaders({{server, group}});
   for (BMessage& message : messages)
     if (message.what == GET_HEADERS) message.AddInt32(field::kOlder, count);
@@ -133,7 +169,8 @@ void HeadersCommand(SyncSession& session, const Arguments& arguments) {
   if (!arguments.older.empty()) return OlderHeaders(session, arguments);
   if (!arguments.words.empty()) throw UsageError("headers takes a GROUP only with --older N");
   std::vector<requests::GroupOfServer> list = SubscriptionsByServer();
-  if (list.empty()) return;
+  if (list.empty())
+    throw PLException("Nothing is subscribed: subscribe to a group first (parchlet-sync subscribe HOST GROUP)");
   BatchRunner& batch = session.Batch();
   for (const BMessage& message : requests::NewHeaders(list)) batch.Post(message);
   batch.Finish();
@@ -142,9 +179,11 @@ void HeadersCommand(SyncSession& session, const Arguments& arguments) {
 
 // Every article is looked up before anything is fetched; one that can't
 // be is told of and the others go on. The bodies still on the server come
-// over one connection, and each body is printed in the order given.
+// over one connection, and each body is printed in the order given, after
+// a line naming it when there are several (as tail(1) does), and is then
+// read.
 void BodyCommand(SyncSession& session, const Arguments& arguments) {
-  const std::string& group = arguments.words[0];
+  const std::string& group = SubscribedGroup(arguments.words[0]);
   const std::vector<std::string> files(arguments.words.begin() + 1, arguments.words.end());
   std::vector<std::string> found;
   requests::BodiesOfGroup missing{"", group, {}};
@@ -161,11 +200,15 @@ void BodyCommand(SyncSession& session, const Arguments& arguments) {
     for (const BMessage& message : requests::Bodies({missing})) batch.Post(message);
     batch.Finish();
   }
-  for (const std::string& file : found) {
-    if (HasStoredBody(group, file))
-      session.Output().OutText(ReadBody(group, file));
-    else
+  for (size_t i = 0; i < found.size(); ++i) {
+    const std::string& file = found[i];
+    if (!HasStoredBody(group, file)) {
       session.SetFailed();
+      continue;
+    }
+    if (files.size() > 1) session.Output().OutText((i > 0 ? "\n" : "") + Separator(group, file));
+    session.Output().OutText(ReadBody(group, file));
+    if (!arguments.keepUnread) MarkPrintedRead(session, group, file);
   }
 }
 
@@ -173,11 +216,8 @@ void BodyCommand(SyncSession& session, const Arguments& arguments) {
 static std::vector<requests::GroupOfServer> GroupsToFetch(const std::vector<std::string>& names) {
   if (names.empty()) return SubscriptionsByServer();
   std::vector<requests::GroupOfServer> list;
-  for (const std::string& group : names) {
-    std::string server = GroupFolder(alldirs->News(), group).Server();
-    if (server.empty()) throw PLDirectoryError("Not a subscribed group: \"" + group + "\"");
-    list.push_back({server, group});
-  }
+  for (const std::string& group : names)
+    list.push_back({GroupFolder(alldirs->News(), SubscribedGroup(group)).Server(), group});
   std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.server < b.server; });
   return list;
 }

@@ -14,7 +14,6 @@
 #include "store/GroupFolder.h"
 #include "store/NewsDirs.h"
 #include "store/Newsrc.h"
-#include "store/ServerFile.h"
 #include "store/StagedFile.h"
 #include "tools/parchlet-sync/Commands.h"
 #include "tools/parchlet-sync/SyncSession.h"
@@ -26,11 +25,6 @@ namespace {
 constexpr off_t kMaxNewsrc = off_t(256) << 20;
 
 std::string StatusText(status_t status) { return std::strerror(-status); }
-
-void CheckServer(const std::string& server) {
-  if (!ServerFile(alldirs->Servers(), server).Exists())
-    throw PLFileError("Unknown server \"" + server + "\" (add it with add-server)");
-}
 
 std::string ReadWhole(const std::string& path) {
   BFile file(path.c_str(), B_READ_ONLY);
@@ -138,18 +132,15 @@ std::vector<std::string> GroupsToExpire(const std::vector<std::string>& named) {
     std::sort(all.begin(), all.end());
     return all;
   }
-  BDirectory news = alldirs->News();
-  for (const std::string& group : named)
-    if (!GroupFolder(news, group).IsGroup()) throw PLDirectoryError("Not a subscribed group: \"" + group + "\"");
+  for (const std::string& group : named) SubscribedGroup(group);
   return named;
 }
 
 }  // namespace
 
 void ImportNewsrcCommand(SyncSession& session, const Arguments& arguments) {
-  const std::string& server = arguments.words[0];
+  const std::string server = KnownServer(arguments.words[0]);
   const std::string& path = arguments.words[1];
-  CheckServer(server);
   int32 backlog = BacklogArgument(arguments.backlog);
   Newsrc newsrc = Newsrc::Parse(ReadWhole(path));
   for (const Newsrc::Problem& problem : newsrc.Problems())
@@ -176,8 +167,7 @@ Newsrc Exported(const std::string& server, const Newsrc& before) {
 }
 
 void ExportNewsrcCommand(SyncSession& session, const Arguments& arguments) {
-  const std::string& server = arguments.words[0];
-  CheckServer(server);
+  const std::string server = KnownServer(arguments.words[0]);
   if (arguments.words.size() < 2) return session.Output().OutText(Exported(server, Newsrc()).Text());
   // The other reader's file loses nothing: its lines for other groups
   // stay, and so do its marks that Parchlet has not reached yet.

@@ -1,5 +1,7 @@
 // servers, add-server, trust, remove-server, login, get-list, groups.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "core/MessageCodes.h"
@@ -15,30 +17,67 @@
 
 namespace {
 
-// The tool names servers on the command line, so a typo must not go
-// unnoticed the way an unselected list entry would.
-void RequireKnownServer(const std::string& server) {
-  if (!ServerFile(alldirs->Servers(), server).Exists())
-    throw PLFileError("Unknown server \"" + server + "\" (add it with add-server)");
-}
-
 BMessage WithServer(uint32 what, const std::string& server) {
   BMessage message(what);
   message.AddString(field::kServer, server);
   return message;
 }
 
+bool IsAdded(const std::string& server) { return ServerFile(alldirs->Servers(), server).Exists(); }
+
+// The server a command without HOST works on: the one NNTPSERVER names,
+// as tin and slrn take it, while no server is added yet or when it names
+// one that is. The line on stderr says which it is.
+std::string DefaultServer(SyncSession& session, const std::string& command) {
+  const char* value = std::getenv("NNTPSERVER");
+  std::vector<std::string> added = prefs::ReadServers();
+  if (value == nullptr || *value == '\0') {
+    if (added.empty()) throw UsageError(command + " needs a HOST (or NNTPSERVER set to one)");
+    throw UsageError(command + " needs a HOST: one of the servers \"servers\" lists");
+  }
+  std::string server = prefs::ParseServerName(value).name;
+  if (!added.empty() && !IsAdded(server))
+    throw UsageError(command + " needs a HOST: NNTPSERVER names " + server + ", which is not added, and others are");
+  session.Output().Error("no HOST given: using " + server + " from NNTPSERVER");
+  return value;
+}
+
 }  // namespace
+
+bool HasGroupList(const std::string& server) {
+  BFile file;
+  off_t size = 0;
+  return ServerFile(alldirs->Servers(), server).Open(&file) == B_OK && file.GetSize(&size) == B_OK && size > 0;
+}
+
+void RequireGroupList(const std::string& server, const std::string& otherwise) {
+  if (!HasGroupList(server))
+    throw PLFileError("No group list of " + server + " is stored yet: run 'parchlet-sync get-list " + server +
+                      "' first" + otherwise);
+}
+
+bool InGroupList(const std::string& server, const std::string& group) {
+  std::vector<std::string> lines = prefs::ReadGroups(server, group);
+  return std::find(lines.begin(), lines.end(), group) != lines.end();
+}
+
+std::string KnownServer(const std::string& typed) {
+  // The tool names servers on the command line, so a typo must not go
+  // unnoticed the way an unselected list entry would.
+  std::string server = prefs::ParseServerName(typed).name;
+  if (!IsAdded(server)) throw PLFileError("Unknown server \"" + server + "\" (add it with add-server)");
+  return server;
+}
 
 void ListServers(SyncSession& session, const Arguments&) {
   for (const std::string& name : prefs::ReadServers()) session.Output().Out(name);
 }
 
 void AddServerCommand(SyncSession& session, const Arguments& arguments) {
-  const std::string& typed = arguments.words[0];
+  const std::string typed = arguments.words.empty() ? DefaultServer(session, "add-server") : arguments.words[0];
   if (typed.empty()) throw UsageError("the server name is empty");
   prefs::TypedServer named = prefs::ParseServerName(typed);
-  if (named.tls && arguments.startTls) throw UsageError("nntps:// is TLS from the first byte, not --starttls");
+  if (named.tls && arguments.startTls) throw UsageError(typed + " is TLS from the first byte, not --starttls");
   ServerSecurity security = arguments.tls ? ServerSecurity::kTls
                             : arguments.startTls ? ServerSecurity::kStartTls
                                                  : ServerSecurity::kPlain;
@@ -49,8 +88,7 @@ void AddServerCommand(SyncSession& session, const Arguments& arguments) {
 }
 
 void TrustCommand(SyncSession& session, const Arguments& arguments) {
-  const std::string server = prefs::ParseServerName(arguments.words[0]).name;
-  RequireKnownServer(server);
+  const std::string server = KnownServer(arguments.words[0]);
   if (!arguments.fingerprint.empty()) {
     prefs::TrustCertificate(server, arguments.fingerprint);
     return;
@@ -69,14 +107,13 @@ void TrustCommand(SyncSession& session, const Arguments& arguments) {
 }
 
 void RemoveServerCommand(SyncSession&, const Arguments& arguments) {
-  const std::string& server = arguments.words[0];
+  const std::string server = prefs::ParseServerName(arguments.words[0]).name;
   if (server.empty()) throw UsageError("the server name is empty");
   if (!prefs::RemoveServer(server)) throw PLFileError("Unknown server \"" + server + "\"");
 }
 
 void LoginCommand(SyncSession&, const Arguments& arguments) {
-  const std::string& server = arguments.words[0];
-  RequireKnownServer(server);
+  const std::string server = KnownServer(arguments.words[0]);
   std::string password;
   if (!terminal::ReadSecretLine("Password for " + arguments.words[1] + " at " + server + ": ", &password))
     throw PLException("No password given");
@@ -94,8 +131,9 @@ void LoginCommand(SyncSession&, const Arguments& arguments) {
 }
 
 void GetListCommand(SyncSession& session, const Arguments& arguments) {
-  const std::string& server = arguments.words[0];
-  RequireKnownServer(server);
+  std::string typed = arguments.words.empty() ? DefaultServer(session, "get-list") : arguments.words[0];
+  if (arguments.words.empty() && prefs::ReadServers().empty()) prefs::AddServer(typed);
+  const std::string server = KnownServer(typed);
   BatchRunner& batch = session.Batch();
   batch.Post(WithServer(CONNECT, server));
   batch.Post(WithServer(GET_GROUPLIST, server));
@@ -105,8 +143,8 @@ void GetListCommand(SyncSession& session, const Arguments& arguments) {
 }
 
 void GroupsCommand(SyncSession& session, const Arguments& arguments) {
-  const std::string& server = arguments.words[0];
-  RequireKnownServer(server);
+  const std::string server = KnownServer(arguments.words[0]);
+  RequireGroupList(server);
   std::string filter = arguments.words.size() > 1 ? arguments.words[1] : std::string();
   // One write for the whole list, however long.
   session.Output().OutText(prefs::ReadGroupLines(server, filter));
