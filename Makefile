@@ -37,7 +37,7 @@ SANITIZE_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0:det
 # the tests.
 PROGRAMS := parchlet parchlet-sync debug-console
 # What `make install` and `make package` put in place besides the programs.
-INSTALLED := $(PROGRAMS) parchlet-icons
+INSTALLED := $(PROGRAMS) parchlet-icons parchlet-docs
 
 .PHONY: all deps clang-deps test-locales build test test-matrix test-sanitize fuzz fuzz-run run demo install package bench clean
 

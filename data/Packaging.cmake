@@ -1,6 +1,8 @@
 # `make package`: a Debian package of what `make install` installs, made by
 # CPack from the build folder. Its paths are under /usr whatever the build's
-# own install prefix.
+# own install prefix. The build's hardening flags (CMakeLists.txt), the
+# compressed manual pages, the changelog and the copyright file (data/)
+# make it one that lintian finds nothing wrong with.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME parchlet)
 set(CPACK_PACKAGE_VENDOR "Parchlet developers")
@@ -15,6 +17,10 @@ set(CPACK_PACKAGE_DESCRIPTION
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+if(CMAKE_STRIP)
+  set(CPACK_PARCHLET_STRIP ${CMAKE_STRIP})
+  set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/RemoveComments.cmake)
+endif()
 
 set(CPACK_DEBIAN_PACKAGE_NAME parchlet)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -24,10 +24,19 @@ for program in parchlet parchlet-sync parchlet-debug-console; do
   [ -x "$root/usr/bin/$program" ] || fail "usr/bin/$program is not installed"
 done
 
-# The desktop entry and the metainfo, alone and as one tree.
+# The desktop entry and the metainfo, alone and as one tree. The metainfo
+# names no address to look at, so that it validates with the network too
+# (no placeholder screenshot a software centre would fail to fetch).
 desktop-file-validate "$desktop" || fail "desktop-file-validate $desktop"
-appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate $metainfo"
+appstreamcli validate "$metainfo" || fail "appstreamcli validate $metainfo"
 appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
+! grep -q 'https\?://' "$metainfo" || fail "the metainfo names an address: $(grep -o 'https\?://[^<]*' "$metainfo")"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" || fail "the metainfo names no licence"
+
+# Debian's copyright file names the licence; the changelog is compressed.
+doc=$root/usr/share/doc/parchlet
+grep -q '^License: GPL-3.0-or-later$' "$doc/copyright" 2>/dev/null || fail "no copyright file naming GPL-3.0-or-later"
+gzip -t "$doc/changelog.gz" 2>/dev/null || fail "no compressed changelog"
 # What the entry starts and shows must be installed.
 exec_line=$(grep '^Exec=' "$desktop")
 [ -x "$root/usr/bin/$(echo "${exec_line#Exec=}" | cut -d' ' -f1)" ] || fail "$exec_line names no installed program"
@@ -42,12 +51,13 @@ for size in 16 32 48 64 128 256; do
   [ "$(png_size "$png")" = "${size}x${size}" ] || fail "$png is $(png_size "$png")"
 done
 
-# The manual pages render without a warning.
+# The manual pages are compressed and render without a warning.
 for page in parchlet parchlet-sync parchlet-debug-console; do
-  file=$root/usr/share/man/man1/$page.1
+  file=$root/usr/share/man/man1/$page.1.gz
   if [ ! -f "$file" ]; then fail "no manual page $page(1)"; continue; fi
-  warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$file" 2>&1)
+  warnings=$(zcat "$file" | LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z 2>&1)
   [ -z "$warnings" ] || fail "$page(1): $warnings"
+  ! zgrep -q '@PROJECT_VERSION@' "$file" || fail "$page(1) does not say the version"
 done
 
 # The programs that need no display answer --help.
@@ -74,7 +84,7 @@ grep -q '^Subject: =?UTF-8?b?R3LDvMOfZQ==?=' "$posting"/News/out/* || fail "the 
 
 # parchlet-sync(1) describes every command the program lists, with each
 # option its usage line shows.
-page=$(LC_ALL=C groff -man -Tascii -P-cbou "$root/usr/share/man/man1/parchlet-sync.1" 2>/dev/null)
+page=$(zcat "$root/usr/share/man/man1/parchlet-sync.1.gz" | LC_ALL=C groff -man -Tascii -P-cbou 2>/dev/null)
 commands=$(sed -n '/^Commands:/,$s/^  \([a-z-]*\).*$/\1/p' <<<"$overview")
 [ -n "$commands" ] || fail "parchlet-sync --help lists no commands"
 for command in $commands; do

@@ -6,8 +6,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -93,10 +95,14 @@ std::optional<ChildProcess::Identity> InvokingUser(const std::string& root) {
   ChildProcess::Identity user{uid_t(std::strtoul(uid, nullptr, 10)), gid_t(std::strtoul(gid, nullptr, 10))};
   if (user.uid == 0) return std::nullopt;
   std::error_code failed;
-  lchown(root.c_str(), user.uid, user.gid);
+  auto give = [&](const std::string& path) {
+    if (lchown(path.c_str(), user.uid, user.gid) != 0)
+      Say("could not give " + path + " to you: " + std::strerror(errno));
+  };
+  give(root);
   for (auto it = std::filesystem::recursive_directory_iterator(root, failed);
        !failed && it != std::filesystem::recursive_directory_iterator(); it.increment(failed))
-    lchown(it->path().c_str(), user.uid, user.gid);
+    give(it->path());
   return user;
 }
 

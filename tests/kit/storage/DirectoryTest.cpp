@@ -88,7 +88,7 @@ TEST_F(DirectoryTest, CreateFileFailsOnATakenNameWhenAsked) {
 TEST_F(DirectoryTest, ListingGivesEachEntryOnceWithoutDots) {
   disk::Write(Home() + "/a", "");
   mkdir((Home() + "/b").c_str(), 0755);
-  symlink("/nonexistent", (Home() + "/c").c_str());
+  EXPECT_EQ(symlink("/nonexistent", (Home() + "/c").c_str()), 0);
   std::set<std::string> expected = {".config", "a", "b", "c"};
   EXPECT_EQ(List(home), expected);
 
@@ -102,7 +102,7 @@ TEST_F(DirectoryTest, ListingDoesNotFollowLinks) {
   mkdir((Home() + "/target").c_str(), 0755);
   BDirectory dir;
   home.CreateDirectory("group", &dir);
-  symlink((Home() + "/target").c_str(), (Home() + "/group/link").c_str());
+  EXPECT_EQ(symlink((Home() + "/target").c_str(), (Home() + "/group/link").c_str()), 0);
   BEntry entry;
   ASSERT_EQ(dir.GetNextEntry(&entry), B_OK);
   EXPECT_TRUE(entry.IsSymLink());
@@ -196,7 +196,7 @@ TEST_F(DirectoryTest, AnUnnamedFileAppearsWholeWhenLinked) {
 
 TEST_F(DirectoryTest, Contains) {
   disk::Write(Home() + "/a", "");
-  symlink("/nonexistent", (Home() + "/dangling").c_str());
+  EXPECT_EQ(symlink("/nonexistent", (Home() + "/dangling").c_str()), 0);
   EXPECT_TRUE(home.Contains("a"));
   EXPECT_TRUE(home.Contains("dangling"));
   EXPECT_TRUE(home.Contains(".config"));

@@ -21,7 +21,7 @@ class EntryTest : public TempHomeTest {
     mkdir((Home() + "/empty").c_str(), 0755);
     mkdir((Home() + "/full").c_str(), 0755);
     disk::Write(Home() + "/full/article", "x");
-    symlink((Home() + "/file").c_str(), (Home() + "/link").c_str());
+    EXPECT_EQ(symlink((Home() + "/file").c_str(), (Home() + "/link").c_str()), 0);
     home.SetTo(Home().c_str());
   }
   bool OnDisk(const std::string& name) {
