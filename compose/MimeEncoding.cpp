@@ -1,6 +1,6 @@
 #include "compose/MimeEncoding.h"
 
-#include "store/GMimeCalls.h"
+#include "store/GMimeSetup.h"
 
 namespace {
 
@@ -24,6 +24,24 @@ std::string Folded(const std::string& text, size_t used) {
   return folded;
 }
 
+std::string Taken(char* text) {
+  std::string copy = text ? text : "";
+  g_free(text);
+  return copy;
+}
+
+std::string EncodedPhrase(const std::string& name) {
+  gmime::Options();
+  std::lock_guard hold(gmime::Lock());
+  return Taken(g_mime_utils_header_encode_phrase(g_mime_format_options_get_default(), name.c_str(), "UTF-8"));
+}
+
+std::string EncodedText(const std::string& text) {
+  gmime::Options();
+  std::lock_guard hold(gmime::Lock());
+  return Taken(g_mime_utils_header_encode_text(g_mime_format_options_get_default(), text.c_str(), "UTF-8"));
+}
+
 }  // namespace
 
 namespace mime_encoding {
@@ -36,12 +54,12 @@ bool IsAscii(std::string_view text) {
 
 std::string Phrase(const std::string& name) {
   if (IsAscii(name)) return name;
-  return Folded(GMime().encodedPhrase(name), std::string("From: ").size());
+  return Folded(EncodedPhrase(name), std::string("From: ").size());
 }
 
 std::string Text(const std::string& text) {
   if (IsAscii(text)) return text;
-  return Folded(GMime().encodedText(text), std::string("Subject: ").size());
+  return Folded(EncodedText(text), std::string("Subject: ").size());
 }
 
 bool NeedsQuotedPrintable(std::string_view body) {
@@ -55,6 +73,14 @@ bool NeedsQuotedPrintable(std::string_view body) {
   return false;
 }
 
-std::string QuotedPrintable(std::string_view body) { return GMime().quotedPrintable(body); }
+std::string QuotedPrintable(std::string_view body) {
+  gmime::Options();
+  GMimeEncoding encoder;
+  g_mime_encoding_init_encode(&encoder, GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE);
+  std::string encoded(g_mime_encoding_outlen(&encoder, body.size()), '\0');
+  size_t length = g_mime_encoding_flush(&encoder, body.data(), body.size(), encoded.data());
+  encoded.resize(length);
+  return encoded;
+}
 
 }  // namespace mime_encoding

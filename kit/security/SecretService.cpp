@@ -1,13 +1,11 @@
-// The keyring module: SecretStore's requests through libsecret.
+#include "kit/security/SecretService.h"
+
 #include <libsecret/secret.h>
 
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <utility>
-
-#include "kit/modules/Module.h"
-#include "kit/security/SecretCalls.h"
 
 namespace {
 
@@ -142,6 +140,10 @@ SecretResult WithKeyring(std::chrono::milliseconds timeout, Call call) {
   return result;
 }
 
+}  // namespace
+
+namespace secret_service {
+
 SecretResult Store(const std::string& schema, std::chrono::milliseconds timeout,
                    const SecretStore::Attributes& attributes, const std::string& label, const std::string& secret) {
   return WithKeyring(timeout, [&](GCancellable* cancellable) {
@@ -178,13 +180,4 @@ SecretResult Remove(const std::string& schema, std::chrono::milliseconds timeout
   });
 }
 
-constexpr SecretCalls kCalls = {
-    .version = kSecretCallsVersion,
-    .store = Store,
-    .lookup = Lookup,
-    .remove = Remove,
-};
-
-}  // namespace
-
-PARCHLET_MODULE_ENTRY const SecretCalls* parchlet_secret_calls() { return &kCalls; }
+}  // namespace secret_service

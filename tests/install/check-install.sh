@@ -66,20 +66,24 @@ overview=$("$sync" --help) || fail "parchlet-sync --help"
 case $overview in "usage: parchlet-sync"*) ;; *) fail "parchlet-sync --help says: $overview" ;; esac
 "$root/usr/bin/parchlet-debug-console" --help >/dev/null || fail "parchlet-debug-console --help"
 
-# The modules are installed in a folder of the program's own, and an
-# installed program loads them from there: a post with a subject that
-# needs encoded words goes through GMime.
-for module in parchlet-gmime parchlet-secret; do
-  [ -n "$(find "$root/usr/lib" -path "*/parchlet/$module.so")" ] || fail "$module.so is not installed"
+# The installed programs find their libraries on the system alone: no
+# search path, and no path into the build folder, is left in them.
+for program in parchlet parchlet-sync parchlet-debug-console; do
+  paths=$(readelf -d "$root/usr/bin/$program" 2>/dev/null | grep -E 'R(UN)?PATH')
+  [ -z "$paths" ] || fail "usr/bin/$program keeps a library path: $paths"
+  ! readelf -p .rodata "$root/usr/bin/$program" 2>/dev/null | grep -qF "$(cd "$build" && pwd)" \
+    || fail "usr/bin/$program names the build folder"
 done
+[ -z "$(find "$root" -name '*.so*')" ] || fail "libraries are installed: $(find "$root" -name '*.so*')"
+
+# A post with a subject that needs encoded words goes through GMime.
 posting=$work/posting
 mkdir -p "$posting/.config"
 in_posting() { (cd "$posting" && env HOME="$posting" XDG_CONFIG_HOME="$posting/.config" "$sync" "$@"); }
 in_posting add-server news.example.net >/dev/null && echo misc.test >>"$posting/.config/Parchlet/server/news.example.net" \
   && in_posting subscribe news.example.net misc.test >/dev/null && in_posting identity "Jörg Tester" joerg@example.net \
   || fail "parchlet-sync could not set up a home to post from"
-loaded=$(echo "A body." | LD_DEBUG=files in_posting post misc.test "Grüße" 2>&1 >/dev/null | grep -o 'file=[^ ]*parchlet-gmime.so' | head -1)
-case $loaded in "file=$root/usr/"*/parchlet/parchlet-gmime.so) ;; *) fail "parchlet-sync post loaded ${loaded:-no GMime module}" ;; esac
+echo "A body." | in_posting post misc.test "Grüße" >/dev/null 2>&1 || fail "parchlet-sync post failed"
 grep -q '^Subject: =?UTF-8?b?R3LDvMOfZQ==?=' "$posting"/News/out/* || fail "the posted subject is not in encoded words"
 
 # parchlet-sync(1) describes every command the program lists, with each

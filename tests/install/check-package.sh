@@ -32,7 +32,7 @@ case $(field Maintainer) in "Parchlet developers <"*@*">") ;; *) fail "Maintaine
 # The reader cannot start without Qt; dpkg-shlibdeps must have found it.
 if command -v dpkg-shlibdeps >/dev/null; then
   field Depends | grep -q 'libqt6widgets6' || fail "Depends lacks Qt Widgets: $(field Depends)"
-  # The libraries the modules load are found in the modules.
+  # GMime and libsecret are linked into the programs.
   for library in libgmime-3.0 libsecret-1; do
     field Depends | grep -q "$library" || fail "Depends lacks $library: $(field Depends)"
   done
@@ -50,26 +50,25 @@ for size in 16 32 48 64 128 256; do expected+=" ./usr/share/icons/hicolor/${size
 for path in $expected; do
   grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
 done
-for module in parchlet-gmime parchlet-secret; do
-  grep -qE "^\./usr/lib/(.*/)?parchlet/$module\.so$" <<<"$contents" || fail "the package lacks $module.so"
-done
+# Nothing is loaded at run time from a folder of the program's own.
+! grep -q '^\./usr/lib/' <<<"$contents" || fail "the package installs libraries: $(grep '^\./usr/lib/' <<<"$contents")"
 outside=$(grep -v '^\./usr/' <<<"$contents" | grep -vx '\./')
 [ -z "$outside" ] || fail "the package installs outside /usr: $outside"
 
-# Nothing runs at install or removal: the modules are private, found by
-# their path, so no ldconfig is needed.
+# Nothing runs at install or removal: there is no library of the
+# package's own for ldconfig to know of.
 control=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -v '^$' | sort | tr '\n' ' ')
 [ "$control" = "control md5sums " ] || fail "the package's control part holds: $control"
 
 # Unpacked anywhere, the programs run with what the package brings.
 dpkg -x "$deb" "$work/root" || fail "dpkg -x"
 
-# Every program and module is hardened as Debian builds them: relocations
+# Every program is hardened as Debian builds them: relocations
 # read-only and bound at the start, position-independent, and (where it
 # has such calls) stack-protected and with the checked string and memory
 # calls of _FORTIFY_SOURCE.
 if command -v readelf >/dev/null; then
-  for binary in "$work"/root/usr/bin/* "$work"/root/usr/lib/*/parchlet/*.so; do
+  for binary in "$work"/root/usr/bin/*; do
     name=${binary#"$work/root/"}
     dynamic=$(readelf -d "$binary")
     grep -q 'BIND_NOW' <<<"$dynamic" || fail "$name is not linked with -z now"
@@ -83,8 +82,7 @@ if command -v readelf >/dev/null; then
   done
 fi
 
-libs=$work/root/usr/lib:$work/root/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || echo .)
-LD_LIBRARY_PATH=$libs "$work/root/usr/bin/parchlet-sync" --help >"$work/help" 2>&1 || fail "unpacked parchlet-sync --help"
+"$work/root/usr/bin/parchlet-sync" --help >"$work/help" 2>&1 || fail "unpacked parchlet-sync --help"
 grep -q '^usage: parchlet-sync' "$work/help" || fail "unpacked parchlet-sync --help says: $(cat "$work/help")"
 
 # Every dependency is one this system can provide.

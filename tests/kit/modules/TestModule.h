@@ -1,9 +1,0 @@
-// The table of the tests' module.
-#pragma once
-
-struct TestCalls {
-  unsigned version;
-  int (*twice)(int);
-};
-
-inline constexpr unsigned kTestCallsVersion = 3;
