@@ -250,14 +250,10 @@ std::string Unflowed(const std::string& text, bool delSp) {
 }
 
 std::string TextOf(GMimePart* part) {
-  std::string data = Decoded(part);
   GMimeObject* object = GMIME_OBJECT(part);
   const char* charset = g_mime_object_get_content_type_parameter(object, "charset");
-  std::optional<std::string> converted;
-  if (charset && *charset) converted = Converted(data, charset);
-  std::string text = converted ? *converted : Literal(data);
-  if (ParameterIs(object, "format", "flowed")) return Unflowed(text, ParameterIs(object, "delsp", "yes"));
-  return text;
+  return PartText(Decoded(part), charset ? charset : "", ParameterIs(object, "format", "flowed"),
+                  ParameterIs(object, "delsp", "yes"));
 }
 
 bool IsShownText(GMimeObject* object) {
@@ -339,6 +335,13 @@ std::optional<int64_t> Date(std::string_view value) {
   int64_t seconds = g_date_time_to_unix(when);
   g_date_time_unref(when);
   return seconds;
+}
+
+std::string PartText(std::string_view bytes, const std::string& charset, bool flowed, bool delSp) {
+  std::optional<std::string> converted;
+  if (!charset.empty()) converted = Converted(bytes, charset);
+  std::string text = converted ? *converted : Literal(bytes);
+  return flowed ? Unflowed(text, delSp) : text;
 }
 
 std::string Body::Shown() const {

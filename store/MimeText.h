@@ -49,6 +49,11 @@ struct Body {
 // The body of a whole article (header block, empty line, body).
 Body BodyOf(std::string_view article);
 
+// The bytes of a text part as UTF-8: converted from `charset` (as Latin-1
+// when they are not text in it, or as they are when they are UTF-8), and
+// for format=flowed with its soft line breaks joined.
+std::string PartText(std::string_view bytes, const std::string& charset, bool flowed, bool delSp);
+
 // Bytes taken as Latin-1, in UTF-8.
 std::string FromLatin1(std::string_view bytes);
 bool IsUtf8(std::string_view text);
