@@ -124,6 +124,13 @@ const std::vector<Command> kCommands = {
      "that are read and were last written more than N days ago (90 by default; 0 takes every\n"
      "read one). Unread articles, the outbox and anything but article files stay.",
      0, size_t(-1), ExpireCommand},
+    {"save", "GROUP FILE... --to DIR", "save articles' attachments and files posted in parts",
+     "Writes into DIR every attachment of each FILE (MIME parts, yEnc and uuencoded files). A FILE\n"
+     "whose subject counts parts (\"(1/12)\", \"[01/12]\") stands for the whole file: its parts\n"
+     "are gathered from GROUP and joined in order. Bodies not stored yet come over one connection.\n"
+     "One line per saved file; a name taken in DIR is kept and the new file numbered. Missing or\n"
+     "damaged parts are said on the file's line, and the exit code is then 1.",
+     2, SIZE_MAX, SaveCommand},
 };
 
 // The options of the subcommands; a command takes those its usage names.
@@ -143,6 +150,7 @@ const Option kOptions[] = {
     {"--keep-unread", nullptr, [](Arguments* a, const std::string&) { a->keepUnread = true; }},
     {"--all", nullptr, [](Arguments* a, const std::string&) { a->all = true; }},
     {"--remove", "the FILE", [](Arguments* a, const std::string& v) { a->remove = v; }},
+    {"--to", "a folder", [](Arguments* a, const std::string& v) { a->to = v; }},
 };
 
 }  // namespace

@@ -35,6 +35,7 @@ struct Arguments {
   bool keepUnread = false;         // body --keep-unread
   bool all = false;                // mark-read, mark-unread --all
   std::string remove;              // outbox --remove FILE
+  std::string to;                  // save --to DIR
 };
 
 struct UsageError : std::runtime_error {
@@ -91,6 +92,7 @@ void ListCommand(SyncSession& session, const Arguments& arguments);
 void MarkReadCommand(SyncSession& session, const Arguments& arguments);
 void MarkUnreadCommand(SyncSession& session, const Arguments& arguments);
 void OutboxCommand(SyncSession& session, const Arguments& arguments);
+void SaveCommand(SyncSession& session, const Arguments& arguments);
 
 // subscribe --backlog N|all as GroupFolder::Backlog counts it; "" is the
 // default. UsageError for anything else.

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <tuple>
 
+#include "attachments/ArticleParts.h"
 #include "core/MessageCodes.h"
 #include "core/PLException.h"
 #include "nntp/Requests.h"
 #include "prefs/Subscriptions.h"
 #include "store/ArticleRecord.h"
 #include "store/BodyTarget.h"
-#include "store/MimeText.h"
 #include "store/GroupFolder.h"
 #include "store/NewsDirs.h"
 #include "store/NewsFile.h"
@@ -52,7 +52,7 @@ std::string ReadBody(const std::string& group, const std::string& file) {
   ssize_t got;
   while ((got = article.Read(buffer, sizeof buffer)) > 0) text.append(buffer, size_t(got));
   if (BodyStart(text) >= text.size()) return "";
-  return mime_text::BodyOf(text).Shown();
+  return article_parts::List(MemorySource(text)).Shown();
 }
 
 // "==> FILE: SUBJECT <==", the line above each of several bodies.

@@ -1,0 +1,47 @@
+#include "attachments/GroupBinary.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "store/NewsFile.h"
+#include "store/SafeName.h"
+
+namespace group_binary {
+
+std::vector<BinarySet> Gather(const std::vector<const ArticleRecord*>& records) {
+  std::vector<size_t> order(records.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    if (records[a]->sortTime != records[b]->sortTime) return records[a]->sortTime < records[b]->sortTime;
+    return records[a]->fileName < records[b]->fileName;
+  });
+  std::vector<BinaryCandidate> candidates;
+  candidates.reserve(order.size());
+  for (size_t index : order) candidates.push_back({records[index]->subject, records[index]->author});
+  std::vector<BinarySet> sets = GatherBinaries(candidates);
+  for (BinarySet& set : sets)
+    for (auto& [part, article] : set.parts) article = order[article];
+  return sets;
+}
+
+Parts PartsOf(const BinarySet& set, const std::vector<std::string>& names, const BDirectory& news,
+              const std::string& group) {
+  Parts parts;
+  BDirectory folder(&news, group.c_str());
+  for (const auto& [part, index] : set.parts) {
+    if (index >= names.size() || !IsSafeName(names[index])) continue;
+    const std::string& name = names[index];
+    NewsFile article(&folder, name.c_str(), B_READ_ONLY);
+    if (article.InitCheck() != B_OK) continue;
+    if (article.HasBody()) {
+      parts.stored[part] = folder.Path() + "/" + name;
+    } else if (std::optional<int32> number = article.MsgNumber()) {
+      parts.remote.push_back({name, *number});
+    }
+  }
+  std::sort(parts.remote.begin(), parts.remote.end(),
+            [](const BodyTarget::Remote& a, const BodyTarget::Remote& b) { return a.number < b.number; });
+  return parts;
+}
+
+}  // namespace group_binary
