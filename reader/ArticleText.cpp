@@ -30,6 +30,17 @@ std::optional<std::string_view> ShownPrefix(std::string_view line) {
   return std::nullopt;
 }
 
+// Any field's name with its colon and the blanks after it; a folded
+// line's continuation is none.
+std::optional<std::string_view> FieldPrefix(std::string_view line) {
+  if (line.empty() || line[0] == ' ' || line[0] == '\t') return std::nullopt;
+  size_t colon = line.find(':');
+  if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+  size_t value = line.find_first_not_of(" \t", colon + 1);
+  if (value == std::string_view::npos || line[value] == '\n' || line[value] == '\r') value = colon + 1;
+  return line.substr(0, value);
+}
+
 std::string_view TakeLine(std::string_view* rest) {
   size_t end = rest->find('\n');
   std::string_view line = rest->substr(0, end == std::string_view::npos ? rest->size() : end + 1);
@@ -44,7 +55,7 @@ std::string_view WithoutLineEnd(std::string_view line) {
 
 // Words decoded; a date that can be read in full local time.
 std::string ShownValue(std::string_view prefix, const std::string& value) {
-  if (prefix == "Date: ")
+  if (prefix.substr(0, 5) == "Date:")
     if (std::optional<int64_t> when = mime_text::Date(value))
       if (std::string full = local_date::Full(time_t(*when)); !full.empty()) return full;
   return mime_text::Header(value);
@@ -97,9 +108,9 @@ std::vector<TextColorRun> Colourings(const std::string& text) {
   return runs;
 }
 
-std::string Of(BFile* file) {
+std::string ReadContent(BFile* file) {
   try {
-    return FromContent(ReadAll(file));
+    return ReadAll(file);
   } catch (const std::bad_alloc&) {
     throw PLMemoryError("Not enough memory to read body");
   } catch (const std::length_error&) {
@@ -107,9 +118,27 @@ std::string Of(BFile* file) {
   }
 }
 
+std::string Of(BFile* file) { return FromContent(ReadContent(file)); }
+
 std::string FromContent(const std::string& content) {
+  Shown shown = Show(content, {});
+  // The header lines and the empty line stay; the body's text is the parts'.
+  return shown.text.substr(0, shown.text.size() - shown.parts.text.size()) + shown.parts.Shown();
+}
+
+std::string Rot13(std::string_view text) {
+  std::string turned(text);
+  for (char& c : turned) {
+    if (c >= 'a' && c <= 'z') c = char('a' + (c - 'a' + 13) % 26);
+    else if (c >= 'A' && c <= 'Z') c = char('A' + (c - 'A' + 13) % 26);
+  }
+  return turned;
+}
+
+Shown Show(const std::string& content, const ViewOptions& options) {
+  Shown shown;
   std::string_view rest(content);
-  std::string text;
+  std::string head;
   bool hasBody = false;
   // Whole lines, however long: a long "Subject: " line is shown whole
   // and never runs into the next one.
@@ -119,23 +148,30 @@ std::string FromContent(const std::string& content) {
       hasBody = true;
       break;
     }
-    if (std::optional<std::string_view> prefix = ShownPrefix(line)) {
-      std::string value(WithoutLineEnd(line.substr(prefix->size())));
-      while (!rest.empty() && (rest[0] == ' ' || rest[0] == '\t')) {
-        line = TakeLine(&rest);
-        value += WithoutLineEnd(line);
-      }
-      text += std::string(*prefix) + ShownValue(*prefix, value);
-      if (line.back() == '\n') text += "\n";
+    std::optional<std::string_view> prefix = options.allHeaders ? FieldPrefix(line) : ShownPrefix(line);
+    if (!prefix) continue;
+    std::string value(WithoutLineEnd(line.substr(prefix->size())));
+    while (!rest.empty() && (rest[0] == ' ' || rest[0] == '\t')) {
+      line = TakeLine(&rest);
+      value += WithoutLineEnd(line);
     }
+    head += std::string(*prefix) + ShownValue(*prefix, value);
+    if (line.back() == '\n') head += "\n";
   }
-  if (std::string where = WhereAnswersGo(content); !where.empty()) {
-    if (!text.empty() && text.back() != '\n') text.push_back('\n');
-    text += where;
+  // All headers name where an answer goes already.
+  if (std::string where = WhereAnswersGo(content); !where.empty() && !options.allHeaders) {
+    if (!head.empty() && head.back() != '\n') head.push_back('\n');
+    head += where;
   }
-  text.push_back('\n');
-  if (hasBody) text += mime_text::BodyOf(content).Shown();
-  return text;
+  if (hasBody) shown.parts = article_parts::List(MemorySource(content));
+  if (options.raw) {
+    shown.text = mime_text::IsUtf8(content) ? content : mime_text::FromLatin1(content);
+    return shown;
+  }
+  std::string body = options.rot13 ? Rot13(shown.parts.text) : shown.parts.text;
+  if (options.rot13) shown.parts.text = body;
+  shown.text = head + "\n" + body;
+  return shown;
 }
 
 }  // namespace article_text

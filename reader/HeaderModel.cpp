@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "attachments/GroupBinary.h"
+
 #include "reader/HeaderRow.h"
 #include "reader/ReaderLayout.h"
 #include "reader/SearchFold.h"
@@ -13,6 +15,17 @@ void HeaderModel::Reset(std::vector<ArticleSummary> articles, time_t now) {
   now_ = now;
   folded_.clear();
   arranged_.clear();
+  GatherBinaries();
+}
+
+void HeaderModel::GatherBinaries() {
+  std::vector<const ArticleRecord*> records;
+  records.reserve(articles_.size());
+  for (const ArticleSummary& article : articles_) records.push_back(&article);
+  binaries_ = group_binary::Gather(records);
+  binaryOf_.assign(articles_.size(), -1);
+  for (size_t set = 0; set < binaries_.size(); ++set)
+    for (const auto& [part, article] : binaries_[set].parts) binaryOf_[article] = int32(set);
 }
 
 namespace {
@@ -38,10 +51,27 @@ struct Thread {
 }  // namespace
 
 std::vector<CLVListItem*> HeaderModel::MakeRows() {
+  return RowsOf(order_.role == SortRole::kThread ? Threads() : ByKey());
+}
+
+std::vector<CLVListItem*> HeaderModel::RowsOf(const std::vector<ThreadOrder::Row>& places) {
   std::vector<CLVListItem*> rows;
-  rows.reserve(articles_.size());
-  for (const ThreadOrder::Row& place : order_.role == SortRole::kThread ? Threads() : ByKey())
-    rows.push_back(new HeaderRow(place.depth, place.hasAnswers, &articles_[place.article], this));
+  rows.reserve(places.size());
+  // Below a part left out, its answers up by its depth and one.
+  uint32 cutAt = 0, shift = 0;
+  for (const ThreadOrder::Row& place : places) {
+    if (shift > 0 && place.depth <= cutAt) shift = 0;
+    uint32 depth = place.depth - std::min(shift, place.depth);
+    int32 set = binaryOf_[place.article];
+    if (set < 0) {
+      rows.push_back(new HeaderRow(depth, place.hasAnswers, &articles_[place.article], this));
+    } else if (binaries_[size_t(set)].Lead() == place.article) {
+      rows.push_back(new BinaryRow(depth, place.hasAnswers, &articles_[place.article], this, &binaries_[size_t(set)]));
+    } else if (shift == 0) {
+      cutAt = place.depth;
+      shift = place.depth + 1;
+    }
+  }
   return rows;
 }
 
@@ -121,8 +151,16 @@ bool HeaderModel::ClickColumn(int column) {
 
 void HeaderModel::SetFilter(const std::string& text) { filter_ = SearchFold(text); }
 
+// A file posted in parts matches when one of its parts does.
 bool HeaderModel::Matches(size_t record) const {
   if (filter_.empty()) return true;
+  if (binaryOf_[record] < 0) return MatchesOne(record);
+  for (const auto& [part, article] : binaries_[size_t(binaryOf_[record])].parts)
+    if (MatchesOne(article)) return true;
+  return false;
+}
+
+bool HeaderModel::MatchesOne(size_t record) const {
   if (folded_.size() != articles_.size()) {
     folded_.clear();
     folded_.reserve(articles_.size());
@@ -150,6 +188,11 @@ GroupCounts HeaderModel::Counts() const {
 ArticleSummary* HeaderModel::RecordOf(CLVListItem* row) {
   auto* header = dynamic_cast<HeaderRow*>(row);
   return header ? &header->Record() : nullptr;
+}
+
+const BinarySet* HeaderModel::BinaryOf(CLVListItem* row) {
+  auto* binary = dynamic_cast<BinaryRow*>(row);
+  return binary ? &binary->Binary() : nullptr;
 }
 
 int HeaderModel::Compare(const ArticleSummary& a, const ArticleSummary& b, SortRole role) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "attachments/BinarySet.h"
 #include "reader/ArticleSummary.h"
 #include "reader/GroupCounts.h"
 #include "reader/ThreadOrder.h"
@@ -53,7 +54,13 @@ class HeaderModel {
   GroupCounts Counts() const;
 
   // The record a row of this model stands for; null for any other row.
+  // The row of a file posted in parts stands for the article of its
+  // first part present.
   static ArticleSummary* RecordOf(CLVListItem* row);
+  // The file posted in parts that a row stands for; null for any other.
+  static const BinarySet* BinaryOf(CLVListItem* row);
+  // The files posted in parts among the records: each is one row.
+  const std::vector<BinarySet>& Binaries() const { return binaries_; }
 
   // The key of a sort role, compared by Compare: < 0, 0 or > 0.
   static int Compare(const ArticleSummary& a, const ArticleSummary& b, SortRole role);
@@ -62,6 +69,11 @@ class HeaderModel {
   std::vector<ThreadOrder::Row> Threads() const;
   std::vector<ThreadOrder::Row> ByKey() const;
   bool Matches(size_t record) const;
+  bool MatchesOne(size_t record) const;
+  void GatherBinaries();
+  // The rows without the parts of files posted in parts but the first,
+  // which stands for its file; answers to a part left out move up.
+  std::vector<CLVListItem*> RowsOf(const std::vector<ThreadOrder::Row>& places);
 
   std::vector<ArticleSummary> articles_;
   time_t now_ = 0;
@@ -71,4 +83,7 @@ class HeaderModel {
   mutable std::vector<std::string> folded_;
   // The records as threads, made when first shown so.
   mutable std::vector<ThreadOrder::Row> arranged_;
+  std::vector<BinarySet> binaries_;
+  // For each record, the binary it is a part of; -1 for none.
+  std::vector<int32> binaryOf_;
 };

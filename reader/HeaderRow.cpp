@@ -1,5 +1,6 @@
 #include "reader/HeaderRow.h"
 
+#include "attachments/BinarySet.h"
 #include "reader/ArticleSummary.h"
 #include "reader/CLVEasyFormatItem.h"
 #include "reader/HeaderModel.h"
@@ -31,3 +32,11 @@ rgb_color HeaderRow::TextColour() const {
 }
 
 rgb_color HeaderRow::SelectedColour() const { return CLVEasyFormatItem::kSelectedColor; }
+
+BinaryRow::BinaryRow(uint32 level, bool hasAnswers, ArticleSummary* lead, const HeaderModel* model,
+                     const BinarySet* binary)
+    : HeaderRow(level, hasAnswers, lead, model), binary_(binary) {}
+
+std::string BinaryRow::CellText(int column) const {
+  return column == kSubjectCell ? binary_->Label() : HeaderRow::CellText(column);
+}

@@ -5,6 +5,7 @@
 #include "reader/RecordRow.h"
 
 struct ArticleSummary;
+struct BinarySet;
 class HeaderModel;
 
 class HeaderRow : public RecordRow {
@@ -20,4 +21,18 @@ class HeaderRow : public RecordRow {
  private:
   ArticleSummary* record_;
   const HeaderModel* model_;
+};
+
+// The row of a file posted in several articles: its subject cell says
+// which parts are there ("name — 9 of 12 parts, missing 3, 7, 12"); the
+// rest is its first part's.
+class BinaryRow : public HeaderRow {
+ public:
+  BinaryRow(uint32 level, bool hasAnswers, ArticleSummary* lead, const HeaderModel* model, const BinarySet* binary);
+
+  const BinarySet& Binary() const { return *binary_; }
+  std::string CellText(int column) const override;
+
+ private:
+  const BinarySet* binary_;
 };

@@ -25,6 +25,7 @@
 #include "kit/interface/MenuBar.h"
 #include "kit/interface/MenuItem.h"
 #include "nntp/NNTPLooper.h"
+#include "reader/AttachmentPane.h"
 #include "reader/CLVEasyFormatItem.h"
 #include "reader/ReaderLayout.h"
 
@@ -121,7 +122,11 @@ void MainWindow::BuildLayout() {
   stop_->setSizePolicy(policy);
   ShowProgress();
 
-  QWidget* lower = HGroup({MScrollView(article_, false, true, B_FANCY_BORDER), MSplitter(), groups_->Container()});
+  attachments_ = new AttachmentPane;
+  QWidget* article = VGroup({MScrollView(article_, false, true, B_FANCY_BORDER), MSplitter(), attachments_->Widget()});
+  articleSplit_ = qobject_cast<QSplitter*>(article);
+  if (articleSplit_) articleSplit_->setSizes({500, 200});
+  QWidget* lower = HGroup({article, MSplitter(), groups_->Container()});
   QWidget* panes = VGroup({HeaderPane(), MSplitter(), lower});
   lowerSplit_ = qobject_cast<QSplitter*>(lower);
   panesSplit_ = qobject_cast<QSplitter*>(panes);
@@ -152,7 +157,24 @@ void MainWindow::BuildMenus() {
                                         {"Supersede article", SUPERSEDE_ARTICLE, 's', B_SHIFT_KEY, false},
                                         {"Get older headers", GET_OLDER_HEADERS, 'h', B_SHIFT_KEY, false},
                                     }));
+  using namespace reader_layout;
+  menuBar_->AddItem(NewMenu("Article", {
+                                           {"Save article...", kSaveArticle, 's', 0, false},
+                                           {"Save all attachments...", kSaveAllParts, 'a', B_SHIFT_KEY, false},
+                                           {"Save binary...", kSaveBinary, 'b', 0, false},
+                                           {nullptr, 0, 0, 0, false},
+                                           {"Print...", kPrintArticle, 'p', B_SHIFT_KEY, false},
+                                       }));
+  viewMenu_ = NewMenu("View", {
+                                  {"All headers", kViewAllHeaders, 0, 0, false},
+                                  {"Raw article", kViewRaw, 0, 0, false},
+                                  {"Rot13", kViewRot13, 0, 0, false},
+                                  {"Fixed-width font", kViewFixedWidth, 0, 0, false},
+                                  {"Images inline", kViewImages, 0, 0, false},
+                              });
+  menuBar_->AddItem(viewMenu_);
   SetMenuBar(menuBar_);
+  RestoreViewOptions();
 }
 
 // Plain keys for reading: a field that takes typing keeps them. "/", as
@@ -183,6 +205,7 @@ void MainWindow::MessageReceived(BMessage* message) {
     case BODY_RETRIEVED:
       DisplayIfSameRetrieved(message);
       AnswerIfFetched(message);
+      BinaryBodyArrived(*message);
       break;
     case READ_HEADERS:
       CountGroupFetched(message);
@@ -208,7 +231,8 @@ void MainWindow::MessageReceived(BMessage* message) {
     case FOCUS_FILTER: filter_->MakeFocus(); break;
     case reader_layout::kLeaveFilter: LeaveFilter(); break;
     default:
-      if (!HeaderListMessage(message) && !LinkMessage(message)) MWindow::MessageReceived(message);
+      if (!HeaderListMessage(message) && !LinkMessage(message) && !PartsMessage(message))
+        MWindow::MessageReceived(message);
       break;
   }
 }

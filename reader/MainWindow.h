@@ -5,16 +5,22 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "attachments/ArticleParts.h"
+#include "attachments/BinarySet.h"
 #include "kit/interface/MWindow.h"
 #include "kit/messaging/Messenger.h"
 #include "reader/GroupsModel.h"
+#include "reader/ArticleText.h"
 #include "reader/HeaderModel.h"
 
 class AnsweredArticle;
+class AttachmentPane;
 class BDirectory;
+class BMenu;
 class BMenuBar;
 class ColumnListView;
 class MButton;
@@ -50,6 +56,8 @@ class MainWindow : public MWindow {
   MButton* StopButton() const { return stop_; }
   MTextControl* FilterField() const { return filter_; }
   MButton* ThreadsButton() const { return threadsBy_; }
+  AttachmentPane* Attachments() const { return attachments_; }
+  BMenuBar* MenuBar() const { return menuBar_; }
 
   static constexpr const char* kTitle = "News";
   // How many numbers "Get older headers" reaches below the lowest stored.
@@ -111,6 +119,31 @@ class MainWindow : public MWindow {
   void GetSelectedNews();
   void DisplayIfSameRetrieved(BMessage* message);
 
+  // The shown article's parts, the View menu, saving and printing
+  // (MainWindowParts.cpp). `hint` follows the text.
+  bool PartsMessage(BMessage* message);
+  void ShowContent(const std::string& content, const std::string& hint = "");
+  const ArticlePart& ChosenPart() const;
+  void OpenPart();
+  void SavePart();
+  void SaveAllParts();
+  void SaveArticle();
+  void PrintArticle();
+  // A path from the file dialog, opened in (and then remembering) the
+  // folder saved into last; "" when cancelled.
+  std::string ChooseSavePath(const char* title, const std::string& name, bool folder);
+  void ToggleView(uint32 what);
+  void MarkViewItems();
+  void RestoreViewOptions();
+  void KeepViewOptions() const;
+
+  // A file posted in parts (MainWindowBinary.cpp): the bodies still on the
+  // server fetched, then joined on a thread of its own.
+  void SaveBinary();
+  void BinaryBodyArrived(const BMessage& message);
+  void JoinBinary();
+  void BinarySaved(const BMessage& message);
+
   // Reading from the keyboard.
   void PageOrNextUnread();
   void GoToUnread(int32 step);
@@ -155,6 +188,7 @@ class MainWindow : public MWindow {
   MStringView* status_ = nullptr;
   QSplitter* panesSplit_ = nullptr;
   QSplitter* lowerSplit_ = nullptr;
+  QSplitter* articleSplit_ = nullptr;
   MStatusBar* progress_ = nullptr;
   MButton* stop_ = nullptr;
   int32 groupsToFetch_ = 0;
@@ -162,6 +196,25 @@ class MainWindow : public MWindow {
   // Goes up at every Stop: answers of a stopped batch count no more.
   int32 fetchBatch_ = 1;
   BMenuBar* menuBar_ = nullptr;
+  BMenu* viewMenu_ = nullptr;
+  AttachmentPane* attachments_ = nullptr;
+  // What the article view shows: the article's bytes, the hint after its
+  // text, its parts and how it is shown.
+  std::string shownContent_;
+  std::string shownHint_;
+  std::vector<ArticlePart> shownParts_;
+  article_text::ViewOptions viewOptions_;
+  bool showImages_ = true;
+  // A file posted in parts being saved: its parts, where it goes and the
+  // bodies still awaited.
+  struct BinaryJob {
+    BinarySet binary;
+    std::vector<std::string> names;
+    std::string group;
+    std::string path;
+    std::set<std::string> awaited;
+  };
+  std::optional<BinaryJob> binaryJob_;
   // The window's own engine (null when a test gave a target); see the
   // destructor for why it deletes itself.
   NNTPLooper* engine_ = nullptr;

@@ -12,6 +12,7 @@
 #include "reader/ArticleText.h"
 #include "reader/ArticleSummary.h"
 #include "reader/MainWindow.h"
+#include "reader/ReaderLayout.h"
 #include "store/BodyTarget.h"
 #include "store/GroupFolder.h"
 #include "store/NewsDirs.h"
@@ -48,15 +49,18 @@ void MainWindow::DisplayMessage() {
 
 void MainWindow::LoadHeaderAndBody(NewsFile& file) {
   article_->SetText("");
-  std::string text = article_text::Of(&file);
+  std::string content = article_text::ReadContent(&file);
   // Headers over nothing look like a broken article; say what gets the rest.
-  if (!file.HasBody()) text += std::string(kBodyNotFetchedHint) + "\n";
-  article_->SetText(text);
-  article_->SetTextColors(article_text::Colourings(text));
+  ShowContent(content, file.HasBody() ? "" : std::string(kBodyNotFetchedHint) + "\n");
 }
 
 void MainWindow::GetSelectedNews() {
   debug.SendToConsole("GetSelectedNews()", 2);
+  // A file posted in parts is had whole.
+  if (HeaderModel::BinaryOf(headers_->ItemAt(headers_->CurrentSelection()))) {
+    PostMessage(reader_layout::kSaveBinary);
+    return;
+  }
   try {
     BDirectory folder = DirectoryOfSelectedGroup(groups_->CurrentSelection());
     NewsFile file = FileOfSelectedHeader(folder, headers_->CurrentSelection());

@@ -41,6 +41,7 @@ void MainWindow::RestoreLayout() {
   if (const MainWindow* newest = NewestOtherMainWindow()) SetFrame(newest->Frame().OffsetBy(kNextWindowOffset, kNextWindowOffset));
   SetSizes(panesSplit_, layout.Values("split.panes"));
   SetSizes(lowerSplit_, layout.Values("split.lower"));
+  SetSizes(articleSplit_, layout.Values("split.article"));
   std::vector<int32> headerWidths = layout.Values("headers.widths");
   headers_->SetColumnWidths(headerWidths);
   headers_->FillWidthWhenShown(headerWidths.empty());
@@ -61,6 +62,7 @@ void MainWindow::KeepLayout() const {
   layout.SetValues("frame", {int32(frame.left), int32(frame.top), int32(frame.right), int32(frame.bottom)});
   layout.SetValues("split.panes", SizesOf(panesSplit_));
   layout.SetValues("split.lower", SizesOf(lowerSplit_));
+  layout.SetValues("split.article", SizesOf(articleSplit_));
   layout.SetValues("headers.widths", headers_->ColumnWidths());
   layout.SetValues("groups.widths", groups_->ColumnWidths());
   const HeaderModel::Order& order = headerModel_.CurrentOrder();

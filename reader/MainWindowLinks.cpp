@@ -149,9 +149,7 @@ void MainWindow::ArticleRetrieved(const BMessage& message) {
       serversLeft_.clear();
       // No row stands for it: the view shows what no list holds.
       headers_->DeselectAll();
-      std::string text = article_text::FromContent(article);
-      article_->SetText(text);
-      article_->SetTextColors(article_text::Colourings(text));
+      ShowContent(article);
       return;
     }
     if (std::string why = message.GetString(field::kWhy); !why.empty()) lastRefusal_ = why;

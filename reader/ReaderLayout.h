@@ -47,6 +47,22 @@ inline constexpr uint32 kFilterChanged = FourCC("hfil");
 // Escape in the filter field.
 inline constexpr uint32 kLeaveFilter = FourCC("hfes");
 
+// The article's parts and the article itself (MainWindowParts.cpp).
+inline constexpr uint32 kOpenPart = FourCC("popn");
+inline constexpr uint32 kSavePart = FourCC("psav");
+inline constexpr uint32 kSaveAllParts = FourCC("pall");
+inline constexpr uint32 kSaveArticle = FourCC("asav");
+inline constexpr uint32 kPrintArticle = FourCC("aprn");
+inline constexpr uint32 kSaveBinary = FourCC("bsav");
+// A binary's join has ended (a worker thread's report).
+inline constexpr uint32 kBinarySaved = FourCC("bend");
+// The View menu's toggles.
+inline constexpr uint32 kViewAllHeaders = FourCC("vhdr");
+inline constexpr uint32 kViewRaw = FourCC("vraw");
+inline constexpr uint32 kViewRot13 = FourCC("vr13");
+inline constexpr uint32 kViewFixedWidth = FourCC("vfix");
+inline constexpr uint32 kViewImages = FourCC("vimg");
+
 // Text colours of the header list's rows.
 inline constexpr rgb_color kReadColor{100, 100, 100, 255};
 inline constexpr rgb_color kUnreadColor{0, 0, 128, 255};

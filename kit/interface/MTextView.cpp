@@ -1,5 +1,7 @@
 #include "kit/interface/MTextView.h"
 
+#include <QApplication>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -14,6 +16,11 @@
 MTextView::MTextView() { setLineWrapMode(QPlainTextEdit::WidgetWidth); }
 
 void MTextView::SetText(const char* text) { setPlainText(ToQString(text)); }
+
+void MTextView::SetFixedWidth(bool fixed) {
+  fixed_ = fixed;
+  setFont(fixed ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QApplication::font(this));
+}
 
 bool MTextView::event(QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->matches(QKeySequence::SelectAll)) {

@@ -26,6 +26,9 @@ class MTextView : public QPlainTextEdit {
   void Insert(int32 offset, const char* text, int32 length);
 
   void MakeEditable(bool editable);
+  // The desktop's fixed-width font, or the usual one again.
+  void SetFixedWidth(bool fixed);
+  bool IsFixedWidth() const { return fixed_; }
   // Scrolls one page on; false when the end was already in view.
   bool PageDown();
   bool IsEditable() const { return !isReadOnly(); }
@@ -49,4 +52,5 @@ class MTextView : public QPlainTextEdit {
   bool event(QEvent* event) override;
 
   bool openLinks_ = false;
+  bool fixed_ = false;
 };

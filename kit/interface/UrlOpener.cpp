@@ -14,3 +14,7 @@ bool OpenUrl(const std::string& url) {
   if (UrlOpener* opener = installed.load()) return opener->Open(url);
   return QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::StrictMode));
 }
+
+bool OpenLocalFile(const std::string& path) {
+  return OpenUrl(QUrl::fromLocalFile(QString::fromStdString(path)).toString(QUrl::FullyEncoded).toStdString());
+}

@@ -15,3 +15,5 @@ class UrlOpener {
 // to the desktop's handler.
 void SetUrlOpener(UrlOpener* opener);
 bool OpenUrl(const std::string& url);
+// A file of this machine, by its absolute path, as a file: URL.
+bool OpenLocalFile(const std::string& path);

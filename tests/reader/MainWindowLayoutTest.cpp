@@ -61,7 +61,7 @@ TEST_F(MainWindowLayoutTest, WhatTheUserArrangedComesBackAtTheNextStart) {
   window->SetFrame(BRect(60, 70, 899, 669));
   PumpEvents();
   QList<QSplitter*> splits = window->Widget()->findChildren<QSplitter*>();
-  ASSERT_EQ(splits.size(), 2);
+  ASSERT_EQ(splits.size(), 3);
   for (QSplitter* split : splits) split->setSizes({100, 400});
   window->HeaderList()->header()->resizeSection(kAuthorCell, 345);
   window->GroupsPane()->header()->resizeSection(kNameCell, 123);

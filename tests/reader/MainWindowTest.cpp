@@ -127,11 +127,15 @@ struct MenuCase {
 TEST_F(MainWindowTest, MenusHoldEveryItemWithItsShortcutAndTarget) {
   MainWindow* window = OpenRecorded();
   BMenuBar* bar = window->KeyMenuBar();
-  ASSERT_EQ(bar->CountItems(), 2);
+  ASSERT_EQ(bar->CountItems(), 4);
   EXPECT_EQ(bar->SubmenuAt(0)->Name(), "Application");
   EXPECT_EQ(bar->SubmenuAt(1)->Name(), "News");
+  EXPECT_EQ(bar->SubmenuAt(2)->Name(), "Article");
+  EXPECT_EQ(bar->SubmenuAt(3)->Name(), "View");
   ASSERT_EQ(bar->SubmenuAt(0)->CountItems(), 4);
   ASSERT_EQ(bar->SubmenuAt(1)->CountItems(), 11);
+  ASSERT_EQ(bar->SubmenuAt(2)->CountItems(), 5);
+  ASSERT_EQ(bar->SubmenuAt(3)->CountItems(), 5);
   ASSERT_NE(Item(window, 1, 5), nullptr);
   EXPECT_TRUE(Item(window, 1, 5)->isSeparator());
   const MenuCase cases[] = {
@@ -149,6 +153,10 @@ TEST_F(MainWindowTest, MenusHoldEveryItemWithItsShortcutAndTarget) {
       {1, 8, "Cancel article", 'c', B_SHIFT_KEY, CANCEL_ARTICLE, false},
       {1, 9, "Supersede article", 's', B_SHIFT_KEY, SUPERSEDE_ARTICLE, false},
       {1, 10, "Get older headers", 'h', B_SHIFT_KEY, GET_OLDER_HEADERS, false},
+      {2, 0, "Save article...", 's', 0, reader_layout::kSaveArticle, false},
+      {2, 1, "Save all attachments...", 'a', B_SHIFT_KEY, reader_layout::kSaveAllParts, false},
+      {2, 2, "Save binary...", 'b', 0, reader_layout::kSaveBinary, false},
+      {2, 4, "Print...", 'p', B_SHIFT_KEY, reader_layout::kPrintArticle, false},
   };
   // Every command has a key of its own.
   std::set<std::string> keys;
@@ -167,6 +175,20 @@ TEST_F(MainWindowTest, MenusHoldEveryItemWithItsShortcutAndTarget) {
     EXPECT_EQ(item->shortcut(), BMenuItem::KeySequenceFor(c.shortcut, c.modifiers)) << c.label;
     EXPECT_EQ(item->Command(), c.what) << c.label;
     EXPECT_TRUE(item->Messenger() == (c.toApplication ? BMessenger(be_app) : window->Messenger())) << c.label;
+  }
+  // The View menu's ways of showing an article are toggles without keys;
+  // pictures are drawn until the reader says otherwise.
+  const std::pair<const char*, uint32> toggles[] = {
+      {"All headers", reader_layout::kViewAllHeaders}, {"Raw article", reader_layout::kViewRaw},
+      {"Rot13", reader_layout::kViewRot13}, {"Fixed-width font", reader_layout::kViewFixedWidth},
+      {"Images inline", reader_layout::kViewImages}};
+  for (int32 i = 0; i < 5; ++i) {
+    BMenuItem* item = Item(window, 3, i);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Label(), toggles[i].first);
+    EXPECT_EQ(item->Command(), toggles[i].second);
+    EXPECT_TRUE(item->isCheckable());
+    EXPECT_EQ(item->IsMarked(), toggles[i].second == reader_layout::kViewImages) << toggles[i].first;
   }
 }
 
