@@ -41,15 +41,16 @@ const ArticlePart* FirstEncoded(const ArticleParts& parts, ArticlePart::Kind kin
   return nullptr;
 }
 
-bool HoldsUuBegin(const FileSource& source, const ArticleParts& parts) {
+// The name on the first "begin" line of the text; "" without one.
+std::string UuBeginName(const FileSource& source, const ArticleParts& parts) {
   LineScanner lines(source, parts.textFirst, parts.textLast);
   std::string_view line;
   uint64 at;
   uint32 mode;
   std::string name;
   while (lines.Next(&line, &at))
-    if (encoded_block::ReadUuBegin(line, &mode, &name)) return true;
-  return false;
+    if (encoded_block::ReadUuBegin(line, &mode, &name)) return name;
+  return "";
 }
 
 class Joiner {
@@ -66,7 +67,7 @@ class Joiner {
     FileSource first(parts_.begin()->second);
     ArticleParts listed = article_parts::List(first, false);
     bool yenc = FirstEncoded(listed, ArticlePart::Kind::kYenc) != nullptr;
-    if (!yenc && !HoldsUuBegin(first, listed)) return Fail("Its first part holds no yEnc or uuencoded file");
+    if (!yenc && UuBeginName(first, listed).empty()) return Fail("Its first part holds no yEnc or uuencoded file");
     result_.saved = saved_file::Save(folder, name, existing, [&](BFile& file) {
       return yenc ? JoinYenc(file) : JoinUu(file);
     });
@@ -198,14 +199,7 @@ std::string NameInParts(const std::map<int32, std::string>& parts) {
   FileSource first(parts.begin()->second);
   ArticleParts listed = article_parts::List(first, false);
   if (const ArticlePart* part = FirstEncoded(listed, ArticlePart::Kind::kYenc)) return part->name;
-  LineScanner lines(first, listed.textFirst, listed.textLast);
-  std::string_view line;
-  uint64 at;
-  uint32 mode;
-  std::string name;
-  while (lines.Next(&line, &at))
-    if (encoded_block::ReadUuBegin(line, &mode, &name)) return name;
-  return "";
+  return UuBeginName(first, listed);
 }
 
 JoinedBinary Join(int32 total, const std::map<int32, std::string>& parts, const BDirectory& folder,
