@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
   std::string out = home.Home() + "/saved";
   std::filesystem::create_directory(out);
   bool ready = Sync({"add-server", server.ServerName()}).exitCode == 0 &&
-               Sync({"subscribe", "--backlog", "all", server.ServerName(), kGroup}).exitCode == 0 &&
+               Sync({"subscribe", "--force", "--backlog", "all", server.ServerName(), kGroup}).exitCode == 0 &&
                Sync({"headers"}).exitCode == 0;
   if (!ready) {
     std::fprintf(stderr, "setting up failed\n");

@@ -24,7 +24,7 @@ class SyncSaveTest : public ToolHomeTest {
  protected:
   void SetUp() override {
     SyncOk({"add-server", server_.ServerName()});
-    SyncOk({"subscribe", "--backlog", "all", server_.ServerName(), kGroup});
+    SyncOk({"subscribe", "--force", "--backlog", "all", server_.ServerName(), kGroup});
     fs::create_directory(Out());
   }
   // Article `number` with this subject and body: its header and its whole text.
