@@ -2,18 +2,144 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QScrollBar>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <algorithm>
 #include <cstring>
 
+#include "kit/interface/MWindowWidget.h"
 #include "kit/interface/QtConvert.h"
+#include "kit/interface/SpellHighlighter.h"
 #include "kit/interface/UrlOpener.h"
 
-MTextView::MTextView() { setLineWrapMode(QPlainTextEdit::WidgetWidth); }
+namespace {
+constexpr int kMostSuggestions = 8;
+
+// The word of a block's text around a place in it, or nothing.
+const SpellHighlighter::Word* WordAround(const std::vector<SpellHighlighter::Word>& words, int place) {
+  for (const SpellHighlighter::Word& word : words)
+    if (place >= word.start && place <= word.start + word.length) return &word;
+  return nullptr;
+}
+}  // namespace
+
+MTextView::MTextView() {
+  setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  QObject::connect(this, &QPlainTextEdit::textChanged, this, [this] {
+    if (modification_) WindowMessengerOf(this).SendMessage(*modification_);
+  });
+}
+
+MTextView::~MTextView() = default;
+
+void MTextView::ReplaceText(const std::string& text) {
+  QTextCursor cursor(document());
+  cursor.select(QTextCursor::Document);
+  cursor.insertText(ToQString(text));
+}
+
+void MTextView::Replace(int32 from, int32 to, const std::string& text) {
+  QTextCursor cursor(document());
+  cursor.setPosition(CharacterPosition(from));
+  cursor.setPosition(CharacterPosition(to), QTextCursor::KeepAnchor);
+  cursor.insertText(ToQString(text));
+}
+
+void MTextView::GetSelection(int32* start, int32* end) const {
+  QTextCursor cursor = textCursor();
+  QString text = toPlainText();
+  *start = int32(FromQString(text.left(cursor.selectionStart())).size());
+  *end = int32(FromQString(text.left(cursor.selectionEnd())).size());
+}
+
+void MTextView::Select(int32 start, int32 end) {
+  QTextCursor cursor = textCursor();
+  cursor.setPosition(CharacterPosition(start));
+  cursor.setPosition(CharacterPosition(end), QTextCursor::KeepAnchor);
+  setTextCursor(cursor);
+}
+
+void MTextView::SetModificationMessage(BMessage* message) { modification_.reset(message); }
+
+void MTextView::SetSpeller(std::unique_ptr<TextSpeller> speller) {
+  delete highlighter_;
+  highlighter_ = speller ? new SpellHighlighter(document(), std::move(speller)) : nullptr;
+}
+
+bool MTextView::IsMisspeltAt(int32 offset) const {
+  int position = CharacterPosition(offset);
+  QTextBlock block = document()->findBlock(position);
+  if (!block.isValid() || !block.layout()) return false;
+  int place = position - block.position();
+  for (const QTextLayout::FormatRange& range : block.layout()->formats())
+    if (place >= range.start && place < range.start + range.length &&
+        range.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
+      return true;
+  return false;
+}
+
+QMenu* MTextView::ContextMenuAt(int32 offset) {
+  int position = CharacterPosition(offset);
+  return MenuAtPosition(position, cursorRect(QTextCursor(document()->findBlock(position))).center());
+}
+
+QMenu* MTextView::MenuAtPosition(int position, const QPoint& point) {
+  QMenu* menu = createStandardContextMenu(point);
+  if (highlighter_) AddSpellingItems(menu, position);
+  return menu;
+}
+
+// A misspelt word gets its better ones (each replacing it) and "Add to
+// dictionary" above the usual items.
+void MTextView::AddSpellingItems(QMenu* menu, int position) {
+  QTextBlock block = document()->findBlock(position);
+  int state = block.previous().isValid() && block.previous().userState() > 0 ? block.previous().userState() : 0;
+  if (!block.isValid() || !highlighter_->Speller()->ChecksLine(FromQString(block.text()), &state)) return;
+  std::vector<SpellHighlighter::Word> words = SpellHighlighter::WordsOf(block.text());
+  const SpellHighlighter::Word* word = WordAround(words, position - block.position());
+  if (!word || !highlighter_->IsMisspelt(word->text)) return;
+  QAction* first = menu->actions().isEmpty() ? nullptr : menu->actions().first();
+  int start = block.position() + word->start, length = word->length;
+  std::vector<std::string> better = highlighter_->Speller()->Suggestions(word->text);
+  if (better.size() > size_t(kMostSuggestions)) better.resize(size_t(kMostSuggestions));
+  for (const std::string& suggestion : better) {
+    auto* action = new QAction(ToQString(suggestion), menu);
+    QObject::connect(action, &QAction::triggered, this, [this, start, length, suggestion] {
+      QTextCursor cursor(document());
+      cursor.setPosition(start);
+      cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+      cursor.insertText(ToQString(suggestion));
+    });
+    menu->insertAction(first, action);
+  }
+  if (better.empty()) {
+    auto* none = new QAction(kNoSuggestions, menu);
+    none->setEnabled(false);
+    menu->insertAction(first, none);
+  }
+  auto* add = new QAction(kAddToDictionary, menu);
+  std::string text = word->text;
+  QObject::connect(add, &QAction::triggered, this, [this, text] {
+    if (!highlighter_) return;
+    highlighter_->Speller()->AddToDictionary(text);
+    highlighter_->Recheck();
+  });
+  menu->insertAction(first, add);
+  menu->insertSeparator(first);
+}
+
+void MTextView::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = MenuAtPosition(cursorForPosition(event->pos()).position(), event->pos());
+  menu->exec(event->globalPos());
+  delete menu;
+}
 
 void MTextView::SetText(const char* text) { setPlainText(ToQString(text)); }
 

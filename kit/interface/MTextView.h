@@ -3,15 +3,22 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "kit/interface/InterfaceDefs.h"
 #include "kit/interface/TextRuns.h"
+#include "kit/interface/TextSpeller.h"
+#include "kit/messaging/Message.h"
+
+class QMenu;
+class SpellHighlighter;
 
 class MTextView : public QPlainTextEdit {
  public:
   MTextView();
+  ~MTextView() override;
 
   void SetText(const char* text);
   void SetText(const std::string& text) { SetText(text.c_str()); }
@@ -45,12 +52,41 @@ class MTextView : public QPlainTextEdit {
   rgb_color TextColorAt(int32 offset) const;
   void SetViewColor(uint8 r, uint8 g, uint8 b, uint8 a = 255) { SetViewColor(make_color(r, g, b, a)); }
 
+  // Replaces the whole text in one step that the user can undo.
+  void ReplaceText(const std::string& text);
+  // Replaces the bytes from `from` to `to` (clamped) in one step that the
+  // user can undo; an insertion point before them stays where it is.
+  void Replace(int32 from, int32 to, const std::string& text);
+  // The selection (or the insertion point, start == end) in bytes.
+  void GetSelection(int32* start, int32* end) const;
+  void Select(int32 start, int32 end);
+  // Once set, a copy goes to the window at every change of the text, the
+  // user's or not; the view keeps ownership.
+  void SetModificationMessage(BMessage* message);
+
+  // Spell checking as one types: misspelt words underlined, and the
+  // context menu offers better ones and "Add to dictionary". Null turns it
+  // off. The view owns the speller.
+  void SetSpeller(std::unique_ptr<TextSpeller> speller);
+  bool ChecksSpelling() const { return highlighter_ != nullptr; }
+  // The word at a byte offset is underlined as misspelt.
+  bool IsMisspeltAt(int32 offset) const;
+  // The context menu at a byte offset, which the caller owns.
+  QMenu* ContextMenuAt(int32 offset);
+  static constexpr const char* kAddToDictionary = "Add to dictionary";
+  static constexpr const char* kNoSuggestions = "(no suggestions)";
+
  private:
   int CharacterPosition(int32 byteOffset) const;
+  QMenu* MenuAtPosition(int position, const QPoint& point);
+  void AddSpellingItems(QMenu* menu, int position);
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   // Select-all belongs to the text view even when a menu item has the key.
   bool event(QEvent* event) override;
 
   bool openLinks_ = false;
   bool fixed_ = false;
+  std::unique_ptr<BMessage> modification_;
+  SpellHighlighter* highlighter_ = nullptr;  // owned as a child of the view
 };

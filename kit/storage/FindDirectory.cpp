@@ -27,18 +27,13 @@ std::string HomeFolder() {
   return {};
 }
 
-std::string SettingsFolder() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config && config[0] == '/') return config;
+// An XDG folder: the variable when it holds an absolute path, else the
+// folder below home.
+std::string XdgFolder(const char* variable, const char* belowHome) {
+  const char* set = std::getenv(variable);
+  if (set && set[0] == '/') return set;
   std::string home = HomeFolder();
-  return home.empty() ? std::string() : home + "/.config";
-}
-
-std::string CacheFolder() {
-  const char* cache = std::getenv("XDG_CACHE_HOME");
-  if (cache && cache[0] == '/') return cache;
-  std::string home = HomeFolder();
-  return home.empty() ? std::string() : home + "/.cache";
+  return home.empty() ? std::string() : home + belowHome;
 }
 
 status_t MakeFolders(const std::string& path, std::filesystem::perms perms) {
@@ -58,8 +53,9 @@ status_t find_directory(directory_which which, BPath* path, bool create) {
   std::filesystem::perms perms = std::filesystem::perms::owner_all;
   switch (which) {
     case B_USER_DIRECTORY: folder = HomeFolder(); break;
-    case B_USER_SETTINGS_DIRECTORY: folder = SettingsFolder(); break;
-    case B_USER_CACHE_DIRECTORY: folder = CacheFolder(); break;
+    case B_USER_SETTINGS_DIRECTORY: folder = XdgFolder("XDG_CONFIG_HOME", "/.config"); break;
+    case B_USER_CACHE_DIRECTORY: folder = XdgFolder("XDG_CACHE_HOME", "/.cache"); break;
+    case B_USER_DATA_DIRECTORY: folder = XdgFolder("XDG_DATA_HOME", "/.local/share"); break;
     default: return B_BAD_VALUE;
   }
   if (folder.empty()) return B_ENTRY_NOT_FOUND;

@@ -1,7 +1,8 @@
 // Where the user's folders are: the home folder is $HOME (or the password
 // database's entry when unset), the settings folder $XDG_CONFIG_HOME (only
 // when it is an absolute path, as the XDG rules say) or else ~/.config, the
-// cache folder $XDG_CACHE_HOME (the same rule) or else ~/.cache.
+// cache folder $XDG_CACHE_HOME (the same rule) or else ~/.cache, the data
+// folder $XDG_DATA_HOME (the same rule) or else ~/.local/share.
 #pragma once
 
 #include "kit/storage/StorageDefs.h"

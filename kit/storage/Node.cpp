@@ -188,6 +188,16 @@ status_t BNode::GetAttrNames(std::vector<std::string>* names) const {
   return B_OK;
 }
 
+status_t BNode::SetPermissions(uint32 permissions) {
+  if (fd_ < 0) return status_;
+  return fchmod(fd_, mode_t(permissions & 07777)) == 0 ? B_OK : -errno;
+}
+
+status_t BNode::Sync() {
+  if (fd_ < 0) return status_;
+  return fsync(fd_) == 0 ? B_OK : -errno;
+}
+
 status_t BNode::GetStat(node_stat* info) const {
   if (info == nullptr) return B_BAD_VALUE;
   if (fd_ < 0) return status_;

@@ -48,6 +48,10 @@ class BNode {
 
   // What the file system says of the open node.
   status_t GetStat(node_stat* info) const;
+  // Sets the permission bits (0600...), whatever the umask was.
+  status_t SetPermissions(uint32 permissions);
+  // Waits until what was written is on the disk (a folder: its entries).
+  status_t Sync();
 
  protected:
   int Descriptor() const { return fd_; }

@@ -35,6 +35,7 @@ enum directory_which : int32 {
   B_USER_DIRECTORY,           // $HOME
   B_USER_SETTINGS_DIRECTORY,  // $XDG_CONFIG_HOME, else ~/.config
   B_USER_CACHE_DIRECTORY,     // $XDG_CACHE_HOME, else ~/.cache
+  B_USER_DATA_DIRECTORY,      // $XDG_DATA_HOME, else ~/.local/share
 };
 
 // What the file system says of a node itself (a link is not followed):
