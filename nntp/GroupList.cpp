@@ -8,6 +8,7 @@
 #include "kit/storage/Directory.h"
 #include "nntp/NNTPLooper.h"
 #include "nntp/ReplyText.h"
+#include "store/GroupFlags.h"
 #include "store/NewsDirs.h"
 #include "store/SafeName.h"
 #include "store/ServerFile.h"
@@ -63,6 +64,7 @@ std::vector<std::string> NNTPLooper::ReceiveGrouplist() {
     throw PLConnectionError(reply::Refused("the group list", status));
 
   std::vector<std::string> names;
+  listFlags_.clear();
   std::string line;
   BlockBudget budget = ListBudget();
   for (;;) {
@@ -82,12 +84,15 @@ std::vector<std::string> NNTPLooper::ReceiveGrouplist() {
   }
 }
 
-// A LIST line is "name last first flag"; only the name is kept. A line
-// that starts with a blank names no group and is left out.
+// A LIST line is "name last first flag"; the name goes into the list, a
+// flag other than "y" beside it. A line that starts with a blank names no
+// group and is left out.
 void NNTPLooper::AddGroupName(const std::string& line, std::vector<std::string>* names) {
   size_t end = line.find_first_of(" \t\r\n");
   if (end == 0) return;
   names->push_back(line.substr(0, end));
+  std::string flag = group_flags::FlagOf(line);
+  if (!flag.empty() && flag != "y") listFlags_.emplace_back(names->back(), flag);
   if (names->size() % kStatusEvery == 0)
     PostStatus("Received " + std::to_string(names->size()) + " newsgroups");
 }
@@ -96,7 +101,10 @@ void NNTPLooper::AddGroupName(const std::string& line, std::vector<std::string>*
 // complete on disk.
 void NNTPLooper::WriteGrouplist(const BDirectory& servers, const std::string& server,
                                 const std::vector<std::string>& names) {
-  status_t status = ServerFile(servers, server).WriteGroupList(names);
+  // The flags first: a list whose flags are older only says less.
+  status_t status = group_flags::Write(server, listFlags_);
+  listFlags_.clear();
+  if (status == B_OK) status = ServerFile(servers, server).WriteGroupList(names);
   if (status != B_OK)
     throw PLFileError("Could not write the group list to the server file; the stored list was kept: " +
                       std::to_string(status));

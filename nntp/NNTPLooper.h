@@ -301,6 +301,9 @@ class NNTPLooper : public BLooper {
   std::string failure_;
   // The last reply ended the connection for passing a limit.
   bool overLimit_ = false;
+  // The posting flags of the group list being received, for the groups
+  // not plainly open for posting.
+  std::vector<std::pair<std::string, std::string>> listFlags_;
   std::unique_ptr<BNetEndpoint> endpoint_;
   Link link_ = Link::kClosed;
   // The group the server has selected on this connection ("" for none);

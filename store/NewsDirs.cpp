@@ -51,6 +51,27 @@ BDirectory NewsDirs::Index() const { return CachePart("index"); }
 
 BDirectory NewsDirs::KnownServers() const { return CachePart("servers"); }
 
+BDirectory NewsDirs::Drafts() const {
+  BDirectory drafts;
+  BPath data;
+  if (find_directory(B_USER_DATA_DIRECTORY, &data, true) != B_OK) return drafts;
+  BDirectory parchlet;
+  MakePair(data, "Parchlet", "drafts", kPrivate, &parchlet, &drafts);
+  // Also when an older one was made open to others: drafts are the
+  // user's words.
+  if (drafts.InitCheck() == B_OK) drafts.SetPermissions(kPrivate);
+  return drafts;
+}
+
+BDirectory NewsDirs::SettingsPart(const char* name) const {
+  BDirectory part;
+  if (settings_.InitCheck() != B_OK) return part;
+  BDirectory settings(settings_);
+  if (part.SetTo(&settings, name) == B_OK) return part;
+  settings.CreateDirectory(name, &part, kPrivate);
+  return part;
+}
+
 BDirectory NewsDirs::CachePart(const char* name) const {
   BDirectory part;
   if (cache_.empty()) return part;

@@ -29,8 +29,20 @@ class NewsDirs {
   BDirectory Index() const;
   BDirectory KnownServers() const;
 
+  // What the user wrote and has not sent: the drafts of compose windows,
+  // "Parchlet/drafts" in the user's data folder ($XDG_DATA_HOME, else
+  // ~/.local/share; not the news folder, where every folder is a group).
+  // Made when missing, at each call; only the user may look into it.
+  BDirectory Drafts() const;
+  // Folders inside the settings folder, made (private) when missing: the
+  // identities besides the default one, and the posting flags of each
+  // server's group list (store/GroupFlags.h).
+  BDirectory Identities() const { return SettingsPart("identities"); }
+  BDirectory GroupFlags() const { return SettingsPart("groupflags"); }
+
  private:
   BDirectory CachePart(const char* name) const;
+  BDirectory SettingsPart(const char* name) const;
 
   BDirectory settings_;
   BDirectory servers_;

@@ -1,11 +1,15 @@
 #include "store/UserFile.h"
 
+#include <vector>
+
 UserFile::UserFile(const BDirectory& settings) : settings_(settings) {}
+
+UserFile::UserFile(const BDirectory& folder, const std::string& name) : settings_(folder), name_(name) {}
 
 status_t UserFile::Open(bool create) {
   if (settings_.InitCheck() != B_OK) return settings_.InitCheck();
   uint32 mode = B_READ_WRITE | (create ? B_CREATE_FILE : 0);
-  return file_.SetTo(&settings_, kFileName, mode);
+  return file_.SetTo(&settings_, name_.c_str(), mode);
 }
 
 ssize_t UserFile::Read(const char* attribute, std::string* value) const {
@@ -30,12 +34,21 @@ status_t UserFile::Write(const std::string& name, const std::string& organizatio
   return first;
 }
 
-std::string UserFile::Signature() const {
-  char buffer[kSignatureSize];
-  ssize_t got = file_.ReadAttr(kAttrSignature, B_STRING_TYPE, 0, buffer, sizeof buffer);
+std::string UserFile::LongValue(const char* attribute, int32 size) const {
+  std::vector<char> buffer(static_cast<size_t>(size));
+  ssize_t got = file_.ReadAttr(attribute, B_STRING_TYPE, 0, buffer.data(), buffer.size());
   if (got <= 0) return "";
-  buffer[got < kSignatureSize ? got : kSignatureSize - 1] = '\0';
-  return buffer;
+  buffer[size_t(got < size ? got : size - 1)] = '\0';
+  return buffer.data();
+}
+
+status_t UserFile::WriteOptional(const char* attribute, const std::string& value) {
+  if (value.empty()) {
+    status_t status = file_.RemoveAttr(attribute);
+    return status == B_NAME_NOT_FOUND || status == B_ENTRY_NOT_FOUND ? B_OK : status;
+  }
+  ssize_t wrote = file_.WriteAttr(attribute, B_STRING_TYPE, 0, value.c_str(), value.size() + 1);
+  return wrote < 0 ? status_t(wrote) : B_OK;
 }
 
 status_t UserFile::WriteSignature(const std::string& signature) {

@@ -1,6 +1,7 @@
 // LIST into the server file, against the scripted server.
 #include <gtest/gtest.h>
 
+#include "store/GroupFlags.h"
 #include "tests/nntp/HandlerFixture.h"
 
 namespace {
@@ -32,6 +33,24 @@ TEST_F(GroupListTest, StoresTheNamesSortedAndKeepsTheLogin) {
   EXPECT_EQ(ReaderCommands(server), Lines{"LIST"});
   EXPECT_EQ(Completions(), std::vector<uint32>{LIST_DONE});
   EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+// The list keeps names alone; what it says of posting goes beside it, for
+// the groups that are not plainly open, and the next list replaces it.
+TEST_F(GroupListTest, KeepsThePostingFlagsBesideTheList) {
+  ScriptedServer server({{"LIST", Reply::Text("215 list follows\nmisc.test 3 1 y\ncomp.moderated 10 2 m\n"
+                                              "local.closed 5 1 n\nalias.group 1 1 =misc.test\n."),
+                          1},
+                         {"LIST", Reply::Text("215 list follows\ncomp.moderated 10 2 y\n.")}});
+  ASSERT_TRUE(RunBatch({Connect(server.ServerName()), GetList(server.ServerName())}));
+  EXPECT_EQ(disk::Read(ServerFilePath(server.ServerName())), "alias.group\ncomp.moderated\nlocal.closed\nmisc.test\n");
+  EXPECT_EQ(group_flags::Of(server.ServerName(), "comp.moderated"), "m");
+  EXPECT_EQ(group_flags::Of(server.ServerName(), "local.closed"), "n");
+  EXPECT_EQ(group_flags::Of(server.ServerName(), "alias.group"), "=misc.test");
+  EXPECT_EQ(group_flags::Of(server.ServerName(), "misc.test"), "y");
+  ASSERT_TRUE(RunBatch({Connect(server.ServerName()), GetList(server.ServerName())}));
+  EXPECT_EQ(group_flags::Of(server.ServerName(), "comp.moderated"), "y");
+  EXPECT_EQ(group_flags::Of(server.ServerName(), "local.closed"), "y");
 }
 
 TEST_F(GroupListTest, ReportsEveryTenthGroup) {

@@ -66,22 +66,26 @@ TempHome::TempHome()
     : oldHome_(Env("HOME")),
       oldConfig_(Env("XDG_CONFIG_HOME")),
       oldCache_(Env("XDG_CACHE_HOME")),
+      oldData_(Env("XDG_DATA_HOME")),
       oldBus_(Env("DBUS_SESSION_BUS_ADDRESS")) {
   if (!oldBus_ || Env("PARCHLET_TEST_KEYRING") != oldBus_) unsetenv("DBUS_SESSION_BUS_ADDRESS");
   root_ = FindRoot();
   home_ = root_ + "/home";
   config_ = home_ + "/.config";
   cache_ = home_ + "/.cache";
+  data_ = home_ + "/.local/share";
   fs::create_directories(config_);
   setenv("HOME", home_.c_str(), 1);
   setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
   setenv("XDG_CACHE_HOME", cache_.c_str(), 1);
+  setenv("XDG_DATA_HOME", data_.c_str(), 1);
 }
 
 TempHome::~TempHome() {
   Restore("HOME", oldHome_);
   Restore("XDG_CONFIG_HOME", oldConfig_);
   Restore("XDG_CACHE_HOME", oldCache_);
+  Restore("XDG_DATA_HOME", oldData_);
   Restore("DBUS_SESSION_BUS_ADDRESS", oldBus_);
   std::error_code ec;
   fs::remove_all(root_, ec);

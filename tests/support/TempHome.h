@@ -1,5 +1,5 @@
-// A fresh home folder per test: HOME, XDG_CONFIG_HOME and XDG_CACHE_HOME
-// point into a new
+// A fresh home folder per test: HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME and
+// XDG_DATA_HOME point into a new
 // temporary folder while the object lives, and everything is put back (and
 // the folder removed) when it goes. The session bus is hidden as well, so
 // that no test reaches the user's own keyring; only a test run inside the
@@ -21,20 +21,24 @@ class TempHome {
   TempHome(const TempHome&) = delete;
   TempHome& operator=(const TempHome&) = delete;
 
-  // The temporary folder itself, HOME, XDG_CONFIG_HOME and XDG_CACHE_HOME.
+  // The temporary folder itself, HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME and
+  // XDG_DATA_HOME (not made until the program makes it).
   const std::string& Root() const { return root_; }
   const std::string& Home() const { return home_; }
   const std::string& ConfigHome() const { return config_; }
   const std::string& CacheHome() const { return cache_; }
+  const std::string& DataHome() const { return data_; }
 
  private:
   std::string root_;
   std::string home_;
   std::string config_;
   std::string cache_;
+  std::string data_;
   std::optional<std::string> oldHome_;
   std::optional<std::string> oldConfig_;
   std::optional<std::string> oldCache_;
+  std::optional<std::string> oldData_;
   std::optional<std::string> oldBus_;
 };
 
@@ -44,6 +48,7 @@ class TempHomeTest : public ::testing::Test {
   const std::string& Home() const { return home_.Home(); }
   const std::string& ConfigHome() const { return home_.ConfigHome(); }
   const std::string& CacheHome() const { return home_.CacheHome(); }
+  const std::string& DataHome() const { return home_.DataHome(); }
 
   TempHome home_;
 };
