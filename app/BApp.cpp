@@ -91,6 +91,7 @@ void BApp::MessageReceived(BMessage* message) {
     case SEND_PENDING: SendPending(); break;
     case PREFS_CLOSED: prefsOpen_ = false; break;
     case NEW_WINDOW: OpenMainWindow(); break;
+    case OFFER_DRAFTS: PostWindow::OfferLeftDrafts(); break;
     case READ_SUBSCRIBED: PassToEveryWindow(message); break;
     case OPEN_PREFERENCES: OpenPreferences(); break;
     case OPEN_LINK: OpenLink(message); break;
@@ -115,7 +116,17 @@ void BApp::ReadyToRun() {}
 
 void BApp::AboutRequested() { about_.Show(kAboutTitle, kAboutText, kAboutButton); }
 
-void BApp::OpenMainWindow() { (new MainWindow())->Show(); }
+void BApp::OpenMainWindow() {
+  (new MainWindow())->Show();
+  OfferDraftsOnce();
+}
+
+// What the last run left unsent is offered once, over the first window.
+void BApp::OfferDraftsOnce() {
+  if (draftsOffered_) return;
+  draftsOffered_ = true;
+  PostMessage(OFFER_DRAFTS);
+}
 
 // A start with a malformed link ends after saying so; one the user
 // declined still opens the window the start was for.
@@ -131,6 +142,7 @@ void BApp::OpenLink(BMessage* message) {
     return;
   }
   ShowLinked(request);
+  OfferDraftsOnce();
 }
 
 void BApp::ShowLinked(const LinkRequest& request) {

@@ -51,6 +51,7 @@ class BApp : public MApplication {
   void StartEngine();
   void OpenLog();
   void OpenMainWindow();
+  void OfferDraftsOnce();
   // A news link, from the command line or a later start.
   void OpenLink(BMessage* message);
   void ShowLinked(const LinkRequest& request);
@@ -66,6 +67,7 @@ class BApp : public MApplication {
   // and the application waits for it a bounded time.
   NNTPLooper* engine_ = nullptr;
   bool prefsOpen_ = false;
+  bool draftsOffered_ = false;
   std::unique_ptr<LinkListener> links_;
   BAboutBox about_;
 };

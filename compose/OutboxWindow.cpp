@@ -12,6 +12,8 @@
 #include "kit/interface/Layout.h"
 #include "kit/interface/MApplication.h"
 #include "kit/interface/MButton.h"
+#include "store/Identities.h"
+#include "store/MimeText.h"
 #include "store/NewsDirs.h"
 #include "store/NewsFile.h"
 #include "store/SafeName.h"
@@ -133,9 +135,12 @@ ArticleDraft OutboxWindow::DraftOf(const std::string& name) {
   draft.newsgroups = HeaderValue(header, "Newsgroups");
   draft.subject = file.Subject().value_or(HeaderValue(header, "Subject"));
   draft.body = split == std::string::npos ? "" : text.substr(split + 2);
-  // The signature is added again when the article is saved.
-  size_t signature = ("\n" + draft.body).rfind("\n-- \n");
-  if (signature != std::string::npos) draft.body.erase(signature);
+  // The text keeps its signature as it was written; none is added again.
+  draft.withSignature = false;
+  // Under the identity it was written under, when it is still there.
+  std::vector<Identity> all = identities::LoadAll();
+  if (const Identity* author = identities::WithAddress(all, mime_text::Address(HeaderValue(header, "From"))))
+    draft.identity = author->label;
   for (const char* field : {"References", "Supersedes", "Control"}) {
     std::string value = HeaderValue(header, field);
     if (!value.empty()) draft.extraHeaders.push_back(std::string(field) + ": " + value);

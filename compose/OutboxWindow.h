@@ -29,7 +29,8 @@ class OutboxWindow : public MWindow {
   MButton* DeleteButton() const { return delete_; }
 
   // A pending outbox file as a compose window takes it: groups, subject,
-  // the body without its signature, and the header lines it carried.
+  // the body with its signature (none is added again), the header lines
+  // it carried, and the identity of its From address.
   static ArticleDraft DraftOf(const std::string& name);
 
  private:

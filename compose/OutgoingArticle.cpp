@@ -1,5 +1,6 @@
 #include "compose/OutgoingArticle.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdio>
@@ -10,9 +11,10 @@
 #include "core/Version.h"
 #include "compose/MimeEncoding.h"
 #include "compose/OutboxWriter.h"
+#include "compose/PostingPlan.h"
 #include "datetime/Rfc5322Date.h"
 #include "kit/messaging/Team.h"
-#include "store/GroupFolder.h"
+#include "store/Identities.h"
 #include "store/NewsDirs.h"
 #include "store/UserFile.h"
 
@@ -60,7 +62,7 @@ std::string OutgoingArticle::Save(time_t now) const {
   if (date.empty()) throw PLError("Can not read the local time");
 
   ArticleDraft draft = draft_;
-  if (draft.withSignature && !sender.signature.empty()) {
+  if (draft.withSignature && !sender.signature.empty() && !HasSignature(draft.body)) {
     draft.body = Signed(draft.body, sender.signature);
     draft.bodyLines = CountLines(draft.body);
   }
@@ -83,6 +85,29 @@ void OutgoingArticle::CheckDraft() const {
 OutgoingArticle::Sender OutgoingArticle::ReadSender() const {
   BDirectory settings = alldirs->Settings();
   if (settings.InitCheck() != B_OK) throw PLDirectoryError("Can not find settings directory");
+  std::vector<Identity> all = identities::LoadAll();
+  const Identity* chosen = &identities::Choose(all, draft_.newsgroups);
+  if (draft_.identity) {
+    auto named = std::find_if(all.begin(), all.end(), [&](const Identity& identity) {
+      return identities::IsDefault(*draft_.identity) ? identity.label.empty() : identity.label == *draft_.identity;
+    });
+    if (named == all.end())
+      throw PLException("The identity \"" + *draft_.identity + "\" is not there any more; choose another one");
+    chosen = &*named;
+  }
+  Sender sender = chosen->label.empty() ? DefaultSender(settings)
+                                        : Sender{chosen->name, chosen->email, chosen->organization, "", ""};
+  sender.replyTo = chosen->replyTo.empty() ? sender.email : chosen->replyTo;
+  sender.signature = identities::SignatureOf(*chosen);
+  // Another program may have written these; a line break would end the header.
+  if (!IsOneLine(sender.email) || !IsOneLine(sender.name) || !IsOneLine(sender.replyTo))
+    throw PLAttributeError("The user name and e-mail address must be one line each");
+  if (!IsOneLine(sender.organization)) throw PLAttributeError("The organisation must be one line");
+  return sender;
+}
+
+// The user file's values, each checked as it always was.
+OutgoingArticle::Sender OutgoingArticle::DefaultSender(const BDirectory& settings) {
   UserFile user(settings);
   if (user.Open(false) != B_OK) throw PLFileError("Can not find settings file");
   Sender sender;
@@ -92,35 +117,26 @@ OutgoingArticle::Sender OutgoingArticle::ReadSender() const {
     throw PLAttributeError("Can not read users name");
   // Optional: none set writes no field.
   if (user.Read(UserFile::kAttrOrganization, &sender.organization) < 1) sender.organization.clear();
-  sender.signature = user.Signature();
-  // Another program may have written these; a line break would end the header.
-  if (!IsOneLine(sender.email) || !IsOneLine(sender.name))
-    throw PLAttributeError("The user name and e-mail address must be one line each");
-  if (!IsOneLine(sender.organization)) throw PLAttributeError("The organisation must be one line");
   return sender;
 }
 
 std::string OutgoingArticle::ReadPostServer() const {
-  BDirectory news = alldirs->News();
-  if (news.InitCheck() != B_OK) throw PLDirectoryError("News directory not found");
-  // A cross-post goes to the server of the first group subscribed.
-  std::vector<std::string> names = GroupNames(draft_.newsgroups);
-  if (!draft_.fromGroup.empty()) names.push_back(draft_.fromGroup);
-  for (const std::string& name : names) {
-    GroupFolder group(news, name);
-    if (!group.Exists()) continue;
-    std::string server;
-    if (group.ReadServer(&server) < 1) throw PLAttributeError("Can not read server attribute for newsgroup");
-    return server;
-  }
-  throw PLDirectoryError("Directory for newsgroup not found");
+  PostingPlan plan = PlanPosting(draft_.newsgroups, draft_.fromGroup);
+  std::string refusal = plan.Refusal();
+  // A cancel names the groups its article went to, whatever the lists say
+  // of them now; it only needs a server.
+  bool control = std::any_of(draft_.extraHeaders.begin(), draft_.extraHeaders.end(),
+                             [](const std::string& line) { return line.rfind("Control:", 0) == 0; });
+  bool serverOnly = control || !draft_.checkGroups;
+  if (!refusal.empty() && !(serverOnly && !plan.server.empty())) throw PLException(refusal);
+  return plan.server;
 }
 
 std::string OutgoingArticle::HeaderBlock(const ArticleDraft& draft, const Sender& sender, const std::string& date,
                                          const std::string& messageId) {
   std::string header;
   header += "From: " + mime_encoding::Phrase(sender.name) + " <" + sender.email + ">\n";
-  header += "Reply-To: " + sender.email + "\n";
+  header += "Reply-To: " + sender.replyTo + "\n";
   if (!sender.organization.empty()) header += "Organization: " + mime_encoding::Text(sender.organization) + "\n";
   header += "Subject: " + mime_encoding::Text(draft.subject) + "\n";
   header += "X-Newsreader: " + Newsreader() + "\n";
@@ -152,6 +168,12 @@ std::string OutgoingArticle::Signed(const std::string& body, const std::string& 
   text += "-- \n" + signature;
   if (text.back() != '\n') text += "\n";
   return text;
+}
+
+bool OutgoingArticle::HasSignature(const std::string& body) {
+  std::string text = "\n" + body;
+  return text.find("\n-- \n") != std::string::npos ||
+         (text.size() >= 4 && text.compare(text.size() - 4, 4, "\n-- ") == 0);
 }
 
 std::vector<std::string> OutgoingArticle::GroupNames(const std::string& newsgroups) {

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "kit/messaging/Message.h"
+#include "kit/storage/Directory.h"
 #include "kit/support/Clock.h"
 
 // What the compose window holds when the user sends or saves.
@@ -27,8 +29,15 @@ struct ArticleDraft {
   // Whole header lines the article carries besides ("Control: ...",
   // "Supersedes: ...").
   std::vector<std::string> extraHeaders{};
-  // A control message goes without the user's signature.
+  // A control message goes without the user's signature. A body that has
+  // a "-- " line has its signature already and gets none.
   bool withSignature = true;
+  // The groups are checked against the stored group lists before it is
+  // saved (PostingPlan); without, it only needs a server to take it.
+  bool checkGroups = true;
+  // The label of the identity it goes out under ("" the default one);
+  // without one, the identity whose group pattern fits the groups.
+  std::optional<std::string> identity{};
 
   bool IsFollowup() const { return !answeredId.empty(); }
 };
@@ -62,6 +71,8 @@ class OutgoingArticle {
   // answered article's field (its lines as they are) and a continuation
   // line with the answered id, or "References: <id>" when it has none.
   static std::string ReferencesText(const std::string& references, const std::string& answeredId);
+  // The body holds a signature already: a line that is "-- " alone.
+  static bool HasSignature(const std::string& body);
   // Lines of a text as a reader counts them: a last line without a line
   // end counts, an empty text has none.
   static int32 CountLines(const std::string& text);
@@ -74,6 +85,7 @@ class OutgoingArticle {
     std::string email;
     std::string organization;
     std::string signature;
+    std::string replyTo;
   };
 
   void CheckDraft() const;
@@ -87,6 +99,7 @@ class OutgoingArticle {
   static bool IsPlainAscii(const ArticleDraft& draft, const Sender& sender);
   // The body as typed, with the signature below its "-- " line.
   static std::string Signed(const std::string& body, const std::string& signature);
+  static Sender DefaultSender(const BDirectory& settings);
 
   ArticleDraft draft_;
 };

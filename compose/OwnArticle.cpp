@@ -1,18 +1,16 @@
 #include "compose/OwnArticle.h"
 
-#include <strings.h>
-
 #include "compose/AnsweredArticle.h"
-#include "store/NewsDirs.h"
-#include "store/UserFile.h"
+#include "store/Identities.h"
 
 namespace {
 
-std::string IdentityEmail() {
-  BDirectory settings = alldirs->Settings();
-  if (settings.InitCheck() != B_OK) return "";
-  UserFile user(settings);
-  return user.Open(false) == B_OK ? user.Email() : "";
+// The identity the article was written under, when it is one of the user's.
+std::optional<std::string> AuthorLabel(const AnsweredArticle& article) {
+  std::vector<Identity> all = identities::LoadAll();
+  const Identity* author = identities::WithAddress(all, article.FromAddress());
+  if (!author) return std::nullopt;
+  return author->label;
 }
 
 std::string GroupsOf(const AnsweredArticle& article, const std::string& group) {
@@ -23,10 +21,7 @@ std::string GroupsOf(const AnsweredArticle& article, const std::string& group) {
 
 namespace own_article {
 
-bool IsOwn(const AnsweredArticle& article) {
-  std::string email = IdentityEmail();
-  return !email.empty() && strcasecmp(email.c_str(), article.FromAddress().c_str()) == 0;
-}
+bool IsOwn(const AnsweredArticle& article) { return AuthorLabel(article).has_value(); }
 
 ArticleDraft Cancel(const AnsweredArticle& article, const std::string& group) {
   const std::string id = "<" + article.MessageId() + ">";
@@ -40,6 +35,8 @@ ArticleDraft Cancel(const AnsweredArticle& article, const std::string& group) {
   for (const std::string& line : article.SameDistribution()) draft.extraHeaders.push_back(line);
   draft.fromGroup = group;
   draft.withSignature = false;
+  // From the same address, or servers take the cancel for a forgery.
+  draft.identity = AuthorLabel(article);
   return draft;
 }
 
@@ -55,6 +52,7 @@ ArticleDraft Supersede(const AnsweredArticle& article, const std::string& group)
   draft.extraHeaders = {"Supersedes: <" + article.MessageId() + ">"};
   for (const std::string& line : article.SameDistribution()) draft.extraHeaders.push_back(line);
   draft.fromGroup = group;
+  draft.identity = AuthorLabel(article);
   return draft;
 }
 

@@ -1,6 +1,7 @@
 // What the author can do to an article once posted: take it back (a cancel
 // control message) or put a new one in its place (Supersedes:). Only for
-// articles whose From address is the identity's.
+// articles whose From address is one of the identities'; the new article
+// goes out under that identity.
 #pragma once
 
 #include <string>
@@ -11,7 +12,7 @@ class AnsweredArticle;
 
 namespace own_article {
 
-// The From address is the identity's e-mail address (in any case).
+// The From address is an identity's e-mail address (in any case).
 bool IsOwn(const AnsweredArticle& article);
 
 // The control message that cancels the article, for the groups it went to

@@ -8,11 +8,14 @@
 #include "store/NewsDirs.h"
 #include "kit/interface/Layout.h"
 #include "kit/interface/MApplication.h"
+#include "kit/interface/MMenuField.h"
+#include "kit/interface/MStringView.h"
 #include "kit/interface/MTextControl.h"
 #include "kit/interface/MTextView.h"
 #include "kit/interface/Menu.h"
 #include "kit/interface/MenuBar.h"
 #include "kit/interface/MenuItem.h"
+#include "kit/interface/MessageTimer.h"
 
 namespace {
 
@@ -51,10 +54,14 @@ PostWindow::PostWindow(const char* group, const char* fileName)
     LoadMessage(group, fileName);
   }
   BuildMenu();
+  FillIdentities(std::nullopt);
+  // Below an empty line, where the writer goes on.
+  FinishSetUp(kAfterEmptyLine);
   // The first thing to write: a subject, or the answer below the quote.
   if (fileName == nullptr) subject_->setFocus();
   else body_->setFocus();
   RememberStart();
+  WatchChanges();
 }
 
 PostWindow::PostWindow(const ArticleDraft& draft, const char* title) : MWindow(kFrame, title, B_TITLED_WINDOW) {
@@ -63,25 +70,43 @@ PostWindow::PostWindow(const ArticleDraft& draft, const char* title) : MWindow(k
   body_->Insert(draft.body.c_str());
   extraHeaders_ = draft.extraHeaders;
   fromGroup_ = draft.fromGroup;
+  references_ = draft.references;
+  answeredId_ = draft.answeredId;
   BuildMenu();
+  FillIdentities(draft.identity);
+  // A text that has its signature, or wants none, gets none added.
+  FinishSetUp(draft.withSignature ? kBelowText : kNoSignature);
   body_->setFocus();
   RememberStart();
+  WatchChanges();
 }
 
 PostWindow::~PostWindow() = default;
 
+void PostWindow::FinishSetUp(SignaturePlace place) {
+  UseIdentity(chosen_, place);
+  ShowWhereItGoes();
+}
+
 void PostWindow::BuildViews(const char* group) {
+  identity_ = new MMenuField("Identity", new BMessage(CHOOSE_IDENTITY));
   newsgroups_ = new MTextControl("Newsgroups", group);
+  where_ = new MStringView("");
   subject_ = new MTextControl("Subject", "");
   body_ = new MTextView();
+  note_ = new MStringView("");
   // Named, so that tests and accessibility tools find them.
+  identity_->setObjectName("identity");
   newsgroups_->setObjectName("newsgroups");
+  where_->setObjectName("where");
   subject_->setObjectName("subject");
   body_->setObjectName("body");
+  note_->setObjectName("note");
   body_->SetViewColor(kWhite);
   SetMinimax(body_, {0, 0, 10000, 10000, 1.0});
   QWidget* scroll = MScrollView(body_, false, true, B_FANCY_BORDER);
-  QWidget* fields = VGroup({newsgroups_, Space(5, 5), subject_, Space(5, 5), scroll});
+  QWidget* fields =
+      VGroup({identity_, Space(5, 5), newsgroups_, where_, Space(5, 5), subject_, Space(5, 5), scroll, note_});
   AddChild(MBorder(fields, M_NO_BORDER, 5));
 }
 
@@ -90,6 +115,7 @@ void PostWindow::BuildMenu() {
   BMenu* article = new BMenu("Article");
   article->AddItem(new BMenuItem("Send now", new BMessage(POST_ARTICLE), 'm', B_SHIFT_KEY));
   article->AddItem(new BMenuItem("Send later", new BMessage(SEND_PENDING), 'm'));
+  article->AddItem(new BMenuItem(kEditLabel, new BMessage(EDIT_EXTERNALLY), 'e'));
   menuBar_->AddItem(article);
   SetMenuBar(menuBar_);
 }
@@ -126,6 +152,15 @@ void PostWindow::MessageReceived(BMessage* message) {
     case SEND_PENDING:
       SendLater(message);
       break;
+    case COMPOSE_CHANGED: DraftChanged(); break;
+    case KEEP_DRAFT: KeepDraft(); break;
+    case EDIT_EXTERNALLY: EditExternally(); break;
+    case EDITOR_ENDED: EditorEnded(message); break;
+    case CHOOSE_IDENTITY: ChooseIdentity(message); break;
+    case NEWSGROUPS_CHANGED:
+      NewsgroupsChanged();
+      DraftChanged();
+      break;
     default:
       MWindow::MessageReceived(message);
   }
@@ -141,6 +176,9 @@ ArticleDraft PostWindow::Draft() const {
   draft.answeredId = answeredId_;
   draft.extraHeaders = extraHeaders_;
   draft.fromGroup = fromGroup_;
+  // The body holds the signature as the writer left it.
+  draft.withSignature = false;
+  draft.identity = CurrentIdentity().label;
   return draft;
 }
 
@@ -150,7 +188,7 @@ void PostWindow::RememberStart() {
 }
 
 bool PostWindow::HoldsText() const {
-  return !done_ && (subject_->Text() != startSubject_ || body_->Text() != startBody_);
+  return !done_ && (fromDraft_ || subject_->Text() != startSubject_ || body_->Text() != startBody_);
 }
 
 // A failure leaves the window as it was, so the user can mend and send again.
@@ -158,6 +196,8 @@ bool PostWindow::SaveArticleToOut(BMessage* message) {
   try {
     message->AddString(field::kMessageId, OutgoingArticle(Draft()).Save());
     done_ = true;
+    // It is in the outbox now: the draft has done its part.
+    keeper_.Remove();
     RemoveReplaced();
     return true;
   } catch (const PLException& error) {
@@ -191,7 +231,10 @@ void PostWindow::SendLater(BMessage* message) {
 }
 
 bool PostWindow::QuitRequested() {
-  if (!HoldsText()) return true;
+  if (!HoldsText()) {
+    keeper_.Remove();
+    return true;
+  }
   enum { kSendLater, kDiscard, kCancel };
   BAlert ask(nullptr, kCloseQuestion, "Send later", "Discard", "Cancel", B_WIDTH_AS_USUAL, B_WARNING_ALERT);
   switch (ask.Go()) {
@@ -199,7 +242,9 @@ bool PostWindow::QuitRequested() {
       BMessage later(SEND_PENDING);
       return SaveArticleToOut(&later);
     }
-    case kDiscard: return true;
+    case kDiscard:
+      keeper_.Remove();
+      return true;
     default: return false;
   }
 }

@@ -2,17 +2,31 @@
 // now" saves the article to the outbox and has the application post it;
 // "Send later" only saves it. Either way the window then closes; a save
 // that fails keeps it open with what was typed.
+//
+// What is typed is kept as a draft a few seconds after the last change
+// (DraftKeeper), so that a kill loses nothing older. The body can go to
+// the writer's own editor, is spell checked as it is typed, and starts
+// with the signature of the identity the window chose for its groups;
+// the identity can be changed before sending. A line below the groups
+// says where the article goes and what the group lists say of them.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "compose/DraftKeeper.h"
 #include "compose/OutgoingArticle.h"
 #include "kit/interface/MWindow.h"
+#include "store/Identities.h"
 
 class BMenuBar;
+class MMenuField;
+class MStringView;
 class MTextControl;
 class MTextView;
+class MessageTimer;
 
 class PostWindow : public MWindow {
  public:
@@ -38,15 +52,36 @@ class PostWindow : public MWindow {
   // The outbox file this window's article takes the place of: removed
   // once the new one is saved.
   void ReplaceOnSave(const std::string& outboxName) { replaces_ = outboxName; }
+  // The window goes on with a draft left behind by an earlier run: its
+  // text counts as unsent, and it is kept under this run's name.
+  void TakeOverDraft(const std::string& draftName);
+  // Opens a window on each draft left behind that the user wants (asked
+  // one by one: "Open", "Discard", "Later").
+  static void OfferLeftDrafts();
+  static constexpr const char* kEditLabel = "Edit in external editor";
 
   // The controls, for whoever drives the window without a mouse.
   MTextControl* NewsgroupsField() const { return newsgroups_; }
   MTextControl* SubjectField() const { return subject_; }
   MTextView* BodyView() const { return body_; }
+  MMenuField* IdentityField() const { return identity_; }
+  // Where the article goes and what the group lists say of its groups.
+  MStringView* PostingLine() const { return where_; }
+  // Notes: the editor, spelling, a draft that could not be kept.
+  MStringView* NoteLine() const { return note_; }
+  // The draft holds what the window holds (nothing waits to be written).
+  bool DraftIsCurrent() const { return !keeper_.HasUnsaved(); }
+  const std::string& DraftName() const { return keeper_.Name(); }
+  bool EditorIsOpen() const { return editorOpen_; }
 
  private:
   void BuildViews(const char* group);
   void BuildMenu();
+  // Where a new window puts the identity's signature: nowhere, right
+  // below the text, or below an empty line for the writer to go on in.
+  enum SignaturePlace { kNoSignature, kBelowText, kAfterEmptyLine };
+  // After the text is in place: identity, signature, spelling, where to.
+  void FinishSetUp(SignaturePlace place);
   void LoadMessage(const char* group, const char* fileName);
   ArticleDraft Draft() const;
   bool SaveArticleToOut(BMessage* message);
@@ -55,6 +90,25 @@ class PostWindow : public MWindow {
   void SendNow(BMessage* message);
   void SendLater(BMessage* message);
   void Close();
+
+  // Drafts (PostWindowDraft.cpp).
+  void WatchChanges();
+  void DraftChanged();
+  void KeepDraft();
+  void WriteDraft();
+  // The external editor and spelling (PostWindowTools.cpp).
+  void EditExternally();
+  void EditorEnded(BMessage* message);
+  void CheckSpelling();
+  void Note(const std::string& text);
+  // Identities and where the article goes (PostWindowIdentity.cpp).
+  void FillIdentities(const std::optional<std::string>& label);
+  void ChooseIdentity(BMessage* message);
+  void NewsgroupsChanged();
+  void UseIdentity(size_t index, SignaturePlace place);
+  void PutSignature(const std::string& signature, SignaturePlace place);
+  const Identity& CurrentIdentity() const;
+  void ShowWhereItGoes();
 
   MTextControl* newsgroups_ = nullptr;
   MTextControl* subject_ = nullptr;
@@ -75,4 +129,23 @@ class PostWindow : public MWindow {
   // Set by the first send: a second command queued behind it must not save
   // (and post) the same article again.
   bool done_ = false;
+
+  MMenuField* identity_ = nullptr;
+  MStringView* where_ = nullptr;
+  MStringView* note_ = nullptr;
+  std::string title_;
+  DraftKeeper keeper_;
+  std::unique_ptr<MessageTimer> draftTimer_;
+  bool draftFailed_ = false;
+  // Opened on a draft left behind: unsent from the start.
+  bool fromDraft_ = false;
+  bool editorOpen_ = false;
+  bigtime_t editorStarted_ = 0;
+  std::string editorSent_;
+  std::vector<Identity> identities_;
+  size_t chosen_ = 0;
+  bool choiceIsUsers_ = false;
+  // The signature block the window put below the text ("-- \n..."), "".
+  std::string signatureShown_;
+  std::string spellLanguage_;
 };

@@ -54,6 +54,16 @@ enum : uint32 {
   SHOW_ARTICLE = FourCC("shar"),
   GET_ARTICLE = FourCC("gart"),
   ARTICLE_RETRIEVED = FourCC("artr"),
+  // The compose window: its text changed, its draft is due, the external
+  // editor (start, ended), an identity chosen, the Newsgroups typed; and
+  // the application's offer of drafts left by an earlier run.
+  COMPOSE_CHANGED = FourCC("cchg"),
+  KEEP_DRAFT = FourCC("kdrf"),
+  EDIT_EXTERNALLY = FourCC("edex"),
+  EDITOR_ENDED = FourCC("eded"),
+  CHOOSE_IDENTITY = FourCC("cidn"),
+  NEWSGROUPS_CHANGED = FourCC("ngch"),
+  OFFER_DRAFTS = FourCC("ofdr"),
 };
 
 // Field names of those messages.

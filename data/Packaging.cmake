@@ -36,6 +36,9 @@ else()
   message(STATUS "dpkg-shlibdeps (Debian dpkg-dev) is missing: `make package` cannot list the package's dependencies")
 endif()
 
+# Spelling is checked in the languages whose dictionaries are installed.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hunspell-en-us | hunspell-dictionary")
+
 # CPack installs through the build's "preinstall" step, which would build
 # every target, the tests among them; the Makefile's package and install
 # targets build what is installed first instead.

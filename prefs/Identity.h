@@ -4,18 +4,15 @@
 
 #include <string>
 
+#include "store/Identities.h"
+
 namespace prefs {
 
-struct Identity {
-  std::string name;
-  std::string organization;
-  std::string email;
-  // Any number of lines; goes below "-- " at the end of each article.
-  std::string signature{};
-};
+// One identity of the user's (store/Identities.h).
+using Identity = ::Identity;
 
-// Reads the values; a value never saved reads as "". Creates the
-// empty user file when it is missing.
+// Reads the values of the default identity (the user file); a value never
+// saved reads as "". Creates the empty user file when it is missing.
 Identity LoadPreferences();
 
 // Writes the values (an empty one as the NUL alone). A name, organisation
@@ -24,6 +21,8 @@ Identity LoadPreferences();
 // Raises when the address is empty or not of the form local@domain.
 void CheckAddress(const std::string& email);
 
+// Writes name, organisation, address and signature of the default
+// identity; its further settings stay as they are.
 void SavePreferences(const Identity& identity);
 
 }  // namespace prefs

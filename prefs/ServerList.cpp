@@ -6,6 +6,7 @@
 #include "kit/net/ServerAddress.h"
 #include "kit/net/TlsVerdict.h"
 #include "kit/storage/Directory.h"
+#include "store/GroupFlags.h"
 #include "store/KnownCapabilities.h"
 #include "store/NewsDirs.h"
 #include "store/ServerFile.h"
@@ -125,6 +126,7 @@ bool RemoveServer(const std::string& name) {
   if (status != B_OK)
     throw PLFileError("Can not remove server file: " + std::to_string(status));
   known_capabilities::Forget(name);
+  group_flags::Forget(name);
   return true;
 }
 

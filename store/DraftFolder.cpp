@@ -54,6 +54,7 @@ void Take(DraftRecord* record, const std::string& name, const std::string& value
   else if (name == "Identity") record->identity = value;
   else if (name == "References") record->references = value;
   else if (name == "Answered") record->answeredId = value;
+  else if (name == "From-Group") record->fromGroup = value;
   else if (name == "Header") record->extraHeaders.push_back(value);
   else if (name == "Replaces") record->replaces = value;
   else if (name == "Title") record->title = value;
@@ -100,6 +101,7 @@ std::string Format(const DraftRecord& record) {
   Field(&text, "Title", record.title);
   Field(&text, "References", record.references);
   Field(&text, "Answered", record.answeredId);
+  Field(&text, "From-Group", record.fromGroup);
   for (const std::string& line : record.extraHeaders) Field(&text, "Header", line);
   Field(&text, "Replaces", record.replaces);
   if (!record.withSignature) Field(&text, "Signature", "no");

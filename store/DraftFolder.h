@@ -24,6 +24,7 @@ struct DraftRecord {
   // line end) and its message-id.
   std::string references;
   std::string answeredId;
+  std::string fromGroup;  // the folder of the answered article
   std::vector<std::string> extraHeaders;
   std::string replaces;  // the outbox file the article takes the place of
   std::string title;     // the window's title

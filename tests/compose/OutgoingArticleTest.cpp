@@ -10,8 +10,10 @@
 #include "core/MessageCodes.h"
 #include "core/Version.h"
 #include "compose/OutgoingArticle.h"
+#include "prefs/Identities.h"
 #include "prefs/Identity.h"
 #include "prefs/Subscriptions.h"
+#include "store/ServerFile.h"
 #include "store/StagedFile.h"
 #include "store/UserFile.h"
 #include "tests/prefs/NewsHome.h"
@@ -153,6 +155,62 @@ TEST_F(OutgoingArticleTest, TheSignatureGoesBelowADashDashLine) {
   }
 }
 
+// A body that has its "-- " line already (the compose window put the
+// signature in, or the writer did) gets no second one.
+TEST_F(OutgoingArticleTest, ASignatureIsNeverAddedTwice) {
+  prefs::SavePreferences({"Ann Example", "", "ann@example.net", "Ann"});
+  for (const char* body : {"Text\n-- \nAnn\n", "-- \nAnn\n", "Text\n-- \nsomething else", "Text\n-- "}) {
+    ArticleDraft draft = Draft();
+    draft.body = body;
+    std::string path = OutboxPath(OutgoingArticle(draft).Save(kMonday));
+    std::string content = disk::Read(path);
+    EXPECT_EQ(content.substr(content.find("\n\n") + 2), body);
+    fs::remove(path);
+  }
+}
+
+TEST_F(OutgoingArticleTest, WithoutASignatureTextDotSignatureSigns) {
+  disk::Write(Home() + "/.signature", "Ann, from her file\n");
+  std::string content = disk::Read(OutboxPath(OutgoingArticle(Draft()).Save(kMonday)));
+  EXPECT_EQ(content.substr(content.find("\n\n") + 2), "First line\nsecond line\n-- \nAnn, from her file\n");
+}
+
+// An article to comp.lang.c goes out under the work identity its pattern
+// names; an identity named by the draft wins over the pattern.
+TEST_F(OutgoingArticleTest, TheIdentityOfTheGroupsWritesTheArticle) {
+  prefs::Identity work{"Ann at work", "Example Ltd", "ann@work.example"};
+  work.label = "work";
+  prefs::SaveIdentity(work, {"replies@work.example", std::nullopt, "Ann, Example Ltd", std::nullopt});
+  prefs::AddGroupPattern("work", "comp.lang.*");
+  struct Row {
+    std::optional<std::string> identity;
+    std::vector<std::string> lines;
+    const char* body;
+  };
+  const Row rows[] = {
+      {std::nullopt,
+       {"From: Ann at work <ann@work.example>", "Reply-To: replies@work.example", "Organization: Example Ltd"},
+       "First line\nsecond line\n-- \nAnn, Example Ltd\n"},
+      {"", {"From: Ann Example <ann@example.net>", "Reply-To: ann@example.net", "Organization: Example Org"},
+       "First line\nsecond line\n"},
+      {"work", {"From: Ann at work <ann@work.example>"}, "First line\nsecond line\n-- \nAnn, Example Ltd\n"},
+  };
+  for (const Row& row : rows) {
+    ArticleDraft draft = Draft();
+    draft.identity = row.identity;
+    std::string path = OutboxPath(OutgoingArticle(draft).Save(kMonday));
+    std::string content = disk::Read(path);
+    for (const std::string& line : row.lines)
+      EXPECT_NE(("\n" + content).find("\n" + line + "\n"), std::string::npos) << line << "\n" << content;
+    EXPECT_EQ(content.substr(content.find("\n\n") + 2), row.body);
+    fs::remove(path);
+  }
+  ArticleDraft gone = Draft();
+  gone.identity = "home";
+  ExpectRaised<PLException>([&] { OutgoingArticle(gone).Save(kMonday); },
+                            "The identity \"home\" is not there any more; choose another one");
+}
+
 TEST_F(OutgoingArticleTest, NoOrganisationSetWritesNoField) {
   prefs::SavePreferences({"Ann Example", "", "ann@example.net"});
   std::string content = disk::Read(OutboxPath(OutgoingArticle(Draft()).Save(kMonday)));
@@ -174,6 +232,8 @@ TEST_F(OutgoingArticleTest, ALongEncodedSubjectIsFolded) {
 
 TEST_F(OutgoingArticleTest, ACrossPostGoesToTheServerOfTheFirstSubscribedGroup) {
   prefs::Subscribe("other.example.net", "alt.test");
+  // Listed, not subscribed: a subscribed group still says the server.
+  ASSERT_EQ(ServerFile(alldirs->Servers(), "lists.example.net").WriteGroupList({"misc.none"}), B_OK);
   ArticleDraft draft = Draft();
   draft.newsgroups = "misc.none, comp.lang.c ,alt.test";
   std::string path = OutboxPath(OutgoingArticle(draft).Save(kMonday));
@@ -341,10 +401,12 @@ TEST_F(OutgoingArticleTest, EveryCheckRunsBeforeTheFileIsMade) {
        },
        "Can not read users name"},
       {"no group subscribed", [](auto&, auto& d) { d.newsgroups = "alt.test, misc.none"; },
-       "Directory for newsgroup not found"},
-      {"outside", [](auto&, auto& d) { d.newsgroups = "../News"; }, "Directory for newsgroup not found"},
+       "The group alt.test is in no stored group list: check its name, or fetch the group list of its server first"},
+      {"outside", [](auto&, auto& d) { d.newsgroups = "../News"; },
+       "The group ../News is in no stored group list: check its name, or fetch the group list of its server first"},
       {"not subscribed", [](auto&, auto& d) { d.newsgroups = "alt.test"; },
-       "Directory for newsgroup not found"},
+       "The group alt.test is in no stored group list: check its name, or fetch the group list of its server first"},
+      {"no group", [](auto&, auto& d) { d.newsgroups = " , "; }, "Put a newsgroup in the Newsgroups field"},
       {"no server",
        [](auto& t, auto& d) {
          fs::create_directory(t.NewsPath("alt.test"));
@@ -451,7 +513,7 @@ TEST_F(OutgoingArticleTest, SaveArticleToOutAddsTheMessageIdOrAlerts) {
   BMessage later(SEND_PENDING);
   EXPECT_FALSE(SaveArticleToOut(bad, &later));
   EXPECT_FALSE(later.HasField(field::kMessageId));
-  EXPECT_EQ(alerts_.Texts(), std::vector<std::string>{"Directory for newsgroup not found"});
+  EXPECT_EQ(alerts_.Texts(), std::vector<std::string>{"The group alt.none is in no stored group list: check its name, or fetch the group list of its server first"});
 }
 
 }  // namespace

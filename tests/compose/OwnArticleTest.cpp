@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "compose/AnsweredArticle.h"
+#include "prefs/Identities.h"
 #include "prefs/Identity.h"
 #include "prefs/Subscriptions.h"
 #include "tests/prefs/NewsHome.h"
@@ -28,6 +29,22 @@ TEST_F(OwnArticleTest, OwnIsTheIdentitysAddressInAnyCase) {
   EXPECT_TRUE(own_article::IsOwn(Article("From: ann@example.net (Ann)\n\nx\n")));
   EXPECT_FALSE(own_article::IsOwn(Article("From: Ann <ann@example.org>\n\nx\n")));
   EXPECT_FALSE(own_article::IsOwn(Article("Subject: no From\n\nx\n")));
+}
+
+// Written under another identity: its own, and taken back or replaced
+// under it, so that the From matches.
+TEST_F(OwnArticleTest, AnArticleOfAnotherIdentityIsOwnAndAnsweredUnderIt) {
+  prefs::Identity work{"Ann at work", "", "ann@work.example"};
+  work.label = "work";
+  prefs::SaveIdentity(work);
+  AnsweredArticle article = Article("From: Ann <ann@work.example>\nNewsgroups: comp.lang.c\n\nx\n");
+  EXPECT_TRUE(own_article::IsOwn(article));
+  EXPECT_EQ(own_article::Cancel(article, "comp.lang.c").identity, std::optional<std::string>("work"));
+  EXPECT_EQ(own_article::Supersede(article, "comp.lang.c").identity, std::optional<std::string>("work"));
+  std::string saved = disk::Read(OutboxPath(OutgoingArticle(own_article::Cancel(article, "comp.lang.c")).Save()));
+  EXPECT_EQ(saved.rfind("From: Ann at work <ann@work.example>\n", 0), 0u) << saved;
+  EXPECT_EQ(own_article::Cancel(Article("From: ann@example.net\n\nx\n"), "comp.lang.c").identity,
+            std::optional<std::string>(""));
 }
 
 TEST_F(OwnArticleTest, ACancelNamesTheArticleForItsGroups) {

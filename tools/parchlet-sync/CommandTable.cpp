@@ -4,6 +4,13 @@
 
 namespace {
 
+// identity takes one of --add, --group, --set and --delete at a time.
+void IdentityMode(Arguments* arguments, const char* mode) {
+  std::string& chosen = arguments->identity.mode;
+  if (!chosen.empty() && chosen != mode) throw UsageError("--" + chosen + " and --" + mode + " exclude each other");
+  chosen = mode;
+}
+
 const std::vector<Command> kCommands = {
     {"servers", "", "list the servers", "Lists the servers in the order the server folder gives them.",
      0, 0, ListServers},
@@ -82,8 +89,21 @@ const std::vector<Command> kCommands = {
      "Fetches the body of every article of the named groups (or of every subscribed group)\n"
      "whose body is not stored yet, one connection per server, and prints how many came.",
      0, SIZE_MAX, BodiesCommand},
-    {"identity", "[NAME EMAIL [ORGANIZATION]]", "show or set your name and address",
-     "Without arguments, shows what is stored.", 0, 3, IdentityCommand},
+    {"identity",
+     "[--add|--group|--set|--delete] [--reply-to ADDRESS] [--signature-file FILE] [--spell LANGUAGE] "
+     "[NAME EMAIL [ORGANIZATION]]",
+     "show or set your name and address, and further identities",
+     "Without arguments, shows every identity. NAME EMAIL sets the default identity.\n"
+     "  --add LABEL NAME EMAIL [ORGANIZATION]  adds another identity, or changes it\n"
+     "  --group LABEL PATTERN   LABEL is for the groups PATTERN fits (comp.lang.*; * and ?);\n"
+     "                          an article gets, for the first of its groups a pattern fits, the\n"
+     "                          identity of the longest such pattern, else the default one\n"
+     "  --set LABEL             changes only the settings below (LABEL \"default\": the default one)\n"
+     "  --delete LABEL          removes an identity\n"
+     "With NAME EMAIL, --add or --set: --reply-to ADDRESS for Reply-To, --signature-file FILE for\n"
+     "the signature (~/.signature is used when no signature is set), --spell LANGUAGE for the\n"
+     "compose window's spelling (such as de_DE; \"none\" checks none). \"\" clears a setting.",
+     0, 4, IdentityCommand},
     {"post", "[--followup FILE] [--force] GROUP SUBJECT", "write an article to the outbox",
      "The body is read from standard input. The article waits in the outbox as pending until\n"
      "\"send\"; its file name is printed. With --followup, FILE names the answered article in\n"
@@ -151,6 +171,14 @@ const Option kOptions[] = {
     {"--all", nullptr, [](Arguments* a, const std::string&) { a->all = true; }},
     {"--remove", "the FILE", [](Arguments* a, const std::string& v) { a->remove = v; }},
     {"--to", "a folder", [](Arguments* a, const std::string& v) { a->to = v; }},
+    {"--add", nullptr, [](Arguments* a, const std::string&) { IdentityMode(a, "add"); }},
+    {"--group", nullptr, [](Arguments* a, const std::string&) { IdentityMode(a, "group"); }},
+    {"--set", nullptr, [](Arguments* a, const std::string&) { IdentityMode(a, "set"); }},
+    {"--delete", nullptr, [](Arguments* a, const std::string&) { IdentityMode(a, "delete"); }},
+    {"--reply-to", "an ADDRESS (\"\" clears it)", [](Arguments* a, const std::string& v) { a->identity.replyTo = v; }},
+    {"--signature-file", "a FILE (\"\" clears it)",
+     [](Arguments* a, const std::string& v) { a->identity.signatureFile = v; }},
+    {"--spell", "a LANGUAGE (\"\" clears it)", [](Arguments* a, const std::string& v) { a->identity.spellLanguage = v; }},
 };
 
 }  // namespace

@@ -19,6 +19,16 @@
 
 class SyncSession;
 
+// identity --add, --group, --set (one of them), and the settings an
+// identity may change; --remove LABEL is Arguments::remove.
+struct IdentityOptions {
+  std::string mode;  // "", "add", "group", "set"
+  std::optional<std::string> replyTo;
+  std::optional<std::string> signatureFile;
+  std::optional<std::string> spellLanguage;
+  bool HasSettings() const { return replyTo || signatureFile || spellLanguage; }
+};
+
 struct Arguments {
   std::vector<std::string> words;  // the words that are no option, after the subcommand's name
   std::string followup;            // post --followup FILE
@@ -36,6 +46,7 @@ struct Arguments {
   bool all = false;                // mark-read, mark-unread --all
   std::string remove;              // outbox --remove FILE
   std::string to;                  // save --to DIR
+  IdentityOptions identity;        // identity --add, --reply-to ...
 };
 
 struct UsageError : std::runtime_error {

@@ -8,7 +8,9 @@
 #include "compose/OutboxList.h"
 #include "compose/OutboxQueue.h"
 #include "compose/OutgoingArticle.h"
+#include "compose/PostingPlan.h"
 #include "nntp/Requests.h"
+#include "prefs/Identities.h"
 #include "prefs/Identity.h"
 #include "prefs/ServerList.h"
 #include "store/GroupFolder.h"
@@ -47,15 +49,16 @@ void RequireIdentity() {
     throw PLFileError("Your name and address are not stored yet: run 'parchlet-sync identity NAME EMAIL' first");
 }
 
-// The server of the first subscribed group takes the article; every group
-// must be one that some server's stored list names, so that a typo is
-// caught before the server refuses it (--force posts anyway).
+// A server must take the article: that of the first subscribed group, else
+// of the first stored list naming one of them. Every group must be one
+// that some server's stored list names, so that a typo is caught before
+// the server refuses it (--force posts anyway).
 void CheckGroups(const std::string& newsgroups, bool force) {
   std::vector<std::string> groups = OutgoingArticle::GroupNames(newsgroups);
-  BDirectory news = alldirs->News();
-  if (std::none_of(groups.begin(), groups.end(), [&](const std::string& g) { return GroupFolder(news, g).IsGroup(); }))
-    throw PLDirectoryError("Not a subscribed group: \"" + newsgroups +
-                           "\"; subscribe to it first, so that its server takes the article");
+  PostingPlan plan = PlanPosting(newsgroups);
+  if (plan.server.empty())
+    throw PLDirectoryError("No server takes \"" + newsgroups +
+                           "\": subscribe to the group, or fetch the group list of a server that carries it");
   if (force) return;
   std::vector<std::string> servers = prefs::ReadServers();
   if (std::none_of(servers.begin(), servers.end(), HasGroupList))
@@ -68,20 +71,65 @@ void CheckGroups(const std::string& newsgroups, bool force) {
   }
 }
 
-void ShowIdentity(SyncSession& session) {
-  prefs::Identity identity = prefs::LoadPreferences();
+void ShowIdentity(SyncSession& session, const Identity& identity) {
   session.Output().Out("Name: " + identity.name);
   session.Output().Out("Organization: " + identity.organization);
   session.Output().Out("Email: " + identity.email);
+  // The further settings only where they are set.
+  for (auto [label, value] : {std::pair{"Reply-To: ", &identity.replyTo},
+                              std::pair{"Signature file: ", &identity.signatureFile},
+                              std::pair{"Spelling: ", &identity.spellLanguage}})
+    if (!value->empty()) session.Output().Out(label + *value);
+  std::string groups;
+  for (const std::string& pattern : identity.groups) groups += (groups.empty() ? "" : " ") + pattern;
+  if (!groups.empty()) session.Output().Out("Groups: " + groups);
+}
+
+void ShowIdentities(SyncSession& session) {
+  prefs::LoadPreferences();
+  for (const Identity& identity : identities::LoadAll()) {
+    if (!identity.label.empty()) session.Output().Out("\nIdentity: " + identity.label);
+    ShowIdentity(session, identity);
+  }
+}
+
+prefs::IdentityChanges ChangesOf(const IdentityOptions& options) {
+  return {options.replyTo, options.signatureFile, std::nullopt, options.spellLanguage};
+}
+
+void NeedWords(const std::vector<std::string>& words, size_t least, size_t most, const char* usage) {
+  if (words.size() < least || words.size() > most) throw UsageError(std::string("usage: parchlet-sync identity ") + usage);
 }
 
 }  // namespace
 
 void IdentityCommand(SyncSession& session, const Arguments& arguments) {
   const std::vector<std::string>& words = arguments.words;
-  if (words.empty()) return ShowIdentity(session);
+  const IdentityOptions& options = arguments.identity;
+  if (options.mode == "group") {
+    NeedWords(words, 2, 2, "--group LABEL PATTERN");
+    return prefs::AddGroupPattern(words[0], words[1]);
+  }
+  if (options.mode == "delete") {
+    NeedWords(words, 1, 1, "--delete LABEL");
+    if (!prefs::RemoveIdentity(words[0])) throw PLException("There is no identity \"" + words[0] + "\"");
+    return;
+  }
+  if (options.mode == "set") {
+    NeedWords(words, 1, 1, "--set LABEL SETTINGS");
+    if (!options.HasSettings()) throw UsageError("--set needs --reply-to, --signature-file or --spell");
+    return prefs::SaveIdentity(prefs::LoadIdentity(words[0]), ChangesOf(options));
+  }
+  if (options.mode == "add") {
+    NeedWords(words, 3, 4, "--add LABEL NAME EMAIL [ORGANIZATION]");
+    prefs::Identity identity{words[1], words.size() > 3 ? words[3] : std::string(), words[2]};
+    identity.label = words[0];
+    return prefs::SaveIdentity(identity, ChangesOf(options));
+  }
+  if (words.empty() && !options.HasSettings()) return ShowIdentities(session);
   if (words.size() < 2) throw UsageError("identity needs a NAME and an EMAIL");
-  prefs::SavePreferences({words[0], words.size() > 2 ? words[2] : std::string(), words[1]});
+  NeedWords(words, 2, 3, "NAME EMAIL [ORGANIZATION]");
+  prefs::SaveIdentity({words[0], words.size() > 2 ? words[2] : std::string(), words[1]}, ChangesOf(options));
 }
 
 void PostCommand(SyncSession& session, const Arguments& arguments) {
@@ -101,8 +149,13 @@ void PostCommand(SyncSession& session, const Arguments& arguments) {
   if (IsBlank(typed)) throw PLException("The body read from standard input is empty; nothing was written");
   draft.body += typed;
   draft.bodyLines = OutgoingArticle::CountLines(draft.body);
+  // --force posts what the lists do not know of.
+  draft.checkGroups = !arguments.force;
   session.Output().Out(OutgoingArticle(draft).Save());
   if (draft.IsFollowup()) session.Output().Out("Newsgroups: " + draft.newsgroups);
+  // Saved; what the group lists say of moderation goes beside the name.
+  if (std::string note = PlanPosting(draft.newsgroups, draft.fromGroup).Note(); !note.empty())
+    session.Output().Error(note);
 }
 
 // Pending first, each with what the server said when it refused it last.

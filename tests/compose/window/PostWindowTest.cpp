@@ -106,20 +106,22 @@ TEST_F(PostWindowTest, FieldsStandAboveTheBodyWhichTakesTheRoom) {
   EXPECT_EQ(window->BodyView()->height() - before, 200);
 }
 
-TEST_F(PostWindowTest, TheArticleMenuSendsNowOrLater) {
+TEST_F(PostWindowTest, TheArticleMenuSendsNowOrLaterOrEditsElsewhere) {
   PostWindow* window = Open(nullptr);
   BMenuBar* bar = window->KeyMenuBar();
   ASSERT_EQ(bar->CountItems(), 1);
   BMenu* menu = bar->SubmenuAt(0);
   EXPECT_EQ(menu->Name(), "Article");
-  ASSERT_EQ(menu->CountItems(), 2);
+  ASSERT_EQ(menu->CountItems(), 3);
   struct Row {
     const char* label;
     uint32 what;
     const char* keys;
   };
-  const Row rows[] = {{"Send now", POST_ARTICLE, "Ctrl+Shift+M"}, {"Send later", SEND_PENDING, "Ctrl+M"}};
-  for (int32 i = 0; i < 2; ++i) {
+  const Row rows[] = {{"Send now", POST_ARTICLE, "Ctrl+Shift+M"},
+                      {"Send later", SEND_PENDING, "Ctrl+M"},
+                      {"Edit in external editor", EDIT_EXTERNALLY, "Ctrl+E"}};
+  for (int32 i = 0; i < 3; ++i) {
     BMenuItem* item = menu->ItemAt(i);
     EXPECT_EQ(item->Label(), rows[i].label);
     EXPECT_EQ(item->Command(), rows[i].what);
@@ -291,7 +293,8 @@ TEST_F(PostWindowTest, AFailedSaveKeepsTheWindowAndItsText) {
       {"no-identity", false, kGroup, 0,
        "Can not find settings file: enter your name and e-mail address under Preferences, then send again"},
       {"unknown-group", true, "no.such.group", 1,
-       "Directory for newsgroup not found: put a subscribed newsgroup in the Newsgroups field, then send again"},
+       "The group no.such.group is in no stored group list: check its name, or fetch the group list of its "
+       "server first; the article stays in this window"},
   };
   for (const Row& row : rows) {
     alerts_.Clear();

@@ -1,0 +1,117 @@
+#include "prefs/Identities.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <sstream>
+#include <vector>
+
+#include "core/PLException.h"
+#include "kit/storage/Entry.h"
+#include "store/NewsDirs.h"
+#include "store/SafeName.h"
+#include "store/UserFile.h"
+
+namespace prefs {
+namespace {
+
+using identities::IsDefault;
+
+// "default" never comes here: it names the default identity.
+void CheckLabel(const std::string& label) {
+  bool plain = !label.empty() && label.front() != '.' && IsSafeName(label) &&
+               std::all_of(label.begin(), label.end(), [](unsigned char c) {
+                 return std::isalnum(c) || std::strchr("._-+@", c) || c >= 0x80;
+               });
+  if (!plain)
+    throw PLException("The label \"" + label +
+                      "\" can not name an identity: use letters, digits, \".\", \"-\" and \"_\"");
+}
+
+void CheckOneLine(const std::string& value, const char* what) {
+  if (value.find_first_of("\r\n") != std::string::npos)
+    throw PLException(std::string("The ") + what + " must be one line");
+}
+
+void CheckChanges(const IdentityChanges& changes) {
+  if (changes.replyTo && !changes.replyTo->empty()) CheckAddress(*changes.replyTo);
+  if (changes.signatureFile) CheckOneLine(*changes.signatureFile, "signature file's name");
+  if (!changes.spellLanguage) return;
+  const std::string& language = *changes.spellLanguage;
+  if (!std::all_of(language.begin(), language.end(),
+                   [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-' || c == '@'; }))
+    throw PLException("The spelling language \"" + language + "\" is no language name (en_US, de_DE, none)");
+}
+
+// The file of the identity; `create` makes a missing one.
+UserFile OpenFile(const std::string& label, bool create) {
+  BDirectory folder = IsDefault(label) ? alldirs->Settings() : alldirs->Identities();
+  if (folder.InitCheck() != B_OK) throw PLDirectoryError("Settings directory not found");
+  UserFile file = IsDefault(label) ? UserFile(folder) : UserFile(folder, label);
+  status_t status = file.Open(create);
+  if (status == B_OK) return file;
+  if (!create && status == B_ENTRY_NOT_FOUND && !IsDefault(label))
+    throw PLException("There is no identity \"" + label + "\"");
+  if (!create && status == B_ENTRY_NOT_FOUND)
+    throw PLException("Set your name and e-mail address first (the default identity)");
+  throw PLFileError("Can not create file for userprefs");
+}
+
+void Check(status_t status) {
+  if (status != B_OK) throw PLAttributeError("Can not write userprefs: " + std::to_string(status));
+}
+
+void Apply(UserFile& file, const IdentityChanges& changes) {
+  if (changes.replyTo) Check(file.WriteOptional(UserFile::kAttrReplyTo, *changes.replyTo));
+  if (changes.signatureFile) Check(file.WriteOptional(UserFile::kAttrSignatureFile, *changes.signatureFile));
+  if (changes.spellLanguage) Check(file.WriteOptional(UserFile::kAttrSpellLanguage, *changes.spellLanguage));
+  if (changes.signature) Check(file.WriteSignature(*changes.signature));
+}
+
+}  // namespace
+
+Identity LoadIdentity(const std::string& label) {
+  if (!IsDefault(label)) CheckLabel(label);
+  std::optional<Identity> identity = identities::Load(label);
+  if (!identity) throw PLException("There is no identity \"" + label + "\"");
+  return *identity;
+}
+
+void SaveIdentity(const Identity& identity, const IdentityChanges& changes) {
+  if (!IsDefault(identity.label)) CheckLabel(identity.label);
+  CheckOneLine(identity.name, "user name");
+  CheckOneLine(identity.organization, "organization");
+  CheckAddress(identity.email);
+  CheckChanges(changes);
+  UserFile file = OpenFile(identity.label, true);
+  Check(file.Write(identity.name, identity.organization, identity.email));
+  Apply(file, changes);
+}
+
+void AddGroupPattern(const std::string& label, const std::string& pattern) {
+  if (!IsDefault(label)) CheckLabel(label);
+  if (pattern.empty() || pattern.find_first_of(" \t\r\n,") != std::string::npos)
+    throw PLException("The group pattern \"" + pattern + "\" must be one word, such as comp.lang.*");
+  UserFile file = OpenFile(label, false);
+  std::string text = file.Groups();
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (line == pattern) return;
+  if (!text.empty() && text.back() != '\n') text += "\n";
+  text += pattern + "\n";
+  if (text.size() >= size_t(UserFile::kGroupsSize)) throw PLException("The identity has too many group patterns");
+  Check(file.WriteOptional(UserFile::kAttrGroups, text));
+}
+
+bool RemoveIdentity(const std::string& label) {
+  if (IsDefault(label)) throw PLException("The default identity stays; change it with a name and an address");
+  CheckLabel(label);
+  BDirectory folder = alldirs->Identities();
+  if (folder.InitCheck() != B_OK) throw PLDirectoryError("Settings directory not found");
+  BEntry entry(&folder, label.c_str());
+  if (!entry.Exists()) return false;
+  if (entry.Remove() != B_OK) throw PLFileError("Can not remove the identity \"" + label + "\"");
+  return true;
+}
+
+}  // namespace prefs
