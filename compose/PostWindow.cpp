@@ -1,5 +1,7 @@
 #include "compose/PostWindow.h"
 
+#include <algorithm>
+
 #include "core/MessageCodes.h"
 #include "core/PLException.h"
 #include "compose/AnsweredArticle.h"
@@ -102,6 +104,11 @@ void PostWindow::BuildViews(const char* group) {
   subject_->setObjectName("subject");
   body_->setObjectName("body");
   note_->setObjectName("note");
+  // The three fields start where the widest label ends.
+  float divider = std::max({identity_->LabelWidth(), newsgroups_->LabelWidth(), subject_->LabelWidth()});
+  identity_->SetDivider(divider);
+  newsgroups_->SetDivider(divider);
+  subject_->SetDivider(divider);
   body_->SetViewColor(kWhite);
   SetMinimax(body_, {0, 0, 10000, 10000, 1.0});
   QWidget* scroll = MScrollView(body_, false, true, B_FANCY_BORDER);

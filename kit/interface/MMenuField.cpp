@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <algorithm>
 
 #include "kit/interface/MWindowWidget.h"
 #include "kit/interface/QtConvert.h"
@@ -42,5 +43,9 @@ void MMenuField::Select(int32 index) {
 }
 
 std::string MMenuField::Label() const { return FromQString(label_->text()); }
+
+void MMenuField::SetDivider(float width) { label_->setFixedWidth(std::max(0, int(width))); }
+
+float MMenuField::LabelWidth() const { return float(label_->sizeHint().width()); }
 
 BMessenger MMenuField::DefaultTarget() const { return WindowMessengerOf(this); }

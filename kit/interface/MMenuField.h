@@ -23,6 +23,10 @@ class MMenuField : public QWidget, public BInvoker {
   int32 Selected() const;
   void Select(int32 index);
   std::string Label() const;
+  // The width of the label part, so that fields of a group line up, and
+  // the width the label asks for.
+  void SetDivider(float width);
+  float LabelWidth() const;
   QComboBox* ComboBox() const { return box_; }
 
  protected:

@@ -74,6 +74,8 @@ void MTextControl::SetLabel(const char* label) { label_->setText(ToQString(label
 
 void MTextControl::SetDivider(float width) { label_->setFixedWidth(std::max(0, int(width))); }
 
+float MTextControl::LabelWidth() const { return float(label_->sizeHint().width()); }
+
 void MTextControl::HideTyping(bool hide) {
   edit_->setEchoMode(hide ? QLineEdit::Password : QLineEdit::Normal);
   // Keep secrets out of input methods' dictionaries.

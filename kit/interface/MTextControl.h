@@ -23,6 +23,8 @@ class MTextControl : public QWidget, public BInvoker {
   void SetLabel(const char* label);
   // The width of the label part, so that fields of a group line up.
   void SetDivider(float width);
+  // The width the label asks for.
+  float LabelWidth() const;
 
   // Password mode: what is typed shows as dots.
   void HideTyping(bool hide);

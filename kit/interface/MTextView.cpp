@@ -71,6 +71,9 @@ void MTextView::SetModificationMessage(BMessage* message) { modification_.reset(
 void MTextView::SetSpeller(std::unique_ptr<TextSpeller> speller) {
   delete highlighter_;
   highlighter_ = speller ? new SpellHighlighter(document(), std::move(speller)) : nullptr;
+  // Now, not on the next turn of the event loop: the text is judged as
+  // soon as there is a speller.
+  if (highlighter_) highlighter_->rehighlight();
 }
 
 bool MTextView::IsMisspeltAt(int32 offset) const {

@@ -14,6 +14,7 @@
 #include "core/PLException.h"
 #include "kit/messaging/Looper.h"
 #include "kit/messaging/WatchedProgram.h"
+#include "kit/storage/PrivateFolder.h"
 #include "tests/prefs/NewsHome.h"
 
 namespace fs = std::filesystem;
@@ -72,7 +73,6 @@ class ExternalEditorTest : public NewsHomeTest {
     environment_.Set("XDG_CONFIG_DIRS", Home() + "/no-config");
     environment_.Set("XDG_DATA_DIRS", Home() + "/no-data");
     environment_.Set("XDG_CURRENT_DESKTOP", std::nullopt);
-    environment_.Set("TMPDIR", Home());
   }
   // An executable script in the home folder.
   std::string Script(const std::string& name, const std::string& body) {
@@ -81,12 +81,10 @@ class ExternalEditorTest : public NewsHomeTest {
     chmod(path.c_str(), 0700);
     return path;
   }
-  // The editor files left in the temporary folder.
-  size_t TemporaryFiles() const {
-    size_t count = 0;
-    for (const auto& entry : fs::directory_iterator(Home()))
-      if (entry.path().filename().string().rfind("parchlet-article-", 0) == 0) ++count;
-    return count;
+  // The copies left in the program's private folder for the editor.
+  static size_t TemporaryFiles() {
+    std::error_code ignored;
+    return size_t(std::distance(fs::directory_iterator(private_folder::Path("editor"), ignored), fs::directory_iterator()));
   }
   Environment environment_;
 };
@@ -139,7 +137,7 @@ TEST_F(ExternalEditorTest, WithoutVisualOrEditorTheDesktopsTextEditorEdits) {
 }
 
 TEST_F(ExternalEditorTest, TheEditorsTextComesBackFromAPrivateFileThatThenGoes) {
-  environment_.Set("VISUAL", Script("rewrite", "stat -c %a \"$1\" > \"$HOME/mode\"\n"
+  environment_.Set("VISUAL", Script("rewrite", "stat -c %a \"$1\" \"$(dirname \"$1\")\" > \"$HOME/mode\"\n"
                                                "cat \"$1\" > \"$HOME/seen\"\nprintf 'Edited.\\n' > \"$1\"\n"));
   Inbox inbox;
   std::string shown = external_editor::Start("The body.\n", inbox.Messenger(), BMessage(kEnded));
@@ -148,7 +146,7 @@ TEST_F(ExternalEditorTest, TheEditorsTextComesBackFromAPrivateFileThatThenGoes) 
   ASSERT_TRUE(ended);
   EXPECT_EQ(ended->GetInt32(kProgramStatus, -1), 0);
   EXPECT_EQ(disk::Read(Home() + "/seen"), "The body.\n");
-  EXPECT_EQ(disk::Read(Home() + "/mode"), "600\n");
+  EXPECT_EQ(disk::Read(Home() + "/mode"), "600\n700\n") << "the file and its folder are the user's alone";
   std::string why;
   EXPECT_EQ(external_editor::Result(*ended, &why), std::optional<std::string>("Edited.\n"));
   EXPECT_EQ(why, "");

@@ -6,45 +6,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 
-#include "tests/support/DiskHelpers.h"
-
-namespace fs = std::filesystem;
+#include "tests/support/TestDictionary.h"
 
 namespace {
 
-constexpr const char* kTestLanguage = "xx_PARCHLET";
+constexpr const char* kTestLanguage = test_dictionary::kLanguage;
 
 class SpellerTest : public ::testing::Test {
  protected:
-  // Enchant reads its folder once per process: one for the whole suite,
-  // with a Hunspell dictionary of a few words.
-  static void SetUpTestSuite() {
-    folder_ = fs::temp_directory_path() / ("parchlet-enchant-" + std::to_string(getpid()));
-    fs::create_directories(folder_ / "hunspell");
-    disk::Write(folder_ / "hunspell" / (std::string(kTestLanguage) + ".aff"), "SET UTF-8\nTRY esiaorntlcdugmphbyfvkwz\n");
-    disk::Write(folder_ / "hunspell" / (std::string(kTestLanguage) + ".dic"), "5\nhello\nworld\nnews\nreader\nZoë\n");
-    setenv("ENCHANT_CONFIG_DIR", folder_.c_str(), 1);
-  }
-  static void TearDownTestSuite() {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
-  // The speller of the test dictionary; the test is skipped, saying why,
-  // where Enchant or its Hunspell provider is missing.
+  // The speller of the test dictionary.
   std::unique_ptr<Speller> TestSpeller() {
     std::string why;
     std::unique_ptr<Speller> speller = Speller::Open(kTestLanguage, &why);
     if (!speller) ADD_FAILURE() << why;
     return speller;
   }
-  static fs::path folder_;
 };
 
-fs::path SpellerTest::folder_;
-
+// Where Enchant or its Hunspell provider is missing, the test is skipped,
+// saying why.
 #define SKIP_WITHOUT_ENCHANT()                                                              \
   do {                                                                                      \
     std::string why;                                                                        \

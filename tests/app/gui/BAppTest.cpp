@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -22,6 +25,7 @@
 #include "prefs/PrefsWindow.h"
 #include "prefs/Subscriptions.h"
 #include "reader/MainWindow.h"
+#include "store/DraftFolder.h"
 #include "store/NewsDirs.h"
 #include "tests/app/gui/AppFixture.h"
 #include "tests/app/gui/CountingWindow.h"
@@ -231,6 +235,32 @@ TEST_F(BAppTest, OnlyTheLastMainWindowQuitsAndADraftIsAskedFor) {
   EXPECT_EQ(alerts_.Texts().size(), 2u);
   EXPECT_TRUE(WindowsOf<PostWindow>().empty());
   EXPECT_FALSE(fs::is_empty(home_.Home() + "/News/out"));
+}
+
+// What an earlier run left unsent is offered once, when the first main
+// window has opened; a later window offers nothing again.
+TEST_F(BAppTest, TheFirstWindowOffersTheDraftsAnEarlierRunLeft) {
+  pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  waitpid(ended, nullptr, 0);
+  const std::string earlier = "draft-" + std::to_string(ended) + "-1-";
+  DraftRecord left;
+  left.newsgroups = "alt.test";
+  left.subject = "Before the crash";
+  left.body = "Half a sentence";
+  ASSERT_EQ(draft_folder::Write(earlier + "1", left), B_OK);
+  alerts_.SetAnswer(0);
+  app_->PostMessage(NEW_WINDOW);
+  Settle();
+  ASSERT_EQ(alerts_.Texts().size(), 1u);
+  EXPECT_EQ(alerts_.Alerts()[0].buttons, (Lines{"Open", "Discard", "Later"}));
+  ASSERT_EQ(WindowsOf<PostWindow>().size(), 1u);
+  EXPECT_EQ(WindowsOf<PostWindow>()[0]->SubjectField()->Text(), "Before the crash");
+  ASSERT_EQ(draft_folder::Write(earlier + "2", left), B_OK);
+  app_->PostMessage(NEW_WINDOW);
+  Settle();
+  EXPECT_EQ(alerts_.Texts().size(), 1u);
+  EXPECT_EQ(WindowsOf<PostWindow>().size(), 1u);
 }
 
 TEST_F(BAppTest, ALinkInPlaceOfTheLogIsRefusedAndTheFileItNamesKept) {

@@ -38,18 +38,28 @@ TEST_F(FindDirectoryTest, SettingsFolderFallsBackToDotConfig) {
   }
 }
 
-TEST_F(FindDirectoryTest, CacheFolderIsXdgCacheHomeOrDotCache) {
-  std::string other = Home() + "/cache elsewhere";
+TEST_F(FindDirectoryTest, CacheAndDataFoldersAreTheirXdgVariablesOrBelowHome) {
+  std::string other = Home() + "/elsewhere";
   struct Case {
+    directory_which which;
+    const char* variable;
     const char* value;
     std::string folder;
   };
-  for (const Case& c : {Case{other.c_str(), other}, Case{nullptr, Home() + "/.cache"}, Case{"", Home() + "/.cache"},
-                        Case{"relative", Home() + "/.cache"}}) {
-    c.value ? setenv("XDG_CACHE_HOME", c.value, 1) : unsetenv("XDG_CACHE_HOME");
+  const Case cases[] = {
+      {B_USER_CACHE_DIRECTORY, "XDG_CACHE_HOME", other.c_str(), other},
+      {B_USER_CACHE_DIRECTORY, "XDG_CACHE_HOME", nullptr, Home() + "/.cache"},
+      {B_USER_CACHE_DIRECTORY, "XDG_CACHE_HOME", "", Home() + "/.cache"},
+      {B_USER_CACHE_DIRECTORY, "XDG_CACHE_HOME", "relative", Home() + "/.cache"},
+      {B_USER_DATA_DIRECTORY, "XDG_DATA_HOME", other.c_str(), other},
+      {B_USER_DATA_DIRECTORY, "XDG_DATA_HOME", nullptr, Home() + "/.local/share"},
+      {B_USER_DATA_DIRECTORY, "XDG_DATA_HOME", "relative", Home() + "/.local/share"},
+  };
+  for (const Case& c : cases) {
+    c.value ? setenv(c.variable, c.value, 1) : unsetenv(c.variable);
     BPath path;
-    ASSERT_EQ(find_directory(B_USER_CACHE_DIRECTORY, &path), B_OK);
-    EXPECT_EQ(std::string(path.Path()), c.folder) << (c.value ? c.value : "(unset)");
+    ASSERT_EQ(find_directory(c.which, &path), B_OK);
+    EXPECT_EQ(std::string(path.Path()), c.folder) << c.variable << "=" << (c.value ? c.value : "(unset)");
   }
 }
 
