@@ -226,7 +226,9 @@ std::string Start(const std::string& body, const BMessenger& target, const BMess
   BMessage report(ended);
   report.AddString(kPath, path);
   report.AddString(kEditor, command->shown);
-  if (status_t status = start_watched_program(command->argv, target, report); status != B_OK) {
+  // A window closed meanwhile takes no text back: the copy goes then too.
+  auto removeCopy = [path] { BEntry(path.c_str()).Remove(); };
+  if (status_t status = start_watched_program(command->argv, target, report, removeCopy); status != B_OK) {
     BEntry(path.c_str()).Remove();
     throw PLException("The editor " + command->shown + " could not be started: " + std::strerror(-status));
   }

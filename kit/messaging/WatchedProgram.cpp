@@ -36,7 +36,7 @@ struct SpawnSettings {
 }  // namespace
 
 status_t start_watched_program(const std::vector<std::string>& argv, const BMessenger& target,
-                               const BMessage& ended) {
+                               const BMessage& ended, std::function<void()> undelivered) {
   if (argv.empty() || argv[0].empty()) return B_BAD_VALUE;
   std::vector<char*> words;
   for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
@@ -46,13 +46,13 @@ status_t start_watched_program(const std::vector<std::string>& argv, const BMess
   // glibc reports a failed exec here, with the child gone already.
   int error = posix_spawnp(&pid, words[0], nullptr, &settings.attributes, words.data(), environ);
   if (error != 0) return -error;
-  std::thread([pid, target, ended] {
+  std::thread([pid, target, ended, undelivered = std::move(undelivered)] {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     BMessage report(ended);
     report.AddInt32(kProgramStatus, EndStatus(status));
-    target.SendMessage(report);
+    if (target.SendMessage(report) != B_OK && undelivered) undelivered();
   }).detach();
   return B_OK;
 }

@@ -3,6 +3,7 @@
 // window waits.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ inline constexpr const char* kProgramStatus = "status";
 // Starts `argv` (argv[0] is looked for on PATH) with this program's
 // terminal and environment. B_OK once it runs, else why it could not be
 // started (B_ENTRY_NOT_FOUND: no such program). When it ends, a copy of
-// `ended` goes to `target` with kProgramStatus added.
+// `ended` goes to `target` with kProgramStatus added; when the target has
+// gone by then, `undelivered` runs instead (on the watching thread).
 status_t start_watched_program(const std::vector<std::string>& argv, const BMessenger& target,
-                               const BMessage& ended);
+                               const BMessage& ended, std::function<void()> undelivered = {});

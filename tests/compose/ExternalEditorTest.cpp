@@ -6,16 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
+#include <thread>
 
 #include "core/PLException.h"
-#include "kit/messaging/Looper.h"
 #include "kit/messaging/WatchedProgram.h"
 #include "kit/storage/PrivateFolder.h"
 #include "tests/prefs/NewsHome.h"
+#include "tests/support/MessageInbox.h"
 
 namespace fs = std::filesystem;
 
@@ -23,27 +22,12 @@ namespace {
 
 constexpr uint32 kEnded = FourCC("endd");
 
-// Keeps the messages it gets, and lets a test wait for one.
-class Inbox : public BLooper {
- public:
-  Inbox() { Run(); }
-  ~Inbox() override { StopThread(); }
-  void MessageReceived(BMessage* message) override {
-    std::lock_guard hold(lock_);
-    got_.push_back(*message);
-    arrived_.notify_all();
-  }
-  std::optional<BMessage> Wait() {
-    std::unique_lock hold(lock_);
-    if (!arrived_.wait_for(hold, std::chrono::seconds(20), [&] { return !got_.empty(); })) return std::nullopt;
-    return got_.front();
-  }
-
- private:
-  std::mutex lock_;
-  std::condition_variable arrived_;
-  std::vector<BMessage> got_;
-};
+// The one message the editor's end sends, once it came.
+std::optional<BMessage> WaitForEnd(MessageInbox& inbox) {
+  std::vector<BMessage> got = inbox.Wait(1);
+  if (got.empty()) return std::nullopt;
+  return got.front();
+}
 
 // Sets variables for one test and puts them back after it.
 class Environment {
@@ -139,10 +123,10 @@ TEST_F(ExternalEditorTest, WithoutVisualOrEditorTheDesktopsTextEditorEdits) {
 TEST_F(ExternalEditorTest, TheEditorsTextComesBackFromAPrivateFileThatThenGoes) {
   environment_.Set("VISUAL", Script("rewrite", "stat -c %a \"$1\" \"$(dirname \"$1\")\" > \"$HOME/mode\"\n"
                                                "cat \"$1\" > \"$HOME/seen\"\nprintf 'Edited.\\n' > \"$1\"\n"));
-  Inbox inbox;
+  MessageInbox inbox;
   std::string shown = external_editor::Start("The body.\n", inbox.Messenger(), BMessage(kEnded));
   EXPECT_EQ(shown, Home() + "/rewrite");
-  std::optional<BMessage> ended = inbox.Wait();
+  std::optional<BMessage> ended = WaitForEnd(inbox);
   ASSERT_TRUE(ended);
   EXPECT_EQ(ended->GetInt32(kProgramStatus, -1), 0);
   EXPECT_EQ(disk::Read(Home() + "/seen"), "The body.\n");
@@ -150,6 +134,21 @@ TEST_F(ExternalEditorTest, TheEditorsTextComesBackFromAPrivateFileThatThenGoes) 
   std::string why;
   EXPECT_EQ(external_editor::Result(*ended, &why), std::optional<std::string>("Edited.\n"));
   EXPECT_EQ(why, "");
+  EXPECT_EQ(TemporaryFiles(), 0u);
+}
+
+TEST_F(ExternalEditorTest, AWindowClosedMeanwhileLeavesNoCopyBehind) {
+  environment_.Set("VISUAL", Script("wait-and-end", "while [ ! -e \"$HOME/go\" ]; do sleep 0.01; done\n"
+                                                   "touch \"$HOME/ran\"\n"));
+  {
+    MessageInbox gone;
+    external_editor::Start("The body.\n", gone.Messenger(), BMessage(kEnded));
+  }
+  EXPECT_EQ(TemporaryFiles(), 1u);
+  disk::Write(Home() + "/go", "");
+  for (int i = 0; i < 200 && (TemporaryFiles() > 0 || !fs::exists(Home() + "/ran")); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(fs::exists(Home() + "/ran"));
   EXPECT_EQ(TemporaryFiles(), 0u);
 }
 
@@ -169,13 +168,13 @@ TEST_F(ExternalEditorTest, AnEditorThatFailsSaysWhy) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.visual);
     environment_.Set("VISUAL", row.visual);
-    Inbox inbox;
+    MessageInbox inbox;
     if (!row.startError.empty()) {
       ExpectRaised<PLException>([&] { external_editor::Start("x\n", inbox.Messenger(), BMessage(kEnded)); },
                                 row.startError);
     } else {
       external_editor::Start("x\n", inbox.Messenger(), BMessage(kEnded));
-      std::optional<BMessage> ended = inbox.Wait();
+      std::optional<BMessage> ended = WaitForEnd(inbox);
       ASSERT_TRUE(ended);
       std::string why;
       EXPECT_FALSE(external_editor::Result(*ended, &why));

@@ -3,38 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <mutex>
-
-#include "kit/messaging/Looper.h"
+#include "tests/support/MessageInbox.h"
 
 namespace {
 
 constexpr uint32 kEnded = FourCC("endd");
 
-class Inbox : public BLooper {
- public:
-  Inbox() { Run(); }
-  ~Inbox() override { StopThread(); }
-  void MessageReceived(BMessage* message) override {
-    std::lock_guard hold(lock_);
-    got_.push_back(*message);
-    arrived_.notify_all();
-  }
-  std::vector<BMessage> Wait(size_t count, std::chrono::milliseconds bound = std::chrono::seconds(20)) {
-    std::unique_lock hold(lock_);
-    arrived_.wait_for(hold, bound, [&] { return got_.size() >= count; });
-    return got_;
-  }
-
- private:
-  std::mutex lock_;
-  std::condition_variable arrived_;
-  std::vector<BMessage> got_;
-};
 
 TEST(WatchedProgramTest, TheEndOfEachProgramIsReportedWithHowItEnded) {
-  Inbox inbox;
+  MessageInbox inbox;
   struct Row {
     std::vector<std::string> argv;
     int32 status;
@@ -61,7 +38,7 @@ TEST(WatchedProgramTest, TheEndOfEachProgramIsReportedWithHowItEnded) {
 }
 
 TEST(WatchedProgramTest, AProgramThatCanNotStartSaysWhyAndReportsNothing) {
-  Inbox inbox;
+  MessageInbox inbox;
   EXPECT_EQ(start_watched_program({"/no/such/program"}, inbox.Messenger(), BMessage(kEnded)), B_ENTRY_NOT_FOUND);
   EXPECT_EQ(start_watched_program({"no-such-program-on-the-path"}, inbox.Messenger(), BMessage(kEnded)),
             B_ENTRY_NOT_FOUND);
