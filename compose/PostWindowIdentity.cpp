@@ -117,7 +117,8 @@ void PostWindow::ShowWhereItGoes() {
                               [](const GroupStanding& standing) { return standing.kind == GroupStanding::kListed; });
     if (!subscribed && giver != plan.groups.end() && giver->server == plan.server)
       text += ", whose group list names " + giver->group + " (not subscribed)";
-    if (std::string note = plan.Note(); !note.empty()) text += ". " + note;
+    for (const std::string& note : {plan.Note(), plan.Unchecked()})
+      if (!note.empty()) text += ". " + note;
     where_->SetText(text);
   } catch (const PLException& error) {
     where_->SetText(error.Message());

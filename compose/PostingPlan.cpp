@@ -98,17 +98,18 @@ std::string PostingPlan::Refusal() const {
 }
 
 std::string PostingPlan::Note() const {
-  std::vector<std::string> moderated, unchecked;
-  for (const GroupStanding& standing : groups) {
+  std::vector<std::string> moderated;
+  for (const GroupStanding& standing : groups)
     if (standing.flag == "m") moderated.push_back(standing.group);
+  if (moderated.empty()) return "";
+  return Joined(moderated) + (moderated.size() == 1 ? " is" : " are") +
+         " moderated: the article goes to the moderator first and appears once approved";
+}
+
+std::string PostingPlan::Unchecked() const {
+  std::vector<std::string> unchecked;
+  for (const GroupStanding& standing : groups)
     if (standing.kind == GroupStanding::kUnknown) unchecked.push_back(standing.group);
-  }
-  std::string note;
-  if (!moderated.empty())
-    note = Joined(moderated) + (moderated.size() == 1 ? " is" : " are") +
-           " moderated: the article goes to the moderator first and appears once approved";
-  if (!unchecked.empty() && !server.empty() && !serverListed)
-    note += std::string(note.empty() ? "" : ". ") + Joined(unchecked) + " could not be checked: no group list of " +
-            server + " is stored";
-  return note;
+  if (unchecked.empty() || server.empty() || serverListed) return "";
+  return Joined(unchecked) + " could not be checked: no group list of " + server + " is stored";
 }

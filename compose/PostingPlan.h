@@ -29,9 +29,11 @@ struct PostingPlan {
   // The sentence that refuses the article (no group, an unknown one, one
   // that takes no articles), "" when it may go.
   std::string Refusal() const;
-  // What the writer should know before it goes: moderated groups, and
-  // groups no stored list could say anything of; "".
+  // What the writer should know before it goes: the moderated groups; "".
   std::string Note() const;
+  // The groups no stored list could say anything of (the server's list is
+  // not stored), in a sentence; "".
+  std::string Unchecked() const;
 };
 
 // `fromGroup` is the folder of the answered article, "" for none. Raises

@@ -369,9 +369,11 @@ TEST(ReferencesText, KeepsTheAnsweredLinesAndAddsTheIdOnALineOfItsOwn) {
 TEST_F(OutgoingArticleTest, AnAnswerWhoseGroupsAreNotSubscribedGoesToTheServerItWasReadOn) {
   ArticleDraft draft = Draft();
   draft.newsgroups = "not.subscribed";
-  ExpectRaised<PLDirectoryError>([&] { OutgoingArticle(draft).Save(kMonday); }, "Directory for newsgroup not found");
+  const std::string unknown =
+      "The group not.subscribed is in no stored group list: check its name, or fetch the group list of its server first";
+  ExpectRaised<PLException>([&] { OutgoingArticle(draft).Save(kMonday); }, unknown);
   draft.fromGroup = draft.newsgroups;
-  ExpectRaised<PLDirectoryError>([&] { OutgoingArticle(draft).Save(kMonday); }, "Directory for newsgroup not found");
+  ExpectRaised<PLException>([&] { OutgoingArticle(draft).Save(kMonday); }, unknown);
   draft.fromGroup = "comp.lang.c";
   std::string name = OutgoingArticle(draft).Save(kMonday);
   EXPECT_EQ(disk::Xattr(OutboxPath(name), "PARCH:PostServer"), std::string("news.example.net") + '\0');

@@ -52,7 +52,10 @@ TEST_F(PostingPlanTest, EachGroupIsSubscribedListedOrUnknown) {
        "The group local.closed takes no articles from here: a.example.net lists it as not for posting", ""},
       {"junk.gone", "a.example.net", "The group junk.gone takes no articles: a.example.net lists it as closed", ""},
       {"no.such.group", "", std::string("The group no.such.group") + kUnknown, ""},
-      {"comp.lang.c,no.such.group", "news.example.net", std::string("The group no.such.group") + kUnknown, ""},
+      // Where the server's list is stored, it could have named the group.
+      {"alt.test,no.such.group", "a.example.net", std::string("The group no.such.group") + kUnknown, ""},
+      // news.example.net's list was never fetched: nothing to check against.
+      {"comp.lang.c,no.such.group", "news.example.net", "", ""},
       {"comp.lang", "", std::string("The group comp.lang") + kUnknown, ""},
       {"../user", "", std::string("The group ../user") + kUnknown, ""},
       {" , ", "", "Put a newsgroup in the Newsgroups field", ""},
@@ -63,6 +66,18 @@ TEST_F(PostingPlanTest, EachGroupIsSubscribedListedOrUnknown) {
     EXPECT_EQ(plan.Refusal(), row.refusal) << row.newsgroups;
     EXPECT_EQ(plan.Note(), row.note) << row.newsgroups;
   }
+  EXPECT_EQ(PlanPosting("comp.lang.c,no.such.group").Unchecked(),
+            "no.such.group could not be checked: no group list of news.example.net is stored");
+  EXPECT_EQ(PlanPosting("alt.test,no.such.group").Unchecked(), "");
+}
+
+// An answer whose groups no subscription or list names goes to the server
+// of the folder it was read in.
+TEST_F(PostingPlanTest, AnAnswerGoesThroughTheServerItWasReadOn) {
+  prefs::Subscribe("c.example.net", "read.here");
+  EXPECT_EQ(PlanPosting("elsewhere", "read.here").server, "c.example.net");
+  EXPECT_EQ(PlanPosting("alt.test", "read.here").server, "c.example.net") << "before a list that names it";
+  EXPECT_EQ(PlanPosting("comp.lang.c", "read.here").server, "news.example.net") << "a subscribed one comes first";
 }
 
 TEST_F(PostingPlanTest, SeveralModeratedGroupsAreNamedTogether) {

@@ -164,8 +164,9 @@ TEST_F(SyncCommandLineTest, MistakesAreAnsweredWithWhatToDo) {
       {{"post", "comp.lang.c", "Hello"}, "", 1, "The body read from standard input is empty; nothing was written", ""},
       {{"post", "comp.lang.c", "Hello"}, " \n\n", 1, "The body read from standard input is empty; nothing was written",
        ""},
-      {{"post", "alt.test", "Hello"}, "Body.\n", 1,
-       "Not a subscribed group: \"alt.test\"; subscribe to it first, so that its server takes the article", ""},
+      {{"post", "alt.none", "Hello"}, "Body.\n", 1,
+       "No server takes \"alt.none\": subscribe to the group, or fetch the group list of a server that carries it",
+       ""},
       {{"post", "comp.lang.c,comp.lang.cc", "Hello"}, "Body.\n", 1,
        "comp.lang.cc is in no stored group list (post anyway with --force)", ""},
   };
@@ -179,6 +180,9 @@ TEST_F(SyncCommandLineTest, MistakesAreAnsweredWithWhatToDo) {
   ToolResult forced = Sync({"post", "comp.lang.c,comp.lang.cc", "Hello", "--force"}, "Body.\n");
   EXPECT_EQ(forced.exitCode, 0) << forced.err;
   EXPECT_FALSE(fs::is_empty(OutboxPath()));
+  // A group of the stored list needs no subscription: its server takes it.
+  std::string listed = SyncOk({"post", "alt.test", "Hello"}, "Body.\n");
+  EXPECT_EQ(disk::Xattr(OutboxPath(listed.substr(0, listed.size() - 1)), "PARCH:PostServer"), std::string("news\0", 5));
 }
 
 TEST_F(SyncCommandLineTest, TheLoginPasswordComesFromStdinAndIsNeverShown) {

@@ -18,6 +18,7 @@ class SyncIdentityTest : public ToolHomeTest {
  protected:
   void SetUp() override {
     SyncOk({"add-server", "news"});
+    disk::Write(ServerPath("news"), "alt.test\ncomp.lang.c\n");
     SyncOk({"subscribe", "news", "comp.lang.c"});
     SyncOk({"subscribe", "news", "alt.test"});
   }
@@ -45,7 +46,7 @@ TEST_F(SyncIdentityTest, EveryIdentityIsShownTheDefaultFirstAsBefore) {
   SyncOk({"identity", "Ann E.", "ann@example.net"});
   SyncOk({"identity", "--set", "work", "--reply-to", ""});
   SyncOk({"identity", "--set", "default", "--spell", "none"});
-  SyncOk({"identity", "--remove", "home"});
+  SyncOk({"identity", "--delete", "home"});
   EXPECT_EQ(SyncOk({"identity"}),
             "Name: Ann E.\nOrganization: \nEmail: ann@example.net\nSpelling: none\n"
             "\nIdentity: work\nName: Ann at work\nOrganization: \nEmail: ann@work.example\n"
@@ -79,6 +80,8 @@ TEST_F(SyncIdentityTest, AnArticleGoesOutUnderTheIdentityOfItsGroups) {
 
 TEST_F(SyncIdentityTest, MistakesAreAnsweredWithWhatToDo) {
   SyncOk({"identity", "Ann", "ann@example.net"});
+  const std::string usage = SyncOk({"identity", "--help"}).substr(0, SyncOk({"identity", "--help"}).find('\n') + 1);
+  const std::string usageAndHelp = usage + "Try 'parchlet-sync identity --help' for more.\n";
   struct Row {
     Words words;
     int exitCode;
@@ -86,13 +89,14 @@ TEST_F(SyncIdentityTest, MistakesAreAnsweredWithWhatToDo) {
   };
   const Row rows[] = {
       {{"identity", "--add", "work", "Ann"}, 2,
-       "parchlet-sync: usage: parchlet-sync identity --add LABEL NAME EMAIL [ORGANIZATION]\n"},
-      {{"identity", "--group", "work"}, 2, "parchlet-sync: usage: parchlet-sync identity --group LABEL PATTERN\n"},
-      {{"identity", "--add", "--group", "x"}, 2, "parchlet-sync: --add and --group exclude each other\n"},
-      {{"identity", "--set", "default"}, 2, "parchlet-sync: --set needs --reply-to, --signature-file or --spell\n"},
-      {{"identity", "--spell"}, 2, "parchlet-sync: --spell needs a value (\"\" clears it)\n"},
+       "parchlet-sync: identity --add takes LABEL NAME EMAIL [ORGANIZATION]\n" + usageAndHelp},
+      {{"identity", "--group", "work"}, 2, "parchlet-sync: identity --group takes LABEL PATTERN\n" + usageAndHelp},
+      {{"identity", "--add", "--group", "x"}, 2, "parchlet-sync: --add and --group exclude each other\n" + usageAndHelp},
+      {{"identity", "--set", "default"}, 2,
+       "parchlet-sync: --set needs --reply-to, --signature-file or --spell\n" + usageAndHelp},
+      {{"identity", "--spell"}, 2, "parchlet-sync: --spell needs a LANGUAGE (\"\" clears it)\n" + usageAndHelp},
       {{"identity", "--group", "work", "comp.*"}, 1, "parchlet-sync: There is no identity \"work\"\n"},
-      {{"identity", "--remove", "work"}, 1, "parchlet-sync: There is no identity \"work\"\n"},
+      {{"identity", "--delete", "work"}, 1, "parchlet-sync: There is no identity \"work\"\n"},
       {{"identity", "--add", "../x", "Ann", "a@b"}, 1,
        "parchlet-sync: The label \"../x\" can not name an identity: use letters, digits, \".\", \"-\" and \"_\"\n"},
       {{"identity", "--add", "work", "Ann", "ann"}, 1,
@@ -143,9 +147,8 @@ TEST_F(SyncGroupListInnTest, TheListsFlagsAreSaidBeforeAnythingIsSent) {
                             " lists it as not for posting\n");
   ToolResult unknown = Sync({"post", "test.nowhere", "Hello"}, "Text.\n");
   EXPECT_EQ(unknown.exitCode, 1);
-  EXPECT_EQ(unknown.err,
-            "parchlet-sync: The group test.nowhere is in no stored group list: check its name, or fetch the group list of its "
-            "server first\n");
+  EXPECT_EQ(unknown.err, "parchlet-sync: No server takes \"test.nowhere\": subscribe to the group, or fetch the group "
+                        "list of a server that carries it\n");
   EXPECT_FALSE(fs::exists(OutboxPath()) && !fs::is_empty(OutboxPath()));
   ToolResult moderated = Sync({"post", "test.moderated", "Hello"}, "Text.\n");
   EXPECT_EQ(moderated.exitCode, 0);

@@ -299,8 +299,11 @@ TEST_F(SyncInnFlowTest, ListBodyMarksAndTheOutboxFromTheCommandLine) {
   SyncOk({"mark-unread", kGroup, "--all"});
   EXPECT_EQ(unread(), "root@parchlet.test re1@parchlet.test deep_id@parchlet.test second@parchlet.test ");
 
-  // One the server refuses waits with its words; the other goes.
-  std::string refused = SyncOk({"post", "test.closed", "Nope"}, "Not here.\n");
+  // One the server refuses waits with its words; the other goes. The
+  // group list says beforehand that test.closed takes none: only --force
+  // gets it into the outbox.
+  EXPECT_EQ(Sync({"post", "test.closed", "Nope"}, "Not here.\n").exitCode, 1);
+  std::string refused = SyncOk({"post", "--force", "test.closed", "Nope"}, "Not here.\n");
   std::string fine = SyncOk({"post", kGroup, "Fine"}, "Here.\n");
   refused.pop_back();
   fine.pop_back();

@@ -97,8 +97,8 @@ prefs::IdentityChanges ChangesOf(const IdentityOptions& options) {
   return {options.replyTo, options.signatureFile, std::nullopt, options.spellLanguage};
 }
 
-void NeedWords(const std::vector<std::string>& words, size_t least, size_t most, const char* usage) {
-  if (words.size() < least || words.size() > most) throw UsageError(std::string("usage: parchlet-sync identity ") + usage);
+void NeedWords(const std::vector<std::string>& words, size_t least, size_t most, const char* form) {
+  if (words.size() < least || words.size() > most) throw UsageError(std::string("identity ") + form);
 }
 
 }  // namespace
@@ -107,28 +107,28 @@ void IdentityCommand(SyncSession& session, const Arguments& arguments) {
   const std::vector<std::string>& words = arguments.words;
   const IdentityOptions& options = arguments.identity;
   if (options.mode == "group") {
-    NeedWords(words, 2, 2, "--group LABEL PATTERN");
+    NeedWords(words, 2, 2, "--group takes LABEL PATTERN");
     return prefs::AddGroupPattern(words[0], words[1]);
   }
   if (options.mode == "delete") {
-    NeedWords(words, 1, 1, "--delete LABEL");
+    NeedWords(words, 1, 1, "--delete takes one LABEL");
     if (!prefs::RemoveIdentity(words[0])) throw PLException("There is no identity \"" + words[0] + "\"");
     return;
   }
   if (options.mode == "set") {
-    NeedWords(words, 1, 1, "--set LABEL SETTINGS");
+    NeedWords(words, 1, 1, "--set takes one LABEL");
     if (!options.HasSettings()) throw UsageError("--set needs --reply-to, --signature-file or --spell");
     return prefs::SaveIdentity(prefs::LoadIdentity(words[0]), ChangesOf(options));
   }
   if (options.mode == "add") {
-    NeedWords(words, 3, 4, "--add LABEL NAME EMAIL [ORGANIZATION]");
+    NeedWords(words, 3, 4, "--add takes LABEL NAME EMAIL [ORGANIZATION]");
     prefs::Identity identity{words[1], words.size() > 3 ? words[3] : std::string(), words[2]};
     identity.label = words[0];
     return prefs::SaveIdentity(identity, ChangesOf(options));
   }
   if (words.empty() && !options.HasSettings()) return ShowIdentities(session);
   if (words.size() < 2) throw UsageError("identity needs a NAME and an EMAIL");
-  NeedWords(words, 2, 3, "NAME EMAIL [ORGANIZATION]");
+  NeedWords(words, 2, 3, "takes NAME EMAIL [ORGANIZATION]");
   prefs::SaveIdentity({words[0], words.size() > 2 ? words[2] : std::string(), words[1]}, ChangesOf(options));
 }
 
