@@ -25,6 +25,14 @@ class PostingPlanTest : public NewsHomeTest {
     List("b.example.net", {"alt.test", "misc.test", "comp.moderated"}, {});
     List("a.example.net", {"alt.test", "comp.lang.c", "comp.moderated", "local.closed", "junk.gone"},
          {{"comp.moderated", "m"}, {"local.closed", "n"}, {"junk.gone", "x"}});
+    prefs::SavePreferences({"Ann Example", "", "ann@example.net"});
+  }
+  static ArticleDraft Article(const std::string& newsgroups) {
+    ArticleDraft draft;
+    draft.newsgroups = newsgroups;
+    draft.subject = "Hello";
+    draft.body = "Text.\n";
+    return draft;
   }
   static void List(const std::string& server, const std::vector<std::string>& names, const group_flags::Flags& flags) {
     ASSERT_EQ(ServerFile(alldirs->Servers(), server).WriteGroupList(names), B_OK);
@@ -89,30 +97,26 @@ TEST_F(PostingPlanTest, SeveralModeratedGroupsAreNamedTogether) {
 // Saved, the article goes to the server the plan names; one refused is
 // not saved at all.
 TEST_F(PostingPlanTest, AnUnsubscribedListedGroupIsPostedThroughItsServer) {
-  prefs::SavePreferences({"Ann Example", "", "ann@example.net"});
-  ArticleDraft draft;
-  draft.newsgroups = "misc.test";
-  draft.subject = "Hello";
-  draft.body = "Text.\n";
-  std::string name = OutgoingArticle(draft).Save();
+  std::string name = OutgoingArticle(Article("misc.test")).Save();
   EXPECT_EQ(disk::Xattr(OutboxPath(name), "PARCH:PostServer"), std::string("b.example.net\0", 14));
-  draft.newsgroups = "local.closed";
-  ExpectRaised<PLException>([&] { OutgoingArticle(draft).Save(); },
+  ExpectRaised<PLException>([&] { OutgoingArticle(Article("local.closed")).Save(); },
                             "The group local.closed takes no articles from here: a.example.net lists it as not for posting");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(OutboxPath()), std::filesystem::directory_iterator()), 1);
 }
 
-// A cancel goes to the groups its article went to, whatever the lists say.
-TEST_F(PostingPlanTest, ACancelNeedsOnlyAServer) {
-  prefs::SavePreferences({"Ann Example", "", "ann@example.net"});
-  ArticleDraft cancel;
-  cancel.newsgroups = "comp.lang.c,no.such.group";
-  cancel.subject = "cmsg cancel <a@b>";
-  cancel.body = "Cancelled.\n";
+// A cancel goes to the groups its article went to, whatever the lists say
+// now; so does an article saved without the checks (parchlet-sync --force).
+TEST_F(PostingPlanTest, ACancelOrAnUncheckedArticleNeedsOnlyAServer) {
+  const std::string refusal = std::string("The group no.such.group") + kUnknown;
+  ExpectRaised<PLException>([&] { OutgoingArticle(Article("alt.test,no.such.group")).Save(); }, refusal);
+  ArticleDraft cancel = Article("alt.test,no.such.group");
   cancel.extraHeaders = {"Control: cancel <a@b>"};
   EXPECT_NO_THROW(OutgoingArticle(cancel).Save());
+  ArticleDraft unchecked = Article("alt.test,no.such.group");
+  unchecked.checkGroups = false;
+  EXPECT_NO_THROW(OutgoingArticle(unchecked).Save());
   cancel.newsgroups = "no.such.group";
-  ExpectRaised<PLException>([&] { OutgoingArticle(cancel).Save(); }, std::string("The group no.such.group") + kUnknown);
+  ExpectRaised<PLException>([&] { OutgoingArticle(cancel).Save(); }, refusal);
 }
 
 }  // namespace
