@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "attachments/ByteSource.h"
+#include "attachments/EncodedBlock.h"
 #include "core/PLException.h"
 #include "store/ArticleHeader.h"
 #include "store/GroupFolder.h"
@@ -95,8 +97,20 @@ void AnsweredArticle::TakeHeader(const ArticleHeader& header) {
 void AnsweredArticle::TakeBody(const std::string& text) {
   text_ = text;
   if (!author_.empty()) quoted_ += author_ + " wrote:\n";
+  // A file carried in the text (yEnc, uuencode) is named, not quoted line
+  // by line: its lines mean nothing to a reader and can be megabytes.
+  MemorySource source(text);
+  std::vector<EncodedBlock> files = FindEncodedBlocks(source, 0, source.Size());
+  auto file = files.begin();
   std::string_view rest(text);
   while (!rest.empty()) {
+    size_t at = text.size() - rest.size();
+    if (file != files.end() && at >= file->first) {
+      quoted_ += "> [" + (file->name.empty() ? std::string("a file") : file->name) + " not quoted]\n";
+      rest.remove_prefix(std::min<size_t>(rest.size(), size_t(file->last) - at));
+      ++file;
+      continue;
+    }
     size_t end = rest.find('\n');
     std::string_view line = rest.substr(0, end);
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);

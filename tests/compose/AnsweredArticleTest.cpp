@@ -67,6 +67,17 @@ TEST_F(AnsweredArticleTest, AnEncodedArticleIsAnsweredInItsText) {
   EXPECT_EQ(answered.QuotedBody(), "François Léger wrote:\n> Schön.\n\n\n");
 }
 
+// A file in the text is named in the quote, not quoted line by line.
+TEST_F(AnsweredArticleTest, FilesInTheTextAreNamedNotQuoted) {
+  AnsweredArticle answered = Answer(
+      "From: a@example\nSubject: files\n\nHere is the picture:\n"
+      "=ybegin line=128 size=2 name=hi.bin\n\x92\x93\n=yend size=2 crc32=d8932aac\n"
+      "and the note:\nbegin 644 note.txt\n&:&5L;&\\*\n`\nend\nThat is all.\n");
+  EXPECT_EQ(answered.QuotedBody(),
+            "a@example wrote:\n> Here is the picture:\n> [hi.bin not quoted]\n> and the note:\n> [note.txt not quoted]\n"
+            "> That is all.\n\n");
+}
+
 TEST_F(AnsweredArticleTest, TheNameOfTheAttributionLine) {
   struct Row {
     const char* from;
