@@ -18,11 +18,7 @@ constexpr int32 kSendArticle = 340;
 constexpr int32 kPosted = 240;
 constexpr int32 kAlreadyHave = 435;
 constexpr int32 kPostFailed = 441;
-// The article's lines are read in pieces of at most this size minus one;
-// a longer line goes out as several lines.
-constexpr uint32 kPieceBuffer = 1000;
-// Every line already ends in CR LF, so the server sees one empty line
-// before the end marker.
+// The last line's CR LF and the end marker.
 constexpr char kTerminator[] = "\r\n.\r\n";
 
 void RequirePending(const NewsFile& file) {
@@ -118,28 +114,26 @@ int32 NNTPLooper::PostReplyCode(const std::string& command, int32 previous, char
   return ReplyCode(line, previous);
 }
 
-// Each piece without its LF, ended by CR LF, with a dot in front of a
-// leading dot so that no line reads as the end marker.
+// The file's lines exactly as composed, each ended by CR LF instead of
+// LF, with a dot in front of a leading dot so that no line reads as the
+// end marker. The terminator brings the last line's CR LF, so it is left
+// off here: the server gets no line that was not composed.
 std::string NNTPLooper::ArticleOnTheWire(NewsFile* file) {
-  std::string wire;
-  char piece[kPieceBuffer];
+  std::string content;
+  char chunk[64 * 1024];
   file->Seek(0, SEEK_SET);
-  int32 read;
-  bool cut = false;
-  while ((read = file->ReadString(piece, sizeof piece)) > 0) {
-    size_t length = size_t(read);
-    bool ended = piece[length - 1] == '\n';
-    // The line end of a line that just filled the buffer is no line of
-    // its own; sent as one it would add an empty line to the article.
-    if (cut && length == 1 && ended) {
-      cut = false;
-      continue;
-    }
-    cut = !ended;
-    if (ended) --length;
-    if (piece[0] == '.') wire.push_back('.');
-    wire.append(piece, length).append("\r\n");
-  }
+  ssize_t read;
+  while ((read = file->Read(chunk, sizeof chunk)) > 0) content.append(chunk, size_t(read));
   if (read < 0) throw PLFileError("Can not read the message to post: " + std::to_string(read));
+  std::string wire;
+  wire.reserve(content.size() + content.size() / 32);
+  for (size_t start = 0; start < content.size();) {
+    size_t end = content.find('\n', start);
+    if (end == std::string::npos) end = content.size();
+    if (content[start] == '.') wire.push_back('.');
+    wire.append(content, start, end - start).append("\r\n");
+    start = end + 1;
+  }
+  if (!wire.empty()) wire.resize(wire.size() - 2);
   return wire;
 }

@@ -66,8 +66,7 @@ TEST_F(InnMimePostTest, AUtf8PostAndItsFollowUpReadBackAsWritten) {
   draft.body = "Grüße aus Köln!\n日本語も大丈夫。\n";
   std::string posted = Post(draft);
   ASSERT_FALSE(posted.empty());
-  // Posting puts one empty line before the end marker.
-  const std::string stored = draft.body + "\n";
+  const std::string stored = draft.body;
   EXPECT_EQ(ReadByPython(posted), (std::vector<std::string>{draft.subject, "Zoë Léger <zoe@example.net>", stored}));
   ArticleHeader header = ArticleHeader::Parse(posted);
   EXPECT_EQ(mime_text::Header(header.ValueOr("Subject", "")), draft.subject);
@@ -87,7 +86,7 @@ TEST_F(InnMimePostTest, AUtf8PostAndItsFollowUpReadBackAsWritten) {
   std::string answer = Post(followup);
   EXPECT_EQ(ReadByPython(answer),
             (std::vector<std::string>{"Re: Café talk – naïve questions", "Zoë Léger <zoe@example.net>",
-                                      "Zoë Léger wrote:\n> Grüße aus Köln!\n> 日本語も大丈夫。\n\n\nDanke schön!\n\n"}));
+                                      "Zoë Léger wrote:\n> Grüße aus Köln!\n> 日本語も大丈夫。\n\nDanke schön!\n"}));
 }
 
 }  // namespace

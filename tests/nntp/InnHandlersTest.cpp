@@ -60,7 +60,9 @@ TEST_F(InnHandlersTest, FetchesHeadersAndABodyAndPosts) {
   EXPECT_TRUE(alerts_.Texts().empty()) << alerts_.Texts().front();
   EXPECT_EQ(Text(OutboxPath("outgoing"), "NEWS:state"), "sent");
   std::string posted = inn_.FetchArticle("<posted@inn.test>");
-  EXPECT_NE(posted.find("\n.dotted line\nplain\n"), std::string::npos) << posted;
+  // The body the server keeps is the one written, not a line more.
+  ASSERT_NE(posted.find("\n\n"), std::string::npos) << posted;
+  EXPECT_EQ(posted.substr(posted.find("\n\n") + 2), ".dotted line\nplain\n") << posted;
 
   // The next fetch finds only the new article and leaves the read ones be.
   ASSERT_TRUE(FetchHeaders());

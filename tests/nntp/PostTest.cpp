@@ -31,38 +31,41 @@ TEST_F(PostTest, SendsTheLinesDotStuffedAndMarksTheArticleSent) {
   EXPECT_EQ(ReaderCommands(server), Lines{"POST"});
   EXPECT_EQ(server.Articles(),
             Lines{"From: Jo <jo@example.net>\r\nNewsgroups: misc.test\r\nSubject: dots\r\n\r\n"
-                  "..leading dot\r\n...two\r\n..\r\nlast\r\n\r\n.\r\n"});
+                  "..leading dot\r\n...two\r\n..\r\nlast\r\n.\r\n"});
   EXPECT_EQ(State(), "sent");
   EXPECT_TRUE(alerts_.Texts().empty());
   EXPECT_TRUE(Completions().empty());
 }
 
-struct LongLineCase {
+// The article goes out as composed: no line is added, none is cut, and an
+// empty line the writer put at its end stays.
+struct WireCase {
   const char* name;
-  size_t length;
-  Lines sent;  // the lines the body goes out as
+  std::string content;
+  std::string sent;
 };
 
-class PostLongLine : public PostTest, public ::testing::WithParamInterface<LongLineCase> {};
+class PostWire : public PostTest, public ::testing::WithParamInterface<WireCase> {};
 
-TEST_P(PostLongLine, GoesOutInPiecesOf999) {
-  const LongLineCase& c = GetParam();
+TEST_P(PostWire, IsTheArticleAsComposed) {
+  const WireCase& c = GetParam();
   ScriptedServer server({{"POST", Reply::Line("340 send article")}});
-  Outgoing("Subject: long\n\n" + std::string(c.length, 'x') + "\nend\n");
+  Outgoing(c.content);
   ASSERT_TRUE(Post(server));
-  std::string expected = "Subject: long\r\n\r\n";
-  for (const std::string& line : c.sent) expected += line + "\r\n";
-  ASSERT_EQ(server.Articles().size(), 1u);
-  EXPECT_EQ(server.Articles()[0], expected + "end\r\n\r\n.\r\n");
+  EXPECT_EQ(server.Articles(), Lines{c.sent});
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, PostLongLine,
-    ::testing::Values(LongLineCase{"Long", 1500, {std::string(999, 'x'), std::string(501, 'x')}},
-                      LongLineCase{"FillsTheBuffer", 999, {std::string(999, 'x')}},
-                      LongLineCase{"FillsItTwice", 1998, {std::string(999, 'x'), std::string(999, 'x')}},
-                      LongLineCase{"OneShort", 998, {std::string(998, 'x')}}),
-    [](const ::testing::TestParamInfo<LongLineCase>& info) { return std::string(info.param.name); });
+    Cases, PostWire,
+    ::testing::Values(
+        WireCase{"LongLine", "Subject: long\n\n" + std::string(1500, 'x') + "\nend\n",
+                 "Subject: long\r\n\r\n" + std::string(1500, 'x') + "\r\nend\r\n.\r\n"},
+        WireCase{"LongDottedLine", "Subject: long\n\n" + std::string(999, 'x') + ".x\n",
+                 "Subject: long\r\n\r\n" + std::string(999, 'x') + ".x\r\n.\r\n"},
+        WireCase{"LastLineWithoutEnd", "Subject: s\n\nbody", "Subject: s\r\n\r\nbody\r\n.\r\n"},
+        WireCase{"EmptyLineAtTheEnd", "Subject: s\n\nbody\n\n", "Subject: s\r\n\r\nbody\r\n\r\n.\r\n"},
+        WireCase{"OnlyADot", "Subject: s\n\n.\n", "Subject: s\r\n\r\n..\r\n.\r\n"}),
+    [](const ::testing::TestParamInfo<WireCase>& info) { return std::string(info.param.name); });
 
 // `kept` is the server's line that stays with the article ("" for none: a
 // lost connection is no refusal); the alert names the article with it.
