@@ -45,6 +45,8 @@ enum : status_t {
   B_DEVICE_FULL = -ENOSPC,
   B_BUFFER_OVERFLOW = -EOVERFLOW,
   B_LINK_LIMIT = -ELOOP,
+  // Bytes that can not be what they claim to be (a broken compressed stream).
+  B_BAD_DATA = -EBADMSG,
 };
 
 enum : type_code {

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -47,22 +48,33 @@ status_t BDeflateStream::Compress(const void* data, size_t size, std::string* ou
   return B_OK;
 }
 
-status_t BDeflateStream::Decompress(const void* data, size_t size, std::string* out) {
-  if (init_ != B_OK) return init_;
-  z_stream& stream = streams_->in;
-  stream.next_in = static_cast<Bytef*>(const_cast<void*>(data));
-  stream.avail_in = uInt(size);
+void BDeflateStream::Feed(const void* data, size_t size) {
+  input_.assign(static_cast<const char*>(data), size);
+  used_ = 0;
   wireIn_ += size;
-  char chunk[kChunk];
-  while (stream.avail_in > 0 || stream.avail_out == 0) {
-    stream.next_out = reinterpret_cast<Bytef*>(chunk);
-    stream.avail_out = sizeof chunk;
+}
+
+ssize_t BDeflateStream::Inflate(void* buffer, size_t size) {
+  if (init_ != B_OK) return init_;
+  if (ended_) return B_BAD_DATA;
+  if (size == 0) return 0;
+  z_stream& stream = streams_->in;
+  size = std::min<size_t>(size, UINT_MAX);
+  // Half a block gives nothing yet: what is fed is used until something
+  // comes out or nothing is left.
+  for (;;) {
+    stream.next_in = reinterpret_cast<Bytef*>(input_.data() + used_);
+    stream.avail_in = uInt(input_.size() - used_);
+    stream.next_out = static_cast<Bytef*>(buffer);
+    stream.avail_out = uInt(size);
     int result = inflate(&stream, Z_SYNC_FLUSH);
-    size_t produced = sizeof chunk - stream.avail_out;
-    out->append(chunk, produced);
+    used_ = input_.size() - stream.avail_in;
+    size_t produced = size - stream.avail_out;
     plainIn_ += produced;
-    if (result == Z_BUF_ERROR) break;  // wants more input
-    if (result != Z_OK) return B_ERROR;
+    // What came before a break is handed out first; the next call says it.
+    if (result != Z_OK && result != Z_BUF_ERROR) ended_ = true;
+    if (produced > 0) return ssize_t(produced);
+    if (ended_) return B_BAD_DATA;
+    if (!HasInput()) return 0;
   }
-  return B_OK;
 }

@@ -21,9 +21,17 @@ class BDeflateStream {
 
   // Appends the compressed, flushed form of `size` bytes to `out`.
   status_t Compress(const void* data, size_t size, std::string* out);
-  // Appends what `size` received bytes inflate to (maybe nothing yet) to
-  // `out`; B_ERROR for a stream that isn't deflate.
-  status_t Decompress(const void* data, size_t size, std::string* out);
+  // Inflating is done in pieces no larger than the reader asks for, so a
+  // few received bytes that inflate to gigabytes (a bomb) never sit in
+  // memory at once. Feed hands over received bytes; they are kept until
+  // Inflate has used them all, and only then may more be fed.
+  void Feed(const void* data, size_t size);
+  bool HasInput() const { return used_ < input_.size(); }
+  // Up to `size` inflated bytes into `buffer`: the count, 0 once every byte
+  // fed is used without giving more, or B_BAD_DATA for a stream that
+  // isn't deflate (or that ended, which RFC 8054 has no room for); the
+  // bytes before such a break come out first.
+  ssize_t Inflate(void* buffer, size_t size);
 
   // Bytes before and after compression, both ways, for the curious.
   uint64 PlainBytesIn() const { return plainIn_; }
@@ -32,6 +40,10 @@ class BDeflateStream {
  private:
   struct Streams;
   std::unique_ptr<Streams> streams_;
+  std::string input_;
+  size_t used_ = 0;
+  // Broken or ended: nothing more comes out.
+  bool ended_ = false;
   status_t init_ = B_NO_INIT;
   uint64 plainIn_ = 0;
   uint64 wireIn_ = 0;

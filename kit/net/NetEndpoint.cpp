@@ -132,6 +132,7 @@ std::string BNetEndpoint::ErrorText(status_t status) {
     case -ECONNREFUSED: return "connection refused";
     case B_NAME_NOT_FOUND: return "no such host";
     case B_TIMED_OUT: return "timed out";
+    case B_BAD_DATA: return "the compressed stream is broken";
     case -ENETUNREACH:
     case -EHOSTUNREACH: return "unreachable";
     default: break;
@@ -280,22 +281,17 @@ int32 BNetEndpoint::Receive(void* buffer, size_t size, int flags) {
 
 // Compressed bytes may inflate to nothing yet (half a deflate block), so
 // the wire is read until something comes out, the peer closes or a
-// receive times out.
+// receive times out. No more is inflated than the caller takes: what one
+// received chunk would still give waits in the stream, not in memory.
 int32 BNetEndpoint::ReceiveInflated(void* buffer, size_t size, int flags) {
-  while (inflatedRead_ == inflated_.size()) {
-    inflated_.clear();
-    inflatedRead_ = 0;
+  for (;;) {
+    ssize_t inflated = deflate_->Inflate(buffer, size);
+    if (inflated != 0) return int32(inflated);
     char wire[64 * 1024];
     int32 received = ReceiveFromWire(wire, sizeof wire, flags);
-    if (received <= 0)
-      return received;
-    if (deflate_->Decompress(wire, size_t(received), &inflated_) != B_OK)
-      return B_ERROR;
+    if (received <= 0) return received;
+    deflate_->Feed(wire, size_t(received));
   }
-  size_t count = std::min(size, inflated_.size() - inflatedRead_);
-  std::memcpy(buffer, inflated_.data() + inflatedRead_, count);
-  inflatedRead_ += count;
-  return int32(count);
 }
 
 int32 BNetEndpoint::ReceiveFromWire(void* buffer, size_t size, int flags) {
@@ -338,8 +334,6 @@ int32 BNetEndpoint::Receive(BNetBuffer& buffer, size_t size, int flags) {
 
 void BNetEndpoint::Close() {
   deflate_.reset();
-  inflated_.clear();
-  inflatedRead_ = 0;
   if (tls_)
     tls_->Shutdown();
   tls_.reset();

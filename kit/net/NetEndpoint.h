@@ -71,7 +71,8 @@ class BNetEndpoint {
 
   // Waits up to the time-out for data and returns what one receive gave:
   // the byte count, 0 when the peer closed, or a negative status
-  // (B_TIMED_OUT, -errno; B_NO_INIT when not connected).
+  // (B_TIMED_OUT, -errno; B_NO_INIT when not connected; B_BAD_DATA for a
+  // compressed stream that can not be inflated).
   int32 Receive(void* buffer, size_t size, int flags = 0);
   // The same, appending the received bytes to `buffer`.
   int32 Receive(BNetBuffer& buffer, size_t size, int flags = 0);
@@ -94,9 +95,6 @@ class BNetEndpoint {
 
   std::unique_ptr<BTlsSession> tls_;
   std::unique_ptr<BDeflateStream> deflate_;
-  // Inflated bytes the caller's buffer had no room for yet.
-  std::string inflated_;
-  size_t inflatedRead_ = 0;
   int socket_ = -1;
   uint16 localPort_ = 0;
   bigtime_t timeout_ = B_INFINITE_TIMEOUT;

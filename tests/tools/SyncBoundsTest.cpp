@@ -2,6 +2,7 @@
 // with the limit's line on stderr, and its memory stays small.
 #include <gtest/gtest.h>
 
+#include "kit/net/DeflateStream.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/tools/ToolHome.h"
 
@@ -46,6 +47,31 @@ TEST_F(SyncBoundsTest, AHeadWithoutEndOrALineWithoutEndEndsTheRunInBoundedMemory
     SyncOk({"unsubscribe", "misc.test"});
     SyncOk({"remove-server", server.ServerName()});
   }
+}
+
+// A COMPRESS DEFLATE reply whose stream inflates, from about 128 KiB, to
+// a LIST line of 128 MiB: what one receive brings is inflated only as far
+// as the line reader takes it, and the line ends the run at its limit.
+TEST_F(SyncBoundsTest, ACompressionBombEndsAtTheLineLimitInBoundedMemory) {
+  const std::string started = "206 Compression active\r\n";
+  std::string bomb;
+  {
+    // Gone before the tool starts: a child counts what it was forked with.
+    BDeflateStream deflate;
+    const std::string list = "215 list follows\r\n" + std::string(128 << 20, 'a');
+    ASSERT_EQ(B_OK, deflate.Compress(list.data(), list.size(), &bomb));
+  }
+  ScriptedServer server({
+      {"CAPABILITIES", Reply::Text("101 Capability list:\nVERSION 2\nREADER\nCOMPRESS DEFLATE\n.")},
+      {"MODE READER", Reply::Line("200 reader")},
+      // Apart, so that the bomb comes only once compression is on.
+      {"COMPRESS DEFLATE", Reply::Raw(started + bomb).SplitAt({started.size()})},
+  });
+  SyncOk({"add-server", "--compress", server.ServerName()});
+  ToolResult result = Sync({"get-list", server.ServerName()});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("sent a line longer than 1 MiB"), std::string::npos) << result.err;
+  EXPECT_LT(result.peakKiB, 32 * 1024);
 }
 
 }  // namespace

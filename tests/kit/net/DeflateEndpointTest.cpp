@@ -15,6 +15,7 @@
 
 #include "kit/net/DeflateStream.h"
 #include "kit/net/NetEndpoint.h"
+#include "tests/support/ScriptedServer.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/TlsTestServer.h"
 
@@ -133,9 +134,59 @@ TEST(DeflateEndpoint, CompressesOverTls) {
 TEST(DeflateStream, RefusesBytesThatAreNotDeflate) {
   BDeflateStream stream;
   ASSERT_EQ(B_OK, stream.InitCheck());
-  std::string out;
   const char garbage[] = "\xff\xff\xff\xff this is not deflate";
-  EXPECT_NE(B_OK, stream.Decompress(garbage, sizeof garbage, &out));
+  stream.Feed(garbage, sizeof garbage);
+  char out[64];
+  EXPECT_EQ(B_BAD_DATA, stream.Inflate(out, sizeof out));
+}
+
+// 64 MiB in about 64 KiB: one receive's worth. It comes out in pieces the
+// size the reader asks for, the received bytes staying in the stream.
+TEST(DeflateStream, ABombComesOutInThePiecesTheReaderTakes) {
+  BDeflateStream sender;
+  const std::string plain(64 << 20, 'a');
+  std::string bomb;
+  ASSERT_EQ(B_OK, sender.Compress(plain.data(), plain.size(), &bomb));
+  ASSERT_LT(bomb.size(), size_t(100 << 10));
+
+  BDeflateStream stream;
+  stream.Feed(bomb.data(), bomb.size());
+  std::string piece(1000, '\0');
+  size_t total = 0, calls = 0;
+  ssize_t got;
+  while ((got = stream.Inflate(piece.data(), piece.size())) > 0) {
+    ASSERT_LE(size_t(got), piece.size());
+    ASSERT_EQ(std::string(size_t(got), 'a'), piece.substr(0, size_t(got)));
+    total += size_t(got);
+    ++calls;
+    if (calls == 1) {
+      EXPECT_TRUE(stream.HasInput()) << "the rest waits, not inflated";
+    }
+  }
+  EXPECT_EQ(got, 0);
+  EXPECT_EQ(total, plain.size());
+  EXPECT_FALSE(stream.HasInput());
+  EXPECT_EQ(stream.PlainBytesIn(), plain.size());
+  EXPECT_EQ(stream.WireBytesIn(), bomb.size());
+}
+
+// A stream that breaks off after good bytes: what came before is read, and
+// then the receive says why the rest can't be.
+TEST(DeflateEndpoint, ABrokenStreamIsSaidAsSuch) {
+  BDeflateStream sender;
+  std::string wire;
+  ASSERT_EQ(B_OK, sender.Compress("200 hello\r\n", 11, &wire));
+  wire += "\xff\xff\xff\xff garbage";
+  ScriptedServer server;
+  server.SetGreeting(ScriptedReply::Raw(wire));
+  BNetEndpoint endpoint;
+  endpoint.SetTimeout(5'000'000);
+  ASSERT_EQ(B_OK, endpoint.Connect("127.0.0.1", server.port()));
+  ASSERT_EQ(B_OK, endpoint.StartCompression());
+  EXPECT_EQ("200 hello\r\n", ReceiveAll(endpoint, 11, 64));
+  char rest[64];
+  EXPECT_EQ(B_BAD_DATA, endpoint.Receive(rest, sizeof rest));
+  EXPECT_EQ("the compressed stream is broken", BNetEndpoint::ErrorText(B_BAD_DATA));
 }
 
 }  // namespace
