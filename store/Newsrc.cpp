@@ -1,6 +1,8 @@
 #include "store/Newsrc.h"
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -49,34 +51,70 @@ std::string AddRange(std::string_view item, ReadRanges* read) {
   return "";
 }
 
+// Text files hold no other control characters.
+bool IsBinary(char c) {
+  auto byte = static_cast<unsigned char>(c);
+  return (byte < 0x20 && c != '\t' && c != '\r' && c != '\n') || byte == 0x7f;
+}
+
 }  // namespace
 
-Newsrc Newsrc::Parse(std::string_view text) {
-  Newsrc newsrc;
-  size_t number = 0;
-  std::unordered_set<std::string> seen;
-  while (!text.empty()) {
-    size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    size_t before = newsrc.groups_.size();
-    newsrc.ParseLine(number, line);
-    if (newsrc.groups_.size() == before) continue;
-    if (!seen.insert(newsrc.groups_.back().name).second) {
-      newsrc.problems_.push_back({number, newsrc.groups_.back().name + " is listed before; this line is left out"});
-      newsrc.groups_.pop_back();
+void Newsrc::Reader::Feed(std::string_view bytes) {
+  while (!bytes.empty() && !Refused()) {
+    size_t end = bytes.find('\n');
+    std::string_view piece = bytes.substr(0, end);
+    bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+    if (std::find_if(piece.begin(), piece.end(), IsBinary) != piece.end())
+      return Refuse("line " + std::to_string(number_ + 1) + " holds bytes that no text file has");
+    if (pending_.size() + piece.size() > kMaxLine + 1)
+      return Refuse("line " + std::to_string(number_ + 1) + " is longer than " + std::to_string(kMaxLine >> 10) +
+                    " KiB");
+    if (end == std::string_view::npos) {
+      pending_.append(piece);
+    } else if (pending_.empty()) {
+      TakeLine(piece);
+    } else {
+      pending_.append(piece);
+      std::string line = std::move(pending_);
+      pending_.clear();
+      TakeLine(line);
     }
   }
-  return newsrc;
+}
+
+void Newsrc::Reader::TakeLine(std::string_view line) {
+  ++number_;
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  std::vector<Group>& groups = newsrc_.groups_;
+  size_t before = groups.size();
+  newsrc_.ParseLine(number_, line);
+  if (groups.size() != before && !seen_.insert(groups.back().name).second) {
+    newsrc_.problems_.push_back({number_, groups.back().name + " is listed before; this line is left out"});
+    groups.pop_back();
+  }
+  if (newsrc_.problems_.size() > kMostProblems)
+    Refuse("more than " + std::to_string(kMostProblems) + " of its lines can not be read");
+}
+
+void Newsrc::Reader::Refuse(std::string why) {
+  newsrc_.refusal_ = std::move(why);
+  newsrc_.groups_.clear();
+  newsrc_.problems_.clear();
+  pending_.clear();
+}
+
+Newsrc Newsrc::Reader::Finish() {
+  if (!Refused() && !pending_.empty()) TakeLine(std::exchange(pending_, std::string()));
+  return std::move(newsrc_);
+}
+
+Newsrc Newsrc::Parse(std::string_view text) {
+  Reader reader;
+  reader.Feed(text);
+  return reader.Finish();
 }
 
 void Newsrc::ParseLine(size_t number, std::string_view line) {
-  if (line.size() > kMaxLine) {
-    problems_.push_back({number, "the line is longer than " + std::to_string(kMaxLine) + " bytes"});
-    return;
-  }
   line = Trimmed(line);
   if (line.empty()) return;
   size_t mark = line.find_first_of(":!");

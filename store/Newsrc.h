@@ -1,12 +1,14 @@
 // The .newsrc file that Unix news readers share: one line per group, the
 // group's name, ":" (subscribed) or "!" (not subscribed), and the numbers
 // of the articles read as ranges, "comp.lang.c: 1-120,123,125-130".
-// Reading never fails as a whole: a line that can not be read is kept as a
-// problem with its number, and the other lines still count.
+// A line that can not be read is kept as a problem with its number, and
+// the other lines still count; only a text that is no .newsrc at all (see
+// Refusal) is refused as a whole.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "store/ReadRanges.h"
@@ -23,16 +25,26 @@ class Newsrc {
     std::string text;  // what is wrong with it
   };
 
-  // A longer line is a problem, and its ranges are not looked at.
-  static constexpr size_t kMaxLine = size_t(1) << 20;
+  // What no .newsrc holds: a longer line, or more lines that can not be
+  // read (a file of something else, given by mistake).
+  static constexpr size_t kMaxLine = size_t(64) << 10;
+  static constexpr size_t kMostProblems = 1000;
+
+  // Reads a .newsrc that comes in pieces, cut anywhere (below).
+  class Reader;
 
   // Lines end in "\n" or "\r\n"; blank lines are skipped. A group name
-  // must be usable as a folder name (IsSafeName); a group listed twice
-  // keeps its first line.
+  // must be usable as a folder name (IsSafeName) and hold no control
+  // character; a group listed twice keeps its first line.
   static Newsrc Parse(std::string_view text);
 
   const std::vector<Group>& Groups() const { return groups_; }
   const std::vector<Problem>& Problems() const { return problems_; }
+  // Why the text is no .newsrc at all, and then it holds neither groups nor
+  // problems: bytes of a binary file (a control character other than tab,
+  // CR or LF), a line longer than kMaxLine, or more than kMostProblems
+  // lines that can not be read. "" for a .newsrc.
+  const std::string& Refusal() const { return refusal_; }
   void Add(Group group) { groups_.push_back(std::move(group)); }
 
   // Every group as one line, "name: ranges" or "name!"; "name:" without
@@ -49,4 +61,24 @@ class Newsrc {
 
   std::vector<Group> groups_;
   std::vector<Problem> problems_;
+  std::string refusal_;
+};
+
+// Once the text is refused the rest is not looked at, so that a large file
+// of something else costs little.
+class Newsrc::Reader {
+ public:
+  void Feed(std::string_view bytes);
+  bool Refused() const { return !newsrc_.refusal_.empty(); }
+  // What was read; the last line may lack its line end.
+  Newsrc Finish();
+
+ private:
+  void TakeLine(std::string_view line);
+  void Refuse(std::string why);
+
+  Newsrc newsrc_;
+  std::string pending_;
+  size_t number_ = 0;
+  std::unordered_set<std::string> seen_;
 };

@@ -113,7 +113,6 @@ TEST(NewsrcTest, LinesThatCanNotBeReadAreProblemsAndTheOthersStillCount) {
       {"comp.lang.c: 9-3", "comp.lang.c: the range \"9-3\" runs backwards"},
       {"comp.lang.c: 1-9223372036854775808", "comp.lang.c: \"1-9223372036854775808\" is no article number or range"},
       {"comp.lang.c: 99999999999999999999999", "comp.lang.c: \"99999999999999999999999\" is no article number or range"},
-      {"comp.lang.c: 1," + std::string(Newsrc::kMaxLine, '1'), "the line is longer than 1048576 bytes"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line.substr(0, 60));
@@ -125,6 +124,63 @@ TEST(NewsrcTest, LinesThatCanNotBeReadAreProblemsAndTheOthersStillCount) {
     EXPECT_EQ(newsrc.Groups()[0].name, "first.group");
     EXPECT_EQ(newsrc.Groups()[1].name, "last.group");
   }
+}
+
+// A file that is no .newsrc is refused whole, with its groups: a binary
+// file, or text of another kind, holds names nobody wants subscribed.
+TEST(NewsrcTest, AFileThatIsNoNewsrcIsRefusedWhole) {
+  std::string manyBad = "good.three: 1\n";
+  for (size_t i = 0; i <= Newsrc::kMostProblems; ++i) manyBad += "no mark here\n";
+  struct Row {
+    const char* what;
+    std::string text;
+    std::string refusal;
+  };
+  const Row rows[] = {
+      {"a NUL", std::string("good.one: 1\nbad\0.group: 1\n", 25), "line 2 holds bytes that no text file has"},
+      {"an escape", "good.one: 1\n\x1b[2J: 1\n", "line 2 holds bytes that no text file has"},
+      {"a DEL", "good.one: 1\ngood.two: 1\ngo\x7fod: 1\n", "line 3 holds bytes that no text file has"},
+      {"a long line", "good.one: 1\ngood.two: 1," + std::string(Newsrc::kMaxLine, '1') + "\n",
+       "line 2 is longer than 64 KiB"},
+      {"a long last line", "good.one: 1\n" + std::string(Newsrc::kMaxLine + 2, 'g'), "line 2 is longer than 64 KiB"},
+      {"many bad lines", manyBad, "more than 1000 of its lines can not be read"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Newsrc newsrc = Newsrc::Parse(row.text);
+    EXPECT_EQ(newsrc.Refusal(), row.refusal);
+    EXPECT_TRUE(newsrc.Groups().empty());
+    EXPECT_TRUE(newsrc.Problems().empty());
+  }
+  // Up to the limits it is a .newsrc: tabs, CR LF, a longest line, as many
+  // bad lines as are allowed.
+  std::string longest = "good.two: ";
+  while (longest.size() < Newsrc::kMaxLine) longest += "1,";
+  ASSERT_EQ(longest.size(), Newsrc::kMaxLine);
+  Newsrc fine = Newsrc::Parse("good.one:\t1\r\n" + longest + "\r\n" + manyBad.substr(0, manyBad.size() - 13));
+  EXPECT_EQ(fine.Refusal(), "");
+  EXPECT_EQ(fine.Groups().size(), 3u);
+  EXPECT_EQ(fine.Problems().size(), Newsrc::kMostProblems);
+}
+
+// However the bytes are cut, the reader finds what the whole text gives.
+TEST(NewsrcTest, ReadInPiecesItIsTheSame) {
+  const std::string text = "a.b: 1-3\r\nc.d!\nbad line\ne.f: 1,5-9\r\ng.h:";
+  Newsrc whole = Newsrc::Parse(text);
+  for (size_t piece : {size_t(1), size_t(2), size_t(5), size_t(11)}) {
+    SCOPED_TRACE(piece);
+    Newsrc::Reader reader;
+    for (size_t at = 0; at < text.size(); at += piece) reader.Feed(std::string_view(text).substr(at, piece));
+    Newsrc read = reader.Finish();
+    EXPECT_EQ(read.Text(), whole.Text());
+    ASSERT_EQ(read.Problems().size(), 1u);
+    EXPECT_EQ(read.Problems()[0].line, 3u);
+  }
+  Newsrc::Reader reader;
+  reader.Feed("a.b: 1\n\x01");
+  EXPECT_TRUE(reader.Refused());
+  reader.Feed("c.d: 1\n");
+  EXPECT_TRUE(reader.Finish().Groups().empty());
 }
 
 TEST(NewsrcTest, BlankLinesAreSkippedAndAGroupListedTwiceKeepsItsFirstLine) {

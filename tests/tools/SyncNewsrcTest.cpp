@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "tests/support/SmallDisk.h"
@@ -112,6 +113,57 @@ TEST_F(SyncNewsrcTest, LinesThatCanNotBeReadAreReportedByNumberAndTheRestIsImpor
   EXPECT_EQ(Subscribed(), (std::set<std::string>{"good.one", "good.two", "alt.taken"}));
   EXPECT_EQ(Last("alt.taken"), Int32Bytes(-1));
   EXPECT_FALSE(fs::exists(Home() + "/escape"));
+}
+
+// A file that is no .newsrc (one given by mistake, random bytes) is said
+// in one line and subscribes nothing, however large it is.
+TEST_F(SyncNewsrcTest, AFileThatIsNoNewsrcIsRefusedInOneLineAndSubscribesNothing) {
+  auto randomBytes = [] {
+    std::string random(20 << 20, '\0');
+    uint32 state = 12345;
+    for (char& c : random) c = char((state = state * 1103515245 + 12345) >> 24);
+    return "alt.first: 1\n" + random;
+  };
+  auto prose = [] {
+    std::string text;
+    while (text.size() < (20 << 20)) text += "A line of prose: with a colon, but no group.\n";
+    return text;
+  };
+  auto manyBad = [] {
+    std::string text = "alt.first: 1\n";
+    for (int i = 0; i < 1001; ++i) text += "no mark here\n";
+    return text;
+  };
+  auto longLine = [] { return "alt.first: 1\n" + std::string(70 << 10, 'x') + ": 1\n"; };
+  struct Row {
+    const char* what;
+    std::function<std::string()> text;
+    std::string why;
+  };
+  const Row rows[] = {
+      {"random bytes", randomBytes, "line 2 holds bytes that no text file has"},
+      {"a long line", longLine, "line 2 is longer than 64 KiB"},
+      {"many bad lines", manyBad, "more than 1000 of its lines can not be read"},
+      {"prose", prose, "more than 1000 of its lines can not be read"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    // Written and let go before the tool starts: a child counts the
+    // memory it was forked with.
+    const std::string path = Newsrc(row.text());
+    const size_t size = fs::file_size(path);
+    ToolResult result = Sync({"import-newsrc", "news", path});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "parchlet-sync: " + path + " is not a .newsrc: " + row.why + "; no group was subscribed\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_LT(result.peakKiB, 32 * 1024);
+    EXPECT_TRUE(Subscribed().empty());
+    // Nor is one written into.
+    result = Sync({"export-newsrc", "news", path});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "parchlet-sync: " + path + " is not a .newsrc: " + row.why + "; it was left as it is\n");
+    EXPECT_EQ(fs::file_size(path), size);
+  }
 }
 
 TEST_F(SyncNewsrcTest, ImportProblemsWithTheCommandItself) {

@@ -130,7 +130,7 @@ const std::vector<Command> kCommands = {
      "unbroken range read from article 1 on, so articles above a gap come as unread; running\n"
      "import-newsrc again after \"headers\" marks those read too. --backlog is how far back the\n"
      "first fetch goes for a group with no such range. Lines that can not be read are reported\n"
-     "with their number and left out.",
+     "with their number and left out; a file that is no .newsrc at all is refused whole.",
      2, 2, ImportNewsrcCommand},
     {"export-newsrc", "HOST [FILE]", "write a .newsrc of the groups subscribed from a server",
      "Every group subscribed from HOST with \":\" and the articles read: all numbers up to the\n"

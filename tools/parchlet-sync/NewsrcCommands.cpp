@@ -40,6 +40,28 @@ std::string ReadWhole(const std::string& path) {
   return text;
 }
 
+// Read as it comes, so that a large file that is no .newsrc is refused
+// after its first bad piece, not once it is all in memory.
+Newsrc ReadNewsrc(const std::string& path) {
+  BFile file(path.c_str(), B_READ_ONLY);
+  if (file.InitCheck() != B_OK) throw PLFileError("Can not read " + path + ": " + StatusText(file.InitCheck()));
+  Newsrc::Reader reader;
+  char buffer[65536];
+  ssize_t got = 0;
+  off_t total = 0;
+  while (!reader.Refused() && (got = file.Read(buffer, sizeof buffer)) > 0) {
+    if ((total += got) > kMaxNewsrc) throw PLFileError(path + " is too large for a .newsrc");
+    reader.Feed(std::string_view(buffer, size_t(got)));
+  }
+  if (!reader.Refused() && got < 0) throw PLFileError("Can not read " + path + ": " + StatusText(status_t(got)));
+  return reader.Finish();
+}
+
+void CheckIsNewsrc(const std::string& path, const Newsrc& newsrc, const char* consequence) {
+  if (!newsrc.Refusal().empty())
+    throw PLFileError(path + " is not a .newsrc: " + newsrc.Refusal() + "; " + consequence);
+}
+
 // In the folder of `path` under a temporary name, then renamed over it:
 // a failure leaves the file that was there as it was. A link (a .newsrc
 // kept with the user's other dot files) stays, and its target is replaced.
@@ -142,7 +164,8 @@ void ImportNewsrcCommand(SyncSession& session, const Arguments& arguments) {
   const std::string server = KnownServer(arguments.words[0]);
   const std::string& path = arguments.words[1];
   int32 backlog = BacklogArgument(arguments.backlog);
-  Newsrc newsrc = Newsrc::Parse(ReadWhole(path));
+  Newsrc newsrc = ReadNewsrc(path);
+  CheckIsNewsrc(path, newsrc, "no group was subscribed");
   for (const Newsrc::Problem& problem : newsrc.Problems())
     session.Output().Error(path + " line " + std::to_string(problem.line) + ": " + problem.text + "; left out");
   if (!newsrc.Problems().empty()) session.SetFailed();
@@ -174,7 +197,9 @@ void ExportNewsrcCommand(SyncSession& session, const Arguments& arguments) {
   const std::string& path = arguments.words[1];
   if (!BEntry(path.c_str(), true).Exists()) return WriteWhole(path, Exported(server, Newsrc()).Text());
   std::string before = ReadWhole(path);
-  WriteWhole(path, Exported(server, Newsrc::Parse(before)).MergedInto(before));
+  Newsrc other = Newsrc::Parse(before);
+  CheckIsNewsrc(path, other, "it was left as it is");
+  WriteWhole(path, Exported(server, other).MergedInto(before));
 }
 
 void ExpireCommand(SyncSession& session, const Arguments& arguments) {
