@@ -34,8 +34,8 @@ void ReadAttributes(const NewsFile& file, ArticleRecord* record) {
   record->lines = file.Lines().value_or(record->lines);
   // Earlier versions stored the header texts as they came.
   std::optional<std::string> subject = file.Subject(), author = file.Author();
-  record->subject = subject ? mime_text::Header(*subject) : ArticleRecord::kAttributeNotFound;
-  record->author = author ? mime_text::Header(*author) : ArticleRecord::kAttributeNotFound;
+  record->subject = subject ? mime_text::HeaderLine(*subject, NewsFile::kMaxSubject) : ArticleRecord::kAttributeNotFound;
+  record->author = author ? mime_text::HeaderLine(*author, NewsFile::kMaxFrom) : ArticleRecord::kAttributeNotFound;
   record->date = file.Date().value_or(ArticleRecord::kAttributeNotFound);
   record->messageId = file.MsgID();
   record->hasBody = file.HasBody();

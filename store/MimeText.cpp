@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "store/GMimeSetup.h"
+#include "store/TextCut.h"
 
 namespace mime_text {
 
@@ -317,6 +318,22 @@ std::string Header(std::string_view value) {
     i = last + 1;
   }
   return text + Literal(value.substr(done));
+}
+
+std::string HeaderLine(std::string_view value, size_t limit) {
+  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  std::string decoded = Header(value);
+  std::string line;
+  line.reserve(std::min(decoded.size(), limit));
+  // Only a control character is a byte below 0x20 in UTF-8: no byte of a
+  // longer character is.
+  for (char c : decoded) {
+    if (static_cast<unsigned char>(c) < 0x20 && c != '\t') line += kReplacement;
+    else line += c;
+    if (line.size() > limit) break;
+  }
+  line.resize(CutAtCharacter(line, limit).size());
+  return line;
 }
 
 std::string AuthorName(std::string_view from) {

@@ -20,6 +20,10 @@ void Init();
 // one that does not convert, shows its bytes as Latin-1; so do raw bytes
 // that are not UTF-8.
 std::string Header(std::string_view value);
+// The same as a list shows it and an attribute keeps it: one line of
+// text, every control character but tab (a NUL, a line end, an escape)
+// made U+FFFD, at most `limit` bytes and cut on a character boundary.
+std::string HeaderLine(std::string_view value, size_t limit);
 
 // The name of a From header's first address (decoded), or its address
 // when it gives no name; "" when it holds no address.

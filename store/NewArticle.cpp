@@ -47,8 +47,8 @@ void NewArticle::ReadFields() {
     else if (ArticleHeader::SameName(field.name, "Date")) date = &field;
     else if (ArticleHeader::SameName(field.name, "Lines")) lines = &field;
   }
-  if (subject) subject_ = mime_text::Header(subject->value);
-  if (from) from_ = mime_text::Header(from->value);
+  if (subject) subject_ = mime_text::HeaderLine(subject->value, NewsFile::kMaxSubject);
+  if (from) from_ = mime_text::HeaderLine(from->value, NewsFile::kMaxFrom);
   if (date) {
     date_ = date->value;
     when_ = mime_text::Date(date->value);

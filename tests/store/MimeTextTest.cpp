@@ -39,6 +39,36 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"RawUtf8Bytes", "José", "José"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// What a header becomes for the list: one line of text within its cap,
+// whatever the words decode to. A decoded text may be longer than the
+// value (Latin-1 bytes take two in UTF-8).
+TEST(HeaderLines, HoldNoControlCharacterAndStayWithinTheirCap) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  struct Row {
+    const char* what;
+    std::string value;
+    size_t limit;
+    std::string line;
+  };
+  const Row rows[] = {
+      {"a NUL in a word", "=?UTF-8?Q?a=00b?=", 100, "a" + fffd + "b"},
+      {"an escape in a word", "=?UTF-8?B?G1szMW1yZWQ=?=", 100, fffd + "[31mred"},
+      {"a line end in a word", "=?ISO-8859-1?Q?one=0D=0Atwo?=", 100, "one" + fffd + fffd + "two"},
+      {"raw control bytes", "a\x01" "b\x7f", 100, "a" + fffd + "b\x7f"},
+      {"a tab stays", "=?UTF-8?Q?a=09b?=", 100, "a\tb"},
+      {"cut at the cap", std::string(12, 'x'), 10, std::string(10, 'x')},
+      {"cut before a character", std::string(9, 'x') + "\xe9", 10, std::string(9, 'x')},
+      {"Latin-1 that grows", std::string(6, '\xe9'), 10, "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"},
+      {"a replacement at the cap", std::string(8, 'x') + "=?UTF-8?Q?=00?=", 10, std::string(8, 'x')},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::string line = mime_text::HeaderLine(row.value, row.limit);
+    EXPECT_EQ(line, row.line);
+    EXPECT_LE(line.size(), row.limit);
+  }
+}
+
 TEST(MimeDates, ReadTheFormsArticlesUse) {
   EXPECT_EQ(mime_text::Date("Mon, 18 Dec 2023 09:05:07 +0100"), 1702886707);
   EXPECT_EQ(mime_text::Date("18 Dec 2023 08:05:07 GMT"), 1702886707);
