@@ -15,31 +15,20 @@ void CheckSelection(const std::string& server, const std::string& group) {
   if (!IsSafeName(server)) throw PLException("Not a usable server name: \"" + server + "\"");
 }
 
-// A folder whose attributes could not be written is no group; it would
-// only block the next try, so it goes again.
-void WriteAttributes(GroupFolder& folder, const std::string& server) {
-  if (folder.WriteServer(server) != B_OK) {
-    folder.RemoveEmpty();
-    throw PLAttributeError("Cant write attribute PARCH:Server");
-  }
-  if (folder.WriteLastArticle(GroupFolder::kNoArticle) != B_OK) {
-    folder.RemoveEmpty();
-    throw PLAttributeError("Cant write attribute PARCH:LastArticle");
-  }
-}
-
 }  // namespace
 
 void Subscribe(const std::string& server, const std::string& group, int32 backlog) {
   CheckSelection(server, group);
   BDirectory news = alldirs->News();
   if (news.InitCheck() != B_OK) throw PLDirectoryError("Can't find \"News\" directory");
-  GroupFolder folder(news, group);
-  if (folder.Create() != B_OK) throw PLDirectoryError("Could not create directory for newsgroup");
-  WriteAttributes(folder, server);
-  if (backlog != GroupFolder::kDefaultBacklog && folder.WriteBacklog(backlog) != B_OK) {
-    folder.RemoveEmpty();
-    throw PLAttributeError("Could not note how far back the first fetch of " + group + " goes");
+  GroupFolder::Step failed;
+  if (GroupFolder(news, group).CreateGroup(server, backlog, &failed) == B_OK) return;
+  switch (failed) {
+    case GroupFolder::Step::kFolder: throw PLDirectoryError("Could not create directory for newsgroup");
+    case GroupFolder::Step::kLastArticle: throw PLAttributeError("Cant write attribute PARCH:LastArticle");
+    case GroupFolder::Step::kBacklog:
+      throw PLAttributeError("Could not note how far back the first fetch of " + group + " goes");
+    case GroupFolder::Step::kServer: throw PLAttributeError("Cant write attribute PARCH:Server");
   }
 }
 

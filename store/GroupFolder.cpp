@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/storage/Entry.h"
+#include "store/NewsDirs.h"
 #include "store/NewsFile.h"
 #include "store/SafeName.h"
 #include "store/StagedFile.h"
@@ -19,6 +20,68 @@ status_t GroupFolder::Create() {
   if (news_.InitCheck() != B_OK) return news_.InitCheck();
   if (!HasUsableName()) return B_BAD_VALUE;
   return news_.CreateDirectory(group_.c_str(), nullptr);
+}
+
+status_t GroupFolder::CreateGroup(const std::string& server, int32 backlog, Step* failed) {
+  *failed = Step::kFolder;
+  if (news_.InitCheck() != B_OK) return news_.InitCheck();
+  if (!HasUsableName()) return B_BAD_VALUE;
+  if (backlog < kWholeBacklog) {
+    *failed = Step::kBacklog;
+    return B_BAD_VALUE;
+  }
+  StagedFile::RemoveLeftoversOnce(news_);
+  if (IsLeftWithoutAttributes()) {
+    BDirectory folder;
+    if (status_t status = OpenFolder(&folder); status != B_OK) return status;
+    return WriteStart(&folder, server, backlog, failed);
+  }
+  return CreateStaged(server, backlog, failed);
+}
+
+// Empty, without "PARCH:Server", and not the outbox (which lies in the
+// news folder as well, and is empty at first).
+bool GroupFolder::IsLeftWithoutAttributes() const {
+  if (group_ == NewsDirs::kOutboxName || IsGroup()) return false;
+  BDirectory folder;
+  if (OpenFolder(&folder) != B_OK || folder.Rewind() != B_OK) return false;
+  BEntry entry;
+  return folder.GetNextEntry(&entry, false) != B_OK;
+}
+
+status_t GroupFolder::CreateStaged(const std::string& server, int32 backlog, Step* failed) {
+  if (news_.Contains(group_.c_str())) return B_FILE_EXISTS;
+  const std::string staged = StagedFile::NewTemporaryName();
+  BDirectory folder;
+  if (status_t status = news_.CreateDirectory(staged.c_str(), &folder); status != B_OK) return status;
+  status_t status = WriteStart(&folder, server, backlog, failed);
+  if (status == B_OK) {
+    *failed = Step::kFolder;
+    status = news_.RenameEntry(staged.c_str(), group_.c_str(), false);
+  }
+  if (status != B_OK) BEntry(&news_, staged.c_str(), false).Remove();
+  // A file system that can not rename without replacing: made in place,
+  // the server last, so that a cut leaves a folder the next try mends.
+  if (status == B_BAD_VALUE && *failed == Step::kFolder) {
+    if ((status = news_.CreateDirectory(group_.c_str(), &folder)) != B_OK) return status;
+    status = WriteStart(&folder, server, backlog, failed);
+  }
+  return status;
+}
+
+status_t GroupFolder::WriteStart(BDirectory* folder, const std::string& server, int32 backlog, Step* failed) {
+  auto wrote = [](ssize_t result) { return result < 0 ? status_t(result) : B_OK; };
+  int32 none = kNoArticle;
+  *failed = Step::kLastArticle;
+  if (status_t status = wrote(folder->WriteAttr(kAttrLastArticle, B_INT32_TYPE, 0, &none, sizeof none)); status != B_OK)
+    return status;
+  *failed = Step::kBacklog;
+  if (backlog != kDefaultBacklog)
+    if (status_t status = wrote(folder->WriteAttr(kAttrBacklog, B_INT32_TYPE, 0, &backlog, sizeof backlog));
+        status != B_OK)
+      return status;
+  *failed = Step::kServer;
+  return wrote(folder->WriteAttr(kAttrServer, B_STRING_TYPE, 0, server.c_str(), server.size() + 1));
 }
 
 status_t GroupFolder::WriteServer(const std::string& server) {

@@ -32,6 +32,17 @@ class GroupFolder {
   // Makes the folder. B_FILE_EXISTS when the name is taken (by a group of
   // any server, or anything else); B_BAD_VALUE for an unusable name.
   status_t Create();
+  // Subscribes: the folder appears whole or not at all. It is made under a
+  // staged name with "PARCH:LastArticle" = -1, the backlog (unless it is
+  // the default) and "PARCH:Server", and then renamed into place. An empty
+  // folder of that name without "PARCH:Server" (what a subscription killed
+  // in an earlier version left) gets the attributes instead, the server
+  // last. Staged folders of processes that no longer run go at the first
+  // subscription of this process (an import subscribes thousands).
+  // B_FILE_EXISTS when the name is taken otherwise (also by the outbox),
+  // B_BAD_VALUE for an unusable name; `failed` says which step failed.
+  enum class Step { kFolder, kLastArticle, kBacklog, kServer };
+  status_t CreateGroup(const std::string& server, int32 backlog, Step* failed);
   // Writes "PARCH:Server" and then "PARCH:LastArticle" = -1 on the folder
   // made by Create. The first failing write's status, or B_OK.
   status_t WriteServer(const std::string& server);
@@ -92,6 +103,9 @@ class GroupFolder {
 
  private:
   status_t OpenFolder(BDirectory* folder) const;
+  bool IsLeftWithoutAttributes() const;
+  status_t CreateStaged(const std::string& server, int32 backlog, Step* failed);
+  static status_t WriteStart(BDirectory* folder, const std::string& server, int32 backlog, Step* failed);
   status_t CheckOnlyFiles(BDirectory* folder) const;
   status_t RemoveFiles(BDirectory* folder) const;
 

@@ -41,7 +41,7 @@ NewsDirs::NewsDirs() {
   MakePair(settings, "Parchlet", "server", kPrivate, &settings_, &servers_);
   BPath home;
   find_directory(B_USER_DIRECTORY, &home, false);
-  MakePair(home, "News", "out", kShared, &news_, &outbox_);
+  MakePair(home, "News", kOutboxName, kShared, &news_, &outbox_);
   BPath cache;
   if (find_directory(B_USER_CACHE_DIRECTORY, &cache, false) == B_OK) cache_ = cache.Path();
   Index();

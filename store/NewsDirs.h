@@ -13,6 +13,9 @@
 
 class NewsDirs {
  public:
+  // The outbox's name in the news folder: no group may take it.
+  static constexpr const char* kOutboxName = "out";
+
   // Creates whichever folder is missing; existing ones are left as they
   // are. A folder that can be neither found nor made leaves its member
   // unusable (InitCheck() != B_OK). Reports nothing.

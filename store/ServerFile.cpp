@@ -315,9 +315,12 @@ status_t ServerFile::CopySettingsTo(BFile& file) const {
 status_t ServerFile::WriteGroupList(const std::vector<std::string>& names) {
   if (servers_.InitCheck() != B_OK) return servers_.InitCheck();
   if (!HasUsableName()) return B_BAD_VALUE;
-  StagedFile staged(servers_);
+  // What a killed fetch left of a list goes first; the new one has no
+  // name until it is whole, where the file system allows it.
+  StagedFile::RemoveLeftovers(servers_);
+  StagedFile staged(servers_, StagedFile::Unnamed{});
   if (staged.InitCheck() != B_OK) return staged.InitCheck();
-  if (status_t status = MakePrivate(servers_.Path() + "/" + staged.TemporaryName()); status != B_OK) return status;
+  if (status_t status = staged.MakePrivate(); status != B_OK) return status;
   if (Exists()) {
     if (status_t status = CopyLoginTo(staged.File()); status != B_OK) return status;
     if (status_t status = CopySettingsTo(staged.File()); status != B_OK) return status;

@@ -20,8 +20,13 @@ status_t CopyAttribute(const BNode& from, BNode* to, const char* name) {
 }
 }  // namespace
 
+// Without a name until whole where the file system allows it, so that a
+// kill leaves nothing; what an earlier process left under a staged name
+// goes with the first body of the folder.
 StagedArticle::StagedArticle(const BDirectory& folder, const std::string& name)
-    : folder_(folder), name_(name), staged_(folder), status_(staged_.InitCheck()) {}
+    : folder_(folder), name_(name), staged_(folder_, StagedFile::Unnamed{}), status_(staged_.InitCheck()) {
+  StagedFile::RemoveLeftoversOnce(folder_);
+}
 
 void StagedArticle::Append(std::string_view text) {
   if (status_ != B_OK) return;

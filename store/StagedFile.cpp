@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
+#include <set>
+#include <tuple>
 #include <vector>
 
 #include "kit/messaging/Team.h"
@@ -10,18 +13,18 @@
 namespace {
 std::atomic<uint64> counter{0};
 
-// The process id is asked for once: this process never forks to write.
-std::string NewTemporaryName() {
-  static const std::string prefix = std::string(StagedFile::kPrefix) + std::to_string(current_team()) + ".";
-  return prefix + std::to_string(++counter);
-}
-
 // The process id inside a staged name; 0 when there is none.
 team_id OwnerOf(std::string_view name) {
   name.remove_prefix(StagedFile::kPrefix.size());
   return team_id(std::strtol(std::string(name.substr(0, name.find('.'))).c_str(), nullptr, 10));
 }
 }  // namespace
+
+// The process id is asked for once: this process never forks to write.
+std::string StagedFile::NewTemporaryName() {
+  static const std::string prefix = std::string(StagedFile::kPrefix) + std::to_string(current_team()) + ".";
+  return prefix + std::to_string(++counter);
+}
 
 StagedFile::StagedFile(const BDirectory& folder) : folder_(folder) { Create(); }
 
@@ -77,6 +80,8 @@ void StagedFile::Discard() {
   temporary_.clear();
 }
 
+status_t StagedFile::MakePrivate() { return file_.SetPermissions(0600); }
+
 bool StagedFile::IsStagedName(std::string_view name) { return name.substr(0, kPrefix.size()) == kPrefix; }
 
 void StagedFile::RemoveLeftovers(const BDirectory& folder) {
@@ -86,9 +91,23 @@ void StagedFile::RemoveLeftovers(const BDirectory& folder) {
   char name[B_FILE_NAME_LENGTH];
   listing.Rewind();
   while (listing.GetNextEntry(&entry, false) == B_OK) {
-    if (entry.GetName(name) != B_OK || !IsStagedName(name) || !entry.IsFile()) continue;
+    if (entry.GetName(name) != B_OK || !IsStagedName(name) || !(entry.IsFile() || entry.IsDirectory())) continue;
     team_id owner = OwnerOf(name);
     if (owner != current_team() && !is_team_running(owner)) stale.emplace_back(name);
   }
   for (const std::string& leftover : stale) BEntry(&folder, leftover.c_str(), false).Remove();
+}
+
+void StagedFile::RemoveLeftoversOnce(const BDirectory& folder) {
+  static std::mutex mutex;
+  // The path as well: a folder removed and made again may get the same
+  // node number.
+  static std::set<std::tuple<uint64, uint64, std::string>> done;
+  node_stat info;
+  if (folder.GetStat(&info) != B_OK) return;
+  {
+    std::lock_guard lock(mutex);
+    if (!done.insert({info.device, info.inode, folder.Path()}).second) return;
+  }
+  RemoveLeftovers(folder);
 }

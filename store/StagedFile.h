@@ -2,7 +2,8 @@
 // temporary name inside the folder it belongs to and renamed into place
 // when complete; dropped before that, it leaves nothing behind. Files left
 // by a process that was killed carry its id in their name and are removed
-// by the next RemoveLeftovers of that folder.
+// by the next RemoveLeftovers of that folder. A staged folder (a new group)
+// is named the same way.
 #pragma once
 
 #include <optional>
@@ -44,9 +45,21 @@ class StagedFile {
   // Removes the temporary file now.
   void Discard();
 
+  // Only the user may read the file, whatever the umask (a login, a
+  // pending article). B_OK or why not.
+  status_t MakePrivate();
+
   static bool IsStagedName(std::string_view name);
-  // Removes the staged files of processes that no longer run.
+  // A staged name of this process that is not used yet: for a staged
+  // folder as well.
+  static std::string NewTemporaryName();
+  // Removes the staged files (and empty staged folders) of processes that
+  // no longer run, found from their names alone.
   static void RemoveLeftovers(const BDirectory& folder);
+  // The same, once per folder in the life of this process: for writes
+  // that come often (a body each), where listing the folder each time
+  // would cost more than the write.
+  static void RemoveLeftoversOnce(const BDirectory& folder);
 
  private:
   void Create();

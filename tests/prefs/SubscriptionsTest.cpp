@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
+
+#include "store/StagedFile.h"
 
 #include "tests/prefs/NewsHome.h"
 
@@ -48,6 +51,41 @@ TEST_F(SubscriptionsTest, NamesThatAreNoPlainEntryAreRefused) {
   EXPECT_FALSE(fs::exists(NewsPath("a")));
   EXPECT_TRUE(Subscribed().empty());
   EXPECT_FALSE(disk::Xattr(OutboxPath(), "PARCH:Server"));
+}
+
+// A subscription killed in an earlier version left the folder without its
+// attributes; the next subscription gives them to it. A folder that holds
+// anything is someone else's and stays as it is.
+TEST_F(SubscriptionsTest, AFolderLeftWithoutAttributesIsMendedByTheNextSubscription) {
+  fs::create_directory(NewsPath("comp.lang.c"));
+  prefs::Subscribe("news", "comp.lang.c", 100);
+  EXPECT_EQ(Subscribed(), Names{"comp.lang.c"});
+  EXPECT_EQ(GroupFolder(alldirs->News(), "comp.lang.c").Server(), "news");
+  EXPECT_EQ(GroupFolder(alldirs->News(), "comp.lang.c").LastArticle(), GroupFolder::kNoArticle);
+  EXPECT_EQ(GroupFolder(alldirs->News(), "comp.lang.c").Backlog(), 100);
+
+  fs::create_directory(NewsPath("alt.kept"));
+  disk::Write(NewsPath("alt.kept/notes"), "mine");
+  ExpectRaised<PLDirectoryError>([] { prefs::Subscribe("news", "alt.kept"); },
+                                 "Could not create directory for newsgroup");
+  EXPECT_FALSE(disk::Xattr(NewsPath("alt.kept"), "PARCH:Server"));
+  EXPECT_FALSE(disk::Xattr(NewsPath("alt.kept"), "PARCH:LastArticle"));
+  EXPECT_EQ(disk::Read(NewsPath("alt.kept/notes")), "mine");
+}
+
+// The folder is made under a staged name and renamed whole; staged ones of
+// processes that no longer run go with the next subscription.
+TEST_F(SubscriptionsTest, AGroupFolderAppearsWholeAndStagedOnesOfDeadProcessesGo) {
+  const std::string dead = std::string(StagedFile::kPrefix) + "99999999.4";
+  const std::string running = std::string(StagedFile::kPrefix) + "1.4";
+  fs::create_directory(NewsPath(dead));
+  disk::SetXattr(NewsPath(dead), "PARCH:LastArticle", std::string(4, '\xff'));
+  fs::create_directory(NewsPath(running));
+  prefs::Subscribe("news", "comp.lang.c");
+  std::set<std::string> entries;
+  for (const auto& entry : fs::directory_iterator(NewsPath())) entries.insert(entry.path().filename());
+  EXPECT_EQ(entries, (std::set<std::string>{"comp.lang.c", "out", running}));
+  EXPECT_EQ(Subscribed(), Names{"comp.lang.c"});
 }
 
 TEST_F(SubscriptionsTest, NothingSelected) {

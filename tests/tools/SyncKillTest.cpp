@@ -1,8 +1,8 @@
 // parchlet-sync killed with SIGKILL at a spread of moments during headers,
-// body, bodies, post and send: whatever moment it dies at, the store shows
-// only whole articles, each article file is the old one or the whole new
-// one, no cut body counts as stored, no cut article is sent, and no
-// article reaches the server twice.
+// body, bodies, subscribe, import-newsrc, post and send: whatever moment it
+// dies at, the store shows only whole articles and whole groups, each
+// article file is the old one or the whole new one, no cut body counts as
+// stored, no cut article is sent, and no article reaches the server twice.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -111,6 +111,23 @@ class SyncKillTest : public ToolHomeTest {
   }
 
   void KillHeadersAnywhere(const ScriptedServer& server, int articles);
+
+  // Every folder a list shows (all but the hidden staged ones) is the
+  // outbox or a whole group: one without its attributes would block the
+  // group for ever.
+  void ExpectOnlyWholeGroups() const {
+    std::vector<std::string> broken;
+    for (const auto& entry : fs::directory_iterator(NewsPath())) {
+      std::string name = entry.path().filename();
+      if (name == "out" || name[0] == '.') continue;
+      if (!disk::Xattr(entry.path(), "PARCH:Server") || !disk::Xattr(entry.path(), "PARCH:LastArticle"))
+        broken.push_back(name);
+    }
+    EXPECT_TRUE(broken.empty()) << broken.size() << " without attributes, the first " << broken.front();
+  }
+  void ExpectNothingStaged() const {
+    for (const std::string& name : Entries(NewsPath())) EXPECT_NE(name[0], '.') << name;
+  }
 
   std::vector<std::string> Entries(const std::string& folder) const {
     std::vector<std::string> names;
@@ -250,8 +267,7 @@ TEST_F(SyncKillTest, ABodyKilledAnywhereIsNeverLocalUntilWhole) {
   EXPECT_TRUE(SyncOk({"body", "--keep-unread", kGroup, "art1@example.net"}) == body);
   EXPECT_TRUE(disk::Read(path) == header + "\n" + body) << "the body is not stored exactly once";
   EXPECT_EQ(disk::Xattr(path, "PARCH:location"), Nul("local"));
-  // What the killed runs left half-written goes with the next fetch.
-  SyncOk({"headers"});
+  // Nothing the killed runs half wrote is left after the next body.
   EXPECT_EQ(Entries(GroupPath()), std::vector<std::string>{"art1@example.net"});
 }
 
@@ -291,6 +307,55 @@ TEST_F(SyncKillTest, BodiesKilledAnywhereLeaveEachArticleOldOrWhole) {
   for (int n = 1; n <= kArticles; ++n) EXPECT_TRUE(disk::Read(path(n)) == HeaderLines(n) + "\n" + body) << n;
   std::vector<std::string> names = Entries(GroupPath());
   EXPECT_EQ(names.size(), size_t(kArticles)) << "a leftover of a killed run";
+}
+
+TEST_F(SyncKillTest, SubscribeKilledAnywhereLeavesAWholeGroupOrNone) {
+  SyncOk({"add-server", "news"});
+  const std::vector<std::string> subscribe{"subscribe", "--force", "--backlog", "100", "news", kGroup};
+  std::chrono::milliseconds run = Duration(subscribe);
+  fs::remove_all(GroupPath());
+  int killed = 0;
+  for (std::chrono::milliseconds moment : Moments(run, 25)) {
+    SCOPED_TRACE(moment.count());
+    killed += KillDuring(subscribe, moment);
+    ExpectOnlyWholeGroups();
+    if (fs::exists(GroupPath())) {
+      EXPECT_EQ(disk::Xattr(GroupPath(), "PARCH:Backlog"), std::string("d\0\0\0", 4));
+      fs::remove_all(GroupPath());
+    }
+  }
+  EXPECT_GE(killed, 5) << "too few kills landed inside a run";
+  SyncOk(subscribe);
+  ExpectOnlyWholeGroups();
+  ExpectNothingStaged();
+  EXPECT_EQ(SyncOk({"subscriptions"}), std::string(kGroup) + "\n");
+}
+
+TEST_F(SyncKillTest, ImportNewsrcKilledAnywhereLeavesOnlyWholeGroups) {
+  SyncOk({"add-server", "news"});
+  constexpr int kGroups = 1500;
+  std::string text;
+  for (int i = 0; i < kGroups; ++i) text += "kill.group" + std::to_string(i) + ": 1-" + std::to_string(i + 1) + "\n";
+  const std::string newsrc = Home() + "/newsrc";
+  disk::Write(newsrc, text);
+  const std::vector<std::string> import{"import-newsrc", "news", newsrc};
+  std::chrono::milliseconds run = Duration(import);
+  for (const std::string& name : Entries(NewsPath()))
+    if (name != "out") fs::remove_all(NewsPath(name));
+
+  int killed = 0;
+  for (std::chrono::milliseconds moment : Moments(run, 12)) {
+    SCOPED_TRACE(moment.count());
+    killed += KillDuring(import, moment);
+    ExpectOnlyWholeGroups();
+  }
+  EXPECT_GE(killed, 3) << "too few kills landed inside a run";
+  // The next import takes the groups that were not subscribed yet.
+  SyncOk(import);
+  ExpectOnlyWholeGroups();
+  ExpectNothingStaged();
+  EXPECT_EQ(Entries(NewsPath()).size(), size_t(kGroups) + 1);
+  EXPECT_EQ(disk::Xattr(NewsPath("kill.group99"), "PARCH:LastArticle"), std::string("d\0\0\0", 4));
 }
 
 TEST_F(SyncKillTest, APostKilledAnywhereLeavesNoCutArticleToSend) {
