@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/storage/Entry.h"
+#include "store/ArticleName.h"
 #include "store/NewsDirs.h"
 #include "store/NewsFile.h"
 #include "store/SafeName.h"
@@ -181,11 +182,12 @@ int32 GroupFolder::LowestArticle() const {
 std::string GroupFolder::ArticleWithMsgID(const std::string& id) const {
   BDirectory folder;
   if (id.empty() || OpenFolder(&folder) != B_OK) return "";
-  std::string name = id;
-  std::replace(name.begin(), name.end(), '/', '_');
-  if (!IsSafeName(name) || !BEntry(&folder, name.c_str(), false).IsFile()) return "";
-  NewsFile file(&folder, name.c_str(), B_READ_ONLY);
-  return file.InitCheck() == B_OK && file.MsgID() == id ? name : "";
+  for (const std::string& name : {article_name::ForId(id), article_name::TwinOf(id)}) {
+    if (!IsSafeName(name) || !BEntry(&folder, name.c_str(), false).IsFile()) continue;
+    NewsFile file(&folder, name.c_str(), B_READ_ONLY);
+    if (file.InitCheck() == B_OK && file.MsgID() == id) return name;
+  }
+  return "";
 }
 
 std::string GroupFolder::ArticleWithNumber(int32 number) const {

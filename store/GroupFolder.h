@@ -72,10 +72,10 @@ class GroupFolder {
   std::vector<std::string> ArticleNames() const;
   // The name of the stored article with this message-id (without angle
   // brackets); "" when none has it. Header retrieval names every article
-  // after its message-id ("/" made "_"), so that file is the one to look
-  // at, and its "PARCH:msgid" attribute must be the id: two ids can give
-  // one name. Reading every file's attribute instead would take a second
-  // for 100 000 articles.
+  // after its message-id (article_name), so that file and its twin are the
+  // ones to look at, and the file's "PARCH:msgid" attribute must be the id:
+  // two ids can give one name. Reading every file's attribute instead
+  // would take a second for 100 000 articles.
   std::string ArticleWithMsgID(const std::string& id) const;
   // The name of the stored article with this number on the group's server;
   // "" when none has it.

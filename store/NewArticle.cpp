@@ -8,6 +8,7 @@
 #include "kit/storage/Directory.h"
 #include "kit/storage/Entry.h"
 #include "store/ArticleHeader.h"
+#include "store/ArticleName.h"
 #include "store/MimeText.h"
 #include "store/NewsFile.h"
 #include "store/StagedFile.h"
@@ -57,15 +58,24 @@ void NewArticle::ReadFields() {
 }
 
 // The file goes into place only if the name is free; a taken name is
-// looked at then, which is rare, instead of before every article.
+// looked at then, which is rare, instead of before every article. A name
+// that holds another message-id leaves the article its twin name.
 status_t NewArticle::Store(const BDirectory& folder, const std::string& name) const {
   StagedFile staged(folder, StagedFile::Unnamed{});
   if (staged.InitCheck() != B_OK) return staged.InitCheck();
   if (status_t status = Write(&staged.File()); status != B_OK) return status;
-  status_t status = staged.Commit(name, false);
-  if (status == B_FILE_EXISTS && HoldsBrokenArticle(folder, name)) status = staged.Commit(name, true);
-  // Stored before, or made meanwhile by another fetch of the same article.
+  status_t status = Place(&staged, folder, name);
+  if (status == B_FILE_EXISTS && Holder(folder, name) == Taken::kOtherArticle)
+    status = Place(&staged, folder, article_name::TwinOf(id_));
+  // Stored before, or made meanwhile by another fetch of the same article
+  // (or, beyond all odds, a twin name taken too).
   return status == B_FILE_EXISTS ? B_OK : status;
+}
+
+status_t NewArticle::Place(StagedFile* staged, const BDirectory& folder, const std::string& name) const {
+  status_t status = staged->Commit(name, false);
+  if (status == B_FILE_EXISTS && Holder(folder, name) == Taken::kBroken) status = staged->Commit(name, true);
+  return status;
 }
 
 status_t NewArticle::Write(NewsFile* file) const {
@@ -95,11 +105,13 @@ status_t NewArticle::WriteFieldAttributes(NewsFile* file) const {
   return Checked(file->SetTimes(fetched_, when_), status);
 }
 
-// Anything but a plain file is left alone, as a whole article is; a file
+// Anything but a plain file is left alone, as this article is; a file
 // without number or message-id was cut short by an earlier version.
-bool NewArticle::HoldsBrokenArticle(const BDirectory& folder, const std::string& name) {
+NewArticle::Taken NewArticle::Holder(const BDirectory& folder, const std::string& name) const {
   BEntry entry(&folder, name.c_str(), false);
-  if (!entry.IsFile()) return false;
+  if (!entry.IsFile()) return Taken::kThisArticle;
   NewsFile file(&entry, B_READ_ONLY);
-  return file.InitCheck() == B_OK && !file.IsWhole();
+  if (file.InitCheck() != B_OK) return Taken::kThisArticle;
+  if (!file.IsWhole()) return Taken::kBroken;
+  return file.MsgID() == id_ ? Taken::kThisArticle : Taken::kOtherArticle;
 }

@@ -12,6 +12,7 @@
 #include "kit/messaging/SupportDefs.h"
 
 class BDirectory;
+class StagedFile;
 
 class NewArticle {
  public:
@@ -22,8 +23,9 @@ class NewArticle {
   // Stores the article under `name` in `folder`. B_OK when it is stored or
   // was already (an article met again keeps its file: its body, state and
   // location stay); a file left without number or message-id by an earlier
-  // version is replaced. Otherwise the failing step's status, and nothing
-  // of the article is left.
+  // version is replaced; a name that holds another message-id's article
+  // leaves this one the twin name (article_name). Otherwise the failing
+  // step's status, and nothing of the article is left.
   status_t Store(const BDirectory& folder, const std::string& name) const;
 
   const std::string& Headers() const { return headers_; }
@@ -32,7 +34,9 @@ class NewArticle {
   void ReadFields();
   status_t Write(class NewsFile* file) const;
   status_t WriteFieldAttributes(NewsFile* file) const;
-  static bool HoldsBrokenArticle(const BDirectory& folder, const std::string& name);
+  enum class Taken { kThisArticle, kOtherArticle, kBroken };
+  status_t Place(StagedFile* staged, const BDirectory& folder, const std::string& name) const;
+  Taken Holder(const BDirectory& folder, const std::string& name) const;
 
   std::string group_;
   int32 number_;

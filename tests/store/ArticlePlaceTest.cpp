@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "kit/storage/Directory.h"
+#include "store/ArticleName.h"
 #include "store/GroupFolder.h"
+#include "store/NewArticle.h"
 #include "store/NewsFile.h"
+#include "store/SafeName.h"
 #include "tests/support/DiskHelpers.h"
 #include "tests/support/TempHome.h"
 
@@ -87,6 +91,54 @@ TEST_F(ArticlePlaceTest, SearchesGroupFoldersOnly) {
   EXPECT_FALSE(ArticlePlace::Find(news_, "mine@example.net"));
   EXPECT_FALSE(ArticlePlace::Find(news_, "s@example.net"));
   EXPECT_FALSE(ArticlePlace::Find(news_, "sub@example.net"));
+}
+
+// Two message-ids that give one file name: whichever comes first keeps
+// the name, the other takes its twin name; each is found by its id, and
+// meeting either again stores nothing new.
+TEST_F(ArticlePlaceTest, TwoIdsOfOneNameAreBothStoredAndBothFound) {
+  for (bool slashFirst : {true, false}) {
+    SCOPED_TRACE(slashFirst);
+    fs::remove_all(newsPath_ + "/g");
+    MakeGroup("g");
+    BDirectory folder((newsPath_ + "/g").c_str());
+    const std::string slash = "a/b@c", underscore = "a_b@c";
+    const std::string first = slashFirst ? slash : underscore, second = slashFirst ? underscore : slash;
+    auto store = [&](const std::string& id, int32 number) {
+      return NewArticle("g", number, id, "Subject: " + id + "\nMessage-ID: <" + id + ">\n", 0).Store(folder, "a_b@c");
+    };
+    ASSERT_EQ(store(first, 1), B_OK);
+    ASSERT_EQ(store(second, 2), B_OK);
+    ASSERT_EQ(store(first, 1), B_OK);
+    ASSERT_EQ(store(second, 2), B_OK);
+
+    GroupFolder group(news_, "g");
+    std::vector<std::string> names = group.ArticleNames();
+    std::sort(names.begin(), names.end());
+    const std::string twin = article_name::TwinOf(second);
+    EXPECT_EQ(names, (std::vector<std::string>{"a_b@c", twin}));
+    EXPECT_EQ(group.ArticleWithMsgID(first), "a_b@c");
+    EXPECT_EQ(group.ArticleWithMsgID(second), twin);
+    EXPECT_EQ(NewsFile((newsPath_ + "/g/" + twin).c_str(), B_READ_ONLY).MsgID(), second);
+    EXPECT_EQ(disk::Read(newsPath_ + "/g/" + twin), "Subject: " + second + "\nMessage-ID: <" + second + ">\n");
+    std::optional<ArticlePlace> found = ArticlePlace::Find(news_, second);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->fileName, twin);
+  }
+}
+
+// A twin name stays a file name: no "/", within the longest name, and never
+// one that a message-id gives.
+TEST_F(ArticlePlaceTest, TwinNamesAreFileNamesNoIdGives) {
+  for (const std::string& id : {std::string("a/b@c"), std::string(250, 'x') + "@c", std::string(300, '/')}) {
+    std::string twin = article_name::TwinOf(id);
+    EXPECT_TRUE(IsSafeName(twin)) << twin;
+    EXPECT_LE(twin.size(), 255u);
+    EXPECT_EQ(twin.find('/'), std::string::npos);
+    EXPECT_NE(twin.find('>'), std::string::npos);
+    EXPECT_EQ(twin, article_name::TwinOf(id)) << "the same every time";
+  }
+  EXPECT_NE(article_name::TwinOf("a/b@c"), article_name::TwinOf("a_b@c"));
 }
 
 }  // namespace

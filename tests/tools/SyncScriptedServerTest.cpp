@@ -124,6 +124,31 @@ TEST_F(SyncScriptedServerTest, HeadersThenBodyFillTheGroupFolder) {
   EXPECT_EQ(disk::Read(second), "Subject: Second\n\nThe body\n.dotted\n");
 }
 
+// "<a/b@c>" and "<a_b@c>" give one file name: the second takes its twin
+// name, and each file's body comes by its own message-id.
+TEST_F(SyncScriptedServerTest, TwoMessageIdsOfOneFileNameAreBothStoredAndBothFetched) {
+  ScriptedServer server({
+      {"GROUP misc.test", Reply::Line("211 2 1 2 misc.test")},
+      {"HEAD 1", Reply::Text(Head(1, "a/b@c", "Slash"))},
+      {"HEAD 2", Reply::Text(Head(2, "a_b@c", "Underscore"))},
+      {"ARTICLE <a/b@c>", Reply::Text("220 1 <a/b@c> article\nSubject: Slash\n\nBy slash\n.")},
+      {"ARTICLE <a_b@c>", Reply::Text("220 2 <a_b@c> article\nSubject: Underscore\n\nBy underscore\n.")},
+  });
+  AddServer(server);
+  Subscribe(server, "misc.test");
+  SyncOk({"headers"});
+  Lines names;
+  for (const auto& entry : fs::directory_iterator(NewsPath("misc.test"))) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[0], "a_b@c");
+  EXPECT_EQ(names[1].rfind("a_b@c>", 0), 0u) << names[1];
+  EXPECT_EQ(disk::Xattr(NewsPath("misc.test/" + names[0]), "PARCH:msgid"), std::string("a/b@c\0", 6));
+  EXPECT_EQ(disk::Xattr(NewsPath("misc.test/" + names[1]), "PARCH:msgid"), std::string("a_b@c\0", 6));
+  EXPECT_EQ(SyncOk({"body", "misc.test", names[1], names[0]}),
+            "==> " + names[1] + ": Underscore <==\nBy underscore\n\n==> a_b@c: Slash <==\nBy slash\n");
+}
+
 // Several files: one connection, the bodies printed in the order given,
 // each after a line naming it; one the server refuses is told of and the
 // others still come.
