@@ -9,6 +9,7 @@
 #include "store/GroupFlags.h"
 #include "store/KnownCapabilities.h"
 #include "store/NewsDirs.h"
+#include "store/SafeName.h"
 #include "store/ServerFile.h"
 
 namespace prefs {
@@ -70,6 +71,8 @@ bool AddServer(const std::string& typed, ServerSecurity security) {
   if (named.tls) security = ServerSecurity::kTls;
   ServerFile file(ServerFolder("Could not find the server settings folder"), named.name);
   CheckUsable(file);
+  // A server added by an earlier version with such a name can still go.
+  if (HoldsControlCharacter(named.name)) throw PLFileError("Not a usable server name: \"" + named.name + "\"");
   status_t status = file.Create();
   if (status == B_FILE_EXISTS) return false;
   if (status != B_OK)

@@ -12,7 +12,9 @@ namespace {
 void CheckSelection(const std::string& server, const std::string& group) {
   if (server.empty()) throw PLException("Nothing selected in serverlist");
   if (group.empty()) throw PLException("Nothing selected in grouplist");
-  if (!IsSafeName(server)) throw PLException("Not a usable server name: \"" + server + "\"");
+  if (!IsSafeName(server) || HoldsControlCharacter(server))
+    throw PLException("Not a usable server name: \"" + server + "\"");
+  if (HoldsControlCharacter(group)) throw PLException("Not a usable group name: \"" + group + "\"");
 }
 
 }  // namespace

@@ -16,3 +16,14 @@ bool IsSafeName(std::string_view name) {
 bool IsSafeName(const char* name) {
   return name != nullptr && IsSafeName(std::string_view(name));
 }
+
+bool HoldsControlCharacter(std::string_view name) {
+  for (size_t i = 0; i < name.size(); ++i) {
+    auto byte = static_cast<unsigned char>(name[i]);
+    if (byte < 0x20 || byte == 0x7f) return true;
+    if (byte == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) < 0xA0 &&
+        static_cast<unsigned char>(name[i + 1]) >= 0x80)
+      return true;
+  }
+  return false;
+}

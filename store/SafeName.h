@@ -9,3 +9,9 @@
 // "/" or NUL bytes, at most 255 bytes long, and not a staged file's name.
 bool IsSafeName(std::string_view name);
 bool IsSafeName(const char* name);
+
+// True when `name` holds a control character: C0 (a NUL, a line end, an
+// escape, a tab), DEL, or a C1 control written in UTF-8. Such a name from a
+// server or typed by mistake would be shown as something else, or steer a
+// terminal; no group or server is named so.
+bool HoldsControlCharacter(std::string_view name);

@@ -45,9 +45,12 @@ status_t WriteAll(BFile& file, const std::string& bytes) {
   return written < 0 ? status_t(written) : B_DEVICE_FULL;
 }
 
+// A name with a control character in it is left out: no group is named
+// so, and shown it would steer a terminal or hide in a window.
 status_t WriteNames(BFile& file, const std::vector<std::string>& names) {
   std::string chunk;
   for (const std::string& name : names) {
+    if (HoldsControlCharacter(name)) continue;
     chunk.append(name).push_back('\n');
     if (chunk.size() < kWriteChunk) continue;
     if (status_t status = WriteAll(file, chunk); status != B_OK) return status;

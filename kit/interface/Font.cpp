@@ -16,7 +16,8 @@ void BFont::SetSize(float points) {
 }
 
 float BFont::StringWidth(std::string_view text) const {
-  return float(QFontMetricsF(font_).horizontalAdvance(ToQString(text)));
+  // Measured as DrawString shows it.
+  return float(QFontMetricsF(font_).horizontalAdvance(ToShownQString(text)));
 }
 
 float BFont::StringWidth(const char* text) const {

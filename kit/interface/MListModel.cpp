@@ -15,7 +15,7 @@ QVariant MListModel::data(const QModelIndex& index, int role) const {
   BListItem* item = At(index.row());
   if (!item) return QVariant();
   if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
-    if (auto* text = dynamic_cast<BStringItem*>(item)) return ToQString(text->Text());
+    if (auto* text = dynamic_cast<BStringItem*>(item)) return ToShownQString(text->Text());
   }
   return QVariant();
 }

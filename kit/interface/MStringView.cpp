@@ -2,13 +2,13 @@
 
 #include "kit/interface/QtConvert.h"
 
-MStringView::MStringView(const char* text) : QLabel(ToQString(text)) {
+MStringView::MStringView(const char* text) : QLabel(ToShownQString(text ? text : "", true)) {
   // Status texts quote servers and files: show them as they are.
   setTextFormat(Qt::PlainText);
   SetAlignment(B_ALIGN_LEFT);
 }
 
-void MStringView::SetText(const char* text) { setText(ToQString(text)); }
+void MStringView::SetText(const char* text) { setText(ToShownQString(text ? text : "", true)); }
 
 std::string MStringView::Text() const { return FromQString(text()); }
 

@@ -12,6 +12,19 @@ QString ToQString(std::string_view bytes) {
 
 QString ToQString(const char* text) { return text ? ToQString(std::string_view(text)) : QString(); }
 
+QString ToShownQString(std::string_view bytes, bool keepLineEnds) {
+  QString text = ToQString(bytes);
+  for (QChar& c : text) {
+    char16_t code = c.unicode();
+    if (code == u'\t') c = u' ';
+    else if (code == u'\n' && keepLineEnds) continue;
+    else if (code < 0x20) c = QChar(char16_t(0x2400 + code));
+    else if (code == 0x7f) c = QChar(char16_t(0x2421));
+    else if (code >= 0x80 && code < 0xa0) c = QChar(char16_t(0xfffd));
+  }
+  return text;
+}
+
 std::string FromQString(const QString& text) { return text.toStdString(); }
 
 QRect ToQRect(const BRect& r) {

@@ -16,6 +16,11 @@
 
 QString ToQString(std::string_view bytes);
 QString ToQString(const char* text);  // null reads as the empty text
+// The same for the screen, where a server's text must not hide or fake
+// anything: control characters become their visible symbols (U+241B for
+// an escape, U+240A for a line end), C1 controls U+FFFD, a tab a blank.
+// With `keepLineEnds` a line end stays one (a label of several lines).
+QString ToShownQString(std::string_view bytes, bool keepLineEnds = false);
 std::string FromQString(const QString& text);
 
 inline QColor ToQColor(rgb_color c) { return QColor(c.red, c.green, c.blue, c.alpha); }

@@ -69,13 +69,13 @@ void BView::FillTriangle(BPoint a, BPoint b, BPoint c, pattern which) {
 void BView::DrawString(const char* text, BPoint where) {
   if (!painter_ || !text) return;
   UsePen(B_SOLID_HIGH);
-  painter_->drawText(ToQPointF(where), ToQString(text));
+  painter_->drawText(ToQPointF(where), ToShownQString(text));
 }
 
 void BView::DrawString(const char* text, int32 length, BPoint where) {
   if (!painter_ || !text || length <= 0) return;
   UsePen(B_SOLID_HIGH);
-  painter_->drawText(ToQPointF(where), ToQString(std::string_view(text, strnlen(text, size_t(length)))));
+  painter_->drawText(ToQPointF(where), ToShownQString(std::string_view(text, strnlen(text, size_t(length)))));
 }
 
 void BView::DrawBitmap(const BBitmap* bitmap, BPoint where) {

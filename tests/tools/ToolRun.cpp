@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
+#include <termios.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace {
 
@@ -23,11 +26,7 @@ struct Pipe {
   }
 };
 
-[[noreturn]] void ExecChild(std::string program, const std::vector<std::string>& arguments,
-                            const std::string& folder, Pipe in, Pipe out, Pipe err) {
-  dup2(in.read, STDIN_FILENO);
-  dup2(out.write, STDOUT_FILENO);
-  dup2(err.write, STDERR_FILENO);
+[[noreturn]] void Exec(std::string program, const std::vector<std::string>& arguments, const std::string& folder) {
   if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
   std::vector<char*> argv;
   argv.push_back(program.data());
@@ -36,6 +35,14 @@ struct Pipe {
   argv.push_back(nullptr);
   execv(program.c_str(), argv.data());
   _exit(127);
+}
+
+[[noreturn]] void ExecChild(std::string program, const std::vector<std::string>& arguments,
+                            const std::string& folder, Pipe in, Pipe out, Pipe err) {
+  dup2(in.read, STDIN_FILENO);
+  dup2(out.write, STDOUT_FILENO);
+  dup2(err.write, STDERR_FILENO);
+  Exec(std::move(program), arguments, folder);
 }
 
 // Feeds stdin and drains stdout and stderr together, so that neither side
@@ -100,4 +107,36 @@ ToolResult RunProgram(const std::string& program, const std::vector<std::string>
   result.peakKiB = usage.ru_maxrss;
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
+}
+
+std::string RunOnTerminal(const std::vector<std::string>& arguments, const std::string& workingFolder,
+                          std::chrono::seconds watchdog) {
+  termios raw{};
+  cfmakeraw(&raw);
+  int terminal = -1;
+  pid_t child = forkpty(&terminal, nullptr, &raw, nullptr);
+  if (child < 0) return "";
+  if (child == 0) {
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, STDIN_FILENO);
+    dup2(null, STDERR_FILENO);
+    Exec(PARCHLET_SYNC_PATH, arguments, workingFolder);
+  }
+  std::string output;
+  auto deadline = std::chrono::steady_clock::now() + watchdog;
+  for (;;) {
+    int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
+    pollfd entry{terminal, POLLIN, 0};
+    if (left <= 0 || (poll(&entry, 1, left) < 0 && errno != EINTR)) {
+      kill(child, SIGKILL);
+      break;
+    }
+    char buffer[4096];
+    ssize_t got = read(terminal, buffer, sizeof buffer);
+    if (got > 0) output.append(buffer, size_t(got));
+    else if (got == 0 || errno != EINTR) break;  // EIO once the child is gone
+  }
+  close(terminal);
+  waitpid(child, nullptr, 0);
+  return output;
 }

@@ -22,3 +22,8 @@ ToolResult RunTool(const std::vector<std::string>& arguments, const std::string&
 ToolResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& input = "", const std::string& workingFolder = "",
                       std::chrono::seconds watchdog = std::chrono::seconds(120));
+
+// Runs parchlet-sync with stdout on a terminal of its own (a raw pseudo-terminal; stdin
+// and stderr /dev/null) and gives what it wrote there, byte for byte.
+std::string RunOnTerminal(const std::vector<std::string>& arguments, const std::string& workingFolder = "",
+                          std::chrono::seconds watchdog = std::chrono::seconds(60));

@@ -22,8 +22,9 @@ class Console {
   void Out(const std::string& line);
   void OutText(const std::string& text);
 
-  // Control characters (but tab) become "?", so that a server's text can't
-  // steer the terminal.
+  // Control characters (but tab, and line ends when kept) are shown
+  // escaped as "\x1b", so that a server's text can't steer the terminal:
+  // C0 and DEL, and the C1 controls as UTF-8 or as single bytes.
   static std::string Printable(const std::string& text, bool keepNewlines);
 
  private:
