@@ -10,6 +10,7 @@
 #include "core/MessageCodes.h"
 #include "core/Version.h"
 #include "app/NewsLink.h"
+#include "kit/security/CoreDumps.h"
 
 namespace {
 constexpr const char* kUsage =
@@ -45,6 +46,8 @@ bool ReadArguments(int argc, char** argv, std::string* link) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything could read a password from the keyring or a server file.
+  ForbidCoreDumps();
   std::string link;
   if (!ReadArguments(argc, argv, &link)) {
     if (argc > 1 && argv[1][0] == '-') std::fprintf(stderr, "parchlet: unknown option %s\n", argv[1]);

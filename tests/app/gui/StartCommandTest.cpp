@@ -1,4 +1,6 @@
 // The program itself, started as a user starts it.
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -10,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include "app/BApp.h"
@@ -61,6 +64,40 @@ TEST(StartCommandTest, AStartEmptiesTheLogInTheFolderItWasStartedFrom) {
   EXPECT_TRUE(program.Running()) << disk::Read(home.Root() + "/output");
   program.Kill();
   EXPECT_TRUE(fs::is_directory(home.Home() + "/News/out"));
+}
+
+// Whatever core limit it is started with, a password it holds never
+// reaches a core file.
+TEST(StartCommandTest, ARunningReaderWritesNoCoreFile) {
+  rlimit before{};
+  getrlimit(RLIMIT_CORE, &before);
+  rlimit any{RLIM_INFINITY, RLIM_INFINITY};
+  if (setrlimit(RLIMIT_CORE, &any) != 0) GTEST_SKIP() << "the core limit can't be raised here";
+  TempHome home;
+  const std::string log = home.Root() + "/Parchlet.log";
+  disk::Write(log, "left by the last run\n");
+  const fs::path folder = fs::current_path();
+  ASSERT_EQ(chdir(home.Root().c_str()), 0);
+  ChildProcess program;
+  status_t started = program.Start(Program(home, {"QT_QPA_PLATFORM=offscreen"}));
+  fs::current_path(folder);
+  setrlimit(RLIMIT_CORE, &before);
+  ASSERT_EQ(started, B_OK);
+  auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (fs::file_size(log) != 0 && program.Running() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(program.Running()) << disk::Read(home.Root() + "/output");
+
+  std::string limits = disk::Read("/proc/" + std::to_string(program.Pid()) + "/limits");
+  size_t line = limits.find("Max core file size");
+  ASSERT_NE(line, std::string::npos);
+  std::istringstream words(limits.substr(line + 18, limits.find('\n', line) - line - 18));
+  std::string soft, hard;
+  words >> soft >> hard;
+  EXPECT_EQ(soft + " " + hard, "0 0");
+  program.Signal(SIGABRT);
+  EXPECT_EQ(program.Wait(20s), 128 + SIGABRT);
+  EXPECT_FALSE(fs::exists(home.Root() + "/core"));
 }
 
 TEST(StartCommandTest, AnUnknownArgumentIsRefusedWithAUsageLine) {
