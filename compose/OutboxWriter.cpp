@@ -19,6 +19,8 @@ std::string OutboxWriter::Write(const std::string& base, const OutgoingAttribute
   StagedFile::RemoveLeftovers(outbox_);
   StagedFile staged(outbox_);
   Check(staged.InitCheck() == B_OK);
+  // A pending article is the user's until it is posted.
+  Check(staged.MakePrivate() == B_OK);
   WriteContent(&staged.File(), header, body);
   WriteAttributes(&staged.File(), attributes);
   for (int attempt = 1; attempt <= kMaxTries; ++attempt) {

@@ -49,6 +49,7 @@ status_t Write(const std::string& server, const Flags& flags) {
   }
   StagedFile staged(folder);
   if (staged.InitCheck() != B_OK) return staged.InitCheck();
+  if (status_t status = staged.MakePrivate(); status != B_OK) return status;
   ssize_t wrote = staged.File().Write(text.data(), text.size());
   if (wrote < 0) return status_t(wrote);
   if (size_t(wrote) != text.size()) return B_DEVICE_FULL;

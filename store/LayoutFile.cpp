@@ -53,6 +53,7 @@ status_t LayoutFile::Write() const {
   }
   StagedFile staged(settings_);
   if (staged.InitCheck() != B_OK) return staged.InitCheck();
+  if (status_t status = staged.MakePrivate(); status != B_OK) return status;
   ssize_t written = staged.File().Write(text.data(), text.size());
   if (written < 0) return status_t(written);
   if (size_t(written) != text.size()) return B_DEVICE_FULL;

@@ -9,25 +9,31 @@ NewsDirs* alldirs = nullptr;
 
 namespace {
 
-// The settings and server folders hold logins and passwords, so only the
-// user may look into them.
+// The settings and server folders hold logins and passwords, the outbox
+// the articles not posted yet, the cache the subjects and authors of the
+// user's groups: only the user may look into them, whatever the umask (and
+// a folder an earlier version made open to others is closed). The news
+// folder holds what the servers publish anyway.
 constexpr uint32 kPrivate = 0700;
 constexpr uint32 kShared = 0777;
 
 // Opens `base`, creates `name` and then `name/inner` in it (results ignored:
-// an existing folder stays as it is) and opens both.
-void MakePair(const BPath& base, const char* name, const char* inner,
-              uint32 permissions, BDirectory* outer, BDirectory* innermost) {
+// an existing folder keeps its content) and opens both. A private folder
+// gets exactly kPrivate.
+void MakePair(const BPath& base, const char* name, const char* inner, uint32 outerPermissions,
+              uint32 innerPermissions, BDirectory* outer, BDirectory* innermost) {
   if (base.InitCheck() != B_OK) return;
   std::string outerName = name;
   std::string innerName = outerName + "/" + inner;
   BDirectory folder(base.Path());
-  folder.CreateDirectory(outerName.c_str(), nullptr, permissions);
-  folder.CreateDirectory(innerName.c_str(), nullptr, permissions);
+  folder.CreateDirectory(outerName.c_str(), nullptr, outerPermissions);
+  folder.CreateDirectory(innerName.c_str(), nullptr, innerPermissions);
   BPath outerPath(base.Path(), outerName.c_str());
   BPath innerPath(base.Path(), innerName.c_str());
   outer->SetTo(outerPath.Path());
   innermost->SetTo(innerPath.Path());
+  if (outerPermissions == kPrivate && outer->InitCheck() == B_OK) outer->SetPermissions(kPrivate);
+  if (innerPermissions == kPrivate && innermost->InitCheck() == B_OK) innermost->SetPermissions(kPrivate);
 }
 
 }  // namespace
@@ -38,10 +44,10 @@ void MakePair(const BPath& base, const char* name, const char* inner,
 NewsDirs::NewsDirs() {
   BPath settings;
   find_directory(B_USER_SETTINGS_DIRECTORY, &settings, true);
-  MakePair(settings, "Parchlet", "server", kPrivate, &settings_, &servers_);
+  MakePair(settings, "Parchlet", "server", kPrivate, kPrivate, &settings_, &servers_);
   BPath home;
   find_directory(B_USER_DIRECTORY, &home, false);
-  MakePair(home, "News", kOutboxName, kShared, &news_, &outbox_);
+  MakePair(home, "News", kOutboxName, kShared, kPrivate, &news_, &outbox_);
   BPath cache;
   if (find_directory(B_USER_CACHE_DIRECTORY, &cache, false) == B_OK) cache_ = cache.Path();
   Index();
@@ -56,10 +62,9 @@ BDirectory NewsDirs::Drafts() const {
   BPath data;
   if (find_directory(B_USER_DATA_DIRECTORY, &data, true) != B_OK) return drafts;
   BDirectory parchlet;
-  MakePair(data, "Parchlet", "drafts", kPrivate, &parchlet, &drafts);
   // Also when an older one was made open to others: drafts are the
   // user's words.
-  if (drafts.InitCheck() == B_OK) drafts.SetPermissions(kPrivate);
+  MakePair(data, "Parchlet", "drafts", kPrivate, kPrivate, &parchlet, &drafts);
   return drafts;
 }
 
@@ -68,7 +73,7 @@ BDirectory NewsDirs::SettingsPart(const char* name) const {
   if (settings_.InitCheck() != B_OK) return part;
   BDirectory settings(settings_);
   if (part.SetTo(&settings, name) == B_OK) return part;
-  settings.CreateDirectory(name, &part, kPrivate);
+  if (settings.CreateDirectory(name, &part, kPrivate) == B_OK) part.SetPermissions(kPrivate);
   return part;
 }
 
@@ -82,6 +87,6 @@ BDirectory NewsDirs::CachePart(const char* name) const {
   find_directory(B_USER_CACHE_DIRECTORY, &cache, true);
   if (cache.InitCheck() != B_OK || cache_ != cache.Path()) return part;
   BDirectory parchlet;
-  MakePair(cache, "Parchlet", name, kPrivate, &parchlet, &part);
+  MakePair(cache, "Parchlet", name, kPrivate, kPrivate, &parchlet, &part);
   return part;
 }

@@ -23,7 +23,7 @@ std::string Read(const BDirectory& settings) {
 void Write(const BDirectory& settings, const std::string& folder) {
   if (folder.empty() || folder.size() >= kMaxPath || folder.find('\n') != std::string::npos) return;
   StagedFile staged(settings);
-  if (staged.InitCheck() != B_OK) return;
+  if (staged.InitCheck() != B_OK || staged.MakePrivate() != B_OK) return;
   std::string line = folder + "\n";
   if (staged.File().Write(line.data(), line.size()) != ssize_t(line.size())) return;
   staged.Commit(kFileName, true);

@@ -9,7 +9,10 @@ UserFile::UserFile(const BDirectory& folder, const std::string& name) : settings
 status_t UserFile::Open(bool create) {
   if (settings_.InitCheck() != B_OK) return settings_.InitCheck();
   uint32 mode = B_READ_WRITE | (create ? B_CREATE_FILE : 0);
-  return file_.SetTo(&settings_, name_.c_str(), mode);
+  if (status_t status = file_.SetTo(&settings_, name_.c_str(), mode); status != B_OK) return status;
+  // The user's own address and signature: nobody else's to read, as the
+  // other settings files.
+  return create ? file_.SetPermissions(0600) : B_OK;
 }
 
 ssize_t UserFile::Read(const char* attribute, std::string* value) const {

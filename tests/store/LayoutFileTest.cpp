@@ -1,6 +1,7 @@
 #include "store/LayoutFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -41,6 +42,18 @@ TEST_F(LayoutFileTest, WhatIsWrittenIsReadBackAsOneLinePerSetting) {
   EXPECT_EQ(again.Values("frame"), (Values{10, 30, 1014, 758}));
   EXPECT_EQ(again.Values("headers.widths"), (Values{50, -1, 0}));
   EXPECT_EQ(again.Values("missing"), Values{});
+}
+
+TEST_F(LayoutFileTest, TheFileIsTheUsersAloneWhateverTheUmask) {
+  mode_t before = umask(0);
+  LayoutFile layout(settings_);
+  ASSERT_TRUE(layout.SetValues("frame", {10, 30, 1014, 758}));
+  status_t written = layout.Write();
+  umask(before);
+  ASSERT_EQ(written, B_OK);
+  struct stat info {};
+  ASSERT_EQ(stat(layoutPath_.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST_F(LayoutFileTest, AMissingFileGivesNoSettings) {

@@ -40,12 +40,22 @@ TEST_F(NewsDirsTest, FirstStartMakesFourEmptyFolders) {
   EXPECT_EQ(std::distance(fs::directory_iterator(News()), {}), 1);
 }
 
-TEST_F(NewsDirsTest, SettingsFoldersArePrivate) {
-  NewsDirs dirs;
-  for (const std::string& path : {Settings(), Servers()}) {
-    struct stat info;
-    ASSERT_EQ(stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 077, 0u) << path;
+// Logins, passwords and articles not posted yet are the user's alone,
+// whatever the umask: one that takes the owner's own bits too still gives
+// folders the user can work in.
+TEST_F(NewsDirsTest, SettingsFoldersAndTheOutboxArePrivateWhateverTheUmask) {
+  for (mode_t mask : {mode_t(0), mode_t(022), mode_t(0277)}) {
+    SCOPED_TRACE(mask);
+    fs::remove_all(Settings());
+    fs::remove_all(News());
+    mode_t before = umask(mask);
+    NewsDirs dirs;
+    umask(before);
+    for (const std::string& path : {Settings(), Servers(), Outbox()}) {
+      struct stat info;
+      ASSERT_EQ(stat(path.c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0700u) << path;
+    }
   }
 }
 
@@ -59,6 +69,8 @@ TEST_F(NewsDirsTest, FilledFoldersStayAsTheyAre) {
   disk::SetXattr(News() + "/comp.lang.c", "PARCH:Server", "news.example.net");
   disk::Write(Outbox() + "/20240101.120000.me@example.net", "article");
   fs::permissions(Servers(), fs::perms(0750));
+  fs::permissions(Outbox(), fs::perms(0755));
+  fs::permissions(News(), fs::perms(0755));
 
   NewsDirs dirs;
 
@@ -67,7 +79,10 @@ TEST_F(NewsDirsTest, FilledFoldersStayAsTheyAre) {
   EXPECT_EQ(disk::Xattr(Servers() + "/news.example.net", "PARCH:Login"), "me");
   EXPECT_EQ(disk::Xattr(News() + "/comp.lang.c", "PARCH:Server"), "news.example.net");
   EXPECT_EQ(disk::Read(Outbox() + "/20240101.120000.me@example.net"), "article");
-  EXPECT_EQ(fs::status(Servers()).permissions(), fs::perms(0750));
+  // Only what an earlier version left open to others is closed.
+  EXPECT_EQ(fs::status(Servers()).permissions(), fs::perms(0700));
+  EXPECT_EQ(fs::status(Outbox()).permissions(), fs::perms(0700));
+  EXPECT_EQ(fs::status(News()).permissions(), fs::perms(0755));
   EXPECT_TRUE(dirs.Servers().Contains("news.example.net"));
 }
 

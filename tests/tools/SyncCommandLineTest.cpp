@@ -54,6 +54,27 @@ TEST_F(SyncCommandLineTest, ServersAreAddedListedAndRemoved) {
   EXPECT_EQ(SyncOk({"servers"}), "news.example.net\n");
 }
 
+// Under a umask that takes nothing away, what holds the user's login,
+// identity and unposted articles is still the user's alone.
+TEST_F(SyncCommandLineTest, SettingsAndOutboxFilesArePrivateWhateverTheUmask) {
+  mode_t before = umask(0);
+  SyncOk({"add-server", "news"});
+  SyncOk({"subscribe", "--force", "news", "misc.test"});
+  SyncOk({"identity", "Ann", "ann@example.net"});
+  std::string article = SyncOk({"post", "--force", "misc.test", "Private"}, "Body\n");
+  umask(before);
+  ASSERT_FALSE(article.empty());
+  article.pop_back();
+  auto mode = [](const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 01000u;
+  };
+  EXPECT_EQ(mode(ServerPath("news")), 0600u);
+  EXPECT_EQ(mode(SettingsPath("user")), 0600u);
+  EXPECT_EQ(mode(OutboxPath(article)), 0600u);
+  for (const std::string& folder : {SettingsPath(), ServerPath(), OutboxPath()}) EXPECT_EQ(mode(folder), 0700u) << folder;
+}
+
 TEST_F(SyncCommandLineTest, AddingAListedServerKeepsItAndSaysSo) {
   SyncOk({"add-server", "news"});
   disk::Write(ServerPath("news"), "comp.lang.c\n");
