@@ -284,11 +284,14 @@ void PrefsWindow::SaveLoginPassword() {
   try {
     prefs::SaveSecurity(SelectedServer(), ServerSecurity(security_->currentIndex()));
     std::string server = SelectedServer();
-    if (prefs::SaveLoginPassword(server, login_->Text(), password_->Text())) return;
-    std::string question = prefs::FileInsteadOfKeyringQuestion(server);
-    BAlert ask("Keyring not available", question.c_str(), "Cancel", "Store in file", nullptr, B_WIDTH_AS_USUAL,
-               B_WARNING_ALERT);
-    if (ask.Go() == 1) prefs::SaveLoginPassword(server, login_->Text(), password_->Text(), true);
+    if (!prefs::SaveLoginPassword(server, login_->Text(), password_->Text())) {
+      std::string question = prefs::FileInsteadOfKeyringQuestion(server);
+      BAlert ask("Keyring not available", question.c_str(), "Cancel", "Store in file", nullptr, B_WIDTH_AS_USUAL,
+                 B_WARNING_ALERT);
+      if (ask.Go() != 1) return;
+      prefs::SaveLoginPassword(server, login_->Text(), password_->Text(), true);
+    }
+    ShowPasswordPlace(server);
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
   }
@@ -374,6 +377,12 @@ void PrefsWindow::CertificateChecked(const BMessage* message) {
   }
 }
 
+// Said where the user types the password: a password no keyring took
+// lies in the server file.
+void PrefsWindow::ShowPasswordPlace(const std::string& server) {
+  if (std::string note = prefs::PasswordInFileNote(server); !note.empty()) status_->SetText(note);
+}
+
 void PrefsWindow::ReadLoginPassword() {
   if (SelectedServer().empty()) {
     login_->SetText("");
@@ -385,6 +394,7 @@ void PrefsWindow::ReadLoginPassword() {
     login_->SetText(stored.login);
     password_->SetText(stored.password);
     if (!stored.problem.empty()) status_->SetText(stored.problem);
+    else ShowPasswordPlace(SelectedServer());
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
   }

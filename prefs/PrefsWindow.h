@@ -49,6 +49,7 @@ class PrefsWindow : public MWindow {
   void AddServer();
   void RemoveServer();
   void SaveLoginPassword();
+  void ShowPasswordPlace(const std::string& server);
   void ReadLoginPassword();
 
   // How a server is reached, and trust for its certificate.

@@ -149,6 +149,12 @@ std::string FileInsteadOfKeyringQuestion(const std::string& server) {
          " is not available. Store the password in the server file instead?";
 }
 
+std::string PasswordInFileNote(const std::string& server) {
+  if (server.empty() || !ServerFile(ServerFolder("Server directory not found"), server).PasswordInFile()) return "";
+  return "No keyring answered: the password of " + server +
+         " is kept in its server file, which only you can read";
+}
+
 Login ReadLoginPassword(const std::string& server) {
   Login login;
   ServerFile file = SelectedServerFile(server);

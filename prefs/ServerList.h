@@ -63,6 +63,9 @@ bool SaveLoginPassword(const std::string& server, const std::string& login,
                        const std::string& password, bool fileInsteadOfKeyring = false);
 // The question to ask when SaveLoginPassword gave false.
 std::string FileInsteadOfKeyringQuestion(const std::string& server);
+// What to tell the user once a password is kept in the server file
+// because no keyring answered (or the user chose it): "" when it is not.
+std::string PasswordInFileNote(const std::string& server);
 // Reads both whole, whatever their length; a missing attribute reads as "".
 Login ReadLoginPassword(const std::string& server);
 

@@ -238,6 +238,11 @@ bool ServerFile::HasLogin() const {
   return Open(&file) == B_OK && !ReadCredential(file, kAttrLogin).empty();
 }
 
+bool ServerFile::PasswordInFile() const {
+  BFile file;
+  return Open(&file) == B_OK && !PasswordInKeyring(file) && !ReadCredential(file, kAttrPassword).empty();
+}
+
 std::string ServerFile::KeyringProblem(status_t status) const {
   if (status == kKeyringEntryMissing) return "The keyring holds no password for " + name_ + "; give it again";
   return "The keyring is not available; the password of " + name_ + " cannot be read";

@@ -66,6 +66,9 @@ class ServerFile {
   status_t ReadLogin(std::string* login, std::string* password);
   // A login name is stored (one byte or more). Asks no keyring.
   bool HasLogin() const;
+  // The password is kept in the file itself (no keyring took it), not
+  // only an empty one. Asks no keyring.
+  bool PasswordInFile() const;
   // The sentence for the user for a keyring status of ReadLogin or WriteLogin.
   std::string KeyringProblem(status_t status) const;
 

@@ -210,7 +210,8 @@ TEST_F(SyncCommandLineTest, TheLoginPasswordComesFromStdinAndIsNeverShown) {
   SyncOk({"add-server", "news"});
   ToolResult result = Sync({"login", "news", "bob"}, "s3cret-word\n");
   EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(result.out.find("s3cret"), std::string::npos);
+  // Without a keyring it says where the password went.
+  EXPECT_EQ(result.out, "No keyring answered: the password of news is kept in its server file, which only you can read\n");
   EXPECT_EQ(result.err.find("s3cret"), std::string::npos);
   EXPECT_EQ(disk::Xattr(ServerPath("news"), "PARCH:Login"), std::string("bob\0", 4));
   EXPECT_EQ(disk::Xattr(ServerPath("news"), "PARCH:Password"), std::string("s3cret-word\0", 12));

@@ -28,7 +28,7 @@ class SyncGoneKeyring : public ToolHomeTest {
 
 TEST_F(SyncKeyringTest, LoginStoresThePasswordInTheKeyringAndRemoveServerTakesItAway) {
   SyncOk({"add-server", "news.example.net:1119"});
-  SyncOk({"login", "news.example.net:1119", "bob"}, "s3cret-word\n");
+  EXPECT_EQ(SyncOk({"login", "news.example.net:1119", "bob"}, "s3cret-word\n"), "") << "nothing to say";
   EXPECT_EQ(disk::Xattr(ServerPath("news.example.net:1119"), "PARCH:Login"), std::string("bob\0", 4));
   EXPECT_FALSE(disk::Xattr(ServerPath("news.example.net:1119"), "PARCH:Password"));
   std::optional<std::string> seen = SecretTool({"lookup", "server", "news.example.net", "port", "1119"});
@@ -52,7 +52,7 @@ TEST_F(SyncGoneKeyring, LoginKeepsThePasswordOutOfTheFileUnlessTheUserSaysSo) {
   ToolResult agreed = Sync({"login", "news", "bob"}, "s3cret-word\ny\n");
   EXPECT_EQ(agreed.exitCode, 0) << agreed.err;
   EXPECT_EQ(agreed.err.find("s3cret"), std::string::npos);
-  EXPECT_EQ(agreed.out.find("s3cret"), std::string::npos);
+  EXPECT_EQ(agreed.out, "No keyring answered: the password of news is kept in its server file, which only you can read\n");
   EXPECT_EQ(disk::Xattr(ServerPath("news"), "PARCH:Password"), std::string("s3cret-word\0", 12));
   EXPECT_FALSE(disk::Xattr(ServerPath("news"), "PARCH:PasswordIn"));
 }

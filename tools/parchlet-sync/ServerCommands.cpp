@@ -112,12 +112,16 @@ void RemoveServerCommand(SyncSession&, const Arguments& arguments) {
   if (!prefs::RemoveServer(server)) throw PLFileError("Unknown server \"" + server + "\"");
 }
 
-void LoginCommand(SyncSession&, const Arguments& arguments) {
+void LoginCommand(SyncSession& session, const Arguments& arguments) {
   const std::string server = KnownServer(arguments.words[0]);
   std::string password;
   if (!terminal::ReadSecretLine("Password for " + arguments.words[1] + " at " + server + ": ", &password))
     throw PLException("No password given");
-  if (prefs::SaveLoginPassword(server, arguments.words[1], password)) return;
+  // Where the password went is said when it is the server file.
+  if (prefs::SaveLoginPassword(server, arguments.words[1], password)) {
+    if (std::string note = prefs::PasswordInFileNote(server); !note.empty()) session.Output().Out(note);
+    return;
+  }
   // The keyring that held the password is gone: the file only when the user says so.
   if (terminal::IsTerminal(0)) {
     std::fprintf(stderr, "%s [y/N] ", prefs::FileInsteadOfKeyringQuestion(server).c_str());
@@ -128,6 +132,7 @@ void LoginCommand(SyncSession&, const Arguments& arguments) {
   if (answer.empty() || (answer[0] != 'y' && answer[0] != 'Y'))
     throw PLException("The keyring is not available; the password of " + server + " was not stored");
   prefs::SaveLoginPassword(server, arguments.words[1], password, true);
+  session.Output().Out(prefs::PasswordInFileNote(server));
 }
 
 void GetListCommand(SyncSession& session, const Arguments& arguments) {

@@ -282,6 +282,11 @@ TEST_P(LoginTest, SavedLoginShowsAgainWholeAndReachesTheServer) {
   ui::Type(Field("password"), password);
   Click("savelogin");
   EXPECT_EQ(disk::Xattr(ServerPath(server.ServerName()), "PARCH:Login"), login + '\0');
+  // No keyring runs here: the window says where the password went, and
+  // again when the server is chosen.
+  const std::string inFile = "No keyring answered: the password of " + server.ServerName() +
+                             " is kept in its server file, which only you can read";
+  EXPECT_EQ(Status(), inFile);
 
   // Another server has no login; coming back shows the saved one whole.
   Select("servers", kServer);
@@ -290,6 +295,7 @@ TEST_P(LoginTest, SavedLoginShowsAgainWholeAndReachesTheServer) {
   Select("servers", server.ServerName());
   EXPECT_EQ(Field("login")->Text(), login);
   EXPECT_EQ(Field("password")->Text(), password);
+  EXPECT_EQ(Status(), inFile);
 
   Click("getlist");
   ASSERT_TRUE(PumpUntil([&] { return Button("getlist")->IsEnabled(); }));
