@@ -13,9 +13,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
+#include "tests/support/CoreLimit.h"
 #include "tests/tools/ToolHome.h"
 
 namespace fs = std::filesystem;
@@ -68,18 +68,6 @@ class SyncCoreDumpTest : public ToolHomeTest {
     return false;
   }
 
-  static std::string CoreLimit(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/limits");
-    for (std::string line; std::getline(file, line);)
-      if (line.rfind("Max core file size", 0) == 0) {
-        std::istringstream words(line.substr(18));
-        std::string soft, hard;
-        words >> soft >> hard;
-        return soft + " " + hard;
-      }
-    return "?";
-  }
-
   // Ends it with a signal that writes a core file when one may be written.
   static bool DumpedCore(pid_t pid) {
     kill(pid, SIGABRT);
@@ -95,7 +83,7 @@ class SyncCoreDumpTest : public ToolHomeTest {
 TEST_F(SyncCoreDumpTest, NoCoreFileWhateverTheLimitItWasStartedWith) {
   pid_t pid = StartLogin(std::nullopt);
   ASSERT_TRUE(WaitsForThePassword(pid));
-  EXPECT_EQ(CoreLimit(pid), "0 0");
+  EXPECT_EQ(CoreLimitOf(pid), "0 0");
   EXPECT_FALSE(DumpedCore(pid));
   close(input_);
   EXPECT_FALSE(fs::exists(Home() + "/core"));
@@ -106,8 +94,8 @@ TEST_F(SyncCoreDumpTest, NoCoreFileWhateverTheLimitItWasStartedWith) {
 TEST_F(SyncCoreDumpTest, ItIsNotDumpable) {
   if (geteuid() != 0) GTEST_SKIP() << "runs the tool as another user, which takes root";
   for (const auto& entry : fs::recursive_directory_iterator(fs::path(Home()).parent_path()))
-    lchown(entry.path().c_str(), kNobody, kNobody);
-  lchown(fs::path(Home()).parent_path().c_str(), kNobody, kNobody);
+    ASSERT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+  ASSERT_EQ(lchown(fs::path(Home()).parent_path().c_str(), kNobody, kNobody), 0);
   pid_t pid = StartLogin(kNobody);
   ASSERT_TRUE(WaitsForThePassword(pid));
   struct stat info {};

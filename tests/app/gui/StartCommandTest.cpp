@@ -12,12 +12,12 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <sstream>
 #include <thread>
 
 #include "app/BApp.h"
 #include "tests/support/DiskHelpers.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/CoreLimit.h"
 #include "tests/support/TempHome.h"
 
 namespace fs = std::filesystem;
@@ -45,23 +45,28 @@ TEST(StartCommandTest, WithoutADisplayItSaysSoInOneLine) {
   EXPECT_NE(output.find("no display"), std::string::npos) << output;
 }
 
-TEST(StartCommandTest, AStartEmptiesTheLogInTheFolderItWasStartedFrom) {
-  TempHome home;
+// Started offscreen in the home's root folder (the child inherits the
+// working folder it is started from), with a log left by an earlier run;
+// true once the program has emptied it, so that it is up.
+bool StartUntilUp(const TempHome& home, ChildProcess* program) {
   const std::string log = home.Root() + "/Parchlet.log";
   disk::Write(log, "ALERT: left by the last run\n");
   const fs::path before = fs::current_path();
-  // The child inherits the working folder it is started from.
-  ASSERT_EQ(chdir(home.Root().c_str()), 0);
-  ChildProcess program;
-  status_t started = program.Start(Program(home, {"QT_QPA_PLATFORM=offscreen"}));
+  if (chdir(home.Root().c_str()) != 0) return false;
+  status_t started = program->Start(Program(home, {"QT_QPA_PLATFORM=offscreen"}));
   fs::current_path(before);
-  ASSERT_EQ(started, B_OK);
-
+  if (started != B_OK) return false;
   auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (fs::file_size(log) != 0 && program.Running() && std::chrono::steady_clock::now() < deadline)
+  while (fs::file_size(log) != 0 && program->Running() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(20ms);
-  EXPECT_EQ(disk::Read(log), "");
-  EXPECT_TRUE(program.Running()) << disk::Read(home.Root() + "/output");
+  return fs::file_size(log) == 0 && program->Running();
+}
+
+TEST(StartCommandTest, AStartEmptiesTheLogInTheFolderItWasStartedFrom) {
+  TempHome home;
+  ChildProcess program;
+  EXPECT_TRUE(StartUntilUp(home, &program)) << disk::Read(home.Root() + "/output");
+  EXPECT_EQ(disk::Read(home.Root() + "/Parchlet.log"), "");
   program.Kill();
   EXPECT_TRUE(fs::is_directory(home.Home() + "/News/out"));
 }
@@ -74,27 +79,11 @@ TEST(StartCommandTest, ARunningReaderWritesNoCoreFile) {
   rlimit any{RLIM_INFINITY, RLIM_INFINITY};
   if (setrlimit(RLIMIT_CORE, &any) != 0) GTEST_SKIP() << "the core limit can't be raised here";
   TempHome home;
-  const std::string log = home.Root() + "/Parchlet.log";
-  disk::Write(log, "left by the last run\n");
-  const fs::path folder = fs::current_path();
-  ASSERT_EQ(chdir(home.Root().c_str()), 0);
   ChildProcess program;
-  status_t started = program.Start(Program(home, {"QT_QPA_PLATFORM=offscreen"}));
-  fs::current_path(folder);
+  bool up = StartUntilUp(home, &program);
   setrlimit(RLIMIT_CORE, &before);
-  ASSERT_EQ(started, B_OK);
-  auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (fs::file_size(log) != 0 && program.Running() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(20ms);
-  ASSERT_TRUE(program.Running()) << disk::Read(home.Root() + "/output");
-
-  std::string limits = disk::Read("/proc/" + std::to_string(program.Pid()) + "/limits");
-  size_t line = limits.find("Max core file size");
-  ASSERT_NE(line, std::string::npos);
-  std::istringstream words(limits.substr(line + 18, limits.find('\n', line) - line - 18));
-  std::string soft, hard;
-  words >> soft >> hard;
-  EXPECT_EQ(soft + " " + hard, "0 0");
+  ASSERT_TRUE(up) << disk::Read(home.Root() + "/output");
+  EXPECT_EQ(CoreLimitOf(program.Pid()), "0 0");
   program.Signal(SIGABRT);
   EXPECT_EQ(program.Wait(20s), 128 + SIGABRT);
   EXPECT_FALSE(fs::exists(home.Root() + "/core"));
