@@ -74,7 +74,8 @@ std::vector<std::string> AnsweredArticle::SameDistribution() const {
 }
 
 void AnsweredArticle::TakeHeader(const ArticleHeader& header) {
-  subject_ = mime_text::Header(header.ValueOr("Subject", ""));
+  // A decoded line end or escape must not reach the answer's header.
+  subject_ = mime_text::HeaderLine(header.ValueOr("Subject", ""), NewsFile::kMaxSubject);
   author_ = mime_text::AuthorName(header.ValueOr("From", ""));
   fromAddress_ = mime_text::Address(header.ValueOr("From", ""));
   replyAddress_ = mime_text::Address(header.ValueOr("Reply-To", ""));

@@ -23,6 +23,9 @@ constexpr rgb_color kLinkColour{0, 0, 200, 255};
 constexpr std::array<std::string_view, 4> kShownFields = {"From: ", "Subject: ", "Date: ", "Organization: "};
 // Where an answer goes, after those: found in any case, as answers find them.
 constexpr std::array<std::string_view, 3> kWhereFields = {"Newsgroups", "Followup-To", "Reply-To"};
+// A shown field is one line of text: a decoded line end or escape shows as
+// a replacement character, and a field longer than any header line is cut.
+constexpr size_t kMaxShownValue = 64 * 1024;
 
 std::optional<std::string_view> ShownPrefix(std::string_view line) {
   for (std::string_view prefix : kShownFields)
@@ -58,7 +61,7 @@ std::string ShownValue(std::string_view prefix, const std::string& value) {
   if (prefix.substr(0, 5) == "Date:")
     if (std::optional<int64_t> when = mime_text::Date(value))
       if (std::string full = local_date::Full(time_t(*when)); !full.empty()) return full;
-  return mime_text::Header(value);
+  return mime_text::HeaderLine(value, kMaxShownValue);
 }
 
 std::string WhereAnswersGo(const std::string& content) {
@@ -66,7 +69,7 @@ std::string WhereAnswersGo(const std::string& content) {
   std::string lines;
   for (std::string_view name : kWhereFields)
     if (std::optional<std::string> value = header.Value(name); value && !value->empty())
-      lines += std::string(name) + ": " + mime_text::Header(*value) + "\n";
+      lines += std::string(name) + ": " + mime_text::HeaderLine(*value, kMaxShownValue) + "\n";
   return lines;
 }
 

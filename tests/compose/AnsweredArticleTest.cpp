@@ -32,6 +32,13 @@ TEST_F(AnsweredArticleTest, TheSubjectGetsReOnlyOnce) {
   }
 }
 
+// A line end or escape in an encoded word would start a header line of
+// its own in the answer.
+TEST_F(AnsweredArticleTest, ADecodedSubjectStaysOneLineOfText) {
+  AnsweredArticle answered = Answer("Subject: =?UTF-8?Q?two=0AControl:_lines=1B?=\n\nbody\n");
+  EXPECT_EQ(answered.FollowupSubject(), "Re: two\xEF\xBF\xBD" "Control: lines\xEF\xBF\xBD");
+}
+
 TEST_F(AnsweredArticleTest, HeadersAreFoundWhateverTheirCaseAndFolding) {
   AnsweredArticle answered = Answer(
       "From: a@example\n"
