@@ -41,7 +41,6 @@ std::string WithFix(const std::string& error) {
     if (error == hint.error) return error + ": " + hint.fix + ", then send again";
   return error + "; the article stays in this window";
 }
-constexpr rgb_color kWhite = make_color(255, 255, 255, 255);
 
 }  // namespace
 
@@ -109,7 +108,6 @@ void PostWindow::BuildViews(const char* group) {
   identity_->SetDivider(divider);
   newsgroups_->SetDivider(divider);
   subject_->SetDivider(divider);
-  body_->SetViewColor(kWhite);
   SetMinimax(body_, {0, 0, 10000, 10000, 1.0});
   QWidget* scroll = MScrollView(body_, false, true, B_FANCY_BORDER);
   QWidget* fields =

@@ -14,11 +14,6 @@
 #include "store/MimeText.h"
 
 namespace {
-// Quote depth 1, 2, 3, then over again; the signature in grey.
-constexpr std::array<rgb_color, 3> kQuoteColours = {
-    rgb_color{0, 100, 0, 255}, rgb_color{140, 70, 0, 255}, rgb_color{100, 0, 140, 255}};
-constexpr rgb_color kSignatureColour{130, 130, 130, 255};
-constexpr rgb_color kLinkColour{0, 0, 200, 255};
 // Exact case with the one blank: other spellings are not shown.
 constexpr std::array<std::string_view, 4> kShownFields = {"From: ", "Subject: ", "Date: ", "Organization: "};
 // Where an answer goes, after those: found in any case, as answers find them.
@@ -85,7 +80,7 @@ std::string ReadAll(BFile* file) {
 
 namespace article_text {
 
-std::vector<TextColorRun> Colourings(const std::string& text) {
+std::vector<TextColorRun> Colourings(const std::string& text, const Colours& colours) {
   std::vector<TextColorRun> runs;
   size_t body = text.find("\n\n");
   if (body == std::string::npos) return runs;
@@ -95,17 +90,17 @@ std::vector<TextColorRun> Colourings(const std::string& text) {
     size_t end = std::min(text.find('\n', at), signature);
     size_t depth = 0;
     for (size_t i = at; i < end && (text[i] == '>' || text[i] == ' '); ++i) depth += text[i] == '>';
-    if (depth > 0) runs.push_back({at, end, kQuoteColours[(depth - 1) % kQuoteColours.size()]});
+    if (depth > 0) runs.push_back({at, end, colours.quotes[(depth - 1) % kQuoteLevels]});
     at = end + 1;
   }
-  if (signature < text.size()) runs.push_back({signature, text.size(), kSignatureColour});
+  if (signature < text.size()) runs.push_back({signature, text.size(), colours.signature});
   // Links over everything, so that a quoted one is seen as a link too.
   // Every address has its scheme's colon.
   for (size_t colon = text.find(':', body + 2); colon != std::string::npos; colon = text.find(':', colon + 1)) {
     std::string link = TextLinkAt(text, colon);
     if (link.empty()) continue;
     size_t from = text.rfind(link, colon);
-    runs.push_back({from, from + link.size(), kLinkColour, true});
+    runs.push_back({from, from + link.size(), colours.link, true});
     colon = from + link.size() - 1;
   }
   return runs;

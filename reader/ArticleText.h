@@ -50,8 +50,18 @@ std::string Of(BFile* file);
 // line "[name, type, size]" for each part.
 std::string FromContent(const std::string& content);
 
+// What the body's stretches are drawn in (the window takes them from the
+// desktop's palette, ReaderColours.h).
+inline constexpr size_t kQuoteLevels = 3;
+struct Colours {
+  rgb_color quotes[kQuoteLevels];  // depth 1, 2, 3, then over again
+  rgb_color signature;
+  rgb_color link;
+};
+
 // A stretch of the shown text drawn in a colour of its own: quoted lines
-// by their depth, the signature (after the body's last "-- " line) dimmed.
-std::vector<TextColorRun> Colourings(const std::string& text);
+// by their depth, the signature (after the body's last "-- " line) dimmed,
+// links underlined.
+std::vector<TextColorRun> Colourings(const std::string& text, const Colours& colours);
 
 }  // namespace article_text

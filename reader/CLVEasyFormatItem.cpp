@@ -7,11 +7,13 @@
 #include <cstring>
 
 #include "kit/interface/Bitmap.h"
+#include "kit/interface/ColorMix.h"
 #include "kit/interface/ColumnListView.h"
 #include "kit/interface/Font.h"
 #include "kit/interface/Region.h"
 #include "kit/interface/TextTruncation.h"
 #include "kit/interface/View.h"
+#include "reader/ReaderColours.h"
 
 namespace {
 // Text starts this far right of the cell's edge; the shortened form leaves
@@ -101,6 +103,8 @@ uint32 CLVEasyFormatItem::GetColumnContentKind(int column) const {
   return cell ? cell->kind : uint32(kEmpty);
 }
 
+rgb_color CLVEasyFormatItem::GetTextColor() const { return textColor_ ? *textColor_ : PlainText(nullptr); }
+
 int CLVEasyFormatItem::CompareItems(const CLVListItem* a, const CLVListItem* b, int32 column) {
   auto* left = dynamic_cast<const CLVEasyFormatItem*>(a);
   auto* right = dynamic_cast<const CLVEasyFormatItem*>(b);
@@ -123,7 +127,7 @@ void CLVEasyFormatItem::Update(BView* owner, const BFont* font) {
 }
 
 void CLVEasyFormatItem::DrawItemColumn(BView* owner, BRect rect, int32 column, bool complete) {
-  owner->SetLowColor(IsSelected() ? kSelectedColor : kBackgroundColor);
+  owner->SetLowColor(IsSelected() ? reader_colours::Selection(reader_colours::Current()) : PlainBackground(owner));
   owner->SetDrawingMode(B_OP_COPY);
   if (IsSelected() || complete) owner->FillRect(rect, B_SOLID_LOW);
   Cell* cell = CellAt(column);
@@ -139,7 +143,9 @@ void CLVEasyFormatItem::DrawItemColumn(BView* owner, BRect rect, int32 column, b
 }
 
 void CLVEasyFormatItem::DrawText(BView* owner, Cell& cell, BRect rect) {
-  owner->SetHighColor(textColor_);
+  rgb_color colour = GetTextColor();
+  if (IsSelected()) colour = reader_colours::OnSelection(colour, reader_colours::Current(), kDimmedContrast);
+  owner->SetHighColor(colour);
   // A cell drawn at another width than it was cut for (a row that was off
   // screen while its column changed) is cut again first.
   if ((cell.kind & kNeedsTruncation) || (IsShortened(cell) && cell.shownWidth != PixelWidth(rect))) {

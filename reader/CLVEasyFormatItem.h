@@ -1,11 +1,13 @@
-// The row of the header list: one text or bitmap per column, like the
-// kit's CLVEasyItem, but drawn in a text colour of the row's own (the
-// header list tells read from unread by it) and selected in light blue.
+// A formatted row: one text or bitmap per column, like the kit's
+// CLVEasyItem, but drawn in a text colour of the row's own (the palette's
+// text until one is set) and selected in the softened selection colour of
+// the header list (ReaderColours.h).
 // A cell may lie beyond the last column: it is kept and read back, never
 // drawn (the header list keeps the article's file name there).
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,10 +28,6 @@ class CLVEasyFormatItem : public CLVListItem {
     kOwnedBitmap = 8,
     kKindMask = 0x7,
   };
-
-  static constexpr rgb_color kDefaultTextColor{0, 0, 0, 255};
-  static constexpr rgb_color kSelectedColor{110, 190, 255, 255};
-  static constexpr rgb_color kBackgroundColor{255, 255, 255, 255};
 
   CLVEasyFormatItem(uint32 level, bool superitem, bool expanded, float minHeight);
   ~CLVEasyFormatItem() override;
@@ -52,7 +50,8 @@ class CLVEasyFormatItem : public CLVListItem {
 
   // The caller invalidates the row to show the new colour.
   void SetTextColor(const rgb_color& color) { textColor_ = color; }
-  rgb_color GetTextColor() const { return textColor_; }
+  // The colour set, or the palette's text colour while none is.
+  rgb_color GetTextColor() const;
   float GetTextOffset() const { return textOffset_; }
 
   // The kit's sort function: two text cells compare without regard to
@@ -92,5 +91,5 @@ class CLVEasyFormatItem : public CLVListItem {
 
   std::vector<Cell> cells_;
   float textOffset_ = 0;
-  rgb_color textColor_ = kDefaultTextColor;
+  std::optional<rgb_color> textColor_;
 };

@@ -1,9 +1,10 @@
 #include "reader/HeaderRow.h"
 
 #include "attachments/BinarySet.h"
+#include "kit/interface/ColorMix.h"
 #include "reader/ArticleSummary.h"
-#include "reader/CLVEasyFormatItem.h"
 #include "reader/HeaderModel.h"
+#include "reader/ReaderColours.h"
 #include "reader/ReaderLayout.h"
 
 using namespace reader_layout;
@@ -22,16 +23,20 @@ std::string HeaderRow::CellText(int column) const {
 }
 
 rgb_color HeaderRow::TextColour() const {
+  reader_colours::Palette palette = reader_colours::Current();
+  rgb_color colour = palette.text;
   switch (record_->state) {
-    case ArticleSummary::State::kRead: return kReadColor;
+    case ArticleSummary::State::kRead: colour = reader_colours::Read(palette); break;
     case ArticleSummary::State::kUnread:
-    case ArticleSummary::State::kOther: return kUnreadColor;
+    case ArticleSummary::State::kOther: colour = reader_colours::Unread(palette); break;
     case ArticleSummary::State::kUnreadable: break;
   }
-  return CLVEasyFormatItem::kDefaultTextColor;
+  if (!IsSelected()) return colour;
+  bool dimmed = record_->state == ArticleSummary::State::kRead;
+  return reader_colours::OnSelection(colour, palette, dimmed ? kDimmedContrast : kReadableContrast);
 }
 
-rgb_color HeaderRow::SelectedColour() const { return CLVEasyFormatItem::kSelectedColor; }
+rgb_color HeaderRow::SelectedColour() const { return reader_colours::Selection(reader_colours::Current()); }
 
 BinaryRow::BinaryRow(uint32 level, bool hasAnswers, ArticleSummary* lead, const HeaderModel* model,
                      const BinarySet* binary)

@@ -1,5 +1,5 @@
 // A row of the header list: an article's record, drawn in the read or the
-// unread colour, selected in light blue.
+// unread colour, selected in the softened selection colour (ReaderColours.h).
 #pragma once
 
 #include "reader/RecordRow.h"

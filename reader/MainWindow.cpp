@@ -106,7 +106,6 @@ void MainWindow::BuildLists() {
 
 void MainWindow::BuildLayout() {
   article_ = new MTextView;
-  article_->SetViewColor(255, 255, 255);
   article_->MakeEditable(false);
   article_->OpenLinksOnClick(true);
   SetMinimax(article_, {0, 0, 10000, 10000, 1});
@@ -230,6 +229,7 @@ void MainWindow::MessageReceived(BMessage* message) {
     case MARK_THREAD_READ: MarkThreadRead(); break;
     case FOCUS_FILTER: filter_->MakeFocus(); break;
     case reader_layout::kLeaveFilter: LeaveFilter(); break;
+    case B_COLORS_UPDATED: RecolourArticle(); break;
     default:
       if (!HeaderListMessage(message) && !LinkMessage(message) && !PartsMessage(message))
         MWindow::MessageReceived(message);

@@ -118,6 +118,9 @@ class MainWindow : public MWindow {
   void LoadHeaderAndBody(NewsFile& file);
   void GetSelectedNews();
   void DisplayIfSameRetrieved(BMessage* message);
+  // The quotes, signature and links of the shown text in the colours of
+  // the palette now (the lists draw from it anyway).
+  void RecolourArticle();
 
   // The shown article's parts, the View menu, saving and printing
   // (MainWindowParts.cpp). `hint` follows the text.

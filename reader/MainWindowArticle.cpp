@@ -12,6 +12,7 @@
 #include "reader/ArticleText.h"
 #include "reader/ArticleSummary.h"
 #include "reader/MainWindow.h"
+#include "reader/ReaderColours.h"
 #include "reader/ReaderLayout.h"
 #include "store/BodyTarget.h"
 #include "store/GroupFolder.h"
@@ -52,6 +53,10 @@ void MainWindow::LoadHeaderAndBody(NewsFile& file) {
   std::string content = article_text::ReadContent(&file);
   // Headers over nothing look like a broken article; say what gets the rest.
   ShowContent(content, file.HasBody() ? "" : std::string(kBodyNotFetchedHint) + "\n");
+}
+
+void MainWindow::RecolourArticle() {
+  article_->SetTextColors(article_text::Colourings(article_->Text(), reader_colours::ArticleColours()));
 }
 
 void MainWindow::GetSelectedNews() {

@@ -17,6 +17,7 @@
 #include "reader/GroupsModel.h"
 #include "reader/HeaderModel.h"
 #include "reader/MainWindow.h"
+#include "reader/ReaderColours.h"
 #include "store/ArticlePlace.h"
 #include "store/GroupFolder.h"
 #include "store/NewsDirs.h"

@@ -20,6 +20,7 @@
 #include "kit/storage/PrivateFolder.h"
 #include "reader/AttachmentPane.h"
 #include "reader/MainWindow.h"
+#include "reader/ReaderColours.h"
 #include "reader/ReaderLayout.h"
 #include "store/LayoutFile.h"
 #include "store/NewsDirs.h"
@@ -96,7 +97,7 @@ void MainWindow::ShowContent(const std::string& content, const std::string& hint
   shownHint_ = hint;
   article_text::Shown shown = article_text::Show(content, viewOptions_);
   article_->SetText(shown.text + hint);
-  article_->SetTextColors(article_text::Colourings(shown.text + hint));
+  article_->SetTextColors(article_text::Colourings(shown.text + hint, reader_colours::ArticleColours()));
   shownParts_ = shown.parts.parts;
   std::vector<std::string> pictures;
   MemorySource source(shownContent_);

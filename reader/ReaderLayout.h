@@ -63,8 +63,4 @@ inline constexpr uint32 kViewRot13 = FourCC("vr13");
 inline constexpr uint32 kViewFixedWidth = FourCC("vfix");
 inline constexpr uint32 kViewImages = FourCC("vimg");
 
-// Text colours of the header list's rows.
-inline constexpr rgb_color kReadColor{100, 100, 100, 255};
-inline constexpr rgb_color kUnreadColor{0, 0, 128, 255};
-
 }  // namespace reader_layout

@@ -8,9 +8,6 @@
 #include "kit/interface/View.h"
 
 namespace {
-constexpr rgb_color kBackground{255, 255, 255, 255};
-constexpr rgb_color kBlack{0, 0, 0, 255};
-constexpr rgb_color kGrey{178, 178, 178, 255};
 // Text starts this far right of the cell's edge; the shortened form leaves
 // as much free on the right.
 constexpr float kTextInset = 2;
@@ -22,8 +19,8 @@ const BFont& MeasuringFont(const BFont& fallback) { return be_plain_font ? *be_p
 RecordRow::RecordRow(uint32 level, bool superitem, bool expanded) : CLVListItem(level, superitem, expanded, 0) {}
 
 bool RecordRow::Shortens(int) const { return true; }
-rgb_color RecordRow::TextColour() const { return kBlack; }
-rgb_color RecordRow::SelectedColour() const { return kGrey; }
+rgb_color RecordRow::TextColour() const { return PlainText(nullptr); }
+rgb_color RecordRow::SelectedColour() const { return PlainSelection(nullptr); }
 
 void RecordRow::Update(BView* owner, const BFont* font) {
   CLVListItem::Update(owner, font);
@@ -31,7 +28,7 @@ void RecordRow::Update(BView* owner, const BFont* font) {
 }
 
 void RecordRow::DrawItemColumn(BView* owner, BRect rect, int32 column, bool complete) {
-  owner->SetLowColor(IsSelected() ? SelectedColour() : kBackground);
+  owner->SetLowColor(IsSelected() ? SelectedColour() : PlainBackground(owner));
   owner->SetDrawingMode(B_OP_COPY);
   if (IsSelected() || complete) owner->FillRect(rect, B_SOLID_LOW);
   if (column < 0) return;

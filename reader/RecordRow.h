@@ -16,6 +16,8 @@ class RecordRow : public CLVListItem {
   virtual std::string CellText(int column) const = 0;
   // Whether the cell is cut to its width with "..." (else clipped).
   virtual bool Shortens(int column) const;
+  // From the application's palette: its text, and a grey between text
+  // and base behind a selected row.
   virtual rgb_color TextColour() const;
   virtual rgb_color SelectedColour() const;
 

@@ -7,9 +7,6 @@
 #include "kit/interface/View.h"
 
 namespace {
-constexpr rgb_color kBackground{255, 255, 255, 255};
-constexpr rgb_color kSelectedBackground{178, 178, 178, 255};
-constexpr rgb_color kText{0, 0, 0, 255};
 // Text starts this far right of the cell's edge, and the shortened form
 // leaves twice that free.
 constexpr float kTextInset = 2;
@@ -48,13 +45,13 @@ const std::string& CLVEasyItem::TextToDraw(Cell& cell, float width, BView* owner
 }
 
 void CLVEasyItem::DrawItemColumn(BView* owner, BRect rect, int32 column, bool complete) {
-  owner->SetLowColor(IsSelected() ? kSelectedBackground : kBackground);
+  owner->SetLowColor(IsSelected() ? PlainSelection(owner) : PlainBackground(owner));
   owner->SetDrawingMode(B_OP_COPY);
   if (IsSelected() || complete) owner->FillRect(rect, B_SOLID_LOW);
   if (column < 0 || size_t(column) >= cells_.size() || cells_[size_t(column)].empty) return;
   BRegion clip(rect);
   owner->ConstrainClippingRegion(&clip);
-  owner->SetHighColor(kText);
+  owner->SetHighColor(PlainText(owner));
   const std::string& text = TextToDraw(cells_[size_t(column)], rect.Width() + 1, owner);
   owner->DrawString(text.c_str(), BPoint(rect.left + kTextInset, rect.top + textOffset_));
   owner->ConstrainClippingRegion(nullptr);

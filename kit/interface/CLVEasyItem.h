@@ -1,5 +1,6 @@
-// The plain multi-column text row: one text per column, drawn black on
-// white (grey when selected), each either in full (clipped by its cell) or
+// The plain multi-column text row: one text per column, drawn in the
+// palette's text colour on its base (a grey between the two when
+// selected), each either in full (clipped by its cell) or
 // shortened with "..." to the cell's width. A column index beyond the
 // list's columns is kept and read back but never drawn.
 #pragma once

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kit/interface/CLVRowModel.h"
+#include "kit/interface/ColorMix.h"
 #include "kit/interface/Font.h"
 #include "kit/interface/View.h"
 
@@ -33,6 +34,19 @@ float CLVListItem::CentredBaseline(BView* owner, const BFont* font) const {
     owner->GetFontHeight(&metrics);
   float ascent = std::ceil(metrics.ascent), descent = std::ceil(metrics.descent);
   return ascent + (Height() - (ascent + descent)) / 2;
+}
+
+rgb_color CLVListItem::PlainBackground(const BView* owner) {
+  return owner ? owner->UiColor(B_LIST_BACKGROUND_COLOR) : ui_color(B_LIST_BACKGROUND_COLOR);
+}
+
+rgb_color CLVListItem::PlainText(const BView* owner) {
+  return owner ? owner->UiColor(B_LIST_ITEM_TEXT_COLOR) : ui_color(B_LIST_ITEM_TEXT_COLOR);
+}
+
+rgb_color CLVListItem::PlainSelection(const BView* owner) {
+  // 178 of 255 toward the base: black on white gives 178, 178, 178.
+  return mix_color(PlainText(owner), PlainBackground(owner), 178);
 }
 
 void CLVListItem::ColumnWidthChanged(int32, float, ColumnListView*) {}

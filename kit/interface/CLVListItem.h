@@ -4,6 +4,7 @@
 // disclosure control shows or hides the rows below them.
 #pragma once
 
+#include "kit/interface/InterfaceDefs.h"
 #include "kit/interface/ListItem.h"
 #include "kit/interface/Rect.h"
 
@@ -38,6 +39,13 @@ class CLVListItem : public BListItem {
   // Where the baseline of one line of text in `font` (or the owner's font)
   // sits for the text to be centred in the row's height.
   float CentredBaseline(BView* owner, const BFont* font) const;
+
+  // What a plain row draws in, from the owner's palette: its base behind,
+  // its text, and the text's colour mixed far toward the base behind a
+  // selected row (light grey on a light theme, dark grey on a dark one).
+  static rgb_color PlainBackground(const BView* owner);
+  static rgb_color PlainText(const BView* owner);
+  static rgb_color PlainSelection(const BView* owner);
 
   // For the list: whether the row is among the visible ones.
   bool IsShownInList() const { return shown_; }

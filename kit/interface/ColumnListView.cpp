@@ -10,12 +10,14 @@
 #include <cmath>
 
 #include "kit/interface/CLVContainerView.h"
+#include "kit/interface/ColorMix.h"
 #include "kit/interface/CLVRowModel.h"
 #include "kit/interface/MWindowWidget.h"
 #include "kit/interface/QtConvert.h"
 
 namespace {
-constexpr rgb_color kDisclosureColor{80, 80, 80, 255};
+// The disclosure controls: the text's colour, softened toward the base.
+constexpr uint8 kDisclosureSoftening = 80;
 
 Qt::ScrollBarPolicy PolicyFor(bool wanted) { return wanted ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff; }
 
@@ -47,9 +49,6 @@ ColumnListView::ColumnListView(BRect, CLVContainerView** containerView, const ch
   header()->setMinimumSectionSize(0);
   header()->setTextElideMode(Qt::ElideRight);
   if (labelFont) header()->setFont(labelFont->QtFont());
-  QPalette colours = palette();
-  colours.setColor(QPalette::Base, Qt::white);
-  setPalette(colours);
   BView::SetFont(be_plain_font);
   ConnectSignals();
   container_ = new CLVContainerView(this);
@@ -423,6 +422,8 @@ BRect ColumnListView::ItemColumnFrame(const CLVListItem* item, int32 column) con
   return CellFrame(item, column, ItemFrame(index));
 }
 
+rgb_color ColumnListView::UiColor(color_which which) const { return PaletteColor(palette(), which); }
+
 BRect ColumnListView::Bounds() const {
   float left = float(horizontalOffset()), top = float(verticalOffset());
   return BRect(left, top, left + float(viewport()->width()) - 1, top + float(viewport()->height()) - 1);
@@ -477,8 +478,8 @@ void ColumnListView::DrawRowCells(CLVListItem* item, BRect row) {
   for (int v = 0; v < header()->count(); ++v) {
     int column = header()->logicalIndex(v);
     if (header()->isSectionHidden(column)) continue;
-    SetHighColor(0, 0, 0);
-    SetLowColor(255, 255, 255);
+    SetHighColor(UiColor(B_LIST_ITEM_TEXT_COLOR));
+    SetLowColor(UiColor(B_LIST_BACKGROUND_COLOR));
     SetDrawingMode(B_OP_COPY);
     BView::SetFont(&font);
     item->DrawItemColumn(this, CellFrame(item, column, row), column, true);
@@ -487,7 +488,7 @@ void ColumnListView::DrawRowCells(CLVListItem* item, BRect row) {
   }
   BRect rest(float(header()->length()), row.top, std::max(row.right, Bounds().right), row.bottom);
   if (rest.IsValid()) {
-    SetLowColor(255, 255, 255);
+    SetLowColor(UiColor(B_LIST_BACKGROUND_COLOR));
     item->DrawItemColumn(this, rest, -1, true);
     ConstrainClippingRegion(nullptr);
   }
@@ -497,7 +498,7 @@ void ColumnListView::DrawDisclosure(CLVListItem* item, BRect row) {
   float left = float(header()->sectionPosition(ExpanderColumn())) + kIndent * float(item->OutlineLevel());
   float cx = std::floor(left + kIndent / 2);
   float cy = std::floor((row.top + row.bottom) / 2);
-  SetHighColor(kDisclosureColor);
+  SetHighColor(mix_color(UiColor(B_LIST_ITEM_TEXT_COLOR), UiColor(B_LIST_BACKGROUND_COLOR), kDisclosureSoftening));
   if (item->IsExpanded())
     FillTriangle(BPoint(cx - 4, cy - 2), BPoint(cx + 4, cy - 2), BPoint(cx, cy + 3));
   else

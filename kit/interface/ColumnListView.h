@@ -101,6 +101,8 @@ class ColumnListView : public QTreeView, public BView, public BInvoker {
   BRect ItemColumnFrame(const CLVListItem* item, int32 column) const;
 
   BRect Bounds() const override;
+  // From the list's own palette.
+  rgb_color UiColor(color_which which) const override;
   void Invalidate(BRect rect) override;
   void Invalidate() override;
   void SetFont(const BFont* font) override;

@@ -6,7 +6,10 @@
 #include "kit/interface/QtConvert.h"
 
 rgb_color ui_color(color_which which) {
-  QPalette palette = QGuiApplication::instance() ? QGuiApplication::palette() : QPalette();
+  return PaletteColor(QGuiApplication::instance() ? QGuiApplication::palette() : QPalette(), which);
+}
+
+rgb_color PaletteColor(const QPalette& palette, color_which which) {
   switch (which) {
     case B_PANEL_BACKGROUND_COLOR: return ToRgbColor(palette.color(QPalette::Window));
     case B_PANEL_TEXT_COLOR: return ToRgbColor(palette.color(QPalette::WindowText));
@@ -16,6 +19,9 @@ rgb_color ui_color(color_which which) {
     case B_CONTROL_TEXT_COLOR: return ToRgbColor(palette.color(QPalette::ButtonText));
     case B_LIST_SELECTED_BACKGROUND_COLOR: return ToRgbColor(palette.color(QPalette::Highlight));
     case B_LIST_SELECTED_ITEM_TEXT_COLOR: return ToRgbColor(palette.color(QPalette::HighlightedText));
+    case B_LIST_BACKGROUND_COLOR: return ToRgbColor(palette.color(QPalette::Base));
+    case B_LIST_ITEM_TEXT_COLOR: return ToRgbColor(palette.color(QPalette::Text));
+    case B_LINK_TEXT_COLOR: return ToRgbColor(palette.color(QPalette::Link));
   }
   return rgb_color{};
 }

@@ -79,6 +79,9 @@ enum color_which {
   B_CONTROL_TEXT_COLOR,
   B_LIST_SELECTED_BACKGROUND_COLOR,
   B_LIST_SELECTED_ITEM_TEXT_COLOR,
+  B_LIST_BACKGROUND_COLOR,
+  B_LIST_ITEM_TEXT_COLOR,
+  B_LINK_TEXT_COLOR,
 };
 
 // The desktop's colour for a role, from the application's palette.

@@ -117,6 +117,8 @@ void MWindow::Activate(bool active) {
   widget_->activateWindow();
 }
 
+bool MWindow::IsActive() const { return widget_->isActiveWindow(); }
+
 void MWindow::SetTitle(const char* title) { widget_->setWindowTitle(ToQString(title)); }
 
 std::string MWindow::Title() const { return FromQString(widget_->windowTitle()); }

@@ -38,6 +38,8 @@ class MWindow : public BLooper {
   void Hide();
   bool IsHidden() const;
   void Activate(bool active = true);
+  // The window has the keyboard focus of the desktop.
+  bool IsActive() const;
   void SetTitle(const char* title);
   std::string Title() const;
   BRect Frame() const;

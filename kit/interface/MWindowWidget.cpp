@@ -10,6 +10,11 @@ void MWindowWidget::closeEvent(QCloseEvent* event) {
   if (window_) window_->PostMessage(B_QUIT_REQUESTED);
 }
 
+bool MWindowWidget::event(QEvent* event) {
+  if (event->type() == QEvent::PaletteChange && window_) window_->PostMessage(B_COLORS_UPDATED);
+  return QMainWindow::event(event);
+}
+
 MWindow* WindowOf(const QWidget* widget) {
   // Walk parents rather than window(): a menu is a top-level popup of its own.
   for (const QWidget* w = widget; w; w = w->parentWidget())

@@ -15,6 +15,9 @@ class MWindowWidget : public QMainWindow {
   MWindow* Window() const { return window_; }
   void Detach() { window_ = nullptr; }
 
+  // Tells the window (B_COLORS_UPDATED) when the palette has changed.
+  bool event(QEvent* event) override;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 

@@ -27,6 +27,9 @@ inline QColor ToQColor(rgb_color c) { return QColor(c.red, c.green, c.blue, c.al
 inline rgb_color ToRgbColor(const QColor& c) {
   return rgb_color{uint8(c.red()), uint8(c.green()), uint8(c.blue()), uint8(c.alpha())};
 }
+class QPalette;
+// A role's colour in a palette (InterfaceDefs.cpp).
+rgb_color PaletteColor(const QPalette& palette, color_which which);
 
 // A BRect includes its right and bottom pixels; a Qt rectangle's size counts them.
 inline QRectF ToQRectF(const BRect& r) {

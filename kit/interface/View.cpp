@@ -22,6 +22,8 @@ void BView::GetFont(BFont* font) const {
 
 void BView::BeginDrawing(QPainter* painter) {
   painter_ = painter;
+  high_ = UiColor(B_LIST_ITEM_TEXT_COLOR);
+  low_ = UiColor(B_LIST_BACKGROUND_COLOR);
   painter_->save();
   painter_->setFont(font_.QtFont());
   painter_->setRenderHint(QPainter::Antialiasing, false);

@@ -30,6 +30,10 @@ class BView {
   virtual void SetViewColor(rgb_color color) { view_ = color; }
   rgb_color ViewColor() const { return view_; }
   void SetDrawingMode(drawing_mode mode) { mode_ = mode; }
+  // The colour of a role in the palette the view is drawn with: every
+  // colour an item draws in comes from here, so that a light or a dark
+  // desktop theme shows alike.
+  virtual rgb_color UiColor(color_which which) const { return ui_color(which); }
   drawing_mode DrawingMode() const { return mode_; }
 
   virtual void SetFont(const BFont* font);
@@ -56,7 +60,8 @@ class BView {
   virtual void Invalidate(BRect rect);
   virtual void Invalidate();
 
-  // A paint pass attaches its painter for the duration of the drawing.
+  // A paint pass attaches its painter for the duration of the drawing;
+  // the high and low colours start as the palette's text and base.
   void BeginDrawing(QPainter* painter);
   void EndDrawing();
   bool IsDrawing() const { return painter_ != nullptr; }

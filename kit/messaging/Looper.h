@@ -21,6 +21,8 @@ class BMessenger;
 enum : uint32 {
   B_QUIT_REQUESTED = FourCC("_QRQ"),
   B_ABOUT_REQUESTED = FourCC("_ABR"),
+  // To every window when the desktop's colours have changed.
+  B_COLORS_UPDATED = FourCC("_CLU"),
 };
 
 class BLooper {

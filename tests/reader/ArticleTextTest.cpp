@@ -54,26 +54,33 @@ TEST(ArticleTextLong, ALongHeaderLineIsShownWholeAndEndsWhereItEnds) {
 
 namespace {
 
+// Colours told apart by their red alone; the window takes them from the palette.
+const article_text::Colours kColours{{{10, 0, 0, 255}, {20, 0, 0, 255}, {30, 0, 0, 255}}, {40, 0, 0, 255}, {50, 0, 0, 255}};
+
 // Quoted lines by depth, the signature dimmed; header lines never.
 TEST(ArticleTextColours, QuotesByDepthAndTheSignature) {
-  const std::string text = "Subject: > no\n\nmine\n> one\n>> two\n> > two too\n>>> three\n-- \nAnn\n";
-  std::vector<TextColorRun> runs = article_text::Colourings(text);
+  const std::string text =
+      "Subject: > no\n\nmine\n> one\n>> two\n> > two too\n>>> three\n>>>> four\n-- \nAnn\n";
+  std::vector<TextColorRun> runs = article_text::Colourings(text, kColours);
   auto at = [&](const char* line) { return text.find(line); };
   auto colourOf = [&](const char* line) -> std::optional<rgb_color> {
     for (const TextColorRun& run : runs)
       if (run.from == at(line)) return run.color;
     return std::nullopt;
   };
-  ASSERT_EQ(runs.size(), 5u);  // no links among them
+  ASSERT_EQ(runs.size(), 6u);  // no links among them
   EXPECT_EQ(runs[0].to, at("\n>> two"));
-  EXPECT_TRUE(colourOf("> one"));
-  EXPECT_EQ(colourOf(">> two"), colourOf("> > two too"));
-  EXPECT_NE(colourOf("> one"), colourOf(">> two"));
-  EXPECT_NE(colourOf(">>> three"), colourOf(">> two"));
+  EXPECT_EQ(colourOf("> one"), kColours.quotes[0]);
+  EXPECT_EQ(colourOf(">> two"), kColours.quotes[1]);
+  EXPECT_EQ(colourOf("> > two too"), kColours.quotes[1]);
+  EXPECT_EQ(colourOf(">>> three"), kColours.quotes[2]);
+  // The depths go round again.
+  EXPECT_EQ(colourOf(">>>> four"), kColours.quotes[0]);
   EXPECT_EQ(runs.back().from, at("-- \n"));
   EXPECT_EQ(runs.back().to, text.size());
+  EXPECT_EQ(runs.back().color, kColours.signature);
   EXPECT_FALSE(colourOf("mine"));
-  EXPECT_TRUE(article_text::Colourings("Subject: x\n> not a body\n").empty());
+  EXPECT_TRUE(article_text::Colourings("Subject: x\n> not a body\n", kColours).empty());
 }
 
 }  // namespace
@@ -100,9 +107,10 @@ TEST(ArticleTextLinks, AddressesAreFoundWithoutTheirSurroundings) {
 
 TEST(ArticleTextLinks, LinksAreUnderlinedAlsoInQuotes) {
   const std::string text = "Subject: http://not.body\n\n> see http://example.org/q.\n";
-  std::vector<TextColorRun> runs = article_text::Colourings(text);
+  std::vector<TextColorRun> runs = article_text::Colourings(text, kColours);
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_TRUE(runs[1].underline);
+  EXPECT_EQ(runs[1].color, kColours.link);
   EXPECT_EQ(text.substr(runs[1].from, runs[1].to - runs[1].from), "http://example.org/q");
 }
 

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPalette>
 #include <memory>
 
 #include "kit/interface/Bitmap.h"
 #include "kit/interface/CLVContainerView.h"
 #include "kit/interface/CLVEasyItem.h"
 #include "kit/interface/ColumnListView.h"
+#include "kit/interface/QtConvert.h"
 #include "reader/ReaderLayout.h"
 #include "tests/reader/RowPixels.h"
 #include "tests/support/qt/EventPump.h"
@@ -18,10 +21,9 @@
 namespace {
 
 constexpr const char* kLongText = "A rather long subject line that cannot fit in a narrow column";
-const QColor kWhite(255, 255, 255);
-const QColor kBlack(0, 0, 0);
-const QColor kDarkBlue(0, 0, 128);
-const QColor kLightBlue(110, 190, 255);
+constexpr rgb_color kDarkBlue{0, 0, 128, 255};
+
+QColor PaletteColor(QPalette::ColorRole role) { return QApplication::palette().color(role); }
 
 class FormatItemTest : public QtTest {
  protected:
@@ -134,31 +136,31 @@ TEST(FormatItemCompareOther, RowsOfAnotherKindCompareEqual) {
   EXPECT_EQ(CLVEasyFormatItem::CompareItems(&formatted, &plain, 0), 0);
 }
 
-TEST_F(FormatItemTest, ANewRowDrawsBlackOnWhite) {
+TEST_F(FormatItemTest, ANewRowDrawsThePalettesTextOnItsBase) {
   AddRow("Hello there");
   QImage image = Drawn();
-  EXPECT_EQ(Background(image, Cell(0, 0)), kWhite);
-  EXPECT_EQ(Ink(image, Cell(0, 0)), kBlack);
+  EXPECT_EQ(Background(image, Cell(0, 0)), PaletteColor(QPalette::Base));
+  EXPECT_EQ(Ink(image, Cell(0, 0)), PaletteColor(QPalette::Text));
 }
 
 TEST_F(FormatItemTest, ItsOwnColourShowsOnceTheRowIsRedrawn) {
   CLVEasyFormatItem* row = AddRow("Hello there");
   Drawn();
-  row->SetTextColor(make_color(0, 0, 128));
+  row->SetTextColor(kDarkBlue);
   list_->InvalidateItem(0);
-  EXPECT_EQ(Ink(Drawn(), Cell(0, 0)), kDarkBlue);
+  EXPECT_EQ(Ink(Drawn(), Cell(0, 0)), ToQColor(kDarkBlue));
 }
 
-TEST_F(FormatItemTest, ASelectedRowIsLightBlueBehindItsColouredText) {
+TEST_F(FormatItemTest, ASelectedRowIsTheSoftenedSelectionBehindItsColouredText) {
   AddRow("Not selected");
   CLVEasyFormatItem* row = AddRow("Selected one");
-  row->SetTextColor(make_color(0, 0, 128));
+  row->SetTextColor(kDarkBlue);
   list_->Select(1);
   QImage image = Drawn();
-  EXPECT_EQ(Background(image, Cell(1, 0)), kLightBlue);
-  EXPECT_EQ(Background(image, Cell(1, 1)), kLightBlue);
-  EXPECT_EQ(Ink(image, Cell(1, 0)), kDarkBlue);
-  EXPECT_EQ(Background(image, Cell(0, 0)), kWhite);
+  EXPECT_EQ(Background(image, Cell(1, 0)), SelectionFill());
+  EXPECT_EQ(Background(image, Cell(1, 1)), SelectionFill());
+  EXPECT_EQ(Ink(image, Cell(1, 0)), ToQColor(kDarkBlue));
+  EXPECT_EQ(Background(image, Cell(0, 0)), PaletteColor(QPalette::Base));
 }
 
 TEST_F(FormatItemTest, ACellBeyondTheLastColumnIsNeverDrawn) {

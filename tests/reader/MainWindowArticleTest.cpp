@@ -3,6 +3,8 @@
 // double-clicking an article show and ask for, and a body that arrives.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <map>
 
 #include "core/MessageCodes.h"
@@ -26,9 +28,6 @@ using namespace reader_layout;
 
 constexpr const char* kServer = "news.example.net";
 constexpr const char* kGroup = "comp.lang.c";
-const QColor kGrey(100, 100, 100);
-const QColor kDarkBlue(0, 0, 128);
-const QColor kBlack(0, 0, 0);
 
 // Each subject with the subject of the row it stands under ("" at the top).
 std::map<std::string, std::string> ParentsOf(const Lines& outline) {
@@ -187,15 +186,15 @@ TEST_F(HeaderListTest, CellsComeFromTheAttributes) {
   EXPECT_EQ(CellOf(headers, bare, kDateCell), "Attribute not found");
 }
 
-TEST_F(HeaderListTest, ReadRowsAreGreyUnreadDarkBlueAndAnUnknownStateBlack) {
+TEST_F(HeaderListTest, ReadRowsAreDimmedUnreadInTheUnreadColourAndAnUnknownStateInTheText) {
   Store(kGroup, {.id = "1@x", .subject = "Read one", .state = "read"});
   Store(kGroup, {.id = "2@x", .subject = "Unread one"});
   std::string odd = Store(kGroup, {.id = "3@x", .subject = "No state"});
   removexattr(ArticlePath(kGroup, odd).c_str(), "user.NEWS:state");
   MainWindow* window = OpenOnGroup();
-  EXPECT_EQ(InkOf(window, "Read one"), kGrey);
-  EXPECT_EQ(InkOf(window, "Unread one"), kDarkBlue);
-  EXPECT_EQ(InkOf(window, "No state"), kBlack);
+  EXPECT_EQ(InkOf(window, "Read one"), ReadInk());
+  EXPECT_EQ(InkOf(window, "Unread one"), UnreadInk());
+  EXPECT_EQ(InkOf(window, "No state"), QApplication::palette().color(QPalette::Text));
   // The "Status" column stays empty: the colour is the state.
   QImage image = GrabRows(window->HeaderList());
   for (int32 row = 0; row < 3; ++row) EXPECT_EQ(Ink(image, CellArea(window->HeaderList(), row, 0)), std::nullopt);
@@ -224,7 +223,7 @@ TEST_F(HeaderListTest, AnArticleWithoutItsBodyShowsItsLinesAndStaysUnread) {
             "From: Ann <a@x>\nSubject: Remote\nDate: Today\nOrganization: Home\n\n"
             "The body of this article is not fetched yet: double-click the article or press Enter to fetch it.\n");
   EXPECT_EQ(State(file), "unread");
-  EXPECT_EQ(InkOf(window, "Remote"), kDarkBlue);
+  EXPECT_EQ(InkOf(window, "Remote"), UnreadInk(true));
   // However often it is shown.
   Select(window, "Remote");
   EXPECT_EQ(State(file), "unread");
@@ -239,7 +238,7 @@ TEST_F(HeaderListTest, ShowingAnUnreadArticleWithItsBodyMarksItRead) {
             "From: Ann Example <ann@example.net>\nSubject: Local\nDate: Monday, 21 December 2026 10:00:00 +0000\n\n"
             "The body.\n");
   EXPECT_EQ(State(file), "read");
-  EXPECT_EQ(InkOf(window, "Local"), kGrey);
+  EXPECT_EQ(InkOf(window, "Local"), ReadInk(true));
   EXPECT_EQ(Outline(window->GroupsPane(), kUnreadCell), (Lines{"", ".0"}));
 }
 
@@ -293,7 +292,7 @@ TEST_F(HeaderListTest, ABodyThatArrivesWhileSelectedIsShownAndTheRowTurnsGrey) {
             "From: Ann Example <ann@example.net>\nSubject: Wanted\nDate: Monday, 21 December 2026 10:00:00 +0000\n\n"
             "Here it is.\n");
   EXPECT_EQ(State(file), "read");
-  EXPECT_EQ(InkOf(window, "Wanted"), kGrey);
+  EXPECT_EQ(InkOf(window, "Wanted"), ReadInk(true));
 }
 
 TEST_F(HeaderListTest, AnotherArticleSelectedBeforeTheBodyArrivesKeepsItsView) {
@@ -307,7 +306,7 @@ TEST_F(HeaderListTest, AnotherArticleSelectedBeforeTheBodyArrivesKeepsItsView) {
   DeliverBody(window, wanted, "Late body.\n");
   EXPECT_EQ(window->ArticleView()->Text(), shown);
   EXPECT_EQ(State(wanted), "unread");
-  EXPECT_EQ(InkOf(window, "Wanted"), kDarkBlue);
+  EXPECT_EQ(InkOf(window, "Wanted"), UnreadInk());
   // Selected again, it shows its body and is read.
   Select(window, "Wanted");
   EXPECT_NE(window->ArticleView()->Text().find("Late body."), std::string::npos);

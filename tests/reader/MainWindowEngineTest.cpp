@@ -28,8 +28,6 @@ using Lines = std::vector<std::string>;
 using Reply = ScriptedReply;
 using namespace reader_layout;
 
-const QColor kGrey(100, 100, 100);
-const QColor kDarkBlue(0, 0, 128);
 
 // A HEAD reply as a server gives it.
 Reply Head(int number, const std::string& id, const std::string& subject, const std::string& references = "") {
@@ -136,7 +134,7 @@ TEST_F(ScriptedWindowTest, NewHeadersArriveAsThreads) {
   MainWindow* window = OpenWithHeaders();
   EXPECT_EQ(ParentsOf(Outline(window->HeaderList(), kSubjectCell)), kThreads);
   for (const char* subject : {"Question", "Re: Question", "Re: Re: Question", "Unrelated"})
-    EXPECT_EQ(InkOf(window, subject), kDarkBlue) << subject;
+    EXPECT_EQ(InkOf(window, subject), UnreadInk()) << subject;
   EXPECT_EQ(Outline(window->GroupsPane(), kUnreadCell), (Lines{"", ".4"}));
   EXPECT_TRUE(alerts_.Texts().empty());
   SaveScreenshot(window, "main-window-scripted");
@@ -178,8 +176,8 @@ TEST_F(ScriptedWindowTest, ADoubleClickFetchesTheBodyShowsItAndMarksTheArticleRe
   ASSERT_TRUE(PumpUntil([&] { return Shows(window, "The answer is 42.\n"); })) << window->ArticleView()->Text();
   EXPECT_EQ(State(kGroup, "a2@example"), "read");
   EXPECT_EQ(Location(kGroup, "a2@example"), "local");
-  EXPECT_EQ(InkOf(window, "Re: Question"), kGrey);
-  EXPECT_EQ(InkOf(window, "Question"), kDarkBlue);
+  EXPECT_EQ(InkOf(window, "Re: Question"), ReadInk(true));
+  EXPECT_EQ(InkOf(window, "Question"), UnreadInk());
   Lines commands = server_.Commands();
   EXPECT_EQ(std::count(commands.begin(), commands.end(), "ARTICLE <a2@example>"), 1);
   // The headers needed the group; a body asked for by message-id doesn't.
@@ -232,7 +230,7 @@ TEST_F(ScriptedWindowTest, AnotherArticleSelectedBeforeTheBodyArrivesKeepsTheVie
   EXPECT_TRUE(Shows(window, "Subject: Unrelated\n"));
   EXPECT_FALSE(Shows(window, "Late body."));
   EXPECT_EQ(State(kGroup, "q_1@example"), "unread");
-  EXPECT_EQ(InkOf(window, "Question"), kDarkBlue);
+  EXPECT_EQ(InkOf(window, "Question"), UnreadInk());
 }
 
 TEST_F(EngineWindowTest, GetNewHeadersTalksToEachServerOnceInPaneOrder) {
@@ -312,7 +310,7 @@ TEST_F(InnWindowTest, ReadsAThreadedGroupFromARealServer) {
   DoubleClickRow(window->HeaderList(), Row(window, "Re: Re: Question"), kSubjectCell);
   ASSERT_TRUE(PumpUntil([&] { return Shows(window, "\n\nI see.\n"); })) << window->ArticleView()->Text();
   EXPECT_EQ(State("test.reader", "a3@inn.test"), "read");
-  EXPECT_EQ(InkOf(window, "Re: Re: Question"), kGrey);
+  EXPECT_EQ(InkOf(window, "Re: Re: Question"), ReadInk(true));
   EXPECT_TRUE(alerts_.Texts().empty()) << alerts_.Texts().front();
   SaveScreenshot(window, "main-window-inn");
 }

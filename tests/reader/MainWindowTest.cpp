@@ -38,7 +38,6 @@ using Lines = std::vector<std::string>;
 using reader_layout::kNameCell;
 using reader_layout::kSubjectCell;
 
-const QColor kGrey(100, 100, 100);
 
 class MainWindowTest : public ReaderTest {
  protected:
@@ -414,12 +413,12 @@ TEST_F(MainWindowTest, MarkSelectedGroupReadGreysEveryRowAndMarksEveryFile) {
   ColumnListView* headers = window->HeaderList();
   ASSERT_EQ(headers->CountItems(), 3);
   QImage before = GrabRows(headers);
-  for (int32 row = 0; row < 3; ++row) EXPECT_EQ(Ink(before, CellArea(headers, row, kSubjectCell)), QColor(0, 0, 128));
+  for (int32 row = 0; row < 3; ++row) EXPECT_EQ(Ink(before, CellArea(headers, row, kSubjectCell)), UnreadInk());
 
   Choose(window, 1, 6);
   ASSERT_EQ(headers->CountItems(), 3);
   QImage after = GrabRows(headers);
-  for (int32 row = 0; row < 3; ++row) EXPECT_EQ(Ink(after, CellArea(headers, row, kSubjectCell)), kGrey) << row;
+  for (int32 row = 0; row < 3; ++row) EXPECT_EQ(Ink(after, CellArea(headers, row, kSubjectCell)), ReadInk()) << row;
   for (const std::string& file : {remote, local, answer}) EXPECT_EQ(Attribute("g", file, "NEWS:state"), "read");
   EXPECT_EQ(Outline(window->GroupsPane(), reader_layout::kUnreadCell), (Lines{"", ".0"}));
   EXPECT_TRUE(alerts_.Texts().empty());

@@ -6,7 +6,10 @@
 #include <map>
 #include <vector>
 
+#include "kit/interface/ColorMix.h"
 #include "kit/interface/ColumnListView.h"
+#include "kit/interface/QtConvert.h"
+#include "reader/ReaderColours.h"
 #include "tests/support/qt/WidgetGrab.h"
 
 namespace {
@@ -95,3 +98,17 @@ bool EndsInEllipsis(const QImage& image, QRect area) {
   }
   return true;
 }
+
+QColor ReadInk(bool selected) {
+  reader_colours::Palette palette = reader_colours::Current();
+  rgb_color ink = reader_colours::Read(palette);
+  return ToQColor(selected ? reader_colours::OnSelection(ink, palette, kDimmedContrast) : ink);
+}
+
+QColor UnreadInk(bool selected) {
+  reader_colours::Palette palette = reader_colours::Current();
+  rgb_color ink = reader_colours::Unread(palette);
+  return ToQColor(selected ? reader_colours::OnSelection(ink, palette, kReadableContrast) : ink);
+}
+
+QColor SelectionFill() { return ToQColor(reader_colours::Selection(reader_colours::Current())); }

@@ -29,3 +29,10 @@ std::vector<InkRun> InkRuns(const QImage& image, QRect area);
 // The text ends in three full stops: its last three runs are small marks
 // of one size standing on the baseline, below the height of the letters.
 bool EndsInEllipsis(const QImage& image, QRect area);
+
+// What header rows are drawn in with the application's palette now: the
+// text of a read and of an unread row (as it stands out on the selection
+// when `selected`), and the selection behind a selected row.
+QColor ReadInk(bool selected = false);
+QColor UnreadInk(bool selected = false);
+QColor SelectionFill();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -85,7 +87,7 @@ TEST_F(PostWindowTest, ANewArticleStartsEmptyUnderItsTitle) {
   EXPECT_EQ(window->SubjectField()->Text(), "");
   EXPECT_EQ(window->BodyView()->Text(), "");
   EXPECT_TRUE(window->BodyView()->IsEditable());
-  EXPECT_EQ(window->BodyView()->palette().color(QPalette::Base), QColor(255, 255, 255));
+  EXPECT_EQ(window->BodyView()->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
   BRect frame = window->Frame();
   EXPECT_EQ(frame.left, 100);
   EXPECT_EQ(frame.top, 100);

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 
 #include "kit/interface/CLVEasyItem.h"
+#include "kit/interface/QtConvert.h"
 #include "tests/kit/interface/ColumnListFixture.h"
 #include "tests/support/qt/WidgetGrab.h"
 
@@ -105,9 +106,11 @@ TEST_F(ColumnListViewDrawingTest, EasyItemsDrawTheirTextsAndShowTheSelection) {
   QImage image = Viewport();
   BRect serverName = list_->ItemColumnFrame(server, 1);
   BRect groupName = list_->ItemColumnFrame(group, 1);
-  // Far right in the wide cell there is no text: the background shows.
-  EXPECT_EQ(At(image, serverName.right - 3, serverName.top + 2), QColor(255, 255, 255));
-  EXPECT_EQ(At(image, groupName.right - 3, groupName.top + 2), QColor(178, 178, 178));
+  // Far right in the wide cell there is no text: the background shows, the
+  // palette's base, and behind the selected row a grey between text and
+  // base (178, 178, 178 on black and white).
+  EXPECT_EQ(At(image, serverName.right - 3, serverName.top + 2), ToQColor(CLVListItem::PlainBackground(list_)));
+  EXPECT_EQ(At(image, groupName.right - 3, groupName.top + 2), ToQColor(CLVListItem::PlainSelection(list_)));
   bool textDrawn = false;
   for (int x = int(serverName.left); x < int(serverName.left) + 60; ++x)
     textDrawn = textDrawn || IsDark(image.pixelColor(x, int((serverName.top + serverName.bottom) / 2)));
