@@ -26,7 +26,10 @@ constexpr const char* kAboutText =
     "described by extended attributes.";
 }  // namespace
 
-BApp::BApp() : MApplication(kSignature) { SetDesktopEntry("net.parchlet.Parchlet"); }
+BApp::BApp() : MApplication(kSignature) {
+  SetDesktopEntry("net.parchlet.Parchlet");
+  SetDisplayName("Parchlet");
+}
 
 BApp::~BApp() {
   links_.reset();

@@ -207,6 +207,7 @@ void PrefsWindow::StartEngine() {
   engine_ = new NNTPLooper();
   // The engine's thread reads its owner, so the owner comes first.
   engine_->SetOwner(this);
+  engine_->SetAlertWindow(Messenger());
   engine_->Run();
 }
 

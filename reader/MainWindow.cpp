@@ -191,8 +191,10 @@ void MainWindow::BuildKeys() {
 
 void MainWindow::StartEngine() {
   if (!engine_) return;
-  // The owner is read by the engine's thread, so it is set first.
+  // The owner is read by the engine's thread, so it is set first; its
+  // alerts are shown over this window.
   engine_->SetOwner(this);
+  engine_->SetAlertWindow(Messenger());
   engine_->Run();
   engineTarget_ = engine_->Messenger();
 }

@@ -33,12 +33,16 @@ bool IsFrame(const std::vector<int32>& values) {
 }  // namespace
 
 void MainWindow::RestoreLayout() {
-  if (!alldirs) return;
+  if (!alldirs) return SetFrameOnScreen(Frame());
   LayoutFile layout(alldirs->Settings());
   layout.Read();
-  std::vector<int32> frame = layout.Values("frame");
-  if (IsFrame(frame)) SetFrame(BRect(float(frame[0]), float(frame[1]), float(frame[2]), float(frame[3])));
-  if (const MainWindow* newest = NewestOtherMainWindow()) SetFrame(newest->Frame().OffsetBy(kNextWindowOffset, kNextWindowOffset));
+  std::vector<int32> remembered = layout.Values("frame");
+  BRect frame = Frame();
+  if (IsFrame(remembered))
+    frame = BRect(float(remembered[0]), float(remembered[1]), float(remembered[2]), float(remembered[3]));
+  if (const MainWindow* newest = NewestOtherMainWindow()) frame = newest->Frame().OffsetBy(kNextWindowOffset, kNextWindowOffset);
+  // Remembered on a larger screen, or on one that has gone since.
+  SetFrameOnScreen(frame);
   SetSizes(panesSplit_, layout.Values("split.panes"));
   SetSizes(lowerSplit_, layout.Values("split.lower"));
   SetSizes(articleSplit_, layout.Values("split.article"));

@@ -41,6 +41,10 @@ class MApplication : public BLooper {
   // The desktop entry's name without ".desktop": Wayland shells match the
   // windows to the entry (its icon, its name) by it.
   void SetDesktopEntry(const char* name);
+  // The program's name as users read it: the title of an alert that no
+  // window raised.
+  void SetDisplayName(const char* name) { displayName_ = name ? name : ""; }
+  const std::string& DisplayName() const { return displayName_; }
 
   // For MWindow's constructor and Quit.
   void AddWindow(MWindow* window);
@@ -48,6 +52,7 @@ class MApplication : public BLooper {
 
  private:
   std::string signature_;
+  std::string displayName_;
   std::unique_ptr<QApplication> ownQtApp_;
   std::unique_ptr<GuiLooperPump> pump_;
   std::unique_ptr<QtAlertPresenter> presenter_;

@@ -11,6 +11,7 @@
 #include "kit/interface/MWindowWidget.h"
 #include "kit/interface/MenuBar.h"
 #include "kit/interface/QtConvert.h"
+#include "kit/interface/Screen.h"
 
 namespace {
 Qt::WindowFlags QtFlags(window_type type, uint32 flags) {
@@ -97,6 +98,7 @@ void MWindow::ScheduleDelete() {
 
 void MWindow::Show() {
   widget_->show();
+  if (fitWhenShown_) SetFrameOnScreen(Frame());
   widget_->raise();
 }
 
@@ -126,6 +128,17 @@ std::string MWindow::Title() const { return FromQString(widget_->windowTitle());
 BRect MWindow::Frame() const { return ToBRect(widget_->geometry()); }
 
 void MWindow::SetFrame(BRect frame) { widget_->setGeometry(ToQRect(frame)); }
+
+void MWindow::SetFrameOnScreen(BRect frame) {
+  QRect inner = widget_->geometry(), outer = widget_->frameGeometry();
+  float left = float(inner.left() - outer.left()), top = float(inner.top() - outer.top());
+  float right = float(outer.right() - inner.right()), bottom = float(outer.bottom() - inner.bottom());
+  BRect whole(frame.left - left, frame.top - top, frame.right + right, frame.bottom + bottom);
+  BRect fitted = BScreen::Fit(whole, BScreen(whole).Frame());
+  SetFrame(BRect(fitted.left + left, fitted.top + top, fitted.right - right, fitted.bottom - bottom));
+  // The desktop adds its borders only as the window is shown.
+  fitWhenShown_ = widget_->isHidden();
+}
 
 void MWindow::MoveTo(float left, float top) { widget_->move(int(left), int(top)); }
 

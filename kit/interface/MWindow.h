@@ -45,6 +45,10 @@ class MWindow : public BLooper {
   BRect Frame() const;
   // Places and sizes the content area at once; `frame` as for the constructor.
   void SetFrame(BRect frame);
+  // The same, but shrunk and moved as far as it takes for the whole window
+  // (its title bar and borders too, once the desktop has drawn them) to
+  // lie on the screen that holds most of it.
+  void SetFrameOnScreen(BRect frame);
   void MoveTo(float left, float top);
   void ResizeTo(float width, float height);
 
@@ -80,5 +84,6 @@ class MWindow : public BLooper {
   BMenuBar* menuBar_ = nullptr;
   bool quitting_ = false;
   bool deleteWhenIdle_ = false;
+  bool fitWhenShown_ = false;
   QMetaObject::Connection pendingDelete_;
 };

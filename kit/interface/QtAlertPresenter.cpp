@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/interface/GuiLooperPump.h"
+#include "kit/interface/MApplication.h"
 #include "kit/interface/MWindow.h"
 #include "kit/interface/QtConvert.h"
 
@@ -23,6 +24,21 @@ QMessageBox::Icon IconFor(alert_type type) {
   }
   return QMessageBox::NoIcon;
 }
+// The open window behind a messenger, or null.
+MWindow* WindowBehind(const BMessenger& messenger) {
+  if (!be_app || !messenger.IsValid()) return nullptr;
+  for (int32 index = 0; index < be_app->CountWindows(); ++index)
+    if (MWindow* window = be_app->WindowAt(index); window->Messenger() == messenger) return window;
+  return nullptr;
+}
+
+// An alert says whose it is: its window's title, else the program's name.
+QString TitleFor(const AlertRequest& request, const MWindow* owner) {
+  if (owner && !owner->Title().empty()) return ToQString(owner->Title());
+  if (!request.title.empty()) return ToQString(request.title);
+  if (be_app && !be_app->DisplayName().empty()) return ToQString(be_app->DisplayName());
+  return QGuiApplication::applicationDisplayName();
+}
 }  // namespace
 
 const char* QtAlertPresenter::ButtonName(int32 index) {
@@ -36,11 +52,13 @@ int32 QtAlertPresenter::Present(const AlertRequest& request) {
   // Without a GUI there is nobody to ask; answer as the stderr presenter would.
   if (!app || closing_) return 0;
   int32 answer = 0;
+  // An engine's alert belongs to the window it works for, when it has one.
+  BMessenger owner = BLooper::AlertWindowOfThisThread();
   // Blocks this thread until the GUI thread has run the box. Should the
   // application go away first, Qt releases the wait and the first button
   // stands as the answer.
   QMetaObject::invokeMethod(
-      app, [&] { answer = closing_ ? 0 : ShowModal(request, nullptr); }, Qt::BlockingQueuedConnection);
+      app, [&] { answer = closing_ ? 0 : ShowModal(request, WindowBehind(owner)); }, Qt::BlockingQueuedConnection);
   return answer;
 }
 
@@ -48,7 +66,7 @@ int32 QtAlertPresenter::ShowModal(const AlertRequest& request, MWindow* owner) {
   // Only the window that raised the alert waits for it; the others go on.
   // An alert of no (shown) window holds up the whole application.
   QWidget* parent = owner && owner->Widget()->isVisible() ? owner->Widget() : nullptr;
-  QMessageBox box(IconFor(request.type), ToQString(request.title), ToQString(request.text), QMessageBox::NoButton,
+  QMessageBox box(IconFor(request.type), TitleFor(request, owner), ToQString(request.text), QMessageBox::NoButton,
                   parent);
   // Server replies and file names go into alerts: never read them as markup.
   box.setTextFormat(Qt::PlainText);

@@ -1,9 +1,12 @@
-// Shows alerts as Qt message boxes. On the GUI thread the box runs modally
-// (to the window whose handler raised it, so the other windows go on
-// working) in a nested event loop (a looper whose handler raised it takes no other
-// message meanwhile; every other looper goes on). From any other thread
-// (an engine) the box is handed to the GUI thread, and the calling thread
-// waits until a button is pressed; that box holds up every window.
+// Shows alerts as Qt message boxes, centred on the window they belong to
+// and titled as it is (without one, with the program's name). On the GUI
+// thread the box runs modally (to the window whose handler raised it, so
+// the other windows go on working) in a nested event loop (a looper whose
+// handler raised it takes no other message meanwhile; every other looper
+// goes on). From any other thread (an engine) the box is handed to the GUI
+// thread, and the calling thread waits until a button is pressed; the box
+// belongs to the window the engine works for (BLooper::SetAlertWindow),
+// and holds up every window when there is none.
 #pragma once
 
 #include <atomic>

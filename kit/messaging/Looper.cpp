@@ -28,6 +28,11 @@ HandedOver& Registry() {
   static HandedOver* registry = new HandedOver;
   return *registry;
 }
+
+BMessenger& AlertWindowOfThread() {
+  thread_local BMessenger window;
+  return window;
+}
 }  // namespace
 
 BLooper::BLooper(const char* name) : name_(name ? name : ""), port_(std::make_shared<MessagePort>()) {}
@@ -59,8 +64,13 @@ void BLooper::Run() {
     std::lock_guard lock(endMutex_);
     ended_ = false;
   }
-  thread_ = std::thread([this] { Loop(); });
+  thread_ = std::thread([this, window = alertWindow_] {
+    AlertWindowOfThread() = window;
+    Loop();
+  });
 }
+
+BMessenger BLooper::AlertWindowOfThisThread() { return AlertWindowOfThread(); }
 
 void BLooper::Quit() { RequestStop(); }
 

@@ -14,8 +14,7 @@
 
 #include "kit/messaging/Message.h"
 #include "kit/messaging/MessagePort.h"
-
-class BMessenger;
+#include "kit/messaging/Messenger.h"
 
 // Codes the platform itself sends.
 enum : uint32 {
@@ -63,6 +62,13 @@ class BLooper {
   // How many loopers handed over have not deleted themselves yet.
   static int32 CountHandedOver();
 
+  // Alerts raised on this looper's own thread belong to `window`: they
+  // are shown over it and titled as it is. Set before Run(), like an owner.
+  void SetAlertWindow(const BMessenger& window) { alertWindow_ = window; }
+  // The window the alerts of the calling thread belong to: the one set on
+  // the looper whose thread it is; empty on any other thread.
+  static BMessenger AlertWindowOfThisThread();
+
   bool IsRunning() const { return thread_.joinable(); }
   const std::string& Name() const { return name_; }
   BMessenger Messenger() const;
@@ -98,6 +104,7 @@ class BLooper {
   std::string name_;
   std::shared_ptr<MessagePort> port_;
   std::thread thread_;
+  BMessenger alertWindow_;
   std::atomic<bool> quitting_{false};
   BMessage* current_ = nullptr;
   bool dispatching_ = false;

@@ -226,7 +226,9 @@ TEST_P(MainWindowThemes, EveryTextStandsOutFromItsBackground) {
     std::optional<QColor> ink = Ink(rows, cell);
     ASSERT_TRUE(ink) << subject;
     EXPECT_GE(contrast_ratio(ToRgbColor(*ink), ToRgbColor(behind)), kDimmedContrast) << subject;
-    if (std::string(subject) != "Quoting") EXPECT_EQ(behind, base) << subject;
+    if (std::string(subject) != "Quoting") {
+      EXPECT_EQ(behind, base) << subject;
+    }
   }
   EXPECT_EQ(Background(rows, CellArea(headers, RowOf(headers, kSubjectCell, "Quoting"), kSubjectCell)),
             SelectionFill());

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 #include "kit/interface/Alert.h"
@@ -145,6 +146,9 @@ TEST_F(QtAlertPresenterTest, AWindowsAlertIsModalToThatWindowOnly) {
     return !first->answers.empty();
   }));
   EXPECT_EQ(firstSeen.text, "first");
+  // Titled as the window it belongs to, whatever the raiser passed.
+  EXPECT_EQ(firstSeen.title, "first");
+  EXPECT_EQ(secondSeen.title, "second");
   EXPECT_EQ(firstModality, Qt::WindowModal);
   EXPECT_EQ(secondSeen.text, "second");
   EXPECT_EQ(secondModality, Qt::WindowModal);
@@ -176,4 +180,74 @@ TEST_F(QtAlertPresenterTest, AnEnginesAlertIsModalToTheWholeApplication) {
   EXPECT_EQ(modality, Qt::ApplicationModal);
   window->Quit();
   PumpEvents();
+}
+
+namespace {
+// An engine working for a window: its alerts are raised on its own thread.
+class AlertingEngine : public BLooper {
+ public:
+  AlertingEngine() : BLooper("alerting engine") {}
+  ~AlertingEngine() override { StopThread(); }
+  void MessageReceived(BMessage* message) override {
+    if (message->what == kAsk) answer = BAlert("Error", "The server went away", "Ouch").Go();
+  }
+  std::atomic<int32> answer{-1};
+};
+}  // namespace
+
+// Its alert opens over the window it works for, centred on it and titled
+// as it is; the other windows go on.
+TEST_F(QtAlertPresenterTest, AnEnginesAlertBelongsToTheWindowItWorksFor) {
+  auto* window = new RecordingWindow("News");
+  window->SetFrame(BRect(300, 200, 1099, 799));
+  window->Show();
+  PumpEvents();
+  AlertingEngine engine;
+  engine.SetAlertWindow(window->Messenger());
+  engine.Run();
+  engine.PostMessage(kAsk);
+  SeenAlert seen;
+  QWidget* parent = nullptr;
+  Qt::WindowModality modality = Qt::NonModal;
+  QPoint boxCentre;
+  ASSERT_TRUE(PumpUntil([&] {
+    if (QMessageBox* box = ActiveAlert(); box && !seen.seen) {
+      seen = Inspect(box);
+      parent = box->parentWidget();
+      modality = box->windowModality();
+      boxCentre = box->frameGeometry().center();
+      PressAlertButton(box, 0);
+    }
+    return engine.answer >= 0;
+  }));
+  EXPECT_EQ(seen.title, "News");
+  EXPECT_EQ(seen.text, "The server went away");
+  EXPECT_EQ(parent, window->Widget());
+  EXPECT_EQ(modality, Qt::WindowModal);
+  QPoint windowCentre = window->Widget()->frameGeometry().center();
+  EXPECT_LE(std::abs(boxCentre.x() - windowCentre.x()), 20) << boxCentre.x() << " vs " << windowCentre.x();
+  EXPECT_LE(std::abs(boxCentre.y() - windowCentre.y()), 60) << boxCentre.y() << " vs " << windowCentre.y();
+  window->Quit();
+  PumpEvents();
+}
+
+// An alert of no window says which program raised it.
+TEST_F(QtAlertPresenterTest, AnAlertOfNoWindowIsTitledWithTheProgramsName) {
+  TestApp()->SetDisplayName("Parchlet");
+  std::atomic<bool> returned{false};
+  std::thread engine([&] {
+    BAlert("", "Could not open the log", "OK").Go();
+    returned = true;
+  });
+  SeenAlert seen;
+  ASSERT_TRUE(PumpUntil([&] {
+    if (QMessageBox* box = ActiveAlert(); box && !seen.seen) {
+      seen = Inspect(box);
+      PressAlertButton(box, 0);
+    }
+    return returned.load();
+  }));
+  engine.join();
+  TestApp()->SetDisplayName("");
+  EXPECT_EQ(seen.title, "Parchlet");
 }

@@ -4,6 +4,7 @@
 #include <QtGlobal>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "kit/interface/MWindow.h"
 #include "tests/support/qt/EventPump.h"
@@ -44,8 +45,12 @@ int32 TestApplication::CountReceived(uint32 what) const {
 
 TestApplication* TestApp() {
   if (!Instance()) {
-    // Keep a display the developer chose; default to none.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Keep a display the developer chose; default to none. The offscreen
+    // platform's own screen is 800 by 800, smaller than the windows'
+    // first size: a screen of a common desktop's size lets them open at it.
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (!platform || std::string(platform) == "offscreen")
+      setenv("QT_QPA_PLATFORM", "offscreen:configfile=" PARCHLET_OFFSCREEN_SCREENS, 1);
     qtDefaultHandler = qInstallMessageHandler(QuietHandler);
     Instance() = std::make_unique<TestApplication>();
   }
