@@ -81,8 +81,8 @@ std::vector<ThreadOrder::Row> HeaderModel::Threads() const {
     std::vector<ThreadOrder::Article> keys;
     keys.reserve(articles_.size());
     for (const ArticleSummary& article : articles_)
-      keys.push_back({article.messageId, article.references, article.sortTime, article.fileName});
-    arranged_ = ThreadOrder::Arrange(keys);
+      keys.push_back({article.messageId, article.references, article.sortTime, article.fileName, article.subject});
+    arranged_ = ThreadOrder::Arrange(keys, bySubject_);
   }
   const std::vector<ThreadOrder::Row>& arranged = arranged_;
   // Arranged, threads come by their first article; by their newest, each
@@ -150,6 +150,12 @@ bool HeaderModel::ClickColumn(int column) {
 }
 
 void HeaderModel::SetFilter(const std::string& text) { filter_ = SearchFold(text); }
+
+void HeaderModel::SetThreadsBySubject(bool bySubject) {
+  if (bySubject == bySubject_) return;
+  bySubject_ = bySubject;
+  arranged_.clear();
+}
 
 // A file posted in parts matches when one of its parts does.
 bool HeaderModel::Matches(size_t record) const {

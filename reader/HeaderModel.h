@@ -48,6 +48,11 @@ class HeaderModel {
   void SetFilter(const std::string& text);
   const std::string& Filter() const { return filter_; }
 
+  // Whether an article without references goes under the article whose
+  // subject its "Re: " subject answers (ThreadOrder); on unless turned off.
+  void SetThreadsBySubject(bool bySubject);
+  bool ThreadsBySubject() const { return bySubject_; }
+
   int32 Count() const { return int32(articles_.size()); }
   const ArticleSummary& At(int32 record) const { return articles_[size_t(record)]; }
   time_t Now() const { return now_; }
@@ -79,6 +84,7 @@ class HeaderModel {
   time_t now_ = 0;
   Order order_;
   std::string filter_;  // folded
+  bool bySubject_ = true;
   // Each record's subject and author, folded, made when first filtered.
   mutable std::vector<std::string> folded_;
   // The records as threads, made when first shown so.

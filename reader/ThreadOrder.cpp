@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
-std::vector<ThreadOrder::Row> ThreadOrder::Arrange(const std::vector<Article>& articles) {
+std::vector<ThreadOrder::Row> ThreadOrder::Arrange(const std::vector<Article>& articles, bool bySubject) {
   std::vector<size_t> order(articles.size());
   std::iota(order.begin(), order.end(), size_t(0));
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
@@ -16,14 +16,18 @@ std::vector<ThreadOrder::Row> ThreadOrder::Arrange(const std::vector<Article>& a
   std::vector<Article> sorted;
   sorted.reserve(articles.size());
   for (size_t i : order) sorted.push_back(articles[i]);
-  std::vector<Row> rows = InOrder(sorted);
+  std::vector<Row> rows = InOrder(sorted, bySubject);
   for (Row& row : rows) row.article = order[row.article];
   return rows;
 }
 
-std::vector<ThreadOrder::Row> ThreadOrder::InOrder(const std::vector<Article>& articles) {
+std::vector<ThreadOrder::Row> ThreadOrder::InOrder(const std::vector<Article>& articles, bool bySubject) {
   std::vector<size_t> parents = LinkParents(articles);
   CutCycles(&parents);
+  if (bySubject) {
+    LinkBySubject(articles, &parents);
+    CutCycles(&parents);
+  }
   std::vector<std::vector<size_t>> children = ChildrenOf(parents);
   std::vector<bool> placed(articles.size(), false);
   std::vector<Row> rows;
@@ -67,6 +71,89 @@ std::vector<size_t> ThreadOrder::LinkParents(const std::vector<Article>& article
   std::vector<size_t> parents(articles.size(), kNone);
   for (size_t i = 0; i < articles.size(); ++i) parents[i] = nearest(i, articles[i].references);
   return parents;
+}
+
+namespace {
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Letters compared by hand, as ASCII: no locale turns an "I" into
+// anything else here (the Turkish one would).
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// The length of an answer prefix at the start ("Re:", "aw :", "SV:"), 0
+// for none.
+size_t PrefixAt(std::string_view text) {
+  static constexpr std::string_view kPrefixes[] = {"re", "aw", "sv"};
+  for (std::string_view prefix : kPrefixes) {
+    if (text.size() < prefix.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < prefix.size(); ++i) same = same && AsciiLower(text[i]) == prefix[i];
+    if (!same) continue;
+    size_t at = prefix.size();
+    while (at < text.size() && IsBlank(text[at])) ++at;
+    if (at < text.size() && text[at] == ':') return at + 1;
+  }
+  return 0;
+}
+}  // namespace
+
+std::string ThreadOrder::BaseSubject(const std::string& subject, bool* prefixed) {
+  std::string_view rest(subject);
+  bool any = false;
+  for (;;) {
+    while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
+    size_t prefix = PrefixAt(rest);
+    if (prefix == 0) break;
+    rest.remove_prefix(prefix);
+    any = true;
+  }
+  if (prefixed) *prefixed = any;
+  std::string base;
+  base.reserve(rest.size());
+  for (char c : rest) {
+    if (!IsBlank(c))
+      base.push_back(c);
+    else if (!base.empty() && base.back() != ' ')
+      base.push_back(' ');
+  }
+  if (!base.empty() && base.back() == ' ') base.pop_back();
+  return base;
+}
+
+void ThreadOrder::LinkBySubject(const std::vector<Article>& articles, std::vector<size_t>* parents) {
+  // For each subject without its prefixes: the earliest article that has
+  // it as it is, and the earliest of any that has it.
+  struct Earliest {
+    size_t plain = kNone, any = kNone;
+  };
+  std::vector<std::string> bases(articles.size());
+  std::vector<bool> prefixed(articles.size(), false);
+  std::unordered_map<std::string_view, Earliest> bySubject;
+  for (size_t i = 0; i < articles.size(); ++i) {
+    bool answer = false;
+    bases[i] = BaseSubject(articles[i].subject, &answer);
+    prefixed[i] = answer;
+  }
+  for (size_t i = 0; i < articles.size(); ++i) {
+    if (bases[i].empty()) continue;
+    Earliest& earliest = bySubject[bases[i]];
+    if (earliest.any == kNone) earliest.any = i;
+    if (!prefixed[i] && earliest.plain == kNone) earliest.plain = i;
+  }
+  auto rootOf = [parents](size_t article) {
+    for (size_t steps = 0; (*parents)[article] != kNone && steps < parents->size(); ++steps)
+      article = (*parents)[article];
+    return article;
+  };
+  // In order of time: an earlier answer is placed before a later one
+  // goes under it.
+  for (size_t i = 0; i < articles.size(); ++i) {
+    if (!prefixed[i] || !articles[i].references.empty() || (*parents)[i] != kNone || bases[i].empty()) continue;
+    const Earliest& earliest = bySubject[bases[i]];
+    size_t parent = earliest.plain != kNone ? earliest.plain : (earliest.any < i ? earliest.any : kNone);
+    if (parent == kNone || parent == i || rootOf(parent) == i) continue;
+    (*parents)[i] = parent;
+  }
 }
 
 void ThreadOrder::CutCycles(std::vector<size_t>* parents) {

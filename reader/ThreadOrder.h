@@ -1,6 +1,8 @@
 // Arranges articles as threads: an answer under the article it answers,
 // one level deeper, or under its nearest ancestor that is there when that
-// article is not. Threads come in the order of their earliest article;
+// article is not. When asked, an article without references whose subject
+// is an answer's ("Re: S") goes under the earliest article with the
+// subject S. Threads come in the order of their earliest article;
 // within a thread the rows go depth-first, answers to one article in order
 // (by time, so the newest comes last). Every article is placed exactly once, also when their
 // references form a cycle or several articles carry the same message-id.
@@ -23,6 +25,8 @@ class ThreadOrder {
     // in the order of their names, then in the order given.
     int64 time = 0;
     std::string name{};
+    // As shown; only threading by subject reads it.
+    std::string subject{};
   };
 
   // One row of the result.
@@ -38,12 +42,24 @@ class ThreadOrder {
   // it references is there. A cycle of such links is cut
   // where a walk up from the earliest article of the cycle's thread comes
   // back into it: that article loses its parent and heads the thread.
-  static std::vector<Row> Arrange(const std::vector<Article>& articles);
+  //
+  // With `bySubject`, an article with no references at all whose subject
+  // starts with one or more answer prefixes ("Re:", "Aw:", "Sv:" in any
+  // case) goes under the earliest article whose subject is the rest
+  // without one; when no article has it, under the earliest before it
+  // with the same rest. Never under one of its own answers.
+  static std::vector<Row> Arrange(const std::vector<Article>& articles, bool bySubject = false);
+
+  // A subject without its answer prefixes and with its blanks evened out:
+  // "Re: AW:  the  topic " gives "the topic". `prefixed` tells whether
+  // there were any.
+  static std::string BaseSubject(const std::string& subject, bool* prefixed = nullptr);
 
  private:
   static constexpr size_t kNone = SIZE_MAX;
 
-  static std::vector<Row> InOrder(const std::vector<Article>& articles);
+  static std::vector<Row> InOrder(const std::vector<Article>& articles, bool bySubject);
+  static void LinkBySubject(const std::vector<Article>& articles, std::vector<size_t>* parents);
   static std::vector<size_t> LinkParents(const std::vector<Article>& articles);
   static void CutCycles(std::vector<size_t>* parents);
   static std::vector<std::vector<size_t>> ChildrenOf(const std::vector<size_t>& parents);

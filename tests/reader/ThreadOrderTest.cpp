@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,9 +17,9 @@ using Lines = std::vector<std::string>;
 
 // Each row as its message-id behind one dot per level: "a", ".b", "..c".
 // Articles that share an id are told apart by a "#n" after it.
-Lines Shown(const Articles& articles) {
+Lines Shown(const Articles& articles, bool bySubject = false) {
   Lines lines;
-  for (const ThreadOrder::Row& row : ThreadOrder::Arrange(articles)) {
+  for (const ThreadOrder::Row& row : ThreadOrder::Arrange(articles, bySubject)) {
     std::string id = articles[row.article].messageId;
     size_t same = std::count_if(articles.begin(), articles.begin() + long(row.article),
                                 [&](const ThreadOrder::Article& a) { return a.messageId == id; });
@@ -84,6 +85,78 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"AnswerDatedBeforeItsArticle", {{"a", "", 10}, {"b", "a", 5}, {"c", "", 7}}, {"a", ".b", "c"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Threads by subject as well: an answer whose reader dropped its
+// References goes under the article it answers by name. Each article:
+// id, references, time, file name, subject.
+class SubjectThreadCases : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SubjectThreadCases, AnswersWithoutReferencesGoUnderTheirSubject) {
+  EXPECT_EQ(Shown(GetParam().articles, true), GetParam().rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Subjects, SubjectThreadCases,
+    ::testing::Values(
+        Case{"ReUnderTheOriginal", {{"a", "", 1, "", "Topic"}, {"b", "", 2, "", "Re: Topic"}}, {"a", ".b"}},
+        Case{"AnyNumberOfPrefixesInAnyCase",
+             {{"a", "", 1, "", "Topic"}, {"b", "", 2, "", "RE: aw: Sv:Re :  Topic"}, {"c", "", 3, "", "AW: Topic"}},
+             {"a", ".b", ".c"}},
+        Case{"BlanksDoNotCount", {{"a", "", 1, "", "The  topic "}, {"b", "", 2, "", "Re:\tThe topic"}}, {"a", ".b"}},
+        Case{"NoColonNoPrefix",
+             {{"a", "", 1, "", "Topic"}, {"b", "", 2, "", "Re Topic"}, {"c", "", 3, "", "Revisited: Topic"}},
+             {"a", "b", "c"}},
+        Case{"OtherPrefixesAreNotAnswers", {{"a", "", 1, "", "Topic"}, {"b", "", 2, "", "Fwd: Topic"}}, {"a", "b"}},
+        Case{"TheRestMustBeTheSame", {{"a", "", 1, "", "Topic"}, {"b", "", 2, "", "Re: topic"}}, {"a", "b"}},
+        Case{"TheEarliestOriginal",
+             {{"late", "", 30, "", "Topic"}, {"b", "", 20, "", "Re: Topic"}, {"early", "", 10, "", "Topic"}},
+             {"early", ".b", "late"}},
+        Case{"AnOriginalLaterThanItsAnswer", {{"b", "", 1, "", "Re: Topic"}, {"a", "", 2, "", "Topic"}}, {"a", ".b"}},
+        Case{"NoOriginalTheEarliestAnswerBeforeIt",
+             {{"b2", "", 2, "", "Re: Topic"}, {"b1", "", 1, "", "Re: Topic"}, {"b3", "", 3, "", "Re: Re: Topic"}},
+             {"b1", ".b2", ".b3"}},
+        Case{"ReferencesDecide",
+             {{"a", "", 1, "", "Topic"}, {"x", "", 2, "", "Other"}, {"b", "x", 3, "", "Re: Topic"}},
+             {"a", "x", ".b"}},
+        Case{"ReferencesToNothingStoredStillDecide",
+             {{"a", "", 1, "", "Topic"}, {"b", "gone", 2, "", "Re: Topic"}}, {"a", "b"}},
+        Case{"BesideTheAnswersWithReferences",
+             {{"a", "", 1, "", "Topic"}, {"c", "a", 2, "", "Re: Topic"}, {"d", "", 3, "", "Re: Topic"}},
+             {"a", ".c", ".d"}},
+        Case{"NeverUnderItsOwnAnswer", {{"b", "", 1, "", "Re: Topic"}, {"a", "b", 2, "", "Topic"}}, {"b", ".a"}},
+        Case{"APrefixAloneIsNoSubject", {{"a", "", 1, "", "Re:"}, {"b", "", 2, "", "Re:"}}, {"a", "b"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ThreadOrder, BySubjectOnlyWhenAsked) {
+  Articles articles{{"a", "", 1, "", "Topic"}, {"b", "", 2, "", "Re: Topic"}};
+  EXPECT_EQ(Shown(articles), (Lines{"a", "b"}));
+  EXPECT_EQ(Shown(articles, true), (Lines{"a", ".b"}));
+}
+
+// The prefixes are matched letter by letter, never through the locale's
+// case rules (under a Turkish locale "I" and "i" are no pair).
+TEST(ThreadOrder, TheBaseOfASubjectInAnyLocale) {
+  struct Row {
+    const char* subject;
+    const char* base;
+    bool prefixed;
+  };
+  const Row rows[] = {
+      {"Re: Re: x", "x", true},        {"Sv:Aw:RE :  x  y ", "x y", true}, {"Reply: x", "Reply: x", false},
+      {"AW: WG: x", "WG: x", true},    {"re:", "", true},                  {"  plain  ", "plain", false},
+      {"RE: \xc4\xb0stanbul", "\xc4\xb0stanbul", true},                  {"Re: FAQ: Linux", "FAQ: Linux", true},
+  };
+  std::string before = std::setlocale(LC_ALL, nullptr);
+  for (const char* locale : {"C", "tr_TR.UTF-8", "tr_TR.ISO-8859-9", "de_DE.UTF-8"}) {
+    if (!std::setlocale(LC_ALL, locale)) continue;
+    for (const Row& row : rows) {
+      bool prefixed = !row.prefixed;
+      EXPECT_EQ(ThreadOrder::BaseSubject(row.subject, &prefixed), row.base) << locale << ": " << row.subject;
+      EXPECT_EQ(prefixed, row.prefixed) << locale << ": " << row.subject;
+    }
+  }
+  std::setlocale(LC_ALL, before.c_str());
+}
+
 TEST(ThreadOrder, AnEmptyFolderGivesNoRows) { EXPECT_TRUE(ThreadOrder::Arrange({}).empty()); }
 
 TEST(ThreadOrder, RowsWithAnswersSayTheyHaveThem) {
@@ -133,9 +206,10 @@ TEST(ThreadOrder, AnyReferencesGiveEachArticleOnceInAnOutline) {
       std::string references;
       for (size_t n = random() % 4; n > 0; --n)
         references += (references.empty() ? "m" : " m") + std::to_string(random() % (count + 2));
-      articles.push_back({id, references});
+      static const char* const kSubjects[] = {"T", "Re: T", "Re: Re: T", "U", "Aw: U"};
+      articles.push_back({id, references, int64(random() % 5), "", kSubjects[random() % 5]});
     }
-    std::vector<ThreadOrder::Row> rows = ThreadOrder::Arrange(articles);
+    std::vector<ThreadOrder::Row> rows = ThreadOrder::Arrange(articles, round % 2 == 0);
     std::vector<size_t> placed;
     for (const auto& row : rows) placed.push_back(row.article);
     std::sort(placed.begin(), placed.end());
