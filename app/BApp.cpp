@@ -95,7 +95,8 @@ void BApp::MessageReceived(BMessage* message) {
     case PREFS_CLOSED: prefsOpen_ = false; break;
     case NEW_WINDOW: OpenMainWindow(); break;
     case OFFER_DRAFTS: PostWindow::OfferLeftDrafts(); break;
-    case READ_SUBSCRIBED: PassToEveryWindow(message); break;
+    case READ_SUBSCRIBED:
+    case READING_CHANGED: PassToEveryWindow(message); break;
     case OPEN_PREFERENCES: OpenPreferences(); break;
     case OPEN_LINK: OpenLink(message); break;
     default: MApplication::MessageReceived(message); break;

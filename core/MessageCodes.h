@@ -46,6 +46,9 @@ enum : uint32 {
   GET_OLDER_HEADERS = FourCC("gold"),
   FOCUS_FILTER = FourCC("ffil"),
   STOP_FETCHING = FourCC("stpf"),
+  // What the reading window does by itself was changed (ReadingSettings):
+  // relayed to every window, as READ_SUBSCRIBED is.
+  READING_CHANGED = FourCC("rdch"),
   // News links: one to open (from the command line or another start), a
   // group or an article for a main window to show, and an article fetched
   // by its message-id.

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -32,6 +33,7 @@
 #include "store/GroupExpiry.h"
 #include "store/GroupFolder.h"
 #include "store/NewsDirs.h"
+#include "store/ReadingSettings.h"
 #include "kit/support/Clock.h"
 
 namespace {
@@ -44,6 +46,9 @@ constexpr uint32 kCompressChosen = FourCC("cmpc");
 constexpr uint32 kCertificateChecked = FourCC("crtc");
 constexpr uint32 kStopList = FourCC("stpl");
 constexpr uint32 kExpire = FourCC("expr");
+constexpr uint32 kReadingChosen = FourCC("rdgc");
+// What a timed fetch offers first.
+constexpr int kDefaultFetchMinutes = 15;
 // A century of days is as far back as anyone keeps news.
 constexpr int kMostExpireDays = 36500;
 constexpr const char* kFingerprintField = "fingerprint";
@@ -123,7 +128,15 @@ PrefsWindow::PrefsWindow()
       backlog_(Named(new QSpinBox(), "backlog")),
       stopList_(Button("Stop", kStopList, "stoplist")),
       listProgress_(Named(new MStatusBar("group", "groups"), "listprogress")),
-      expireDays_(Named(new QSpinBox(), "expiredays")) {
+      expireDays_(Named(new QSpinBox(), "expiredays")),
+      fetchAtStart_(Named(new QCheckBox("Fetch new headers at start"), "fetchatstart")),
+      fetchEvery_(Named(new QCheckBox("Fetch new headers every"), "fetchevery")),
+      fetchMinutes_(Named(new QSpinBox(), "fetchminutes")),
+      notifyWatched_(Named(new QCheckBox("Tell me when a watched thread gets an answer"), "notifywatched")),
+      notifyNew_(Named(new QCheckBox("Tell me when a group gets new articles"), "notifynew")),
+      threadsBySubject_(
+          Named(new QCheckBox("Put an answer without References under the article its subject answers"),
+                "threadsbysubject")) {
   ShowListUnderWay(false);
   // 0 days takes every read article.
   expireDays_->setRange(0, kMostExpireDays);
@@ -140,7 +153,9 @@ PrefsWindow::PrefsWindow()
   // Only the user's choice is saved, not the one shown for a selection.
   QObject::connect(security_, &QComboBox::activated, [this](int) { PostMessage(kSecurityChosen); });
   QObject::connect(compress_, &QCheckBox::clicked, [this](bool) { PostMessage(kCompressChosen); });
-  QTabWidget* tabs = Named(TabGroup({{"User", BuildUserPage()}, {"Subscribe", BuildSubscribePage()}}), "tabs");
+  QTabWidget* tabs = Named(
+      TabGroup({{"User", BuildUserPage()}, {"Subscribe", BuildSubscribePage()}, {"Reading", BuildReadingPage()}}),
+      "tabs");
   SetMinimax(tabs, kTabLimits);
   SetMessages();
   ShowConnectionState();
@@ -149,6 +164,7 @@ PrefsWindow::PrefsWindow()
   ReadServers();
   ReadSubscriptions();
   LoadPreferences();
+  LoadReading();
 }
 
 PrefsWindow::~PrefsWindow() {
@@ -195,6 +211,58 @@ QWidget* PrefsWindow::BuildGroupsBox() {
   return MBorder(content, M_LABELED_BORDER, 5, "Groups on server");
 }
 
+QWidget* PrefsWindow::BuildReadingPage() {
+  fetchMinutes_->setRange(1, ReadingSettings::kMostMinutes);
+  fetchMinutes_->setSuffix(" minutes");
+  fetchMinutes_->setValue(kDefaultFetchMinutes);
+  // Saved as they are changed; the windows hear of it at once.
+  for (QCheckBox* box : {fetchAtStart_, fetchEvery_, notifyWatched_, notifyNew_, threadsBySubject_})
+    QObject::connect(box, &QCheckBox::clicked, [this](bool) { PostMessage(kReadingChosen); });
+  QObject::connect(fetchMinutes_, &QSpinBox::valueChanged, [this](int) {
+    if (fetchEvery_->isChecked()) PostMessage(kReadingChosen);
+  });
+  QWidget* fetching = VGroup({fetchAtStart_, HGroup({fetchEvery_, fetchMinutes_, Space()})});
+  QWidget* telling = VGroup({notifyWatched_, notifyNew_,
+                             Named(new MStringView("Shown only while you work in another window."),
+                                   "notifyhint")});
+  return MBorder(VGroup({MBorder(fetching, M_LABELED_BORDER, 5, "New headers"), Space(5, 5),
+                         MBorder(telling, M_LABELED_BORDER, 5, "Desktop notifications"), Space(5, 5),
+                         MBorder(threadsBySubject_, M_LABELED_BORDER, 5, "Threads"), Space()}),
+                 M_NO_BORDER, 5);
+}
+
+void PrefsWindow::LoadReading() {
+  ReadingSettings reading = alldirs ? ReadingSettings::Read(alldirs->Settings()) : ReadingSettings();
+  fetchAtStart_->setChecked(reading.fetchAtStart);
+  fetchEvery_->setChecked(reading.fetchEveryMinutes > 0);
+  {
+    // Showing the stored value is no change of it.
+    QSignalBlocker quiet(fetchMinutes_);
+    fetchMinutes_->setValue(reading.fetchEveryMinutes > 0 ? reading.fetchEveryMinutes : kDefaultFetchMinutes);
+  }
+  fetchMinutes_->setEnabled(fetchEvery_->isChecked());
+  notifyWatched_->setChecked(reading.notifyWatched);
+  notifyNew_->setChecked(reading.notifyNewArticles);
+  threadsBySubject_->setChecked(reading.threadsBySubject);
+}
+
+void PrefsWindow::SaveReading() {
+  ReadingSettings reading;
+  reading.fetchAtStart = fetchAtStart_->isChecked();
+  reading.fetchEveryMinutes = fetchEvery_->isChecked() ? fetchMinutes_->value() : 0;
+  reading.notifyWatched = notifyWatched_->isChecked();
+  reading.notifyNewArticles = notifyNew_->isChecked();
+  reading.threadsBySubject = threadsBySubject_->isChecked();
+  fetchMinutes_->setEnabled(fetchEvery_->isChecked());
+  try {
+    if (!alldirs || reading.Write(alldirs->Settings()) != B_OK)
+      throw PLFileError("Could not save the reading settings in the settings folder");
+    TellApplication(READING_CHANGED);
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
+
 void PrefsWindow::SetMessages() {
   newServer_->SetMessage(new BMessage(ADD_SERVER));
   status_->SetText("Idle");
@@ -230,6 +298,7 @@ void PrefsWindow::MessageReceived(BMessage* message) {
     case SUBSCRIBE: Subscribe(); break;
     case UNSUBSCRIBE: Unsubscribe(); break;
     case kExpire: Expire(); break;
+    case kReadingChosen: SaveReading(); break;
     default: MWindow::MessageReceived(message); break;
   }
 }

@@ -1,7 +1,9 @@
 // The preferences window: the server list with its logins, a server's
 // groups with a filter and the subscriptions with the expiry of their old
-// read articles ("Subscribe" page), and the
-// user's name, organisation and address ("User" page). The work is done by
+// read articles ("Subscribe" page), the
+// user's name, organisation and address ("User" page), and what the
+// reading window does by itself ("Reading" page: timed fetches,
+// notifications, threading by subject; saved as they are changed). The work is done by
 // the window-less operations of prefs/; each handler here reads its
 // controls, calls one of them and shows the result or the alert.
 #pragma once
@@ -40,6 +42,7 @@ class PrefsWindow : public MWindow {
   QWidget* BuildServersBox();
   QWidget* BuildSubscribedBox();
   QWidget* BuildGroupsBox();
+  QWidget* BuildReadingPage();
   void SetMessages();
   void StartEngine();
 
@@ -75,6 +78,10 @@ class PrefsWindow : public MWindow {
   // Expiry of the selected group's old read articles, after asking.
   void Expire();
 
+  // What the reading windows do by themselves.
+  void LoadReading();
+  void SaveReading();
+
   // The user's identity.
   void SavePreferences();
   void LoadPreferences();
@@ -109,6 +116,12 @@ class PrefsWindow : public MWindow {
   // reported before it saw the stop is no longer news.
   bool stopping_ = false;
   QSpinBox* expireDays_;
+  QCheckBox* fetchAtStart_;
+  QCheckBox* fetchEvery_;
+  QSpinBox* fetchMinutes_;
+  QCheckBox* notifyWatched_;
+  QCheckBox* notifyNew_;
+  QCheckBox* threadsBySubject_;
   // Outlives the window until its batch is done: a list retrieval under
   // way still ends in the server file. Its reports to the closed window
   // are dropped.

@@ -7,6 +7,7 @@
 #include "kit/messaging/SupportDefs.h"
 
 class BDirectory;
+class GroupIndex;
 
 struct GroupCounts {
   int32 unread = 0;  // article files in state "unread"
@@ -16,4 +17,6 @@ struct GroupCounts {
   // through the group's summary index; a folder that cannot be listed
   // counts as empty.
   static GroupCounts Of(const BDirectory& news, const std::string& group);
+  // The same from an index brought up to date.
+  static GroupCounts Of(const GroupIndex& index);
 };

@@ -1,8 +1,12 @@
 #include "reader/GroupsModel.h"
 
+#include <algorithm>
+
 #include "kit/storage/Directory.h"
 #include "reader/GroupRow.h"
 #include "store/GroupFolder.h"
+#include "store/GroupIndex.h"
+#include "store/NewsDirs.h"
 
 namespace {
 int32 LastOf(const BDirectory& news, const std::string& group) { return GroupFolder(news, group).LastArticle(); }
@@ -37,14 +41,22 @@ GroupRecord* GroupsModel::Find(const std::string& group) {
   return nullptr;
 }
 
-std::vector<GroupRecord*> GroupsModel::CountFetched(const BDirectory& news) {
+std::vector<GroupRecord*> GroupsModel::CountFetched(const BDirectory& news, std::vector<Arrival>* arrivals,
+                                                    int32 watchLevel) {
   std::vector<GroupRecord*> changed;
   for (GroupRecord& record : records_) {
     if (record.IsServer()) continue;
     int32 last = LastOf(news, record.group);
     if (last == record.lastArticle) continue;
+    GroupIndex index(alldirs ? alldirs->Index() : BDirectory(), news, record.group);
+    record.counts = index.Update() == B_OK ? GroupCounts::Of(index) : GroupCounts();
+    if (arrivals) {
+      std::vector<Arrival> came = ArrivalsIn(index, news, record.group, record.lastArticle, watchLevel);
+      // Stored before the last article was moved on: not told twice.
+      for (const Arrival& arrival : came) last = std::max(last, arrival.number);
+      arrivals->insert(arrivals->end(), came.begin(), came.end());
+    }
     record.lastArticle = last;
-    record.counts = GroupCounts::Of(news, record.group);
     changed.push_back(&record);
   }
   return changed;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "reader/GroupCounts.h"
+#include "reader/NewArrivals.h"
 #include "reader/SubscribedGroups.h"
 
 class BDirectory;
@@ -38,8 +39,10 @@ class GroupsModel {
   const std::deque<GroupRecord>& Records() const { return records_; }
   // Counts again the groups whose folder got articles since they were
   // counted (a fetch moved its last article); the others stay as they
-  // are. Returns the records it changed.
-  std::vector<GroupRecord*> CountFetched(const BDirectory& news);
+  // are. Returns the records it changed; what came to them is added to
+  // `arrivals` when given (`watchLevel`: the score of a watched article).
+  std::vector<GroupRecord*> CountFetched(const BDirectory& news, std::vector<Arrival>* arrivals = nullptr,
+                                         int32 watchLevel = 0);
 
  private:
   // A deque: rows point into it.

@@ -24,10 +24,12 @@
 #include "kit/interface/Menu.h"
 #include "kit/interface/MenuBar.h"
 #include "kit/interface/MenuItem.h"
+#include "kit/interface/MessageRunner.h"
 #include "nntp/NNTPLooper.h"
 #include "reader/AttachmentPane.h"
 #include "reader/CLVEasyFormatItem.h"
 #include "reader/ReaderLayout.h"
+#include "store/ArticleScore.h"
 
 namespace {
 constexpr BRect kFrame(10, 30, 1014, 758);
@@ -71,17 +73,23 @@ MainWindow::MainWindow() : MainWindow(new NNTPLooper, BMessenger()) {}
 MainWindow::MainWindow(const BMessenger& engine) : MainWindow(nullptr, engine) {}
 
 MainWindow::MainWindow(NNTPLooper* engine, const BMessenger& target)
-    : MWindow(kFrame, kTitle, B_TITLED_WINDOW, 0, B_CURRENT_WORKSPACE), engine_(engine), engineTarget_(target) {
+    : MWindow(kFrame, kTitle, B_TITLED_WINDOW, 0, B_CURRENT_WORKSPACE),
+      engine_(engine),
+      engineTarget_(target),
+      watchLevel_(article_score::kDefaultWatchLevel) {
   BuildLists();
   BuildLayout();
   BuildMenus();
   BuildKeys();
   StartEngine();
   RestoreLayout();
+  ApplyReadingSettings();
   ReadSubscribed();
+  FetchAtStart();
 }
 
 MainWindow::~MainWindow() {
+  fetchTicks_.reset();
   // The engine may be waiting on the network, or on an alert that this very
   // thread would have to answer, so it is not joined here: it finishes the
   // batches before this request and deletes itself on its own thread. Its
@@ -232,6 +240,8 @@ void MainWindow::MessageReceived(BMessage* message) {
     case FOCUS_FILTER: filter_->MakeFocus(); break;
     case reader_layout::kLeaveFilter: LeaveFilter(); break;
     case B_COLORS_UPDATED: RecolourArticle(); break;
+    case READING_CHANGED: ApplyReadingSettings(); break;
+    case reader_layout::kFetchTick: FetchIfDue(); break;
     default:
       if (!HeaderListMessage(message) && !LinkMessage(message) && !PartsMessage(message))
         MWindow::MessageReceived(message);

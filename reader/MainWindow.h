@@ -4,6 +4,7 @@
 // own, to which it posts its batches and which reports back to it.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -16,11 +17,14 @@
 #include "reader/GroupsModel.h"
 #include "reader/ArticleText.h"
 #include "reader/HeaderModel.h"
+#include "reader/NewArrivals.h"
+#include "store/ReadingSettings.h"
 
 class AnsweredArticle;
 class AttachmentPane;
 class BDirectory;
 class BMenu;
+class BMessageRunner;
 class BMenuBar;
 class ColumnListView;
 class MButton;
@@ -147,6 +151,15 @@ class MainWindow : public MWindow {
   void JoinBinary();
   void BinarySaved(const BMessage& message);
 
+  // What comes by itself (MainWindowNews.cpp): new headers at the start
+  // and every few minutes, fetched by the oldest main window for all, and
+  // the desktop told what came while the window is not the active one.
+  void ApplyReadingSettings();
+  void FetchAtStart();
+  void FetchIfDue();
+  bool FetchesForAll() const;
+  void TellWhatCame();
+
   // Reading from the keyboard.
   void PageOrNextUnread();
   void GoToUnread(int32 step);
@@ -234,4 +247,12 @@ class MainWindow : public MWindow {
     std::string fileName;
   };
   std::optional<AwaitedAnswer> awaited_;
+  // What the window does by itself, and when the next timed fetch is due
+  // (system_time()).
+  ReadingSettings reading_;
+  std::unique_ptr<BMessageRunner> fetchTicks_;
+  bigtime_t nextFetch_ = 0;
+  // What the fetch under way has brought so far, told when it ends.
+  std::vector<Arrival> arrivals_;
+  int32 watchLevel_;
 };

@@ -155,7 +155,9 @@ void MainWindow::CountOneRead() {
 }
 
 void MainWindow::CountFetchedGroups(const BDirectory& news) {
-  for (const GroupRecord* record : groupsModel_.CountFetched(news)) RedrawGroupRow(*record);
+  for (const GroupRecord* record : groupsModel_.CountFetched(news, &arrivals_, watchLevel_)) RedrawGroupRow(*record);
+  // Told once the whole fetch is done, not group by group.
+  if (groupsToFetch_ == 0) TellWhatCame();
 }
 
 void MainWindow::RedrawGroupRow(const GroupRecord& record) {

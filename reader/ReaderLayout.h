@@ -63,4 +63,7 @@ inline constexpr uint32 kViewRot13 = FourCC("vr13");
 inline constexpr uint32 kViewFixedWidth = FourCC("vfix");
 inline constexpr uint32 kViewImages = FourCC("vimg");
 
+// The window's timer: a timed fetch may be due.
+inline constexpr uint32 kFetchTick = FourCC("ftck");
+
 }  // namespace reader_layout

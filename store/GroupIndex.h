@@ -34,6 +34,9 @@ class GroupIndex {
 
   // After Update: every article file's record, in folder order.
   std::vector<ArticleRecord> Records() const;
+  // After Update: the records of the files it read from the files
+  // themselves (new ones, and those changed since the index was made).
+  const std::vector<ArticleRecord>& RecordsRead() const { return fresh_; }
   int32 Count() const { return int32(items_.size()); }
   int32 Unread() const;
   // Plain files that could not be read (they have no record), and entries

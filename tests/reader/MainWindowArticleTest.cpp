@@ -14,6 +14,8 @@
 #include "kit/storage/Entry.h"
 #include "reader/HeaderModel.h"
 #include "reader/MainWindow.h"
+#include "store/NewsDirs.h"
+#include "store/ReadingSettings.h"
 #include "reader/ReaderLayout.h"
 #include "tests/reader/ReaderFixture.h"
 #include "tests/reader/RowPixels.h"
@@ -105,6 +107,29 @@ TEST_F(HeaderListTest, AnAnswerStandsUnderTheLastArticleItsReferencesNameThatIsS
                                                 {"Answers the answer", "Answers second"},
                                                 {"Answers lost ones", ""}}));
   EXPECT_EQ(window->HeaderList()->ItemAt(Row(window, "Answers the answer"))->OutlineLevel(), 2u);
+}
+
+// A reader that drops References: its answer goes under the article its
+// subject names, unless the References of an answer say otherwise, and
+// not at all once threading by subject is turned off.
+TEST_F(HeaderListTest, AnAnswerWithoutReferencesStandsUnderTheArticleItsSubjectNames) {
+  Store(kGroup, {.id = "1@x", .subject = "Topic", .date = "Mon, 21 Dec 2026 10:00:00 +0000"});
+  Store(kGroup, {.id = "2@x", .subject = "Re: Topic", .date = "Mon, 21 Dec 2026 11:00:00 +0000"});
+  Store(kGroup, {.id = "3@x", .subject = "AW: Re: Topic", .date = "Mon, 21 Dec 2026 12:00:00 +0000"});
+  Store(kGroup, {.id = "4@x", .subject = "Other", .date = "Mon, 21 Dec 2026 09:00:00 +0000"});
+  Store(kGroup, {.id = "5@x", .subject = "Re: Topic (referenced)", .date = "Mon, 21 Dec 2026 13:00:00 +0000",
+                 .references = "<4@x>"});
+  MainWindow* window = OpenOnGroup();
+  EXPECT_EQ(Outline(window->HeaderList(), kSubjectCell),
+            (Lines{"Other", ".Re: Topic (referenced)", "Topic", ".Re: Topic", ".AW: Re: Topic"}));
+
+  ReadingSettings off;
+  off.threadsBySubject = false;
+  ASSERT_EQ(off.Write(alldirs->Settings()), B_OK);
+  window->PostMessage(READING_CHANGED);
+  PumpEvents();
+  EXPECT_EQ(Outline(window->HeaderList(), kSubjectCell),
+            (Lines{"Other", ".Re: Topic (referenced)", "Topic", "Re: Topic", "AW: Re: Topic"}));
 }
 
 // A <- B <- C with B not stored (a folded field, as servers write it).

@@ -5,9 +5,13 @@
 #include <QApplication>
 #include <cstdlib>
 
+#include "tests/support/qt/NotificationRecorder.h"
+
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   ::testing::InitGoogleTest(&argc, argv);
   QApplication qt(argc, argv);
+  // No test reaches the desktop's own notifications.
+  NotificationRecorder notifications;
   return RUN_ALL_TESTS();
 }

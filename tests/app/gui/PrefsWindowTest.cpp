@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QImage>
 #include <QSpinBox>
@@ -27,6 +28,7 @@
 #include "kit/security/SecretStore.h"
 #include "store/GroupFolder.h"
 #include "store/NewsDirs.h"
+#include "store/ReadingSettings.h"
 #include "store/ServerFile.h"
 #include "tests/app/gui/AppFixture.h"
 #include "tests/app/gui/CountingWindow.h"
@@ -130,9 +132,10 @@ TEST_F(PrefsWindowTest, FreshWindowShowsTheUserPageIdleAndEmpty) {
   EXPECT_EQ((std::vector<float>{frame.left, frame.top, frame.right, frame.bottom}),
             (std::vector<float>{50, 50, 600, 600}));
 
-  ASSERT_EQ(Tabs()->count(), 2);
+  ASSERT_EQ(Tabs()->count(), 3);
   EXPECT_EQ(Tabs()->tabText(0), "User");
   EXPECT_EQ(Tabs()->tabText(1), "Subscribe");
+  EXPECT_EQ(Tabs()->tabText(2), "Reading");
   EXPECT_EQ(Tabs()->currentIndex(), 0);
 
   EXPECT_EQ(Status(), "Idle");
@@ -173,13 +176,60 @@ TEST_F(PrefsWindowTest, WritesAScreenshotOfEachTab) {
   Field("username")->SetText("Jo Reader");
   SelectStoredServer();
   SubscribeTo("comp.lang.c");
-  for (auto [page, file] : {std::pair{0, "prefs-user.png"}, std::pair{1, "prefs-subscribe.png"}}) {
+  for (auto [page, file] :
+       {std::pair{0, "prefs-user.png"}, std::pair{1, "prefs-subscribe.png"}, std::pair{2, "prefs-reading.png"}}) {
     ShowPage(page);
     const std::string path = std::string(PARCHLET_TEST_OUTPUT_DIR) + "/" + file;
     ASSERT_TRUE(window_->Widget()->grab().save(QString::fromStdString(path), "PNG")) << path;
     QImage image(QString::fromStdString(path));
     EXPECT_EQ(image.size(), window_->Widget()->size()) << path;
   }
+}
+
+// What the reading windows do by themselves: nothing until chosen, saved
+// as it is changed, and every window told at once.
+TEST_F(PrefsWindowTest, TheReadingPageSavesEachChoiceAndTellsTheWindows) {
+  struct Listening : MWindow {
+    Listening() : MWindow(BRect(10, 10, 210, 110), "Listening") {}
+    void MessageReceived(BMessage* message) override { heard += message->what == READING_CHANGED; }
+    int heard = 0;
+  };
+  auto* listening = new Listening;
+  ShowPage(2);
+  auto* every = Get<QCheckBox>("fetchevery");
+  auto* minutes = Get<QSpinBox>("fetchminutes");
+  for (const char* name : {"fetchatstart", "fetchevery", "notifynew"})
+    EXPECT_FALSE(Get<QCheckBox>(name)->isChecked()) << name;
+  for (const char* name : {"notifywatched", "threadsbysubject"}) EXPECT_TRUE(Get<QCheckBox>(name)->isChecked()) << name;
+  EXPECT_FALSE(minutes->isEnabled());
+
+  every->click();
+  Settle();
+  EXPECT_EQ(ReadingSettings::Read(alldirs->Settings()).fetchEveryMinutes, 15);
+  EXPECT_TRUE(minutes->isEnabled());
+  minutes->setValue(40);
+  Get<QCheckBox>("threadsbysubject")->click();
+  Get<QCheckBox>("fetchatstart")->click();
+  Settle();
+  ReadingSettings saved = ReadingSettings::Read(alldirs->Settings());
+  EXPECT_EQ(saved.fetchEveryMinutes, 40);
+  EXPECT_FALSE(saved.threadsBySubject);
+  EXPECT_TRUE(saved.fetchAtStart);
+  EXPECT_EQ(listening->heard, 4);
+
+  // A window opened again shows what was saved.
+  window_->PostMessage(B_QUIT_REQUESTED);
+  Settle();
+  Open();
+  EXPECT_TRUE(Get<QCheckBox>("fetchevery")->isChecked());
+  EXPECT_EQ(Get<QSpinBox>("fetchminutes")->value(), 40);
+  EXPECT_FALSE(Get<QCheckBox>("threadsbysubject")->isChecked());
+  Get<QCheckBox>("fetchevery")->click();
+  Settle();
+  EXPECT_EQ(ReadingSettings::Read(alldirs->Settings()).fetchEveryMinutes, 0);
+  EXPECT_TRUE(alerts_.Texts().empty());
+  listening->Quit();
+  Settle();
 }
 
 TEST_F(PrefsWindowTest, AddingAndRemovingServers) {

@@ -8,6 +8,7 @@
 
 #include "kit/interface/MWindow.h"
 #include "tests/support/qt/EventPump.h"
+#include "tests/support/qt/NotificationRecorder.h"
 
 namespace {
 QtMessageHandler qtDefaultHandler = nullptr;
@@ -17,6 +18,13 @@ QtMessageHandler qtDefaultHandler = nullptr;
 void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (type == QtWarningMsg && text.startsWith("This plugin does not support")) return;
   if (qtDefaultHandler) qtDefaultHandler(type, context, text);
+}
+
+// No test reaches the desktop's notifications; a test that looks at them
+// installs a recorder of its own over this one.
+std::unique_ptr<NotificationRecorder>& Notifications() {
+  static std::unique_ptr<NotificationRecorder> recorder;
+  return recorder;
 }
 
 std::unique_ptr<TestApplication>& Instance() {
@@ -53,6 +61,7 @@ TestApplication* TestApp() {
       setenv("QT_QPA_PLATFORM", "offscreen:configfile=" PARCHLET_OFFSCREEN_SCREENS, 1);
     qtDefaultHandler = qInstallMessageHandler(QuietHandler);
     Instance() = std::make_unique<TestApplication>();
+    if (!Notifications()) Notifications() = std::make_unique<NotificationRecorder>();
   }
   return Instance().get();
 }

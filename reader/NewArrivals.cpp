@@ -1,0 +1,90 @@
+#include "reader/NewArrivals.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "kit/storage/Directory.h"
+#include "store/ArticleScore.h"
+#include "store/GroupIndex.h"
+#include "store/NewsFile.h"
+#include "store/SafeName.h"
+
+namespace {
+// At most this many answers are named; the rest are counted.
+constexpr size_t kNamedAnswers = 5;
+
+// A text with %1, %2 filled in: whole sentences, as a translation needs them.
+std::string Fill(std::string pattern, const std::vector<std::string>& values) {
+  for (size_t i = values.size(); i > 0; --i) {
+    std::string mark = "%" + std::to_string(i);
+    for (size_t at = pattern.find(mark); at != std::string::npos; at = pattern.find(mark, at + values[i - 1].size()))
+      pattern.replace(at, mark.size(), values[i - 1]);
+  }
+  return pattern;
+}
+
+std::string Answers(const std::vector<const Arrival*>& answers) {
+  std::string lines;
+  for (size_t i = 0; i < answers.size() && i < kNamedAnswers; ++i)
+    lines += Fill("%1 (in %2)", {answers[i]->subject, answers[i]->group}) + "\n";
+  if (answers.size() > kNamedAnswers) {
+    size_t more = answers.size() - kNamedAnswers;
+    lines += Fill(more == 1 ? "and one more" : "and %1 more", {std::to_string(more)}) + "\n";
+  }
+  return lines;
+}
+
+std::string Counts(const std::vector<Arrival>& arrivals) {
+  std::vector<std::pair<std::string, size_t>> groups;
+  for (const Arrival& arrival : arrivals) {
+    auto same = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == arrival.group; });
+    if (same == groups.end())
+      groups.push_back({arrival.group, 1});
+    else
+      ++same->second;
+  }
+  std::string lines;
+  for (const auto& [group, count] : groups)
+    lines += Fill(count == 1 ? "1 new article in %2" : "%1 new articles in %2", {std::to_string(count), group}) + "\n";
+  return lines;
+}
+}  // namespace
+
+std::optional<NotificationRequest> NoticeOf(const std::vector<Arrival>& arrivals, bool watched, bool everyGroup) {
+  std::vector<const Arrival*> answers;
+  for (const Arrival& arrival : arrivals)
+    if (arrival.watched) answers.push_back(&arrival);
+  if (!watched) answers.clear();
+  if (answers.empty() && (!everyGroup || arrivals.empty())) return std::nullopt;
+  NotificationRequest notice;
+  if (!answers.empty())
+    notice.title = answers.size() == 1 ? "A watched thread has a new answer" : "Watched threads have new answers";
+  else
+    notice.title = "New articles";
+  std::string content = Answers(answers);
+  if (everyGroup) content += (content.empty() ? "" : "\n") + Counts(arrivals);
+  if (!content.empty() && content.back() == '\n') content.pop_back();
+  notice.content = content;
+  return notice;
+}
+
+bool IsInWatchedThread(const NewsFile& article, int32 watchLevel) {
+  return article_score::Of(article) >= watchLevel;
+}
+
+std::vector<Arrival> ArrivalsIn(const GroupIndex& index, const BDirectory& news, const std::string& group, int32 since,
+                                int32 watchLevel) {
+  std::vector<Arrival> arrivals;
+  if (!IsSafeName(group.c_str())) return arrivals;
+  BDirectory folder(&news, group.c_str());
+  if (folder.InitCheck() != B_OK) return arrivals;
+  for (const ArticleRecord& record : index.RecordsRead()) {
+    if (record.state != ArticleRecord::State::kUnread) continue;
+    NewsFile file(&folder, record.fileName.c_str(), B_READ_ONLY);
+    std::optional<int32> number = file.MsgNumber();
+    if (file.InitCheck() != B_OK || !number || *number <= since) continue;
+    arrivals.push_back({group, record.subject, *number, IsInWatchedThread(file, watchLevel)});
+  }
+  std::sort(arrivals.begin(), arrivals.end(), [](const Arrival& a, const Arrival& b) { return a.number < b.number; });
+  return arrivals;
+}

@@ -1,0 +1,37 @@
+// What a fetch brought to a group: the articles stored since its last
+// fetched article was counted, each with its subject and whether it is in
+// a watched thread. Only the files the group's index had to read afresh
+// are looked at, so a big group costs no more than what came.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kit/interface/Notification.h"
+#include "kit/messaging/SupportDefs.h"
+
+class BDirectory;
+class GroupIndex;
+class NewsFile;
+
+struct Arrival {
+  std::string group;
+  std::string subject;
+  int32 number = 0;
+  bool watched = false;
+};
+
+// Whether a newly stored article is in a watched thread: scoring gives a
+// watched thread's answers the watch level or more as they are stored.
+bool IsInWatchedThread(const NewsFile& article, int32 watchLevel);
+
+// Among the files the index's last Update read, the unread articles of the
+// group numbered above `since`, in the order of their numbers.
+std::vector<Arrival> ArrivalsIn(const GroupIndex& index, const BDirectory& news, const std::string& group, int32 since,
+                                int32 watchLevel);
+
+// What the desktop is told of what came: the answers in watched threads
+// (when `watched`), and how many new articles each group got (when
+// `everyGroup`); nothing when neither has anything to tell.
+std::optional<NotificationRequest> NoticeOf(const std::vector<Arrival>& arrivals, bool watched, bool everyGroup);

@@ -1,0 +1,5 @@
+#include "tests/support/qt/NotificationRecorder.h"
+
+NotificationRecorder::NotificationRecorder() : previous_(SetNotificationSender(this)) {}
+
+NotificationRecorder::~NotificationRecorder() { SetNotificationSender(previous_); }
