@@ -38,6 +38,7 @@ enum : uint32 {
   SUBSCRIBE = FourCC("subs"),
   UNSUBSCRIBE = FourCC("usub"),
   PAGE_OR_NEXT_UNREAD = FourCC("page"),
+  PAGE_BACK = FourCC("pgbk"),
   NEXT_UNREAD = FourCC("nxun"),
   PREVIOUS_UNREAD = FourCC("pvun"),
   TOGGLE_READ = FourCC("tgrd"),

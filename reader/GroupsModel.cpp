@@ -34,6 +34,17 @@ GroupRecord* GroupsModel::RecordOf(CLVListItem* row) {
   return group ? &group->Record() : nullptr;
 }
 
+const GroupRecord* GroupsModel::NextWithUnread(const GroupRecord* after) const {
+  size_t start = 0;
+  for (size_t i = 0; after && i < records_.size(); ++i)
+    if (&records_[i] == after) start = i + 1;
+  for (size_t step = 0; step < records_.size(); ++step) {
+    const GroupRecord& record = records_[(start + step) % records_.size()];
+    if (&record != after && !record.IsServer() && record.counts.unread > 0) return &record;
+  }
+  return nullptr;
+}
+
 GroupRecord* GroupsModel::Find(const std::string& group) {
   if (group.empty()) return nullptr;
   for (GroupRecord& record : records_)

@@ -37,6 +37,10 @@ class GroupsModel {
   // The group's record; null when no row shows that group.
   GroupRecord* Find(const std::string& group);
   const std::deque<GroupRecord>& Records() const { return records_; }
+  // The first group after `after` (a record of this model, or null for
+  // the start) that has unread articles, going round to the first group
+  // again; never `after` itself. Null when no other group has any.
+  const GroupRecord* NextWithUnread(const GroupRecord* after) const;
   // Counts again the groups whose folder got articles since they were
   // counted (a fetch moved its last article); the others stay as they
   // are. Returns the records it changed; what came to them is added to

@@ -189,6 +189,7 @@ void MainWindow::BuildMenus() {
 // menu's "Post follow-up"); Escape there clears it and comes back.
 void MainWindow::BuildKeys() {
   AddKeyShortcut("Space", new BMessage(PAGE_OR_NEXT_UNREAD));
+  AddKeyShortcut("Backspace", new BMessage(PAGE_BACK));
   AddKeyShortcut("N", new BMessage(NEXT_UNREAD));
   AddKeyShortcut("P", new BMessage(PREVIOUS_UNREAD));
   AddKeyShortcut("M", new BMessage(TOGGLE_READ));
@@ -233,6 +234,7 @@ void MainWindow::MessageReceived(BMessage* message) {
     case MARK_GROUP_READ: MarkGroupRead(); break;
     case OPEN_OUTBOX: (new OutboxWindow())->Show(); break;
     case PAGE_OR_NEXT_UNREAD: PageOrNextUnread(); break;
+    case PAGE_BACK: PageBack(); break;
     case NEXT_UNREAD: GoToUnread(+1); break;
     case PREVIOUS_UNREAD: GoToUnread(-1); break;
     case TOGGLE_READ: ToggleRead(); break;

@@ -160,9 +160,16 @@ class MainWindow : public MWindow {
   bool FetchesForAll() const;
   void TellWhatCame();
 
-  // Reading from the keyboard.
+  // Reading from the keyboard: at the last unread article of a group,
+  // Space and N go on to the next group with unread articles.
   void PageOrNextUnread();
+  void PageBack();
   void GoToUnread(int32 step);
+  bool SelectUnread(int32 from, int32 step);
+  bool GoToNextGroupWithUnread();
+  void UnreadOnArrival();
+  // Another group is shown: its own filter (none) and no article yet.
+  void LeaveGroup();
   void ToggleRead();
   void MarkThreadRead();
   void RecountSelectedGroup();
@@ -247,6 +254,10 @@ class MainWindow : public MWindow {
     std::string fileName;
   };
   std::optional<AwaitedAnswer> awaited_;
+  // The group the header list shows, and whether its first unread article
+  // is to be opened once its rows are there.
+  std::string shownGroup_;
+  bool unreadOnArrival_ = false;
   // What the window does by itself, and when the next timed fetch is due
   // (system_time()).
   ReadingSettings reading_;

@@ -104,6 +104,8 @@ void MainWindow::ReadHeaders() {
     // The engine reports every group it fetched; with a server row selected
     // that is no reason for an alert each time, only choosing the row is.
     if (!CameFromThePane() && SelectedGroupName().empty()) throw PLException("");
+    if (CameFromThePane() && SelectedGroupName() != shownGroup_) LeaveGroup();
+    shownGroup_ = SelectedGroupName();
     DirectoryOfSelectedGroup(groups_->CurrentSelection());
     // Every record is there before the first row is made, so a failure
     // leaves the list empty rather than half filled.
@@ -111,7 +113,9 @@ void MainWindow::ReadHeaders() {
     // One batch: one relayout and one repaint for the whole group.
     headers_->AddList(headerModel_.MakeRows());
     ShowCounts(SelectedGroupName(), headerModel_.Counts());
+    UnreadOnArrival();
   } catch (const PLException& error) {
+    unreadOnArrival_ = false;
     error.Alert(B_WARNING_ALERT);
   }
 }

@@ -1,7 +1,9 @@
 // Reading from the keyboard: paging through the article, going to the next
-// or previous unread one, marking the article or its whole thread, and
+// or previous unread one (on into the next group with unread articles at
+// the end of a group), marking the article or its whole thread, and
 // leaving the filter field.
 #include <string>
+#include <utility>
 
 #include "core/Globals.h"
 #include "core/PLException.h"
@@ -32,29 +34,77 @@ void ShowState(CLVListItem* item, bool read) {
   if (ArticleSummary* record = HeaderModel::RecordOf(item))
     record->state = read ? ArticleSummary::State::kRead : ArticleSummary::State::kUnread;
 }
+
+
+// A sentence with its %1 and %2 filled in, whole as a translation needs it.
+std::string Fill(std::string text, const std::string& first, const std::string& second = "") {
+  for (auto [mark, value] : {std::pair{"%1", &first}, std::pair{"%2", &second}})
+    if (size_t at = text.find(mark); at != std::string::npos) text.replace(at, 2, *value);
+  return text;
+}
 }  // namespace
 
 void MainWindow::PageOrNextUnread() {
   if (!article_->PageDown()) GoToUnread(+1);
 }
 
-// Selecting shows the article; its body is asked for when not here yet.
+void MainWindow::PageBack() { article_->PageUp(); }
+
 void MainWindow::GoToUnread(int32 step) {
   try {
+    if (!SelectedGroupName().empty() && SelectUnread(headers_->CurrentSelection() + step, step)) return;
+    if (step > 0 && GoToNextGroupWithUnread()) return;
     if (SelectedGroupName().empty()) return;
-    BDirectory folder = DirectoryOfSelectedGroup(groups_->CurrentSelection());
-    for (int32 index = headers_->CurrentSelection() + step; index >= 0 && index < headers_->CountItems();
-         index += step) {
-      if (FileOfRow(folder, headers_->ItemAt(index)).State() != ArticleState::kUnread) continue;
-      headers_->Select(index);
-      headers_->ScrollToSelection();
-      GetSelectedNews();
-      return;
-    }
     status_->SetText(step > 0 ? "No unread article further down" : "No unread article further up");
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
   }
+}
+
+// Selecting shows the article; its body is asked for when not here yet.
+bool MainWindow::SelectUnread(int32 from, int32 step) {
+  BDirectory folder = DirectoryOfSelectedGroup(groups_->CurrentSelection());
+  for (int32 index = from; index >= 0 && index < headers_->CountItems(); index += step) {
+    if (FileOfRow(folder, headers_->ItemAt(index)).State() != ArticleState::kUnread) continue;
+    headers_->Select(index);
+    headers_->ScrollToSelection();
+    GetSelectedNews();
+    return true;
+  }
+  return false;
+}
+
+// The pane counts every group's unread articles; the group's rows come
+// when it is shown, and its first unread article is opened then.
+bool MainWindow::GoToNextGroupWithUnread() {
+  const GroupRecord* current = GroupsModel::RecordOf(groups_->ItemAt(groups_->CurrentSelection()));
+  const GroupRecord* next = groupsModel_.NextWithUnread(current);
+  if (!next) return false;
+  std::string leaving = SelectedGroupName(), group = next->group;
+  if (!SelectGroupRow(group)) return false;
+  unreadOnArrival_ = true;
+  status_->SetText(leaving.empty() ? Fill("On to %1, which has unread articles", group)
+                                   : Fill("No unread article left in %1; on to %2", leaving, group));
+  return true;
+}
+
+void MainWindow::UnreadOnArrival() {
+  if (!unreadOnArrival_) return;
+  unreadOnArrival_ = false;
+  try {
+    // Counted unread, but read elsewhere since: said, and no further.
+    if (!SelectUnread(0, +1)) status_->SetText(Fill("No unread article in %1", SelectedGroupName()));
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
+
+// The filter belongs to the group it was typed for, and the article view
+// to the group its article came from.
+void MainWindow::LeaveGroup() {
+  filter_->SetText("");
+  headerModel_.SetFilter("");
+  article_->SetText("");
 }
 
 void MainWindow::ToggleRead() {

@@ -166,6 +166,13 @@ bool MTextView::PageDown() {
   return true;
 }
 
+bool MTextView::PageUp() {
+  QScrollBar* bar = verticalScrollBar();
+  if (bar->value() <= bar->minimum()) return false;
+  bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+  return true;
+}
+
 std::string MTextView::Text() const { return FromQString(toPlainText()); }
 
 void MTextView::Insert(const char* text) {

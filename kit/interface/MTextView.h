@@ -38,6 +38,8 @@ class MTextView : public QPlainTextEdit {
   bool IsFixedWidth() const { return fixed_; }
   // Scrolls one page on; false when the end was already in view.
   bool PageDown();
+  // Scrolls one page back; false when the start was already in view.
+  bool PageUp();
   bool IsEditable() const { return !isReadOnly(); }
   void SetViewColor(rgb_color color);
   using ColorRun = TextColorRun;

@@ -174,14 +174,18 @@ TEST_F(HeaderFilterTest, NarrowsToSubjectOrAuthorWithoutCaseOrAccentsKeepingThre
   }
 }
 
-TEST_F(HeaderFilterTest, AppliesToSortedRowsOneByOneAndStaysForTheNextGroup) {
+// The filter belongs to the group it was typed for: another group starts
+// without one, and so does the first one when it is chosen again.
+TEST_F(HeaderFilterTest, AppliesToSortedRowsOneByOneAndIsClearedInAnotherGroup) {
   MainWindow* window = OpenOn(kGroup);
   ClickLabel(window, kSubjectCell);
   Filter(window, "bob");
   EXPECT_EQ(Subjects(window), (Lines{"Pancakes", "Re: Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e"}));
   SelectGroup(window, kOtherGroup);
+  EXPECT_EQ(window->FilterField()->Text(), "");
   SelectGroup(window, kGroup);
-  EXPECT_EQ(Subjects(window), (Lines{"Pancakes", "Re: Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e"}));
+  EXPECT_EQ(window->FilterField()->Text(), "");
+  EXPECT_EQ(Subjects(window).size(), 5u);
   // The group's counts are of all its articles, shown or not.
   EXPECT_EQ(Outline(window->GroupsPane(), kMessagesCell), (Lines{"", ".5", ".0"}));
 }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QScrollBar>
 #include <QTextCursor>
 
 #include "core/MessageCodes.h"
@@ -216,6 +217,132 @@ TEST_F(KeyboardReadingTest, SlashGoesToTheFilterAndEscapeClearsItAndComesBack) {
   EXPECT_EQ(window->FilterField()->Text(), "delta");
   EXPECT_EQ(Outline(window->HeaderList(), kSubjectCell), (Lines{"Delta", ".Re: Delta"}));
   EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+// Reading across groups: at the last unread article of a group, Space and
+// N go on to the next group (in the pane's order, round to the first)
+// that has unread articles, and say so; another group starts with an
+// empty article view and no filter.
+class AcrossGroupsTest : public ReaderTest {
+ protected:
+  void SetUp() override {
+    ReaderTest::SetUp();
+    for (const char* group : {"a.first", "b.second", "c.third"}) Subscribe(kServer, group);
+    Store("a.first", {.id = "a1@x", .subject = "First one", .body = "Short.\n", .number = 1});
+    Store("b.second", {.id = "b1@x", .subject = "Read before", .body = "Old.\n", .state = "read", .number = 1});
+    Store("c.third", {.id = "c1@x", .subject = "Third one", .body = LongBody(), .number = 1});
+    Store("c.third", {.id = "c2@x", .subject = "Third two", .body = "Seen.\n", .state = "read", .number = 2});
+  }
+  MainWindow* Open() {
+    MainWindow* window = OpenRecorded();
+    window->Activate();
+    QApplication::setActiveWindow(window->Widget());
+    window->HeaderList()->setFocus();
+    PumpEvents();
+    return window;
+  }
+  static void SelectGroup(MainWindow* window, const char* group) {
+    ClickRow(window->GroupsPane(), RowOf(window->GroupsPane(), kNameCell, group), kNameCell);
+    window->HeaderList()->setFocus();
+    PumpEvents();
+  }
+  static void Press(MainWindow* window, Qt::Key key) {
+    PressKey(QApplication::focusWidget() ? QApplication::focusWidget() : window->HeaderList(), key);
+    PumpEvents();
+  }
+  static std::string Group(MainWindow* window) {
+    int32 row = window->GroupsPane()->CurrentSelection();
+    return row < 0 ? "" : CellOf(window->GroupsPane(), row, kNameCell);
+  }
+  static std::string Selected(MainWindow* window) {
+    int32 row = window->HeaderList()->CurrentSelection();
+    return row < 0 ? "" : CellOf(window->HeaderList(), row, kSubjectCell);
+  }
+  static bool Shows(MainWindow* window, const std::string& text) {
+    return window->ArticleView()->Text().find(text) != std::string::npos;
+  }
+};
+
+TEST_F(AcrossGroupsTest, SpaceAtTheLastUnreadArticleGoesOnToTheNextGroupWithUnreadArticles) {
+  MainWindow* window = Open();
+  SelectGroup(window, "a.first");
+  Press(window, Qt::Key_Space);
+  ASSERT_EQ(Selected(window), "First one");
+  EXPECT_TRUE(Shows(window, "Short."));
+
+  // b.second has nothing unread: passed by.
+  Press(window, Qt::Key_Space);
+  EXPECT_EQ(Group(window), "c.third");
+  EXPECT_EQ(Selected(window), "Third one");
+  EXPECT_TRUE(Shows(window, "Line 1 of a long article."));
+  EXPECT_EQ(window->StatusLine()->Text(), "No unread article left in a.first; on to c.third");
+  EXPECT_EQ(Attribute("c.third", "c1@x", "NEWS:state"), "read");
+
+  // Backspace pages back what Space paged on.
+  QScrollBar* bar = window->ArticleView()->verticalScrollBar();
+  EXPECT_EQ(bar->value(), bar->minimum());
+  Press(window, Qt::Key_Space);
+  Press(window, Qt::Key_Space);
+  int paged = bar->value();
+  EXPECT_GT(paged, bar->minimum());
+  Press(window, Qt::Key_Backspace);
+  EXPECT_LT(bar->value(), paged);
+  EXPECT_EQ(Selected(window), "Third one");
+  while (bar->value() > bar->minimum()) Press(window, Qt::Key_Backspace);
+  Press(window, Qt::Key_Backspace);
+  EXPECT_EQ(Selected(window), "Third one") << "at the top Backspace stays";
+
+  // Nothing unread anywhere any more.
+  Press(window, Qt::Key_N);
+  EXPECT_EQ(Group(window), "c.third");
+  EXPECT_EQ(window->StatusLine()->Text(), "No unread article further down");
+  EXPECT_TRUE(engine_.Take().empty());
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+TEST_F(AcrossGroupsTest, NGoesOnTooRoundToTheFirstGroupAndFromNoGroupAtAll) {
+  MainWindow* window = Open();
+  // With no group chosen, the first with unread articles.
+  Press(window, Qt::Key_N);
+  EXPECT_EQ(Group(window), "a.first");
+  EXPECT_EQ(Selected(window), "First one");
+  EXPECT_EQ(window->StatusLine()->Text(), "On to a.first, which has unread articles");
+  // From the last group, round to the first.
+  Store("a.first", {.id = "a2@x", .subject = "Came later", .body = "New.\n", .number = 2});
+  window->PostMessage(READ_SUBSCRIBED);
+  PumpEvents();
+  SelectGroup(window, "c.third");
+  Press(window, Qt::Key_N);
+  ASSERT_EQ(Selected(window), "Third one");
+  Press(window, Qt::Key_N);
+  EXPECT_EQ(Group(window), "a.first");
+  EXPECT_EQ(Selected(window), "Came later");
+}
+
+TEST_F(AcrossGroupsTest, AnotherGroupStartsWithAnEmptyArticleViewAndNoFilter) {
+  MainWindow* window = Open();
+  SelectGroup(window, "c.third");
+  ClickRow(window->HeaderList(), RowOf(window->HeaderList(), kSubjectCell, "Third two"), kSubjectCell);
+  ASSERT_TRUE(Shows(window, "Seen."));
+  // Backspace in the filter is typing, not paging.
+  window->FilterField()->LineEdit()->setFocus();
+  TypeText(window->FilterField()->LineEdit(), "thirdx");
+  PumpEvents();
+  PressKey(window->FilterField()->LineEdit(), Qt::Key_Backspace);
+  PumpEvents();
+  EXPECT_EQ(window->FilterField()->Text(), "third");
+  EXPECT_EQ(window->HeaderList()->CountItems(), 2);
+
+  SelectGroup(window, "b.second");
+  EXPECT_EQ(window->ArticleView()->Text(), "");
+  EXPECT_EQ(window->FilterField()->Text(), "");
+  EXPECT_EQ(Outline(window->HeaderList(), kSubjectCell), (Lines{"Read before"}));
+  // A fetch's report for the group shown leaves the article where it is.
+  ClickRow(window->HeaderList(), 0, kSubjectCell);
+  ASSERT_TRUE(Shows(window, "Old."));
+  window->PostMessage(READ_HEADERS);
+  PumpEvents();
+  EXPECT_TRUE(Shows(window, "Old."));
 }
 
 }  // namespace
