@@ -1,5 +1,6 @@
 #include "reader/ReaderColours.h"
 
+#include <algorithm>
 #include <array>
 
 #include "kit/interface/ColorMix.h"
@@ -16,6 +17,11 @@ constexpr uint8 kSelectionToBase = 102;
 // purple), each darkened or lightened toward the text.
 constexpr std::array<float, kQuoteLevels> kQuoteTurns = {-120, 150, 42};
 constexpr std::array<uint8, kQuoteLevels> kQuoteToText = {155, 115, 115};
+// A colour with hardly a hue of its own (a grey link) turns into greys.
+bool HasHue(rgb_color c) {
+  int high = std::max({c.red, c.green, c.blue}), low = std::min({c.red, c.green, c.blue});
+  return high - low >= 48;
+}
 }  // namespace
 
 Palette Current() {
@@ -45,7 +51,8 @@ rgb_color OnSelection(rgb_color text, const Palette& palette, float ratio) {
 
 rgb_color Quote(const Palette& palette, size_t depth) {
   size_t level = (depth == 0 ? 0 : depth - 1) % kQuoteLevels;
-  rgb_color hue = rotate_hue(palette.link, kQuoteTurns[level]);
+  rgb_color from = HasHue(palette.link) || !HasHue(palette.highlight) ? palette.link : palette.highlight;
+  rgb_color hue = rotate_hue(from, kQuoteTurns[level]);
   return with_contrast(mix_color(hue, palette.text, kQuoteToText[level]), palette.base, kReadableContrast,
                        palette.text);
 }

@@ -38,7 +38,8 @@ rgb_color Selection(const Palette& palette);
 rgb_color OnSelection(rgb_color text, const Palette& palette, float ratio);
 
 // The article view: quoted lines by depth (1, 2, 3, then over again), in
-// hues turned from the link colour's; the signature dimmed; links.
+// hues turned from the link colour's (the selection's, when the link is
+// grey); the signature dimmed; links.
 using article_text::kQuoteLevels;
 rgb_color Quote(const Palette& palette, size_t depth);
 rgb_color Signature(const Palette& palette);

@@ -32,6 +32,8 @@ const PaletteCase kPalettes[] = {
     {"AdwaitaDark", {{238, 238, 236, 255}, {45, 45, 45, 255}, {21, 83, 158, 255}, {140, 180, 230, 255}}},
     {"BreezeLight", {{35, 38, 41, 255}, {252, 252, 252, 255}, {61, 174, 233, 255}, {41, 128, 185, 255}}},
     {"HighContrastBlack", {{255, 255, 255, 255}, {0, 0, 0, 255}, {255, 255, 0, 255}, {255, 255, 0, 255}}},
+    // A grey link: the quotes take their hues from the selection.
+    {"GreyLink", {{20, 20, 20, 255}, {250, 250, 250, 255}, {200, 120, 40, 255}, {90, 90, 90, 255}}},
     // A dark link on a dark base: the link itself must be lifted.
     {"DarkLinkOnDark", {{230, 230, 230, 255}, {30, 30, 30, 255}, {60, 60, 120, 255}, {20, 20, 90, 255}}},
 };
