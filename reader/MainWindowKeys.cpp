@@ -12,6 +12,7 @@
 #include "kit/interface/MTextControl.h"
 #include "kit/interface/MTextView.h"
 #include "kit/storage/Directory.h"
+#include "reader/AttachmentPane.h"
 #include "reader/HeaderModel.h"
 #include "reader/MainWindow.h"
 #include "reader/ReaderLayout.h"
@@ -105,6 +106,10 @@ void MainWindow::LeaveGroup() {
   filter_->SetText("");
   headerModel_.SetFilter("");
   article_->SetText("");
+  shownContent_.clear();
+  shownHint_.clear();
+  shownParts_.clear();
+  attachments_->Clear();
 }
 
 void MainWindow::ToggleRead() {

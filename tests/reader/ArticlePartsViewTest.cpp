@@ -153,6 +153,21 @@ TEST_F(ArticlePartsViewTest, PartsAreRowsUnderTheTextAndPicturesAreDrawnToTheWid
   EXPECT_EQ(Rows(next).size(), 2u);
 }
 
+// The parts belong to the article shown: another group shows neither.
+TEST_F(ArticlePartsViewTest, AnotherGroupLeavesNoPartsBehind) {
+  Subscribe(kServer, "alt.other");
+  Store(kGroup, WithPictureAndPaper());
+  MainWindow* window = OpenOnGroup();
+  Select(window, "A picture and a paper");
+  ASSERT_EQ(Rows(window).size(), 2u);
+  ClickRow(window->GroupsPane(), RowOf(window->GroupsPane(), kNameCell, "alt.other"), kNameCell);
+  EXPECT_EQ(View(window), "");
+  EXPECT_TRUE(Rows(window).empty());
+  EXPECT_FALSE(window->Attachments()->Widget()->isVisible());
+  Send(window, kViewAllHeaders);
+  EXPECT_EQ(View(window), "") << "a view toggle brings back no article of the group before";
+}
+
 TEST_F(ArticlePartsViewTest, AnArticleWithoutPartsShowsNoPane) {
   Store(kGroup, {.id = "plain@example.net", .subject = "Just words", .body = "Nothing attached.\n"});
   MainWindow* window = OpenOnGroup();
