@@ -3,7 +3,6 @@
 // the end of a group), marking the article or its whole thread, and
 // leaving the filter field.
 #include <string>
-#include <utility>
 
 #include "core/Globals.h"
 #include "core/PLException.h"
@@ -16,6 +15,7 @@
 #include "reader/HeaderModel.h"
 #include "reader/MainWindow.h"
 #include "reader/ReaderLayout.h"
+#include "reader/Sentence.h"
 #include "store/NewsDirs.h"
 #include "store/NewsFile.h"
 
@@ -34,14 +34,6 @@ NewsFile FileOfRow(BDirectory& folder, CLVListItem* item) {
 void ShowState(CLVListItem* item, bool read) {
   if (ArticleSummary* record = HeaderModel::RecordOf(item))
     record->state = read ? ArticleSummary::State::kRead : ArticleSummary::State::kUnread;
-}
-
-
-// A sentence with its %1 and %2 filled in, whole as a translation needs it.
-std::string Fill(std::string text, const std::string& first, const std::string& second = "") {
-  for (auto [mark, value] : {std::pair{"%1", &first}, std::pair{"%2", &second}})
-    if (size_t at = text.find(mark); at != std::string::npos) text.replace(at, 2, *value);
-  return text;
 }
 }  // namespace
 
@@ -84,8 +76,8 @@ bool MainWindow::GoToNextGroupWithUnread() {
   std::string leaving = SelectedGroupName(), group = next->group;
   if (!SelectGroupRow(group)) return false;
   unreadOnArrival_ = true;
-  status_->SetText(leaving.empty() ? Fill("On to %1, which has unread articles", group)
-                                   : Fill("No unread article left in %1; on to %2", leaving, group));
+  status_->SetText(leaving.empty() ? Sentence("On to %1, which has unread articles", {group})
+                                   : Sentence("No unread article left in %1; on to %2", {leaving, group}));
   return true;
 }
 
@@ -94,7 +86,7 @@ void MainWindow::UnreadOnArrival() {
   unreadOnArrival_ = false;
   try {
     // Counted unread, but read elsewhere since: said, and no further.
-    if (!SelectUnread(0, +1)) status_->SetText(Fill("No unread article in %1", SelectedGroupName()));
+    if (!SelectUnread(0, +1)) status_->SetText(Sentence("No unread article in %1", {SelectedGroupName()}));
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
   }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "kit/storage/Directory.h"
+#include "reader/Sentence.h"
 #include "store/ArticleScore.h"
 #include "store/GroupIndex.h"
 #include "store/NewsFile.h"
@@ -13,23 +14,13 @@ namespace {
 // At most this many answers are named; the rest are counted.
 constexpr size_t kNamedAnswers = 5;
 
-// A text with %1, %2 filled in: whole sentences, as a translation needs them.
-std::string Fill(std::string pattern, const std::vector<std::string>& values) {
-  for (size_t i = values.size(); i > 0; --i) {
-    std::string mark = "%" + std::to_string(i);
-    for (size_t at = pattern.find(mark); at != std::string::npos; at = pattern.find(mark, at + values[i - 1].size()))
-      pattern.replace(at, mark.size(), values[i - 1]);
-  }
-  return pattern;
-}
-
 std::string Answers(const std::vector<const Arrival*>& answers) {
   std::string lines;
   for (size_t i = 0; i < answers.size() && i < kNamedAnswers; ++i)
-    lines += Fill("%1 (in %2)", {answers[i]->subject, answers[i]->group}) + "\n";
+    lines += Sentence("%1 (in %2)", {answers[i]->subject, answers[i]->group}) + "\n";
   if (answers.size() > kNamedAnswers) {
     size_t more = answers.size() - kNamedAnswers;
-    lines += Fill(more == 1 ? "and one more" : "and %1 more", {std::to_string(more)}) + "\n";
+    lines += Sentence(more == 1 ? "and one more" : "and %1 more", {std::to_string(more)}) + "\n";
   }
   return lines;
 }
@@ -45,7 +36,7 @@ std::string Counts(const std::vector<Arrival>& arrivals) {
   }
   std::string lines;
   for (const auto& [group, count] : groups)
-    lines += Fill(count == 1 ? "1 new article in %2" : "%1 new articles in %2", {std::to_string(count), group}) + "\n";
+    lines += Sentence(count == 1 ? "1 new article in %2" : "%1 new articles in %2", {std::to_string(count), group}) + "\n";
   return lines;
 }
 }  // namespace
