@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
@@ -273,7 +276,7 @@ TEST_F(ComposeWritingTest, AnEditorThatCanNotStartSaysWhy) {
   Choose(window, PostWindow::kEditLabel);
   PumpEvents();
   EXPECT_EQ(alerts_.Texts(), std::vector<std::string>{"The editor " + Home() +
-                                                      "/missing-editor could not be started: No such file or directory"});
+                                                      "/missing-editor could not be started: " + std::strerror(ENOENT)});
   EXPECT_FALSE(window->EditorIsOpen());
   EXPECT_EQ(window->BodyView()->Text(), "Kept.\n");
 }
