@@ -8,7 +8,7 @@
 
 #include "reader/HeaderRow.h"
 #include "reader/ReaderLayout.h"
-#include "reader/SearchFold.h"
+#include "store/SearchFold.h"
 
 void HeaderModel::Reset(std::vector<ArticleSummary> articles, time_t now) {
   articles_ = std::move(articles);

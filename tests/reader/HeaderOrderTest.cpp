@@ -20,7 +20,7 @@
 #include "kit/interface/MTextView.h"
 #include "reader/MainWindow.h"
 #include "reader/ReaderLayout.h"
-#include "reader/SearchFold.h"
+#include "store/SearchFold.h"
 #include "tests/reader/ReaderFixture.h"
 #include "tests/support/qt/EventPump.h"
 #include "tests/support/qt/WidgetDriver.h"

@@ -1,4 +1,4 @@
-#include "reader/SearchFold.h"
+#include "store/SearchFold.h"
 
 namespace {
 // U+00C0 to U+017F folded: one or two letters, "" for those kept as they are.
