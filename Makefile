@@ -13,7 +13,7 @@ PREFIX   ?= /usr/local
 DESTDIR  ?=
 PACKAGES := g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
             qt6-base-dev inn2 attr fonts-dejavu-core \
-            libssl-dev zlib1g-dev libgmime-3.0-dev libsecret-1-dev python3 \
+            libssl-dev zlib1g-dev libgmime-3.0-dev libsecret-1-dev libpcre2-dev python3 \
             librsvg2-bin desktop-file-utils appstream groff-base dpkg-dev \
             dbus gnome-keyring libsecret-tools tzdata locales shared-mime-info \
             libenchant-2-dev hunspell-en-us hunspell-de-de

@@ -6,8 +6,6 @@
 #include "store/NewsFile.h"
 
 namespace {
-constexpr size_t kChunk = 4096;
-
 ArticleRecord::State StateOf(const NewsFile& file) {
   switch (file.State()) {
     case ArticleState::kMissing: return ArticleRecord::State::kUnreadable;
@@ -39,31 +37,10 @@ void ReadAttributes(const NewsFile& file, ArticleRecord* record) {
   record->date = file.Date().value_or(ArticleRecord::kAttributeNotFound);
   record->messageId = file.MsgID();
   record->hasBody = file.HasBody();
+  record->score = file.Score();
   ReadTimes(file, record);
 }
 
-// Feeds the file's lines to the parser until its header block ends, so
-// that a long body is never read.
-ArticleHeader ReadHeaderBlock(NewsFile* file) {
-  ArticleHeader header;
-  std::string pending;
-  char chunk[kChunk];
-  ssize_t got;
-  bool more = true;
-  while (more && !header.Ended() && (got = file->Read(chunk, sizeof chunk)) > 0) {
-    // A short read of a plain file is its end: no call just to hear so.
-    more = size_t(got) == sizeof chunk;
-    pending.append(chunk, size_t(got));
-    size_t start = 0, end;
-    while (!header.Ended() && (end = pending.find('\n', start)) != std::string::npos) {
-      header.AddLine(std::string_view(pending).substr(start, end + 1 - start));
-      start = end + 1;
-    }
-    pending.erase(0, start);
-  }
-  if (!header.Ended() && !pending.empty()) header.AddLine(pending);
-  return header;
-}
 }  // namespace
 
 status_t ArticleRecord::Read(const BDirectory& folder, const char* name, ArticleRecord* record) {
@@ -76,7 +53,7 @@ status_t ArticleRecord::Read(const BDirectory& folder, const char* name, Article
   *record = ArticleRecord();
   record->fileName = name;
   ReadAttributes(file, record);
-  ArticleHeader header = ReadHeaderBlock(&file);
+  ArticleHeader header = file.ReadHeaderBlock();
   if (std::optional<std::string> references = header.Value("References"))
     record->references = ReferenceIds(*references);
   return B_OK;

@@ -28,6 +28,8 @@ struct ArticleRecord {
   int32 lines = -1;  // negative until known
   State state = State::kUnreadable;
   bool hasBody = false;
+  // What the score rules gave it ("PARCH:score"); 0 when never scored.
+  int32 score = 0;
   // As stored ("/" kept); empty when it cannot be read.
   std::string messageId;
   // The message-ids of the "References:" field in its order, each without

@@ -45,8 +45,10 @@ struct Slot {
   uint16 reserved;
   uint32 text;  // where the record's texts begin in the text area
   uint32 textLength;
+  int32 score;
+  uint32 spare;
 };
-static_assert(sizeof(Slot) == 64);
+static_assert(sizeof(Slot) == 72);
 
 constexpr uint8 kHasTime = 1;
 constexpr uint8 kHasBody = 2;
@@ -264,9 +266,10 @@ void GroupIndex::Keep(const BDirectory& folder, const std::vector<BDirectory::St
     const node_stat& info = entries[i].info;
     Stamp stamp{info.inode, info.size, info.modified, info.changed};
     if (slots[i] >= 0) {
-      items_.push_back({stamp, slots[i], -1, ArticleRecord::State(loaded_->SlotAt(slots[i]).state)});
+      Slot slot = loaded_->SlotAt(slots[i]);
+      items_.push_back({stamp, slots[i], -1, ArticleRecord::State(slot.state), slot.score});
     } else if (readable[k]) {
-      items_.push_back({stamp, -1, int32(fresh_.size()), read[k].state});
+      items_.push_back({stamp, -1, int32(fresh_.size()), read[k].state, read[k].score});
       fresh_.push_back(std::move(read[k++]));
     } else {
       ++unreadable_;
@@ -334,6 +337,7 @@ std::string GroupIndex::Encode(const node_stat& folder, int64 started) const {
     slot.sortTime = record.sortTime;
     slot.time = record.time.value_or(0);
     slot.lines = record.lines;
+    slot.score = record.score;
     slot.state = uint8(record.state);
     slot.flags = uint8((record.time ? kHasTime : 0) | (record.hasBody ? kHasBody : 0));
     slot.text = uint32(text.size());
@@ -377,6 +381,7 @@ ArticleRecord GroupIndex::RecordOf(const Item& item) const {
   if (slot.flags & kHasTime) record.time = slot.time;
   record.sortTime = slot.sortTime;
   record.lines = slot.lines;
+  record.score = slot.score;
   record.state = ArticleRecord::State(slot.state);
   record.hasBody = (slot.flags & kHasBody) != 0;
   return record;
@@ -394,4 +399,11 @@ int32 GroupIndex::Unread() const {
   for (const Item& item : items_)
     if (item.state == ArticleRecord::State::kUnread) ++unread;
   return unread;
+}
+
+int32 GroupIndex::UnreadWatched(int32 watchLevel) const {
+  int32 watched = 0;
+  for (const Item& item : items_)
+    if (item.state == ArticleRecord::State::kUnread && item.score >= watchLevel) ++watched;
+  return watched;
 }

@@ -39,6 +39,8 @@ class GroupIndex {
   const std::vector<ArticleRecord>& RecordsRead() const { return fresh_; }
   int32 Count() const { return int32(items_.size()); }
   int32 Unread() const;
+  // The unread articles whose score is at least `watchLevel`.
+  int32 UnreadWatched(int32 watchLevel) const;
   // Plain files that could not be read (they have no record), and entries
   // that are no plain file (folders, links, pipes).
   int32 Unreadable() const { return unreadable_; }
@@ -80,6 +82,7 @@ class GroupIndex {
     int32 slot = -1;
     int32 fresh = -1;
     ArticleRecord::State state = ArticleRecord::State::kUnreadable;
+    int32 score = 0;
   };
   class Loaded;
 

@@ -12,6 +12,7 @@
 #include "store/MimeText.h"
 #include "store/NewsFile.h"
 #include "store/StagedFile.h"
+#include "store/score/GroupScorer.h"
 
 namespace {
 status_t Checked(ssize_t wrote, status_t first) { return first != B_OK ? first : wrote < 0 ? status_t(wrote) : B_OK; }
@@ -25,18 +26,20 @@ int32 LinesValue(const std::string& value) {
 // The field values are read and decoded here, on the caller's thread:
 // Store may run on another, and the MIME library is not for several
 // threads at once.
-NewArticle::NewArticle(std::string group, int32 number, std::string id, std::string headers, int64 fetched)
+NewArticle::NewArticle(std::string group, int32 number, std::string id, std::string headers, int64 fetched,
+                       const GroupScorer* scorer, std::optional<int32> bytes)
     : group_(std::move(group)),
       number_(number),
       id_(std::move(id)),
       headers_(std::move(headers)),
-      fetched_(fetched) {
-  ReadFields();
+      fetched_(fetched),
+      bytes_(bytes) {
+  ReadFields(scorer);
 }
 
 // A field given twice ends with its later value, as it always did; only
 // that one is written.
-void NewArticle::ReadFields() {
+void NewArticle::ReadFields(const GroupScorer* scorer) {
   const ArticleHeader::Field* subject = nullptr;
   const ArticleHeader::Field* from = nullptr;
   const ArticleHeader::Field* date = nullptr;
@@ -55,6 +58,12 @@ void NewArticle::ReadFields() {
     when_ = mime_text::Date(date->value);
   }
   if (lines) lines_ = LinesValue(lines->value);
+  if (!scorer) return;
+  // Views of the members, which outlive the scoring.
+  ScoredHeader scored{&fields, subject_ ? std::string_view(*subject_) : std::string_view(),
+                      from_ ? std::string_view(*from_) : std::string_view(), id_, lines_, bytes_, when_};
+  score_ = scorer->Score(scored, fetched_);
+  killed_ = scorer->IsKilled(score_);
 }
 
 // The file goes into place only if the name is free; a taken name is
@@ -91,7 +100,7 @@ status_t NewArticle::Write(NewsFile* file) const {
   status = Checked(file->SetMsgID(id_.c_str()), status);
   status = Checked(WriteFieldAttributes(file), status);
   status = Checked(file->SetGroup(group_.c_str()), status);
-  status = Checked(file->SetState(ArticleState::kUnread), status);
+  status = Checked(file->SetState(killed_ ? ArticleState::kRead : ArticleState::kUnread), status);
   status = Checked(file->SetHasBody(false), status);
   return Checked(file->SetNewsType(), status);
 }
@@ -102,6 +111,9 @@ status_t NewArticle::WriteFieldAttributes(NewsFile* file) const {
   if (from_) status = Checked(file->SetAuthor(from_->c_str()), status);
   if (date_) status = Checked(file->SetDate(date_->c_str()), status);
   if (lines_) status = Checked(file->SetLines(&*lines_), status);
+  // Absent reads as 0, and as no size: most articles need neither.
+  if (bytes_) status = Checked(file->SetBytes(*bytes_), status);
+  if (score_ != 0) status = Checked(file->SetScore(score_), status);
   return Checked(file->SetTimes(fetched_, when_), status);
 }
 

@@ -12,13 +12,19 @@
 #include "kit/messaging/SupportDefs.h"
 
 class BDirectory;
+class GroupScorer;
 class StagedFile;
 
 class NewArticle {
  public:
   // `id` without its angle brackets; `headers` the lines of the header
   // block, each ending in "\n"; `fetched` when they arrived (seconds).
-  NewArticle(std::string group, int32 number, std::string id, std::string headers, int64 fetched);
+  // `bytes` is the article's size where the server's overview gave it.
+  // With a scorer, the article is scored here, once, whichever command
+  // brought its header: the score is stored with it, and an article at or
+  // below the kill level is stored as read.
+  NewArticle(std::string group, int32 number, std::string id, std::string headers, int64 fetched,
+             const GroupScorer* scorer = nullptr, std::optional<int32> bytes = std::nullopt);
 
   // Stores the article under `name` in `folder`. B_OK when it is stored or
   // was already (an article met again keeps its file: its body, state and
@@ -29,9 +35,11 @@ class NewArticle {
   status_t Store(const BDirectory& folder, const std::string& name) const;
 
   const std::string& Headers() const { return headers_; }
+  int32 Score() const { return score_; }
+  bool Killed() const { return killed_; }
 
  private:
-  void ReadFields();
+  void ReadFields(const GroupScorer* scorer);
   status_t Write(class NewsFile* file) const;
   status_t WriteFieldAttributes(NewsFile* file) const;
   enum class Taken { kThisArticle, kOtherArticle, kBroken };
@@ -49,4 +57,7 @@ class NewArticle {
   std::optional<std::string> date_;
   std::optional<int64> when_;
   std::optional<int32> lines_;
+  std::optional<int32> bytes_;
+  int32 score_ = 0;
+  bool killed_ = false;
 };

@@ -168,6 +168,26 @@ status_t NewsFile::SetTimes(int64 fetched, std::optional<int64> date) {
   return wrote < 0 ? status_t(wrote) : B_OK;
 }
 
+int32 NewsFile::Score() const {
+  int32 score = 0;
+  return ReadInt32(kAttrScore, &score) == sizeof score ? score : 0;
+}
+
+status_t NewsFile::SetScore(int32 score) {
+  ssize_t wrote = WriteInt32(kAttrScore, &score);
+  return wrote < 0 ? status_t(wrote) : B_OK;
+}
+
+std::optional<int32> NewsFile::Bytes() const {
+  int32 bytes = 0;
+  return ReadInt32(kAttrBytes, &bytes) == sizeof bytes ? std::optional<int32>(bytes) : std::nullopt;
+}
+
+status_t NewsFile::SetBytes(int32 bytes) {
+  ssize_t wrote = WriteInt32(kAttrBytes, &bytes);
+  return wrote < 0 ? status_t(wrote) : B_OK;
+}
+
 std::optional<int32> NewsFile::MsgNumber() const {
   int32 number = 0;
   return GetMsgNumber(&number) == sizeof number ? std::optional<int32>(number) : std::nullopt;
@@ -233,4 +253,26 @@ NewsFile::Times NewsFile::ReadTimes() const {
   times.fetched = values[0];
   if (got == ssize_t(2 * sizeof(int64))) times.date = values[1];
   return times;
+}
+
+// Feeds the file's lines to the parser until its header block ends.
+ArticleHeader NewsFile::ReadHeaderBlock() {
+  ArticleHeader header;
+  std::string pending;
+  char chunk[4096];
+  ssize_t got;
+  bool more = true;
+  while (more && !header.Ended() && (got = Read(chunk, sizeof chunk)) > 0) {
+    // A short read of a plain file is its end: no call just to hear so.
+    more = size_t(got) == sizeof chunk;
+    pending.append(chunk, size_t(got));
+    size_t start = 0, end;
+    while (!header.Ended() && (end = pending.find('\n', start)) != std::string::npos) {
+      header.AddLine(std::string_view(pending).substr(start, end + 1 - start));
+      start = end + 1;
+    }
+    pending.erase(0, start);
+  }
+  if (!header.Ended() && !pending.empty()) header.AddLine(pending);
+  return header;
 }

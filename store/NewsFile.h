@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "store/ArticleHeader.h"
 #include "store/TextFile.h"
 
 // "NEWS:state" read as one value; kMissing when the attribute is absent,
@@ -41,6 +42,11 @@ class NewsFile : public TextFile {
   // (what an unreadable Date sorts by), then the Date header as read
   // (absent when it can not be read).
   static constexpr const char* kAttrTime = "PARCH:time";
+  // int32: what the score rules gave the article when its header was
+  // stored or last rescored (absent: 0); the size of the whole article in
+  // bytes, as the server's overview gave it (absent when it did not).
+  static constexpr const char* kAttrScore = "PARCH:score";
+  static constexpr const char* kAttrBytes = "PARCH:bytes";
 
   // The buffer sizes readers use: states and locations; group and server
   // names; subjects, authors, dates and message-ids.
@@ -134,7 +140,16 @@ class NewsFile : public TextFile {
   status_t SetTimes(int64 fetched, std::optional<int64> date);
   // The article's number on its server; nothing when missing.
   std::optional<int32> MsgNumber() const;
+  // The score as stored, 0 when there is none; the size, nothing when
+  // missing.
+  int32 Score() const;
+  status_t SetScore(int32 score);
+  std::optional<int32> Bytes() const;
+  status_t SetBytes(int32 bytes);
   static const char* StateText(ArticleState state);
+  // The header block, read from the file's start up to its first empty
+  // line: a long body is never read.
+  ArticleHeader ReadHeaderBlock();
 
  private:
   ssize_t WriteText(const char* attr, const char* text, size_t limit);

@@ -33,9 +33,14 @@ class GroupIndexTest : public TempHomeTest {
   std::string News(const std::string& leaf = "") const { return Home() + "/News" + (leaf.empty() ? "" : "/" + leaf); }
   std::string IndexFile(const std::string& group) const { return CacheHome() + "/Parchlet/index/" + group; }
 
+  // Every third article is watched (a score of 1000), every third one
+  // below 0, so that the scores go through the index too.
   void MakeGroup(const std::string& group, int articles) {
     fs::create_directory(News(group));
-    for (int i = 1; i <= articles; ++i) WriteArticle(group, std::to_string(i) + "@x", "Subject " + std::to_string(i));
+    for (int i = 1; i <= articles; ++i) {
+      WriteArticle(group, std::to_string(i) + "@x", "Subject " + std::to_string(i));
+      NewsFile(News(group + "/" + std::to_string(i) + "@x").c_str(), B_READ_WRITE).SetScore((i % 3 - 1) * 1000);
+    }
   }
 
   // An article file as header retrieval leaves it; an answer when
@@ -210,6 +215,10 @@ TEST_F(GroupIndexTest, EachChangeIsSeenAndOnlyChangedFilesAreRead) {
   }
   EXPECT_EQ(ByName(*Open("g3"))["2@x"].state, ArticleRecord::State::kRead);
   EXPECT_EQ(Open("g3")->Unread(), 4);
+  // Of 1..5, 2 and 5 are watched; 2 is read now.
+  EXPECT_EQ(Open("g3")->UnreadWatched(1000), 1);
+  EXPECT_EQ(Open("g4")->UnreadWatched(1000), 2);
+  EXPECT_EQ(ByName(*Open("g4"))["5@x"].score, 1000);
   EXPECT_TRUE(ByName(*Open("g4"))["5@x"].hasBody);
   EXPECT_EQ(ByName(*Open("g5"))["4@x"].subject, "Replaced");
 }
@@ -234,7 +243,7 @@ TEST_F(GroupIndexTest, AGroupOfManyFilesIsReadWholeAtOnce) {
 // An index whose checksum reads right but whose numbers lie is still not
 // used: every count, offset and length is checked before it is followed.
 TEST_F(GroupIndexTest, AnIndexWhoseLengthsLieIsNotUsed) {
-  constexpr size_t kHeader = 64, kSlot = 64;
+  constexpr size_t kHeader = 64, kSlot = 72;
   auto put32 = [](std::string& bytes, size_t at, uint32 value) { std::memcpy(bytes.data() + at, &value, 4); };
   struct Lie {
     const char* what;
@@ -331,7 +340,7 @@ TEST_F(GroupIndexTest, WithoutAnIndexFolderEveryFileIsReadEachTime) {
 }
 
 TEST_F(GroupIndexTest, AFullCacheDiskKeepsNoHalfIndex) {
-  SmallDisk disk(CacheHome() + "/Parchlet/index", 64 * 1024);
+  SmallDisk disk(CacheHome() + "/Parchlet/index", 96 * 1024);
   if (!disk.Usable()) GTEST_SKIP() << disk.Why();
   MakeGroup("g", 400);
   LetFilesSettle();
