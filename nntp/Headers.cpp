@@ -28,6 +28,7 @@
 #include "store/NewArticle.h"
 #include "store/SafeName.h"
 #include "store/StagedFile.h"
+#include "store/score/ScoreFile.h"
 #include "kit/support/Clock.h"
 
 namespace {
@@ -79,7 +80,7 @@ status_t NNTPLooper::StoreArticle(const BDirectory& folder, int32 number, const 
   std::optional<std::string> usable = ArticleFileName(messageId, &id);
   *name = usable.value_or("");
   if (!usable) return B_OK;
-  return NewArticle(group, number, id, std::move(content), real_time_clock()).Store(folder, *name);
+  return NewArticle(group, number, id, std::move(content), real_time_clock(), scorer_.get()).Store(folder, *name);
 }
 
 std::string NNTPLooper::StopText(const std::string& group, int64 first, int64 last, int64 done,
@@ -120,6 +121,7 @@ void NNTPLooper::GetHeaders() {
       throw PLDirectoryError("News directory not found: " + std::to_string(news.InitCheck()));
     std::string group = RequiredGroup("Internal: No groupname found in message GET_HEADERS");
     BDirectory folder = OpenGroupFolder(news, group);
+    scorer_ = ScoreFile::OfSettings().ScorerFor(group);
     GroupFolder groupFolder(news, group);
     groupFolder.RemoveLeftovers();
     int32 stored = groupFolder.LastArticle();

@@ -25,6 +25,7 @@
 class ArticleQueue;
 class BDirectory;
 class GroupFolder;
+class GroupScorer;
 class IdleTimer;
 class BNetEndpoint;
 class HeadPipeline;
@@ -340,6 +341,9 @@ class NNTPLooper : public BLooper {
   bool useOverview_ = true;
   // Where the overview fetch under way stores its articles.
   ArticleQueue* writing_ = nullptr;
+  // The score rules of the group being fetched: every new header passes
+  // them once, whichever command brought it.
+  std::shared_ptr<const GroupScorer> scorer_;
 };
 
 // The leading decimal number of a reply line, as "%ld" reads it; `fallback`

@@ -320,7 +320,8 @@ bool NNTPLooper::StoreOverviewLine(const std::string& line, const std::string& g
   std::string id;
   if (std::optional<std::string> name = ArticleFileName(article->messageId, &id))
     writing_->Add(article->number, std::move(*name),
-                  NewArticle(group, int32(article->number), id, std::move(article->headers), real_time_clock()));
+                  NewArticle(group, int32(article->number), id, std::move(article->headers), real_time_clock(),
+                             scorer_.get(), article->bytes));
   pipeline->Reached(article->number);
   return !writing_->HasFailed();
 }

@@ -29,10 +29,22 @@ std::optional<int64> NumberOf(std::string_view text) {
   if (number < 1 || number > INT32_MAX) return std::nullopt;
   return number;
 }
+
+// A size in bytes; a larger one than int32 holds is kept as the largest.
+std::optional<int32> SizeOf(std::string_view text) {
+  text = Trim(text);
+  if (text.empty() || text.size() > 18) return std::nullopt;
+  int64 size = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    size = size * 10 + (c - '0');
+  }
+  return int32(std::min<int64>(size, INT32_MAX));
+}
 }  // namespace
 
 OverviewFormat::OverviewFormat()
-    : fields_{{"Subject"}, {"From"}, {"Date"}, {"Message-ID"}, {"References"}, {""}, {"Lines"}} {}
+    : fields_{{"Subject"}, {"From"}, {"Date"}, {"Message-ID"}, {"References"}, {"", false, true}, {"Lines"}} {}
 
 OverviewFormat OverviewFormat::FromList(const std::vector<std::string>& lines) {
   OverviewFormat format;
@@ -47,10 +59,12 @@ OverviewFormat OverviewFormat::FromList(const std::vector<std::string>& lines) {
 // the colon. A name is matched without regard to case.
 OverviewFormat::Field OverviewFormat::FieldOf(std::string_view entry) {
   entry = Trim(entry);
-  if (!entry.empty() && entry.front() == ':') return {SameText(entry, ":lines") ? "Lines" : ""};
+  if (!entry.empty() && entry.front() == ':')
+    return {SameText(entry, ":lines") ? "Lines" : "", false, SameText(entry, ":bytes")};
   size_t colon = entry.find(':');
   std::string_view name = Trim(entry.substr(0, colon));
   bool full = colon != std::string_view::npos && SameText(Trim(entry.substr(colon + 1)), "full");
+  if (SameText(name, "Bytes")) return {"", full, true};
   for (std::string_view kept : kKept)
     if (SameText(name, kept)) return {std::string(kept), full};
   return {"", full};
@@ -69,6 +83,7 @@ std::optional<OverviewFormat::Article> OverviewFormat::Parse(std::string_view li
       raw = line.substr(tab + 1, next == std::string_view::npos ? std::string_view::npos : next - tab - 1);
       tab = next;
     }
+    if (field.bytes) article.bytes = SizeOf(field.full ? WithoutName(raw, "Bytes") : raw);
     if (field.name.empty()) continue;
     std::string value = Clean(field.full ? WithoutName(raw, field.name) : raw);
     if (value.empty()) continue;

@@ -28,6 +28,8 @@ class OverviewFormat {
     // "Subject: ...\n" and so on, in the order of the format: the fields
     // a header list and threading read, each on one line.
     std::string headers;
+    // The article's size, from ":bytes"; nothing when the line has none.
+    std::optional<int32> bytes;
   };
   // One overview line without its line end; nothing when it does not start
   // with an article number.
@@ -43,6 +45,8 @@ class OverviewFormat {
     std::string name;
     // The value starts with "Name:" (the ":full" fields after the first seven).
     bool full = false;
+    // The article's size (":bytes", or "Bytes:" as older servers list it).
+    bool bytes = false;
   };
 
   static Field FieldOf(std::string_view entry);

@@ -24,6 +24,20 @@ TEST(OverviewFormat, TheStandardOrderGivesTheHeaderLinesOfAnArticleFile) {
             "Message-ID: <abc@example.net>\nReferences: <p@x> <q@x>\nLines: 12\n");
   ArticleHeader header = ArticleHeader::Parse(article->headers);
   EXPECT_EQ(header.Value("references"), "<p@x> <q@x>");
+  // The size is kept apart, for the score rules.
+  EXPECT_EQ(article->bytes, 1234);
+}
+
+TEST(OverviewFormat, TheSizeComesFromEitherFormOfItsFieldOrIsNotKnown) {
+  const OverviewFormat old = OverviewFormat::FromList(
+      {"Subject:", "From:", "Date:", "Message-ID:", "References:", "Bytes:", "Lines:"});
+  EXPECT_EQ(old.Parse(kLine)->bytes, 1234);
+  const std::string base = "7\ts\tf\td\t<abc@x>\t\t";
+  EXPECT_EQ(OverviewFormat().Parse(base + "\t12")->bytes, std::nullopt);
+  EXPECT_EQ(OverviewFormat().Parse(base + "12k\t12")->bytes, std::nullopt);
+  EXPECT_EQ(OverviewFormat().Parse(base + "99999999999\t12")->bytes, INT32_MAX);
+  const OverviewFormat without = OverviewFormat::FromList({"Subject:", "From:", "Date:", "Message-ID:", ":lines"});
+  EXPECT_EQ(without.Parse("7\ts\tf\td\t<abc@x>\t12")->bytes, std::nullopt);
 }
 
 struct FormatCase {
