@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kit/messaging/SupportDefs.h"
+#include "store/score/ScoreRules.h"
 
 class BDirectory;
 class GroupIndex;
@@ -12,11 +13,13 @@ class GroupIndex;
 struct GroupCounts {
   int32 unread = 0;  // article files in state "unread"
   int32 all = 0;     // every article file
+  int32 watched = 0;  // unread ones at or above the watch level
 
   // Counts the article files of the group's folder in the news folder,
   // through the group's summary index; a folder that cannot be listed
-  // counts as empty.
-  static GroupCounts Of(const BDirectory& news, const std::string& group);
+  // counts as empty. `watchLevel` is the score a watched article has.
+  static GroupCounts Of(const BDirectory& news, const std::string& group,
+                        int32 watchLevel = ScoreRules::kDefaultWatchLevel);
   // The same from an index brought up to date.
-  static GroupCounts Of(const GroupIndex& index);
+  static GroupCounts Of(const GroupIndex& index, int32 watchLevel = ScoreRules::kDefaultWatchLevel);
 };

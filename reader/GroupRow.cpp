@@ -13,6 +13,9 @@ std::string GroupRow::CellText(int column) const {
     case kNameCell: return record_->IsServer() ? record_->server : record_->group;
     case kUnreadCell: return record_->IsServer() ? "" : std::to_string(record_->counts.unread);
     case kMessagesCell: return record_->IsServer() ? "" : std::to_string(record_->counts.all);
+    case kWatchedCell:
+      return record_->IsServer() || record_->counts.watched == 0 ? ""
+                                                                  : "\u2605 " + std::to_string(record_->counts.watched);
     default: return "";
   }
 }

@@ -18,7 +18,7 @@ void GroupsModel::Reset(const BDirectory& news, const std::vector<SubscribedGrou
   for (const SubscribedGroup& group : groups) {
     if (group.server != previous) records_.push_back({group.server, "", {}});
     previous = group.server;
-    records_.push_back({group.server, group.group, GroupCounts::Of(news, group.group), LastOf(news, group.group)});
+    records_.push_back({group.server, group.group, GroupCounts::Of(news, group.group, watchLevel_), LastOf(news, group.group)});
   }
 }
 
@@ -60,7 +60,7 @@ std::vector<GroupRecord*> GroupsModel::CountFetched(const BDirectory& news, std:
     int32 last = LastOf(news, record.group);
     if (last == record.lastArticle) continue;
     GroupIndex index(alldirs ? alldirs->Index() : BDirectory(), news, record.group);
-    record.counts = index.Update() == B_OK ? GroupCounts::Of(index) : GroupCounts();
+    record.counts = index.Update() == B_OK ? GroupCounts::Of(index, watchLevel_) : GroupCounts();
     if (arrivals) {
       std::vector<Arrival> came = ArrivalsIn(index, news, record.group, record.lastArticle, watchLevel);
       // Stored before the last article was moved on: not told twice.

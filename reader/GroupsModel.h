@@ -47,8 +47,12 @@ class GroupsModel {
   // `arrivals` when given (`watchLevel`: the score of a watched article).
   std::vector<GroupRecord*> CountFetched(const BDirectory& news, std::vector<Arrival>* arrivals = nullptr,
                                          int32 watchLevel = 0);
+  // The score from which an unread article counts as watched; counts
+  // made from now on use it.
+  void SetWatchLevel(int32 level) { watchLevel_ = level; }
 
  private:
   // A deque: rows point into it.
   std::deque<GroupRecord> records_;
+  int32 watchLevel_ = ScoreRules::kDefaultWatchLevel;
 };

@@ -15,6 +15,7 @@ void HeaderModel::Reset(std::vector<ArticleSummary> articles, time_t now) {
   now_ = now;
   folded_.clear();
   arranged_.clear();
+  arrangedValid_ = false;
   GatherBinaries();
 }
 
@@ -26,6 +27,19 @@ void HeaderModel::GatherBinaries() {
   binaryOf_.assign(articles_.size(), -1);
   for (size_t set = 0; set < binaries_.size(); ++set)
     for (const auto& [part, article] : binaries_[set].parts) binaryOf_[article] = int32(set);
+}
+
+void HeaderModel::SetLevels(int32 kill, int32 watch) {
+  if (kill == killLevel_ && watch == watchLevel_) return;
+  killLevel_ = kill;
+  watchLevel_ = watch;
+  arrangedValid_ = false;
+}
+
+void HeaderModel::SetShowKilled(bool show) {
+  if (show == showKilled_) return;
+  showKilled_ = show;
+  arrangedValid_ = false;
 }
 
 namespace {
@@ -40,6 +54,7 @@ constexpr KeyColumn kKeyColumns[] = {
     {reader_layout::kSubjectCell, HeaderModel::SortRole::kSubject},
     {reader_layout::kAuthorCell, HeaderModel::SortRole::kAuthor},
     {reader_layout::kDateCell, HeaderModel::SortRole::kDate},
+    {reader_layout::kScoreCell, HeaderModel::SortRole::kScore},
 };
 
 // A thread's rows: where they start in the arranged rows, and how many.
@@ -76,13 +91,22 @@ std::vector<CLVListItem*> HeaderModel::RowsOf(const std::vector<ThreadOrder::Row
 }
 
 std::vector<ThreadOrder::Row> HeaderModel::Threads() const {
-  // Threading is done once per group, not at every keystroke.
-  if (arranged_.size() != articles_.size()) {
+  // Threading is done once per group, not at every keystroke. A hidden
+  // article is left out as if it was not there: its answers go where
+  // they would without it.
+  if (!arrangedValid_) {
+    std::vector<size_t> shown;
     std::vector<ThreadOrder::Article> keys;
     keys.reserve(articles_.size());
-    for (const ArticleSummary& article : articles_)
+    for (size_t i = 0; i < articles_.size(); ++i) {
+      if (Hidden(i)) continue;
+      const ArticleSummary& article = articles_[i];
+      shown.push_back(i);
       keys.push_back({article.messageId, article.references, article.sortTime, article.fileName, article.subject});
+    }
     arranged_ = ThreadOrder::Arrange(keys, bySubject_);
+    for (ThreadOrder::Row& row : arranged_) row.article = shown[row.article];
+    arrangedValid_ = true;
   }
   const std::vector<ThreadOrder::Row>& arranged = arranged_;
   // Arranged, threads come by their first article; by their newest, each
@@ -120,7 +144,7 @@ std::vector<ThreadOrder::Row> HeaderModel::ByKey() const {
   std::vector<size_t> order;
   order.reserve(articles_.size());
   for (size_t i = 0; i < articles_.size(); ++i)
-    if (Matches(i)) order.push_back(i);
+    if (!Hidden(i) && Matches(i)) order.push_back(i);
   // Equal keys keep the order of time, then of file name, either way round.
   auto before = [this](size_t a, size_t b) {
     const ArticleSummary& x = articles_[a];
@@ -155,6 +179,7 @@ void HeaderModel::SetThreadsBySubject(bool bySubject) {
   if (bySubject == bySubject_) return;
   bySubject_ = bySubject;
   arranged_.clear();
+  arrangedValid_ = false;
 }
 
 // A file posted in parts matches when one of its parts does.
@@ -186,7 +211,9 @@ GroupCounts HeaderModel::Counts() const {
   GroupCounts counts;
   for (const ArticleSummary& article : articles_) {
     ++counts.all;
-    if (article.state == ArticleSummary::State::kUnread) ++counts.unread;
+    if (article.state != ArticleSummary::State::kUnread) continue;
+    ++counts.unread;
+    if (IsWatched(article)) ++counts.watched;
   }
   return counts;
 }
@@ -209,6 +236,7 @@ int HeaderModel::Compare(const ArticleSummary& a, const ArticleSummary& b, SortR
     case SortRole::kSubject: return strcasecmp(a.subject.c_str(), b.subject.c_str());
     case SortRole::kAuthor: return strcasecmp(a.author.c_str(), b.author.c_str());
     case SortRole::kLines: return order(a.lines, b.lines);
+    case SortRole::kScore: return order(a.score, b.score);
   }
   return 0;
 }

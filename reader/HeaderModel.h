@@ -4,6 +4,7 @@
 // a row and never reads text back from the list.
 #pragma once
 
+#include <climits>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@ class CLVListItem;
 class HeaderModel {
  public:
   // What a row can be ordered by.
-  enum class SortRole { kThread, kDate, kSubject, kAuthor, kLines };
+  enum class SortRole { kThread, kDate, kSubject, kAuthor, kLines, kScore };
 
   // How the rows are made: as threads (ordered by their first or their
   // newest article), or one row per article by a key; either way round.
@@ -52,6 +53,15 @@ class HeaderModel {
   // subject its "Re: " subject answers (ThreadOrder); on unless turned off.
   void SetThreadsBySubject(bool bySubject);
   bool ThreadsBySubject() const { return bySubject_; }
+  // What the scores mean: at or below `kill` an article is killed (hidden
+  // unless killed ones are shown), at or above `watch` it is watched.
+  void SetLevels(int32 kill, int32 watch);
+  void SetShowKilled(bool show);
+  bool ShowsKilled() const { return showKilled_; }
+  bool IsKilled(const ArticleSummary& article) const { return article.score <= killLevel_; }
+  bool IsWatched(const ArticleSummary& article) const { return article.score >= watchLevel_; }
+  bool HasLevels(int32 kill, int32 watch) const { return kill == killLevel_ && watch == watchLevel_; }
+  int32 WatchLevel() const { return watchLevel_; }
 
   int32 Count() const { return int32(articles_.size()); }
   const ArticleSummary& At(int32 record) const { return articles_[size_t(record)]; }
@@ -79,6 +89,7 @@ class HeaderModel {
   // The rows without the parts of files posted in parts but the first,
   // which stands for its file; answers to a part left out move up.
   std::vector<CLVListItem*> RowsOf(const std::vector<ThreadOrder::Row>& places);
+  bool Hidden(size_t record) const { return !showKilled_ && IsKilled(articles_[record]); }
 
   std::vector<ArticleSummary> articles_;
   time_t now_ = 0;
@@ -87,9 +98,14 @@ class HeaderModel {
   bool bySubject_ = true;
   // Each record's subject and author, folded, made when first filtered.
   mutable std::vector<std::string> folded_;
-  // The records as threads, made when first shown so.
+  // The records shown as threads (killed ones left out unless shown),
+  // made when first shown so.
   mutable std::vector<ThreadOrder::Row> arranged_;
   std::vector<BinarySet> binaries_;
   // For each record, the binary it is a part of; -1 for none.
   std::vector<int32> binaryOf_;
+  mutable bool arrangedValid_ = false;
+  int32 killLevel_ = INT32_MIN;
+  int32 watchLevel_ = INT32_MAX;
+  bool showKilled_ = false;
 };

@@ -18,6 +18,11 @@ std::string HeaderRow::CellText(int column) const {
     case kSubjectCell: return record_->subject;
     case kAuthorCell: return record_->author;
     case kDateCell: return record_->DateCell(model_->Now());
+    case kScoreCell: return record_->score == 0 ? "" : std::to_string(record_->score);
+    case kStatusCell:
+      return model_->IsWatched(*record_)  ? kWatchedStatus
+             : model_->IsKilled(*record_) ? kKilledStatus
+                                          : "";
     default: return "";
   }
 }
@@ -45,3 +50,5 @@ BinaryRow::BinaryRow(uint32 level, bool hasAnswers, ArticleSummary* lead, const 
 std::string BinaryRow::CellText(int column) const {
   return column == kSubjectCell ? binary_->Label() : HeaderRow::CellText(column);
 }
+
+bool HeaderRow::Bold() const { return model_->IsWatched(*record_); }

@@ -1,5 +1,7 @@
 // A row of the header list: an article's record, drawn in the read or the
-// unread colour, selected in the softened selection colour (ReaderColours.h).
+// unread colour, selected in the softened selection colour (ReaderColours.h);
+// a watched article in bold with its mark in the Status column, a killed
+// one (when shown) marked there.
 #pragma once
 
 #include "reader/RecordRow.h"
@@ -17,6 +19,8 @@ class HeaderRow : public RecordRow {
   std::string CellText(int column) const override;
   rgb_color TextColour() const override;
   rgb_color SelectedColour() const override;
+  // Watched articles stand out.
+  bool Bold() const override;
 
  private:
   ArticleSummary* record_;

@@ -30,6 +30,7 @@
 #include "reader/CLVEasyFormatItem.h"
 #include "reader/ReaderLayout.h"
 #include "store/ArticleScore.h"
+#include "reader/RescoreWorker.h"
 
 namespace {
 constexpr BRect kFrame(10, 30, 1014, 758);
@@ -102,12 +103,12 @@ void MainWindow::BuildLists() {
   using namespace reader_layout;
   CLVContainerView* container = nullptr;
   groups_ = NewList(&container);
-  AddColumns(groups_, {kGroupsExpander, kGroupsName, kGroupsUnread, kGroupsMessages});
+  AddColumns(groups_, {kGroupsExpander, kGroupsName, kGroupsUnread, kGroupsMessages, kGroupsWatched});
   groups_->SetSelectionMessage(new BMessage(READ_HEADERS));
 
   headers_ = NewList(&container);
   AddColumns(headers_, {kHeadersStatus, kHeadersLines, kHeadersExpander, kHeadersSubject, kHeadersAuthor,
-                        kHeadersDate});
+                        kHeadersDate, kHeadersScore});
   headers_->SetSelectionMessage(new BMessage(DISPLAY_MESSAGE));
   headers_->SetInvocationMessage(new BMessage(GET_SELECTED_NEWS));
 }
@@ -163,6 +164,12 @@ void MainWindow::BuildMenus() {
                                         {"Cancel article", CANCEL_ARTICLE, 'c', B_SHIFT_KEY, false},
                                         {"Supersede article", SUPERSEDE_ARTICLE, 's', B_SHIFT_KEY, false},
                                         {"Get older headers", GET_OLDER_HEADERS, 'h', B_SHIFT_KEY, false},
+                                        {nullptr, 0, 0, 0, false},
+                                        {"Watch thread", reader_layout::kWatchThread, 'w', B_SHIFT_KEY, false},
+                                        {"Ignore thread", reader_layout::kIgnoreThread, 'i', B_SHIFT_KEY, false},
+                                        {"Kill author", reader_layout::kKillAuthor, 'k', B_SHIFT_KEY, false},
+                                        {"Score\u2026", reader_layout::kScoreArticle, 'k', 0, false},
+                                        {"Show killed", reader_layout::kShowKilled, 'x', B_SHIFT_KEY, false},
                                     }));
   using namespace reader_layout;
   menuBar_->AddItem(NewMenu("Article", {
@@ -182,6 +189,8 @@ void MainWindow::BuildMenus() {
   menuBar_->AddItem(viewMenu_);
   SetMenuBar(menuBar_);
   RestoreViewOptions();
+  showKilled_ = menuBar_->SubmenuAt(1)->FindItem(reader_layout::kShowKilled);
+  showKilled_->setCheckable(true);
 }
 
 // Plain keys for reading: a field that takes typing keeps them. "/", as
@@ -245,7 +254,7 @@ void MainWindow::MessageReceived(BMessage* message) {
     case READING_CHANGED: ApplyReadingSettings(); break;
     case reader_layout::kFetchTick: FetchIfDue(); break;
     default:
-      if (!HeaderListMessage(message) && !LinkMessage(message) && !PartsMessage(message))
+      if (!HeaderListMessage(message) && !LinkMessage(message) && !PartsMessage(message) && !ScoreMessage(message))
         MWindow::MessageReceived(message);
       break;
   }
@@ -255,6 +264,10 @@ bool MainWindow::QuitRequested() {
   if (!be_app || AnotherMainWindowOpen()) return true;
   be_app->PostMessage(B_QUIT_REQUESTED);
   return false;
+}
+
+void MainWindow::WindowActivated(bool active) {
+  if (active) PostMessage(reader_layout::kRulesChanged);
 }
 
 bool MainWindow::AnotherMainWindowOpen() const {

@@ -25,7 +25,9 @@ class AttachmentPane;
 class BDirectory;
 class BMenu;
 class BMessageRunner;
+class GroupScorer;
 class BMenuBar;
+class BMenuItem;
 class ColumnListView;
 class MButton;
 class MStatusBar;
@@ -35,6 +37,7 @@ class MTextView;
 class NNTPLooper;
 class NewsFile;
 class QSplitter;
+class RescoreWorker;
 
 class MainWindow : public MWindow {
  public:
@@ -49,6 +52,8 @@ class MainWindow : public MWindow {
   // Closes this window only; the last main window asks the application to
   // quit instead (which asks the compose windows) and stays open meanwhile.
   bool QuitRequested() override;
+  // Coming back to the window looks whether the score rules changed.
+  void WindowActivated(bool active) override;
 
   // The controls, for whoever drives the window from outside (tests).
   ColumnListView* GroupsPane() const { return groups_; }
@@ -62,6 +67,8 @@ class MainWindow : public MWindow {
   MButton* ThreadsButton() const { return threadsBy_; }
   AttachmentPane* Attachments() const { return attachments_; }
   BMenuBar* MenuBar() const { return menuBar_; }
+  // The group a rescoring is under way for; "" when none is.
+  std::string Rescoring() const;
 
   static constexpr const char* kTitle = "News";
   // How many numbers "Get older headers" reaches below the lowest stored.
@@ -175,6 +182,28 @@ class MainWindow : public MWindow {
   void RecountSelectedGroup();
   void LeaveFilter();
 
+  // Scoring (MainWindowScore.cpp): the News menu's commands on the
+  // selected article, "Show killed", and rescoring the shown group in the
+  // background whenever its rules changed.
+  bool ScoreMessage(BMessage* message);
+  struct RuleSource;
+  std::optional<RuleSource> SelectedSource();
+  void WatchThread();
+  void IgnoreThread();
+  void KillAuthor();
+  void OpenScoreWindow();
+  void ShowKilled();
+  void AddRules(const std::string& group, const std::vector<std::string>& lines, const std::string& comment,
+                const std::string& done);
+  // The shown group's levels from the rules (*changed when they moved),
+  // and a rescoring when the group was last scored with other rules.
+  std::shared_ptr<const GroupScorer> ScoreLevels(const std::string& group, bool* changed);
+  void CheckRules();
+  void RescoreIfStale(const std::string& group, const std::shared_ptr<const GroupScorer>& scorer);
+  void RescoreProgress(const BMessage& message);
+  void RescoreDone(const BMessage& message);
+  void ReloadKeepingSelection();
+
   // What news links ask (MainWindowLinks.cpp): a group, an article of it,
   // or an article by its message-id, stored or fetched from the servers.
   bool LinkMessage(BMessage* message);
@@ -238,6 +267,8 @@ class MainWindow : public MWindow {
     std::set<std::string> awaited;
   };
   std::optional<BinaryJob> binaryJob_;
+  BMenuItem* showKilled_ = nullptr;
+  std::unique_ptr<RescoreWorker> rescore_;
   // The window's own engine (null when a test gave a target); see the
   // destructor for why it deletes itself.
   NNTPLooper* engine_ = nullptr;

@@ -109,10 +109,14 @@ void MainWindow::ReadHeaders() {
     DirectoryOfSelectedGroup(groups_->CurrentSelection());
     // Every record is there before the first row is made, so a failure
     // leaves the list empty rather than half filled.
-    headerModel_.Reset(ReadGroup(news, SelectedGroupName()), real_time_clock());
+    const std::string group = SelectedGroupName();
+    headerModel_.Reset(ReadGroup(news, group), real_time_clock());
+    bool levelsMoved = false;
+    std::shared_ptr<const GroupScorer> scorer = ScoreLevels(group, &levelsMoved);
     // One batch: one relayout and one repaint for the whole group.
     headers_->AddList(headerModel_.MakeRows());
-    ShowCounts(SelectedGroupName(), headerModel_.Counts());
+    ShowCounts(group, headerModel_.Counts());
+    RescoreIfStale(group, scorer);
     UnreadOnArrival();
   } catch (const PLException& error) {
     unreadOnArrival_ = false;

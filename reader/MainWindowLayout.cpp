@@ -4,6 +4,7 @@
 
 #include "kit/interface/ColumnListView.h"
 #include "kit/interface/MApplication.h"
+#include "kit/interface/MenuItem.h"
 #include "reader/MainWindow.h"
 #include "store/LayoutFile.h"
 #include "store/NewsDirs.h"
@@ -51,10 +52,14 @@ void MainWindow::RestoreLayout() {
   headers_->FillWidthWhenShown(headerWidths.empty());
   groups_->SetColumnWidths(layout.Values("groups.widths"));
   std::vector<int32> order = layout.Values("headers.order");
-  if (order.size() == 3 && order[0] >= 0 && order[0] <= int32(HeaderModel::SortRole::kLines)) {
+  if (order.size() == 3 && order[0] >= 0 && order[0] <= int32(HeaderModel::SortRole::kScore)) {
     headerModel_.SetOrder({HeaderModel::SortRole(order[0]), order[1] != 0, order[2] != 0});
     ShowOrder();
   }
+  std::vector<int32> killed = layout.Values("headers.killed");
+  bool show = killed.size() == 1 && killed[0] != 0;
+  showKilled_->SetMarked(show);
+  headerModel_.SetShowKilled(show);
 }
 
 // A layout that cannot be written costs nothing but the layout.
@@ -71,6 +76,7 @@ void MainWindow::KeepLayout() const {
   layout.SetValues("groups.widths", groups_->ColumnWidths());
   const HeaderModel::Order& order = headerModel_.CurrentOrder();
   layout.SetValues("headers.order", {int32(order.role), order.descending, order.threadsByNewest});
+  layout.SetValues("headers.killed", {headerModel_.ShowsKilled()});
   layout.Write();
 }
 

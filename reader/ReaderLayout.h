@@ -22,23 +22,33 @@ inline constexpr Column kGroupsExpander{nullptr, 20, 20, CLV_EXPANDER | CLV_LOCK
 inline constexpr Column kGroupsName{"Name", 200, 20, kTextColumn};
 inline constexpr Column kGroupsUnread{"Unread", 50, 20, kTextColumn};
 inline constexpr Column kGroupsMessages{"Messages", 50, 20, kTextColumn};
+inline constexpr Column kGroupsWatched{"Watched", 60, 20, kTextColumn};
 inline constexpr int kNameCell = 1;
 inline constexpr int kUnreadCell = 2;
 inline constexpr int kMessagesCell = 3;
+// How many watched articles are unread.
+inline constexpr int kWatchedCell = 4;
 
 // The header list: the disclosure controls sit in front of the subject,
 // so that a thread's indentation shows there.
-inline constexpr Column kHeadersStatus{"Status", 50, 20, kTextColumn};
+inline constexpr Column kHeadersStatus{"Status", 80, 20, kTextColumn};
 inline constexpr Column kHeadersLines{"Lines", 40, 20, kTextColumn};
 inline constexpr Column kHeadersExpander{nullptr, 10, 20, CLV_EXPANDER | CLV_LOCK_WITH_RIGHT};
 inline constexpr Column kHeadersSubject{"Subject", 380, 20, kTextColumn};
-inline constexpr Column kHeadersAuthor{"Author", 300, 20, kTextColumn};
+inline constexpr Column kHeadersAuthor{"Author", 230, 20, kTextColumn};
 inline constexpr Column kHeadersDate{"Date", 180, 20, kTextColumn};
+inline constexpr Column kHeadersScore{"Score", 50, 20, kTextColumn};
 inline constexpr int kStatusCell = 0;
 inline constexpr int kLinesCell = 1;
 inline constexpr int kSubjectCell = 3;
 inline constexpr int kAuthorCell = 4;
 inline constexpr int kDateCell = 5;
+inline constexpr int kScoreCell = 6;
+
+// What the Status cell says of a watched article and of a killed one
+// (shown only with "Show killed"): a mark and a word, not colour alone.
+inline constexpr const char* kWatchedStatus = "\u2605 watched";
+inline constexpr const char* kKilledStatus = "\u2715 killed";
 
 // What the controls above the header list send to their window.
 inline constexpr uint32 kSortByColumn = FourCC("hsrt");
@@ -62,6 +72,18 @@ inline constexpr uint32 kViewRaw = FourCC("vraw");
 inline constexpr uint32 kViewRot13 = FourCC("vr13");
 inline constexpr uint32 kViewFixedWidth = FourCC("vfix");
 inline constexpr uint32 kViewImages = FourCC("vimg");
+// The News menu's scoring commands, on the selected article.
+inline constexpr uint32 kWatchThread = FourCC("swat");
+inline constexpr uint32 kIgnoreThread = FourCC("sign");
+inline constexpr uint32 kKillAuthor = FourCC("skil");
+inline constexpr uint32 kScoreArticle = FourCC("ssco");
+inline constexpr uint32 kShowKilled = FourCC("sshk");
+// The score dialog added a rule (field "group": the group it was for);
+// a rescoring reports its progress ("done", "total") and its end
+// ("group", "status").
+inline constexpr uint32 kRulesChanged = FourCC("srch");
+inline constexpr uint32 kRescoreProgress = FourCC("srsp");
+inline constexpr uint32 kRescoreDone = FourCC("srsd");
 
 // The window's timer: a timed fetch may be due.
 inline constexpr uint32 kFetchTick = FourCC("ftck");

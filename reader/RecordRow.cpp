@@ -21,6 +21,7 @@ RecordRow::RecordRow(uint32 level, bool superitem, bool expanded) : CLVListItem(
 bool RecordRow::Shortens(int) const { return true; }
 rgb_color RecordRow::TextColour() const { return PlainText(nullptr); }
 rgb_color RecordRow::SelectedColour() const { return PlainSelection(nullptr); }
+bool RecordRow::Bold() const { return false; }
 
 void RecordRow::Update(BView* owner, const BFont* font) {
   CLVListItem::Update(owner, font);
@@ -36,12 +37,20 @@ void RecordRow::DrawItemColumn(BView* owner, BRect rect, int32 column, bool comp
   if (text.empty()) return;
   BRegion clip(rect);
   owner->ConstrainClippingRegion(&clip);
+  BFont font;
+  owner->GetFont(&font);
+  const BFont plain = font;
+  if (Bold()) {
+    font.SetFace(B_BOLD_FACE);
+    owner->SetFont(&font);
+  }
   if (Shortens(column)) {
-    BFont font;
-    owner->GetFont(&font);
-    text = TruncateToWidth(text, rect.Width() + 1 - 2 * kTextInset, MeasuringFont(font));
+    BFont measuring = MeasuringFont(font);
+    if (Bold()) measuring.SetFace(B_BOLD_FACE);
+    text = TruncateToWidth(text, rect.Width() + 1 - 2 * kTextInset, measuring);
   }
   owner->SetHighColor(TextColour());
   owner->DrawString(text.c_str(), BPoint(rect.left + kTextInset, rect.top + textOffset_));
+  if (Bold()) owner->SetFont(&plain);
   owner->ConstrainClippingRegion(nullptr);
 }

@@ -20,6 +20,8 @@ class RecordRow : public CLVListItem {
   // and base behind a selected row.
   virtual rgb_color TextColour() const;
   virtual rgb_color SelectedColour() const;
+  // Drawn in the bold face of the list's font.
+  virtual bool Bold() const;
 
   void Update(BView* owner, const BFont* font) override;
   void DrawItemColumn(BView* owner, BRect itemColumnRect, int32 columnIndex, bool complete) override;

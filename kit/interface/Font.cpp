@@ -15,6 +15,10 @@ void BFont::SetSize(float points) {
   if (points > 0) font_.setPointSizeF(points);
 }
 
+void BFont::SetFace(uint16 face) { font_.setBold((face & B_BOLD_FACE) != 0); }
+
+uint16 BFont::Face() const { return font_.bold() ? B_BOLD_FACE : B_REGULAR_FACE; }
+
 float BFont::StringWidth(std::string_view text) const {
   // Measured as DrawString shows it.
   return float(QFontMetricsF(font_).horizontalAdvance(ToShownQString(text)));

@@ -6,6 +6,9 @@
 
 #include "kit/interface/InterfaceDefs.h"
 
+// Faces a font can be drawn in.
+enum : uint16 { B_REGULAR_FACE = 0x0040, B_BOLD_FACE = 0x0020 };
+
 class BFont {
  public:
   BFont();  // the application's default font
@@ -13,6 +16,9 @@ class BFont {
 
   float Size() const;
   void SetSize(float points);
+  // B_BOLD_FACE or B_REGULAR_FACE.
+  void SetFace(uint16 face);
+  uint16 Face() const;
 
   float StringWidth(const char* text) const;
   float StringWidth(const char* text, int32 length) const;

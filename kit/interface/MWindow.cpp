@@ -67,6 +67,8 @@ MWindow::~MWindow() {
   delete widget_;
 }
 
+void MWindow::WindowActivated(bool) {}
+
 void MWindow::MessageReceived(BMessage*) {}
 
 void MWindow::Quit() {

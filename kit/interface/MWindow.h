@@ -33,6 +33,10 @@ class MWindow : public BLooper {
   bool QuitRequested() override { return true; }
   // Drops what the window does not handle.
   void MessageReceived(BMessage* message) override;
+  // Called on the GUI thread when the window becomes the active one and
+  // when it stops being it; does nothing unless overridden. Post to the
+  // window to do more than note it.
+  virtual void WindowActivated(bool active);
 
   void Show();
   void Hide();

@@ -15,6 +15,11 @@ bool MWindowWidget::event(QEvent* event) {
   return QMainWindow::event(event);
 }
 
+void MWindowWidget::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && window_) window_->WindowActivated(isActiveWindow());
+}
+
 MWindow* WindowOf(const QWidget* widget) {
   // Walk parents rather than window(): a menu is a top-level popup of its own.
   for (const QWidget* w = widget; w; w = w->parentWidget())

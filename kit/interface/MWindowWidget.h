@@ -20,6 +20,8 @@ class MWindowWidget : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Tells the window when it becomes the active window, or stops being it.
+  void changeEvent(QEvent* event) override;
 
  private:
   MWindow* window_;

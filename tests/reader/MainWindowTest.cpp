@@ -98,12 +98,13 @@ TEST_F(MainWindowTest, ListsHaveTheirColumns) {
                       std::to_string(int(list->ColumnAt(i)->Width())));
     return shown;
   };
-  EXPECT_EQ(labels(window->GroupsPane()), (Lines{":20", "Name:200", "Unread:50", "Messages:50"}));
+  EXPECT_EQ(labels(window->GroupsPane()), (Lines{":20", "Name:200", "Unread:50", "Messages:50", "Watched:60"}));
   // The expander is always 20 wide, whatever was asked for; the others
   // grow from what was asked until they fill the list's width.
   ColumnListView* headers = window->HeaderList();
-  const std::vector<std::pair<std::string, int>> asked{{"Status", 50}, {"Lines", 40}, {"", 20},
-                                                       {"Subject", 380}, {"Author", 300}, {"Date", 180}};
+  const std::vector<std::pair<std::string, int>> asked{{"Status", 80}, {"Lines", 40},  {"", 20},
+                                                       {"Subject", 380}, {"Author", 230}, {"Date", 180},
+                                                       {"Score", 50}};
   ASSERT_EQ(headers->CountColumns(), int32(asked.size()));
   for (int32 i = 0; i < headers->CountColumns(); ++i) {
     EXPECT_EQ(std::string(headers->ColumnAt(i)->GetLabel()), asked[size_t(i)].first);
@@ -132,11 +133,13 @@ TEST_F(MainWindowTest, MenusHoldEveryItemWithItsShortcutAndTarget) {
   EXPECT_EQ(bar->SubmenuAt(2)->Name(), "Article");
   EXPECT_EQ(bar->SubmenuAt(3)->Name(), "View");
   ASSERT_EQ(bar->SubmenuAt(0)->CountItems(), 4);
-  ASSERT_EQ(bar->SubmenuAt(1)->CountItems(), 11);
+  ASSERT_EQ(bar->SubmenuAt(1)->CountItems(), 17);
   ASSERT_EQ(bar->SubmenuAt(2)->CountItems(), 5);
   ASSERT_EQ(bar->SubmenuAt(3)->CountItems(), 5);
   ASSERT_NE(Item(window, 1, 5), nullptr);
   EXPECT_TRUE(Item(window, 1, 5)->isSeparator());
+  ASSERT_NE(Item(window, 1, 11), nullptr);
+  EXPECT_TRUE(Item(window, 1, 11)->isSeparator());
   const MenuCase cases[] = {
       {0, 0, "New Window", 'n', B_SHIFT_KEY, NEW_WINDOW, true},
       {0, 1, "Preferences", 'p', 0, OPEN_PREFERENCES, true},
@@ -156,6 +159,11 @@ TEST_F(MainWindowTest, MenusHoldEveryItemWithItsShortcutAndTarget) {
       {2, 1, "Save all attachments...", 'a', B_SHIFT_KEY, reader_layout::kSaveAllParts, false},
       {2, 2, "Save binary...", 'b', 0, reader_layout::kSaveBinary, false},
       {2, 4, "Print...", 'p', B_SHIFT_KEY, reader_layout::kPrintArticle, false},
+      {1, 12, "Watch thread", 'w', B_SHIFT_KEY, reader_layout::kWatchThread, false},
+      {1, 13, "Ignore thread", 'i', B_SHIFT_KEY, reader_layout::kIgnoreThread, false},
+      {1, 14, "Kill author", 'k', B_SHIFT_KEY, reader_layout::kKillAuthor, false},
+      {1, 15, "Score\u2026", 'k', 0, reader_layout::kScoreArticle, false},
+      {1, 16, "Show killed", 'x', B_SHIFT_KEY, reader_layout::kShowKilled, false},
   };
   // Every command has a key of its own.
   std::set<std::string> keys;

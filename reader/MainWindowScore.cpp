@@ -1,0 +1,215 @@
+// Scoring from the window: "Watch thread", "Ignore thread", "Kill author"
+// and "Score..." on the selected article write rules into the score file;
+// "Show killed" shows what the rules hide. Whenever the shown group was
+// scored with other rules than the file's (a command here, the file
+// edited by hand while the window was elsewhere), it is scored again on
+// a thread of its own, with its progress on the status line, and shown
+// again when that is done.
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/PLException.h"
+#include "kit/interface/ColumnListView.h"
+#include "kit/interface/MStringView.h"
+#include "kit/interface/MenuItem.h"
+#include "kit/storage/Directory.h"
+#include "reader/GroupCounts.h"
+#include "reader/MainWindow.h"
+#include "reader/ReaderLayout.h"
+#include "reader/RescoreWorker.h"
+#include "reader/ScoreWindow.h"
+#include "store/MimeText.h"
+#include "store/NewsDirs.h"
+#include "store/NewsFile.h"
+#include "store/score/GroupRescore.h"
+#include "store/score/RuleText.h"
+#include "store/score/ScoreFile.h"
+
+namespace {
+BDirectory NewsFolder() { return alldirs ? alldirs->News() : BDirectory(); }
+
+constexpr const char* kSelectFirst = "Select an article first";
+
+}  // namespace
+
+// What the commands need of the selected article's header.
+struct MainWindow::RuleSource {
+  std::string group;
+  std::string subject;
+  std::string thread;   // its thread's first message-id, with brackets
+  std::string address;  // of its author; "" when it has none
+  std::string author;   // as the From field says it
+};
+
+bool MainWindow::ScoreMessage(BMessage* message) {
+  using namespace reader_layout;
+  switch (message->what) {
+    case kWatchThread: WatchThread(); return true;
+    case kIgnoreThread: IgnoreThread(); return true;
+    case kKillAuthor: KillAuthor(); return true;
+    case kScoreArticle: OpenScoreWindow(); return true;
+    case kShowKilled: ShowKilled(); return true;
+    case kRulesChanged: CheckRules(); return true;
+    case kRescoreProgress: RescoreProgress(*message); return true;
+    case kRescoreDone: RescoreDone(*message); return true;
+    default: return false;
+  }
+}
+
+std::string MainWindow::Rescoring() const { return rescore_ ? rescore_->Group() : ""; }
+
+// The selected article's header, as the commands need it; nothing (and
+// a word on the status line: it is no error) when none is selected.
+std::optional<MainWindow::RuleSource> MainWindow::SelectedSource() {
+  const ArticleSummary* record = SelectedHeader();
+  if (!record || SelectedGroupName().empty()) {
+    status_->SetText(kSelectFirst);
+    return std::nullopt;
+  }
+  BDirectory folder = DirectoryOfSelectedGroup(groups_->CurrentSelection());
+  NewsFile file = FileOfSelectedHeader(folder, headers_->CurrentSelection());
+  ArticleHeader header = file.ReadHeaderBlock();
+  std::optional<std::string> references = header.Value("References");
+  std::string from = header.ValueOr("From", "");
+  return RuleSource{SelectedGroupName(), record->subject,
+                    rule_text::ThreadOf(record->messageId, references ? std::optional<std::string_view>(*references)
+                                                                      : std::nullopt),
+                    mime_text::Address(from), mime_text::Header(from)};
+}
+
+void MainWindow::WatchThread() {
+  try {
+    std::optional<RuleSource> source = SelectedSource();
+    if (!source) return;
+    int32 level = ScoreFile::OfSettings().Rules()->WatchLevel();
+    AddRules(source->group, {rule_text::ThreadRule(source->thread, level)}, "Watched thread: " + source->subject,
+             "Watching the thread \"" + source->subject + "\"");
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
+
+// Every stored and later answer, found through References, is killed.
+void MainWindow::IgnoreThread() {
+  try {
+    std::optional<RuleSource> source = SelectedSource();
+    if (!source) return;
+    int32 level = ScoreFile::OfSettings().Rules()->KillLevel();
+    AddRules(source->group, {rule_text::ThreadRule(source->thread, level)}, "Ignored thread: " + source->subject,
+             "Ignoring the thread \"" + source->subject + "\"");
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
+
+void MainWindow::KillAuthor() {
+  try {
+    std::optional<RuleSource> source = SelectedSource();
+    if (!source) return;
+    if (source->address.empty()) throw PLError("The author of this article gives no address to kill");
+    int32 level = ScoreFile::OfSettings().Rules()->KillLevel();
+    AddRules(source->group, {rule_text::AuthorRule(source->address, level)}, "Killed author: " + source->author,
+             "Killing the articles of " + source->address);
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
+
+void MainWindow::OpenScoreWindow() {
+  try {
+    std::optional<RuleSource> source = SelectedSource();
+    if (!source) return;
+    (new ScoreWindow(source->group, source->subject, source->address, BMessenger(this)))->Show();
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
+
+void MainWindow::AddRules(const std::string& group, const std::vector<std::string>& lines, const std::string& comment,
+                          const std::string& done) {
+  ScoreFile file = ScoreFile::OfSettings();
+  if (status_t status = file.Add(group, lines, comment); status != B_OK)
+    throw PLFileError("The rule could not be written to " + file.Path() + " (" + std::strerror(-status) + ")");
+  status_->SetText(done);
+  CheckRules();
+}
+
+void MainWindow::ShowKilled() {
+  headerModel_.SetShowKilled(showKilled_->IsMarked());
+  ShowHeadersAgain();
+}
+
+// The levels say what is hidden and what stands out, so they are the
+// file's before any row is made.
+std::shared_ptr<const GroupScorer> MainWindow::ScoreLevels(const std::string& group, bool* changed) {
+  std::shared_ptr<const GroupScorer> scorer = ScoreFile::OfSettings().ScorerFor(group);
+  *changed = !headerModel_.HasLevels(scorer->KillLevel(), scorer->WatchLevel());
+  headerModel_.SetLevels(scorer->KillLevel(), scorer->WatchLevel());
+  groupsModel_.SetWatchLevel(scorer->WatchLevel());
+  return scorer;
+}
+
+void MainWindow::CheckRules() {
+  std::string group = SelectedGroupName();
+  if (group.empty()) return;
+  bool changed = false;
+  std::shared_ptr<const GroupScorer> scorer = ScoreLevels(group, &changed);
+  if (changed) ShowHeadersAgain();
+  RescoreIfStale(group, scorer);
+}
+
+// A group with no rules and no score stored has nothing to change: it
+// is only noted as scored.
+void MainWindow::RescoreIfStale(const std::string& group, const std::shared_ptr<const GroupScorer>& scorer) {
+  if (rescore_ && rescore_->Group() == group && rescore_->Fingerprint() == scorer->Fingerprint()) return;
+  GroupRescore rescore(NewsFolder(), group, scorer);
+  if (rescore.IsCurrent()) return;
+  bool scored = false;
+  for (int32 i = 0; i < headerModel_.Count() && !scored; ++i) scored = headerModel_.At(i).score != 0;
+  if (scorer->RuleCount() == 0 && !scored) {
+    rescore.MarkCurrent();
+    return;
+  }
+  // One at a time: another group's rescoring goes on when it is shown.
+  rescore_.reset();
+  rescore_ = std::make_unique<RescoreWorker>(NewsFolder(), group, scorer, BMessenger(this));
+}
+
+void MainWindow::RescoreProgress(const BMessage& message) {
+  std::string group = message.GetString("group");
+  if (group != Rescoring()) return;
+  status_->SetText("Scoring " + group + ": " + std::to_string(message.GetInt32("done")) + " of " +
+                   std::to_string(message.GetInt32("total")) + " articles");
+}
+
+void MainWindow::RescoreDone(const BMessage& message) {
+  std::string group = message.GetString("group");
+  if (group != Rescoring()) return;
+  rescore_.reset();
+  status_t status = message.GetInt32("status");
+  status_->SetText(message.GetString("summary"));
+  if (status != B_OK)
+    PLFileError("Not every article of " + group + " could be scored again (" + std::strerror(-status) + ")")
+        .Alert(B_WARNING_ALERT);
+  if (group == SelectedGroupName()) return ReloadKeepingSelection();
+  ShowCounts(group, GroupCounts::Of(NewsFolder(), group, headerModel_.WatchLevel()));
+}
+
+// The rows come from the store again; the article that was selected
+// stays selected while it is shown.
+void MainWindow::ReloadKeepingSelection() {
+  const ArticleSummary* selected = SelectedHeader();
+  std::string name = selected ? selected->fileName : "";
+  ReadHeaders();
+  if (name.empty()) return;
+  for (int32 i = 0; i < headers_->CountItems(); ++i) {
+    const ArticleSummary* record = HeaderModel::RecordOf(headers_->ItemAt(i));
+    if (record && record->fileName == name) {
+      headers_->Select(i);
+      headers_->ScrollToSelection();
+      return;
+    }
+  }
+}

@@ -1,0 +1,87 @@
+#include "reader/ScoreWindow.h"
+
+#include <QComboBox>
+#include <cstring>
+
+#include "core/PLException.h"
+#include "kit/interface/Layout.h"
+#include "kit/interface/MButton.h"
+#include "kit/interface/MTextControl.h"
+#include "reader/ReaderLayout.h"
+#include "store/score/RuleText.h"
+#include "store/score/ScoreFile.h"
+#include "store/score/ScoreRules.h"
+
+namespace {
+const BRect kFrame(200, 200, 720, 420);
+constexpr uint32 kFieldChosen = FourCC("sfld"), kAdd = FourCC("sadd");
+constexpr float kDivider = 170;
+
+std::string Trimmed(const std::string& text) {
+  size_t first = text.find_first_not_of(" \t");
+  size_t last = text.find_last_not_of(" \t");
+  return first == std::string::npos ? "" : text.substr(first, last - first + 1);
+}
+}  // namespace
+
+ScoreWindow::ScoreWindow(const std::string& group, const std::string& subject, const std::string& address,
+                         const BMessenger& owner)
+    : MWindow(kFrame, kTitle, B_TITLED_WINDOW, 0),
+      group_(group),
+      subject_(subject),
+      address_(address),
+      owner_(owner),
+      field_(new QComboBox()),
+      match_(new QComboBox()),
+      text_(new MTextControl("Text")),
+      groups_(new MTextControl("Groups", group.c_str())),
+      score_(new MTextControl("Score (+N, -N or =N)", kDefaultScore)),
+      until_(new MTextControl("Until (YYYY-MM-DD, may stay empty)")),
+      add_(new MButton("Add rule", new BMessage(kAdd))),
+      cancel_(new MButton("Cancel", new BMessage(B_QUIT_REQUESTED))) {
+  for (const char* field : kFields) field_->addItem(field);
+  for (const char* match : kMatches) match_->addItem(match);
+  QObject::connect(field_, &QComboBox::activated, [this](int) { PostMessage(kFieldChosen); });
+  for (MTextControl* control : {text_, groups_, score_, until_}) control->SetDivider(kDivider);
+  add_->setDefault(true);
+  ShowFieldText();
+  AddChild(MBorder(VGroup({HGroup({field_, match_, Space()}), Space(0, 5), text_, groups_, score_, until_,
+                           Space(), HGroup({Space(), cancel_, add_})}),
+                   M_NO_BORDER, 10));
+}
+
+void ScoreWindow::MessageReceived(BMessage* message) {
+  switch (message->what) {
+    case kFieldChosen: ShowFieldText(); break;
+    case kAdd: AddRule(); break;
+    default: MWindow::MessageReceived(message); break;
+  }
+}
+
+// The author's address rather than the name: a name is shared, an
+// address rarely.
+void ScoreWindow::ShowFieldText() {
+  bool from = field_->currentText() == "From";
+  text_->SetText(from ? address_ : subject_);
+}
+
+void ScoreWindow::AddRule() {
+  try {
+    std::string groups = Trimmed(groups_->Text());
+    if (groups.empty()) throw PLError("Name the groups the rule is for (* for every group)");
+    std::string line = rule_text::Rule(Trimmed(score_->Text()), field_->currentText().toStdString(),
+                                       match_->currentText().toStdString(), text_->Text(), Trimmed(until_->Text()));
+    // Read back as the file will be, section and all.
+    ScoreRules check = ScoreRules::Parse("[" + groups + "]\n" + line + "\n");
+    if (!check.Problems().empty()) throw PLError("This rule can't be used: " + check.Problems().front().reason);
+    ScoreFile file = ScoreFile::OfSettings();
+    if (status_t status = file.Add(groups, {line}, ""); status != B_OK)
+      throw PLFileError("The rule could not be written to " + file.Path() + " (" + std::strerror(-status) + ")");
+    BMessage changed(reader_layout::kRulesChanged);
+    changed.AddString("group", group_);
+    owner_.SendMessage(changed);
+    PostMessage(B_QUIT_REQUESTED);
+  } catch (const PLException& error) {
+    error.Alert(B_WARNING_ALERT);
+  }
+}
