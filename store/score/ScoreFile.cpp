@@ -112,16 +112,18 @@ std::shared_ptr<const GroupScorer> ScoreFile::ScorerFor(const std::string& group
   return std::make_shared<const GroupScorer>(*Rules(), group, real_time_clock());
 }
 
+// One line of text, as every alert is: each problem a sentence of its own.
 std::string ScoreFile::ProblemText(const std::string& path, const ScoreRules& rules) {
   const std::vector<ScoreRules::Problem>& problems = rules.Problems();
   if (problems.empty()) return "";
   std::string text = "The score rules in " + path + " have " +
                      (problems.size() == 1 ? std::string("a line") : std::to_string(problems.size()) + " lines") +
-                     " that can't be read; the other rules apply:";
+                     " that can't be read (the other rules apply): ";
   for (size_t i = 0; i < problems.size() && i < kMostProblemsShown; ++i)
-    text += "\nline " + std::to_string(problems[i].line) + ": " + problems[i].reason;
+    text += std::string(i == 0 ? "line " : ". Line ") + std::to_string(problems[i].line) + ": " + problems[i].reason;
   if (problems.size() > kMostProblemsShown)
-    text += "\n(and " + std::to_string(problems.size() - kMostProblemsShown) + " more: parchlet-sync score --check lists them)";
+    text += ". And " + std::to_string(problems.size() - kMostProblemsShown) +
+            " more: parchlet-sync score --check lists them";
   return text;
 }
 

@@ -61,9 +61,9 @@ TEST_F(ScoreFileTest, BrokenLinesAreAlertedOncePerVersionAndTheRestApply) {
   EXPECT_EQ(alerts_.Texts(),
             (std::vector<std::string>{
                 "The score rules in " + RulesPath() +
-                " have 2 lines that can't be read; the other rules apply:\n"
-                "line 2: unknown match \"resembles\" (contains, is, word, regex, < or >; ! in front turns it round)\n"
-                "line 3: a section line ends with \"]\"; its rules are left out"}));
+                " have 2 lines that can't be read (the other rules apply): "
+                "line 2: unknown match \"resembles\" (contains, is, word, regex, < or >; ! in front turns it round). "
+                "Line 3: a section line ends with \"]\"; its rules are left out"}));
   // The same file again says nothing: every fetch and window reads it.
   File().Rules();
   File().ScorerFor(kGroup);

@@ -151,6 +151,13 @@ const std::vector<Command> kCommands = {
      "One line per saved file; a name taken in DIR is kept and the new file numbered. Missing or\n"
      "damaged parts are said on the file's line, and the exit code is then 1.",
      2, SIZE_MAX, SaveCommand},
+    {"score", "[--check] [GROUP...]", "score the stored articles again with the score rules",
+     "Scores every stored article of the named groups (every subscribed group without names)\n"
+     "with the rules of ~/.config/Parchlet/score as they are now, as \"headers\" scores each new\n"
+     "one: an unread article at or below the kill level becomes read; nothing is removed.\n"
+     "--check only reads the rules and prints each line it can not read, with its number and\n"
+     "why; the exit code is 1 when there is one.",
+     0, SIZE_MAX, ScoreCommand},
 };
 
 // The options of the subcommands; a command takes those its usage names.
@@ -165,6 +172,7 @@ const Option kOptions[] = {
     {"--backlog", "a number or \"all\"", [](Arguments* a, const std::string& v) { a->backlog = v; }},
     {"--older", "a number of articles", [](Arguments* a, const std::string& v) { a->older = v; }},
     {"--days", "a number", [](Arguments* a, const std::string& v) { a->days = v; }},
+    {"--check", nullptr, [](Arguments* a, const std::string&) { a->check = true; }},
     {"--unread", nullptr, [](Arguments* a, const std::string&) { a->unread = true; }},
     {"--tsv", nullptr, [](Arguments* a, const std::string&) { a->tsv = true; }},
     {"--keep-unread", nullptr, [](Arguments* a, const std::string&) { a->keepUnread = true; }},

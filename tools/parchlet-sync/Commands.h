@@ -47,6 +47,7 @@ struct Arguments {
   std::string remove;              // outbox --remove FILE
   std::string to;                  // save --to DIR
   IdentityOptions identity;        // identity --add, --reply-to ...
+  bool check = false;              // score --check
 };
 
 struct UsageError : std::runtime_error {
@@ -104,6 +105,7 @@ void MarkReadCommand(SyncSession& session, const Arguments& arguments);
 void MarkUnreadCommand(SyncSession& session, const Arguments& arguments);
 void OutboxCommand(SyncSession& session, const Arguments& arguments);
 void SaveCommand(SyncSession& session, const Arguments& arguments);
+void ScoreCommand(SyncSession& session, const Arguments& arguments);
 
 // subscribe --backlog N|all as GroupFolder::Backlog counts it; "" is the
 // default. UsageError for anything else.
@@ -127,3 +129,6 @@ void RequireGroupList(const std::string& server, const std::string& otherwise = 
 bool InGroupList(const std::string& server, const std::string& group);
 // The name of a subscribed group; PLDirectoryError, naming it, otherwise.
 std::string SubscribedGroup(const std::string& group);
+// The named groups, each of which must be subscribed, or every subscribed
+// group (sorted) when none is named.
+std::vector<std::string> GroupsNamedOrSubscribed(const std::vector<std::string>& named);

@@ -148,7 +148,9 @@ int32 Days(const std::optional<std::string>& given) {
 
 // The named groups, each checked before anything is removed; every
 // subscribed group without names.
-std::vector<std::string> GroupsToExpire(const std::vector<std::string>& named) {
+}  // namespace
+
+std::vector<std::string> GroupsNamedOrSubscribed(const std::vector<std::string>& named) {
   if (named.empty()) {
     std::vector<std::string> all = prefs::ReadSubscriptions();
     std::sort(all.begin(), all.end());
@@ -157,8 +159,6 @@ std::vector<std::string> GroupsToExpire(const std::vector<std::string>& named) {
   for (const std::string& group : named) SubscribedGroup(group);
   return named;
 }
-
-}  // namespace
 
 void ImportNewsrcCommand(SyncSession& session, const Arguments& arguments) {
   const std::string server = KnownServer(arguments.words[0]);
@@ -204,7 +204,7 @@ void ExportNewsrcCommand(SyncSession& session, const Arguments& arguments) {
 
 void ExpireCommand(SyncSession& session, const Arguments& arguments) {
   int32 days = Days(arguments.days);
-  std::vector<std::string> groups = GroupsToExpire(arguments.words);
+  std::vector<std::string> groups = GroupsNamedOrSubscribed(arguments.words);
   BDirectory news = alldirs->News();
   int64 now = real_time_clock();
   GroupExpiry::Result total;
