@@ -34,6 +34,13 @@ unsigned TwoByteCodePoint(std::string_view text, size_t at) {
 
 std::string SearchFold(std::string_view text) {
   std::string folded;
+  SearchFold(text, &folded);
+  return folded;
+}
+
+void SearchFold(std::string_view text, std::string* out) {
+  std::string& folded = *out;
+  folded.clear();
   folded.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
     char c = text[i];
@@ -51,5 +58,4 @@ std::string SearchFold(std::string_view text) {
     folded += c;
     ++i;
   }
-  return folded;
 }

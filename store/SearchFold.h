@@ -7,3 +7,6 @@
 #include <string_view>
 
 std::string SearchFold(std::string_view text);
+// The same into *folded, which keeps its room: for a caller that folds
+// many texts one after the other.
+void SearchFold(std::string_view text, std::string* folded);

@@ -17,6 +17,11 @@ bool Same(std::string_view a, std::string_view b) { return ArticleHeader::SameNa
 // Blanks in a row count as one, so that a field folded over two lines by
 // one server reads as the one line another puts in its overview.
 void Collapse(std::string_view text, std::string* out) {
+  // Most fields have no blanks in a row, nor tabs: taken as they are.
+  if (text.find("  ") == std::string_view::npos && text.find('\t') == std::string_view::npos) {
+    out->assign(text);
+    return;
+  }
   out->clear();
   bool blank = false;
   for (char c : text) {
@@ -47,6 +52,16 @@ bool HoldsWord(std::string_view text, std::string_view word) {
     if (startOk && endOk) return true;
   }
   return false;
+}
+
+// Which pairs of neighbouring bytes a text holds, as bits: a pattern
+// whose pairs are not all in the text can't be in it. Most rules of a
+// long kill file are passed over on this alone.
+uint64 PairsOf(std::string_view text) {
+  uint64 pairs = 0;
+  for (size_t i = 1; i < text.size(); ++i)
+    pairs |= uint64(1) << ((static_cast<unsigned char>(text[i - 1]) * 31u + static_cast<unsigned char>(text[i])) & 63u);
+  return pairs;
 }
 
 uint64 Mix(uint64 hash, std::string_view text) {
@@ -84,10 +99,16 @@ class GroupScorer::Values {
   const std::string& Folded(int index) {
     Slot& slot = (*slots_)[size_t(index)];
     if (!slot.hasFolded) {
-      slot.folded = SearchFold(Raw(index));
+      SearchFold(Raw(index), &slot.folded);
+      slot.pairs = PairsOf(slot.folded);
       slot.hasFolded = true;
     }
     return slot.folded;
+  }
+  // Whether the folded text may hold a pattern of these pairs.
+  bool MayHold(int index, uint64 pairs) {
+    Folded(index);
+    return (pairs & ~(*slots_)[size_t(index)].pairs) == 0;
   }
 
  private:
@@ -96,14 +117,17 @@ class GroupScorer::Values {
     bool hasFolded = false;
     std::string raw;
     std::string folded;
+    uint64 pairs = 0;  // of the folded text
   };
 
   void Read(const std::string& name, std::string* out) const {
     if (Same(name, "Subject")) return Collapse(header_.subject, out);
     if (Same(name, "From")) return Collapse(header_.from, out);
-    std::string id = "<" + std::string(header_.messageId) + ">";
-    if (Same(name, "Message-ID")) return Collapse(id, out);
-    if (Same(name, "Thread")) return Collapse(id + " " + std::string(header_.Field("References").value_or("")), out);
+    if (Same(name, "Message-ID") || Same(name, "Thread")) {
+      std::string id = "<" + std::string(header_.messageId) + ">";
+      if (Same(name, "Thread")) id += " " + std::string(header_.Field("References").value_or(""));
+      return Collapse(id, out);
+    }
     std::string_view value = header_.Field(name).value_or("");
     // Only a field that holds encoded words, or bytes that may not be
     // UTF-8, is worth the MIME library's time.
@@ -134,12 +158,15 @@ GroupScorer::GroupScorer(const ScoreRules& rules, std::string_view group, int64 
 }
 
 GroupScorer::Compiled GroupScorer::Compile(const ScoreRule& rule) {
-  Compiled compiled{Source::kText, -1, rule.match, rule.negated, "", rule.number, rule.regex, rule.value};
+  Compiled compiled{Source::kText, -1, rule.match, rule.negated, "", 0, rule.number, rule.regex, rule.value};
   if (Same(rule.field, "Lines")) compiled.source = Source::kLines;
   else if (Same(rule.field, "Bytes")) compiled.source = Source::kBytes;
   else if (Same(rule.field, "Age")) compiled.source = Source::kAge;
   else compiled.slot = SlotOf(rule.field);
-  if (compiled.source == Source::kText && rule.match != ScoreRule::Match::kRegex) compiled.folded = SearchFold(rule.pattern);
+  if (compiled.source == Source::kText && rule.match != ScoreRule::Match::kRegex) {
+    compiled.folded = SearchFold(rule.pattern);
+    compiled.pairs = PairsOf(compiled.folded);
+  }
   return compiled;
 }
 
@@ -175,9 +202,11 @@ bool GroupScorer::Matches(const Compiled& rule, const ScoredHeader& header, Valu
 
 bool GroupScorer::MatchesText(const Compiled& rule, Values* values) {
   switch (rule.match) {
-    case ScoreRule::Match::kContains: return values->Folded(rule.slot).find(rule.folded) != std::string::npos;
+    case ScoreRule::Match::kContains:
+      return values->MayHold(rule.slot, rule.pairs) && values->Folded(rule.slot).find(rule.folded) != std::string::npos;
     case ScoreRule::Match::kIs: return values->Folded(rule.slot) == rule.folded;
-    case ScoreRule::Match::kWord: return HoldsWord(values->Folded(rule.slot), rule.folded);
+    case ScoreRule::Match::kWord:
+      return values->MayHold(rule.slot, rule.pairs) && HoldsWord(values->Folded(rule.slot), rule.folded);
     case ScoreRule::Match::kRegex: return rule.regex->Matches(values->Raw(rule.slot));
     default: return false;
   }

@@ -51,6 +51,7 @@ class GroupScorer {
     ScoreRule::Match match;
     bool negated;
     std::string folded;  // the pattern, for contains, is and word
+    uint64 pairs;        // of the folded pattern
     int64 number;
     std::shared_ptr<const RegexPattern> regex;
     int32 value;
