@@ -30,7 +30,7 @@ CLANG_PACKAGES := clang libclang-rt-14-dev
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD     ?= build-fuzz
 FUZZ_SECONDS   ?= 60
-FUZZ_TARGETS   := fuzz_reply_reader fuzz_article_header fuzz_message_id fuzz_text_file fuzz_article_file fuzz_overview fuzz_newsrc fuzz_news_link fuzz_encoded_block
+FUZZ_TARGETS   := fuzz_reply_reader fuzz_article_header fuzz_message_id fuzz_text_file fuzz_article_file fuzz_overview fuzz_newsrc fuzz_news_link fuzz_encoded_block fuzz_score_rules
 
 # Any report fails the program that made it, a leak included. Only our own
 # programs are instrumented; INN 2 ignores these.
