@@ -96,6 +96,8 @@ MainWindow::~MainWindow() {
   // batches before this request and deletes itself on its own thread. Its
   // reports to the window that has gone are dropped.
   if (engine_) engine_->QuitAndDelete();
+  // A rescoring under way stops after the article it is at.
+  rescore_.reset();
   KeepLayout();
 }
 

@@ -20,6 +20,7 @@
 #include "store/GroupFolder.h"
 #include "store/NewsDirs.h"
 #include "store/SafeName.h"
+#include "store/score/ScoreFile.h"
 
 namespace {
 BDirectory NewsFolder() { return alldirs ? alldirs->News() : BDirectory(); }
@@ -46,6 +47,9 @@ void MainWindow::ReadSubscribed() {
     groups_->MakeEmpty();
     std::vector<SubscribedGroup> groups = ReadSubscribedGroups(news);
     bool none = groups.empty();
+    // The rules' own problems are told when a group is shown.
+    std::string unread;
+    groupsModel_.SetWatchLevel(ScoreFile::OfSettings().Check(&unread)->WatchLevel());
     groupsModel_.Reset(news, groups);
     groups_->AddList(groupsModel_.MakeRows());
     ShowHowToBegin(none);
