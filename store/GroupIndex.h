@@ -62,7 +62,7 @@ class GroupIndex {
   // only the last reference of each article; its files are read as of
   // another version, not used, and made again.
   static constexpr std::string_view kMagic{"PRCHLIDX", 8};
-  static constexpr uint32 kVersion = 2;
+  static constexpr uint32 kVersion = 3;
   // What the header of a file says of the bytes after it (64 of them):
   // damage that leaves every length in bounds is seen by this.
   static uint64 Checksum(std::string_view bytes);
