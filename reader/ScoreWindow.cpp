@@ -1,11 +1,11 @@
 #include "reader/ScoreWindow.h"
 
-#include <QComboBox>
 #include <cstring>
 
 #include "core/PLException.h"
 #include "kit/interface/Layout.h"
 #include "kit/interface/MButton.h"
+#include "kit/interface/MMenuField.h"
 #include "kit/interface/MTextControl.h"
 #include "reader/ReaderLayout.h"
 #include "store/score/RuleText.h"
@@ -31,22 +31,23 @@ ScoreWindow::ScoreWindow(const std::string& group, const std::string& subject, c
       subject_(subject),
       address_(address),
       owner_(owner),
-      field_(new QComboBox()),
-      match_(new QComboBox()),
+      field_(new MMenuField("Header", new BMessage(kFieldChosen))),
+      match_(new MMenuField("Match")),
       text_(new MTextControl("Text")),
       groups_(new MTextControl("Groups", group.c_str())),
       score_(new MTextControl("Score (+N, -N or =N)", kDefaultScore)),
       until_(new MTextControl("Until (YYYY-MM-DD, may stay empty)")),
       add_(new MButton("Add rule", new BMessage(kAdd))),
       cancel_(new MButton("Cancel", new BMessage(B_QUIT_REQUESTED))) {
-  for (const char* field : kFields) field_->addItem(field);
-  for (const char* match : kMatches) match_->addItem(match);
-  QObject::connect(field_, &QComboBox::activated, [this](int) { PostMessage(kFieldChosen); });
+  for (const char* field : kFields) field_->AddItem(field);
+  for (const char* match : kMatches) match_->AddItem(match);
+  field_->Select(0);
+  match_->Select(0);
   for (MTextControl* control : {text_, groups_, score_, until_}) control->SetDivider(kDivider);
+  for (MMenuField* choice : {field_, match_}) choice->SetDivider(kDivider);
   add_->setDefault(true);
   ShowFieldText();
-  AddChild(MBorder(VGroup({HGroup({field_, match_, Space()}), Space(0, 5), text_, groups_, score_, until_,
-                           Space(), HGroup({Space(), cancel_, add_})}),
+  AddChild(MBorder(VGroup({field_, match_, text_, groups_, score_, until_, Space(), HGroup({Space(), cancel_, add_})}),
                    M_NO_BORDER, 10));
 }
 
@@ -61,7 +62,7 @@ void ScoreWindow::MessageReceived(BMessage* message) {
 // The author's address rather than the name: a name is shared, an
 // address rarely.
 void ScoreWindow::ShowFieldText() {
-  bool from = field_->currentText() == "From";
+  bool from = field_->ItemAt(field_->Selected()) == "From";
   text_->SetText(from ? address_ : subject_);
 }
 
@@ -69,8 +70,8 @@ void ScoreWindow::AddRule() {
   try {
     std::string groups = Trimmed(groups_->Text());
     if (groups.empty()) throw PLError("Name the groups the rule is for (* for every group)");
-    std::string line = rule_text::Rule(Trimmed(score_->Text()), field_->currentText().toStdString(),
-                                       match_->currentText().toStdString(), text_->Text(), Trimmed(until_->Text()));
+    std::string line = rule_text::Rule(Trimmed(score_->Text()), field_->ItemAt(field_->Selected()),
+                                       match_->ItemAt(match_->Selected()), text_->Text(), Trimmed(until_->Text()));
     // Read back as the file will be, section and all.
     ScoreRules check = ScoreRules::Parse("[" + groups + "]\n" + line + "\n");
     if (!check.Problems().empty()) throw PLError("This rule can't be used: " + check.Problems().front().reason);

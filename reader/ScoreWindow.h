@@ -12,8 +12,8 @@
 #include "kit/messaging/Messenger.h"
 
 class MButton;
+class MMenuField;
 class MTextControl;
-class QComboBox;
 
 class ScoreWindow : public MWindow {
  public:
@@ -29,8 +29,8 @@ class ScoreWindow : public MWindow {
 
   void MessageReceived(BMessage* message) override;
 
-  QComboBox* FieldChoice() const { return field_; }
-  QComboBox* MatchChoice() const { return match_; }
+  MMenuField* FieldChoice() const { return field_; }
+  MMenuField* MatchChoice() const { return match_; }
   MTextControl* TextField() const { return text_; }
   MTextControl* GroupsField() const { return groups_; }
   MTextControl* ScoreField() const { return score_; }
@@ -46,8 +46,8 @@ class ScoreWindow : public MWindow {
   std::string subject_;
   std::string address_;
   BMessenger owner_;
-  QComboBox* field_;
-  QComboBox* match_;
+  MMenuField* field_;
+  MMenuField* match_;
   MTextControl* text_;
   MTextControl* groups_;
   MTextControl* score_;

@@ -13,6 +13,7 @@
 
 #include "kit/interface/ColumnListView.h"
 #include "kit/interface/MButton.h"
+#include "kit/interface/MMenuField.h"
 #include "kit/interface/MStringView.h"
 #include "kit/interface/MTextControl.h"
 #include "kit/interface/Menu.h"
@@ -165,16 +166,16 @@ TEST_F(MainWindowScoreTest, ScoreWritesTheRuleOfItsDialog) {
   auto* dialog = dynamic_cast<ScoreWindow*>(TestApp()->WindowAt(1));
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->Title(), "Score");
-  EXPECT_EQ(dialog->FieldChoice()->currentText(), "Subject");
+  EXPECT_EQ(dialog->FieldChoice()->ItemAt(dialog->FieldChoice()->Selected()), "Subject");
   EXPECT_EQ(dialog->TextField()->Text(), "Other talk");
   EXPECT_EQ(dialog->GroupsField()->Text(), kGroup);
   EXPECT_EQ(dialog->ScoreField()->Text(), "-100");
   // The author instead: its address comes into the field.
-  dialog->FieldChoice()->setCurrentIndex(1);
-  emit dialog->FieldChoice()->activated(1);
+  dialog->FieldChoice()->ComboBox()->setCurrentIndex(1);
+  emit dialog->FieldChoice()->ComboBox()->activated(1);
   PumpEvents();
   EXPECT_EQ(dialog->TextField()->Text(), "bob@example.net");
-  dialog->MatchChoice()->setCurrentIndex(2);
+  dialog->MatchChoice()->Select(2);
   dialog->ScoreField()->LineEdit()->selectAll();
   TypeText(dialog->ScoreField()->LineEdit(), "+25");
   dialog->AddButton()->click();

@@ -29,7 +29,7 @@ class SyncScoreTest : public ToolHomeTest {
     server_.On("HEAD 2", Reply::Text(Head(2, "two@x", "Buy watches", "Spam <spam@example.net>")));
     server_.On("HEAD 3", Reply::Text(Head(3, "three@x", "Re: Hello there", "Bob <bob@example.net>")));
     SyncOk({"add-server", server_.ServerName()});
-    SyncOk({"subscribe", "--backlog", "all", server_.ServerName(), "misc.test"});
+    SyncOk({"subscribe", "--force", "--backlog", "all", server_.ServerName(), "misc.test"});
   }
   void WriteRules(const std::string& text) const { disk::Write(SettingsPath("score"), text); }
   std::optional<int32> Score(const std::string& name) const {
@@ -101,7 +101,9 @@ TEST_F(SyncScoreTest, WhatItRefuses) {
   EXPECT_EQ(unknown.err, "parchlet-sync: Not a subscribed group: \"no.such.group\"\n");
   ToolResult both = Sync({"score", "--check", "misc.test"});
   EXPECT_EQ(both.exitCode, 2);
-  EXPECT_EQ(both.err, "parchlet-sync: score --check takes no GROUP\n");
+  EXPECT_EQ(both.err,
+            "parchlet-sync: score --check takes no GROUP\nusage: parchlet-sync score [--check] [GROUP...]\n"
+            "Try 'parchlet-sync score --help' for more.\n");
 }
 
 }  // namespace
