@@ -188,9 +188,8 @@ class MainWindow : public MWindow {
   bool ScoreMessage(BMessage* message);
   struct RuleSource;
   std::optional<RuleSource> SelectedSource();
-  void WatchThread();
-  void IgnoreThread();
-  void KillAuthor();
+  enum class ArticleRule { kWatchThread, kIgnoreThread, kKillAuthor };
+  void AddArticleRule(ArticleRule which);
   void OpenScoreWindow();
   void ShowKilled();
   void AddRules(const std::string& group, const std::vector<std::string>& lines, const std::string& comment,

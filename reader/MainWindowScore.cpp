@@ -46,9 +46,9 @@ struct MainWindow::RuleSource {
 bool MainWindow::ScoreMessage(BMessage* message) {
   using namespace reader_layout;
   switch (message->what) {
-    case kWatchThread: WatchThread(); return true;
-    case kIgnoreThread: IgnoreThread(); return true;
-    case kKillAuthor: KillAuthor(); return true;
+    case kWatchThread: AddArticleRule(ArticleRule::kWatchThread); return true;
+    case kIgnoreThread: AddArticleRule(ArticleRule::kIgnoreThread); return true;
+    case kKillAuthor: AddArticleRule(ArticleRule::kKillAuthor); return true;
     case kScoreArticle: OpenScoreWindow(); return true;
     case kShowKilled: ShowKilled(); return true;
     case kRulesChanged: CheckRules(); return true;
@@ -79,39 +79,25 @@ std::optional<MainWindow::RuleSource> MainWindow::SelectedSource() {
                     mime_text::Address(from), mime_text::Header(from)};
 }
 
-void MainWindow::WatchThread() {
+// "Ignore thread" kills every stored and later answer, found through
+// References, as "Watch thread" makes them stand out.
+void MainWindow::AddArticleRule(ArticleRule which) {
   try {
     std::optional<RuleSource> source = SelectedSource();
     if (!source) return;
-    int32 level = ScoreFile::OfSettings().Rules()->WatchLevel();
-    AddRules(source->group, {rule_text::ThreadRule(source->thread, level)}, "Watched thread: " + source->subject,
-             "Watching the thread \"" + source->subject + "\"");
-  } catch (const PLException& error) {
-    error.Alert(B_WARNING_ALERT);
-  }
-}
-
-// Every stored and later answer, found through References, is killed.
-void MainWindow::IgnoreThread() {
-  try {
-    std::optional<RuleSource> source = SelectedSource();
-    if (!source) return;
-    int32 level = ScoreFile::OfSettings().Rules()->KillLevel();
-    AddRules(source->group, {rule_text::ThreadRule(source->thread, level)}, "Ignored thread: " + source->subject,
-             "Ignoring the thread \"" + source->subject + "\"");
-  } catch (const PLException& error) {
-    error.Alert(B_WARNING_ALERT);
-  }
-}
-
-void MainWindow::KillAuthor() {
-  try {
-    std::optional<RuleSource> source = SelectedSource();
-    if (!source) return;
-    if (source->address.empty()) throw PLError("The author of this article gives no address to kill");
-    int32 level = ScoreFile::OfSettings().Rules()->KillLevel();
-    AddRules(source->group, {rule_text::AuthorRule(source->address, level)}, "Killed author: " + source->author,
-             "Killing the articles of " + source->address);
+    std::shared_ptr<const ScoreRules> rules = ScoreFile::OfSettings().Rules();
+    switch (which) {
+      case ArticleRule::kWatchThread:
+        return AddRules(source->group, {rule_text::ThreadRule(source->thread, rules->WatchLevel())},
+                        "Watched thread: " + source->subject, "Watching the thread \"" + source->subject + "\"");
+      case ArticleRule::kIgnoreThread:
+        return AddRules(source->group, {rule_text::ThreadRule(source->thread, rules->KillLevel())},
+                        "Ignored thread: " + source->subject, "Ignoring the thread \"" + source->subject + "\"");
+      case ArticleRule::kKillAuthor:
+        if (source->address.empty()) throw PLError("The author of this article gives no address to kill");
+        return AddRules(source->group, {rule_text::AuthorRule(source->address, rules->KillLevel())},
+                        "Killed author: " + source->author, "Killing the articles of " + source->address);
+    }
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
   }

@@ -5,6 +5,7 @@
 
 #include "datetime/CalendarMath.h"
 #include "store/ArticleHeader.h"
+#include "store/Identities.h"
 
 namespace {
 
@@ -268,34 +269,11 @@ std::vector<const ScoreRule*> ScoreRules::RulesFor(std::string_view group, int64
   return rules;
 }
 
-namespace {
-bool Wildcard(std::string_view pattern, std::string_view text) {
-  // The usual two-pointer walk: a "*" remembers where to go on from.
-  size_t p = 0, t = 0, star = std::string_view::npos, mark = 0;
-  while (t < text.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
-      ++p;
-      ++t;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      mark = t;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      t = ++mark;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
-}  // namespace
-
 bool ScoreRules::GroupMatches(const std::vector<std::string>& patterns, std::string_view group) {
   bool matches = false;
   for (const std::string& pattern : patterns) {
     bool exclude = !pattern.empty() && pattern.front() == '!';
-    if (Wildcard(std::string_view(pattern).substr(exclude ? 1 : 0), group)) matches = !exclude;
+    if (identities::MatchesPattern(pattern.substr(exclude ? 1 : 0), std::string(group))) matches = !exclude;
   }
   return matches;
 }
