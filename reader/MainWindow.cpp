@@ -29,7 +29,7 @@
 #include "reader/AttachmentPane.h"
 #include "reader/CLVEasyFormatItem.h"
 #include "reader/ReaderLayout.h"
-#include "store/ArticleScore.h"
+#include "store/score/ScoreRules.h"
 #include "reader/RescoreWorker.h"
 
 namespace {
@@ -77,7 +77,7 @@ MainWindow::MainWindow(NNTPLooper* engine, const BMessenger& target)
     : MWindow(kFrame, kTitle, B_TITLED_WINDOW, 0, B_CURRENT_WORKSPACE),
       engine_(engine),
       engineTarget_(target),
-      watchLevel_(article_score::kDefaultWatchLevel) {
+      watchLevel_(ScoreRules::kDefaultWatchLevel) {
   BuildLists();
   BuildLayout();
   BuildMenus();

@@ -295,5 +295,6 @@ class MainWindow : public MWindow {
   bigtime_t nextFetch_ = 0;
   // What the fetch under way has brought so far, told when it ends.
   std::vector<Arrival> arrivals_;
+  // The score rules' watch level: an arrival at it or above is told.
   int32 watchLevel_;
 };

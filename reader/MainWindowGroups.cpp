@@ -49,7 +49,8 @@ void MainWindow::ReadSubscribed() {
     bool none = groups.empty();
     // The rules' own problems are told when a group is shown.
     std::string unread;
-    groupsModel_.SetWatchLevel(ScoreFile::OfSettings().Check(&unread)->WatchLevel());
+    watchLevel_ = ScoreFile::OfSettings().Check(&unread)->WatchLevel();
+    groupsModel_.SetWatchLevel(watchLevel_);
     groupsModel_.Reset(news, groups);
     groups_->AddList(groupsModel_.MakeRows());
     ShowHowToBegin(none);

@@ -133,7 +133,8 @@ std::shared_ptr<const GroupScorer> MainWindow::ScoreLevels(const std::string& gr
   std::shared_ptr<const GroupScorer> scorer = ScoreFile::OfSettings().ScorerFor(group);
   *changed = !headerModel_.HasLevels(scorer->KillLevel(), scorer->WatchLevel());
   headerModel_.SetLevels(scorer->KillLevel(), scorer->WatchLevel());
-  groupsModel_.SetWatchLevel(scorer->WatchLevel());
+  watchLevel_ = scorer->WatchLevel();
+  groupsModel_.SetWatchLevel(watchLevel_);
   return scorer;
 }
 

@@ -5,7 +5,6 @@
 
 #include "kit/storage/Directory.h"
 #include "reader/Sentence.h"
-#include "store/ArticleScore.h"
 #include "store/GroupIndex.h"
 #include "store/NewsFile.h"
 #include "store/SafeName.h"
@@ -60,7 +59,7 @@ std::optional<NotificationRequest> NoticeOf(const std::vector<Arrival>& arrivals
 }
 
 bool IsInWatchedThread(const NewsFile& article, int32 watchLevel) {
-  return article_score::Of(article) >= watchLevel;
+  return article.Score() >= watchLevel;
 }
 
 std::vector<Arrival> ArrivalsIn(const GroupIndex& index, const BDirectory& news, const std::string& group, int32 since,

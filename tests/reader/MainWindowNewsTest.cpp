@@ -18,7 +18,8 @@
 #include "reader/MainWindow.h"
 #include "reader/NewArrivals.h"
 #include "reader/ReaderLayout.h"
-#include "store/ArticleScore.h"
+#include "store/NewsFile.h"
+#include "store/score/ScoreRules.h"
 #include "store/GroupFolder.h"
 #include "store/NewsDirs.h"
 #include "store/ReadingSettings.h"
@@ -73,7 +74,7 @@ class NewsWindowTest : public ReaderTest {
   // An article as the engine stores it, its group's last article moved on.
   std::string Arrive(const std::string& group, int32 number, const std::string& subject, int32 score = 0) {
     std::string file = Store(group, {.id = std::to_string(number) + "@" + group, .subject = subject, .number = number});
-    if (score != 0) disk::SetXattr(ArticlePath(group, file), article_score::kAttrScore, std::string(reinterpret_cast<const char*>(&score), sizeof score));
+    if (score != 0) disk::SetXattr(ArticlePath(group, file), NewsFile::kAttrScore, std::string(reinterpret_cast<const char*>(&score), sizeof score));
     GroupFolder(alldirs->News(), group).WriteLastArticle(number);
     return file;
   }
@@ -193,9 +194,9 @@ TEST_F(NewsWindowTest, AWatchedThreadsAnswerIsToldWhileTheWindowIsNotActive) {
   clock.Advance(5 * kMinute);
   Tick(window);
   std::vector<BMessage> sent = engine_.TakeMessages();
-  Arrive(kGroup, 2, "Re: Question", article_score::kDefaultWatchLevel);
+  Arrive(kGroup, 2, "Re: Question", ScoreRules::kDefaultWatchLevel);
   Arrive(kGroup, 3, "Unwatched");
-  Arrive(kOther, 7, "Elsewhere", article_score::kDefaultWatchLevel + 50);
+  Arrive(kOther, 7, "Elsewhere", ScoreRules::kDefaultWatchLevel + 50);
   Answer(window, sent);
 
   // The rows count what came.
@@ -219,7 +220,7 @@ TEST_F(NewsWindowTest, NothingIsToldWhileTheWindowIsActive) {
   window->PostMessage(GET_HEADERS);
   PumpEvents();
   std::vector<BMessage> sent = engine_.TakeMessages();
-  Arrive(kGroup, 1, "Re: Watched", article_score::kDefaultWatchLevel);
+  Arrive(kGroup, 1, "Re: Watched", ScoreRules::kDefaultWatchLevel);
   Answer(window, sent);
   EXPECT_EQ(Unread(window), (Lines{"", ".1"}));
   EXPECT_TRUE(notifications_.Sent().empty());
