@@ -9,8 +9,9 @@
 //   run sync CASE PORT TIMES     parchlet-sync headers, TIMES in a row, as a
 //                                user catches up (today 50 000 a run)
 //   run steps CASE PORT TIMES    the same, each run's seconds on stderr
-//   run window CASE PORT         the window: the group shown, then "Get new
-//                                headers" until nothing more comes
+//   run window CASE TIMES [idle] the window: the group shown, then "Get new
+//                                headers" TIMES (with "idle", its memory a
+//                                second after)
 //   run tin CASE PORT            tin -r -u -Q, overview files cached
 //   run bodies CASE PORT         parchlet-sync bodies: every body of bench.b2k
 // The one home that fetched the group whole (whole-200000) serves the rows that want
@@ -130,7 +131,7 @@ void WriteRunScript(const std::string& root, const std::string& sync, const std:
             "  refetch|open|expire) home=" << Quoted(root) << "/whole-$2/1 ;;\n"
             "  *) pool=" << Quoted(root) << "/$1-$2\n"
             "     n=1\n"
-            "     while [ -d \"$pool/$n\" ] && [ -e \"$pool/claim.$n\" ]; do n=$((n + 1)); done\n"
+            "     while [ $n -le 1000 ] && { [ ! -d \"$pool/$n\" ] || [ -e \"$pool/claim.$n\" ]; }; do n=$((n + 1)); done\n"
             "     [ -d \"$pool/$n\" ] || { echo \"no unused home left in $pool\" >&2; exit 1; }\n"
             "     : > \"$pool/claim.$n\"\n"
             "     home=\"$pool/$n\" ;;\n"
@@ -140,7 +141,7 @@ void WriteRunScript(const std::string& root, const std::string& sync, const std:
             "  sync) for ((i = 0; i < $4; i++)); do \"$sync\" headers || exit 1; done ;;\n"
             "  steps) for ((i = 1; i <= $4; i++)); do t=$EPOCHREALTIME; \"$sync\" headers || exit 1;\n"
             "         echo \"step $i $(( (${EPOCHREALTIME/./} - ${t/./}) / 1000 )) ms\" >&2; done ;;\n"
-            "  window) exec \"$window\" fetch " << kBig << " ;;\n"
+            "  window) exec \"$window\" fetch " << kBig << " $3 $4 ;;\n"
             "  open) exec \"$window\" open " << kBig << " ;;\n"
             "  refetch|tiny) exec \"$sync\" headers ;;\n"
             "  expire) exec \"$sync\" expire --days 90 ;;\n"
@@ -212,7 +213,7 @@ int main(int argc, char** argv) {
   row("re-fetch with nothing new, loopback", {run + " refetch " + big, std::string(OVER_CLIENT_PATH) + p + " " + kBig + " -"});
   row("the four 50 000 steps, loopback (seconds of each on stderr)",
       {run + " steps " + big + "-loopback" + p + " 4", std::string(STORE_FLOOR_BENCH_PATH) + " --benchmark_filter=Steps"});
-  row("Get new headers in the window, loopback", {run + " window " + big + "-loopback", run + " sync " + big + "-loopback" + p + " 4"});
+  row("Get new headers in the window, loopback", {run + " window " + big + "-loopback 4", run + " sync " + big + "-loopback" + p + " 4"});
   row("a fresh open of the same group in the window", {run + " open " + big});
   row("2 000 bodies, 100 ms", {run + " bodies 2000-100ms", std::string(BARE_BODIES_PATH) + fp + " 2000 " + kBodies});
   row("2 000 bodies, loopback", {run + " bodies 2000-loopback", std::string(BARE_BODIES_PATH) + p + " 2000 " + kBodies});

@@ -3,15 +3,17 @@
 // beside parchlet-sync and for its memory:
 //   window_run open GROUP          the group chosen in the groups pane, once
 //                                  its rows are shown: how long, how much
-//   window_run fetch GROUP [MAX]   the group shown, then "Get new headers"
-//                                  again while a fetch brings rows (at most
-//                                  MAX times, default 20), as a user catches up
+//   window_run fetch GROUP [MAX [idle]]  the group shown, then "Get new
+//                                  headers" again while a fetch brings rows
+//                                  (at most MAX times, default 20), as a user
+//                                  catches up
 //   window_run seed GROUP COUNT    COUNT article files made in the group's
 //                                  folder by the store's own writers (threads
 //                                  of one to eight answers), for the open rows
 // It prints one line of figures on standard error: seconds, rows, peak and
-// resident memory (the process's high-water mark, and what it holds after
-// a second of idleness), the heap the list's rows and records take a row.
+// resident memory (the process's high-water mark, and with "idle" what it
+// holds after a second of idleness, which the process then takes longer),
+// the heap the list's rows and records take a row.
 #include <malloc.h>
 
 #include <QApplication>
@@ -59,7 +61,11 @@ long StatusKb(const char* key) {
   return 0;
 }
 
-double HeapMb() { return double(mallinfo2().uordblks) / (1024 * 1024); }
+// The heap in use, the large blocks malloc maps on their own included.
+double HeapMb() {
+  struct mallinfo2 info = mallinfo2();
+  return double(info.uordblks + info.hblkhd) / (1024 * 1024);
+}
 
 bool SelectGroup(MainWindow* window, const std::string& group) {
   ColumnListView* pane = window->GroupsPane();
@@ -79,12 +85,13 @@ void Idle() {
   PumpUntil([&] { return Clock::now() >= until; }, std::chrono::seconds(2));
 }
 
-void Report(const char* what, double seconds, int32 rows, double heapBefore) {
+void Report(const char* what, double seconds, int32 rows, double heapBefore, bool idle) {
   double perRow = rows > 0 ? (HeapMb() - heapBefore) * 1024 * 1024 / rows : 0;
   long peak = StatusKb("VmHWM");
-  Idle();
+  if (idle) Idle();
   std::fprintf(stderr, "%s seconds=%.3f rows=%d peak_MB=%.1f idle_MB=%.1f heap_per_row=%.0f\n", what, seconds, rows,
                double(peak) / 1024, double(StatusKb("VmRSS")) / 1024, perRow);
+  std::fflush(stderr);
 }
 
 int Open(const std::string& group) {
@@ -94,12 +101,12 @@ int Open(const std::string& group) {
   double heapBefore = HeapMb();
   auto start = Clock::now();
   if (!SelectGroup(window, group)) return 1;
-  Report("open", Since(start), window->HeaderList()->CountItems(), heapBefore);
+  Report("open", Since(start), window->HeaderList()->CountItems(), heapBefore, true);
   window->Quit();
   return 0;
 }
 
-int Fetch(const std::string& group, int most) {
+int Fetch(const std::string& group, int most, bool idle) {
   auto* window = new MainWindow();
   window->Show();
   PumpEvents();
@@ -117,7 +124,7 @@ int Fetch(const std::string& group, int most) {
     if (now == rows) break;
     rows = now;
   }
-  Report("fetch", Since(start), rows, heapBefore);
+  Report("fetch", Since(start), rows, heapBefore, idle);
   window->Quit();
   return 0;
 }
@@ -158,7 +165,8 @@ int main(int argc, char** argv) {
   if (mode == "seed") return Seed(argv[2], std::atoi(argv[3]));
   auto application = std::make_unique<MApplication>("application/x-vnd.Parchlet-Bench");
   AlertRecorder alerts;
-  int result = mode == "open" ? Open(argv[2]) : Fetch(argv[2], argc > 3 ? std::atoi(argv[3]) : 20);
+  int result = mode == "open" ? Open(argv[2])
+                              : Fetch(argv[2], argc > 3 ? std::atoi(argv[3]) : 20, argc > 4 && std::string(argv[4]) == "idle");
   PumpEvents();
   for (const std::string& text : alerts.Texts()) std::fprintf(stderr, "alert: %s\n", text.c_str());
   // The engine finishes on its own thread; the process need not wait.

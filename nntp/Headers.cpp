@@ -91,11 +91,14 @@ std::string NNTPLooper::StopText(const std::string& group, int64 first, int64 la
 
 namespace {
 
-// READ_HEADERS, with the asker's batch number when the request had one.
+// READ_HEADERS, with the asker's batch number when the request had one,
+// and the group it was for: a window follows that group alone.
 BMessage HeadersAnswer(const BMessage* request) {
   BMessage answer(READ_HEADERS);
   int32 batch = 0;
   if (request && request->FindInt32(field::kBatch, &batch) == B_OK) answer.AddInt32(field::kBatch, batch);
+  std::string group;
+  if (request && request->FindString(field::kGroup, &group) == B_OK) answer.AddString(field::kGroup, group);
   return answer;
 }
 
@@ -144,6 +147,8 @@ void NNTPLooper::GetHeaders() {
     // whole range instead of one per article.
     const bool overview = last >= first && OffersOverview();
     lastProgress_ = 0;
+    fetchFirst_ = first;
+    fetchLast_ = last;
     HeadPipeline heads(first, last, HeadWindow());
     OverviewPipeline overviews(first, last, kOverviewChunk, kOverviewWindow);
     if (early) SettleEarlyOverview(overview && early->first == first, &overviews, *early);
@@ -197,7 +202,15 @@ void NNTPLooper::PostProgress(int64 number, const std::string& group) {
   bigtime_t now = Now();
   if (lastProgress_ != 0 && now - lastProgress_ < kEvery) return;
   lastProgress_ = now;
-  PostStatus("Receiving header " + std::to_string(number) + " of group " + group);
+  BMessage status(SET_STATUS);
+  status.AddString(field::kStatus, "Receiving header " + std::to_string(number) + " of group " + group);
+  // The window counts headers over all the groups of its batch.
+  status.AddString(field::kGroup, group);
+  int32 batch = 0;
+  if (CurrentMessage() && CurrentMessage()->FindInt32(field::kBatch, &batch) == B_OK) status.AddInt32(field::kBatch, batch);
+  status.AddInt32(field::kHeadersDone, int32(std::clamp<int64>(number - fetchFirst_, 0, fetchLast_ - fetchFirst_ + 1)));
+  status.AddInt32(field::kHeadersToFetch, int32(std::max<int64>(fetchLast_ - fetchFirst_ + 1, 0)));
+  PostToOwner(status);
 }
 
 // The window lists what arrived, also after a fetch that stopped early.

@@ -328,6 +328,9 @@ class NNTPLooper : public BLooper {
   bigtime_t roundTrip_ = 0;
   bigtime_t shortTrip_ = kShortTrip;
   bigtime_t lastProgress_ = 0;
+  // The range of the header fetch under way, for its progress reports.
+  int64 fetchFirst_ = 0;
+  int64 fetchLast_ = -1;
   // What this connection's server said about overview lines.
   OverviewSupport overview_ = OverviewSupport::kUnknown;
   // What the OVER sent with GROUP answered, when its range counts: lines
