@@ -11,12 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "kit/net/ServerSecurity.h"
 #include "kit/storage/Directory.h"
 #include "kit/storage/File.h"
-
-// How the connection to a server is made: in clear, TLS from the first
-// byte (port 563 unless the name gives one), or STARTTLS on the plain port.
-enum class ServerSecurity { kPlain, kTls, kStartTls };
 
 class ServerFile {
  public:

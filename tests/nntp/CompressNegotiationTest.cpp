@@ -52,10 +52,7 @@ TEST_P(CompressNegotiationTest, AsksOnlyWhereItBelongsAndGoesOnWithout) {
 
   ASSERT_TRUE(RunBatch({Connect(server.ServerName())}));
   EXPECT_TRUE(alerts_.Texts().empty()) << alerts_.Texts().front();
-  engine_.Stop();
-  char line[NNTPLooper::kLineBufferSize];
-  ASSERT_TRUE(engine_.SendCommand("GROUP test.a\r\n", true, line, sizeof line));
-  EXPECT_STREQ(line, "211 0 0 0 test.a\n");
+  EXPECT_EQ(Ask("GROUP test.a"), "211 0 0 0 test.a");
   Lines expected = c.commands;
   expected.push_back("GROUP test.a");
   ASSERT_TRUE(server.WaitForCommands(expected.size()));
