@@ -80,7 +80,7 @@ Outcome Session::LogInBeforeCompression(std::string* why, bool* passwordSent) {
   return Outcome::kRefused;
 }
 
-bool Session::MayLogInBeforeCompression() { return true; }
+bool Session::MayLogInBeforeCompression() { return IsSecure() || profile_->AsksForLogin(); }
 
 bool Session::CanLogIn() { return profile_ && profile_->HasLogin(); }
 
