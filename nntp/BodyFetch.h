@@ -1,8 +1,11 @@
 // One GET_BODY on a session: of the articles asked for, those whose body
 // is not here, their group selected only where one is asked for by
-// number, fetched by the pipeline driver into the body sink. Without a
-// connection nothing is sent and nothing read. Every refusal is said in
-// the server's words; a lost connection ends them all with one sentence.
+// number, fetched by the pipeline driver into the body sink. Those the
+// server refused in a way another command may get past (no ARTICLE, no
+// look-up by message-id) are asked again that way in a run after.
+// Without a connection nothing is sent and nothing read. Every refusal is
+// said in the server's words; a lost connection ends them all with one
+// sentence.
 #pragma once
 
 #include <functional>
@@ -23,7 +26,7 @@ class BodyFetch {
   void Run(std::vector<BodyRequest>* requests);
 
  private:
-  void SelectIfNeeded(std::vector<BodyRequest>* requests);
+  void SelectIfNeeded(std::vector<BodyRequest*>* articles, bool again = false);
 
   Session& session_;
   BodySink& sink_;

@@ -55,6 +55,7 @@ void Session::SetLink(Link next) {
   if (next != Link::kClosed) return;
   // What a server said of overview lines holds for its connection only.
   overview_.support = OverviewOffer::Support::kUnknown;
+  articleUnknown_ = false;
   reader_.Reset();
   if (endpoint_) endpoint_->Close();
   endpoint_.reset();

@@ -122,6 +122,10 @@ class Session : public Channel {
   const std::string& SelectedGroup() const { return selected_; }
   void NoteSelected(const std::string& group) { selected_ = group; }
   OverviewOffer& Overview() { return overview_; }
+  // The server answered ARTICLE with "unknown" (500, 501): bodies come by
+  // HEAD and BODY on this connection.
+  bool ArticleUnknown() const { return articleUnknown_; }
+  void NoteArticleUnknown() { articleUnknown_ = true; }
 
   // Statuses are texts for the owner's status line.
   void Status(const std::string& text) const {
@@ -188,6 +192,7 @@ class Session : public Channel {
   bool loggedIn_ = false;
   bigtime_t roundTrip_ = 0;
   OverviewOffer overview_;
+  bool articleUnknown_ = false;
   // What went out on a kept connection taken again before its first reply:
   // it goes again on the new connection should that one turn out dead.
   std::string sentSinceReuse_;
