@@ -115,11 +115,8 @@ class NNTPLooper : public BLooper {
   // Bodies (Body.cpp).
   std::vector<BodyRequest> ReadBodyRequests(const class BodySink& sink);
   // The group list (GroupList.cpp).
-  using GroupFlags = std::vector<std::pair<std::string, std::string>>;
-  Outcome ReceiveGrouplist(std::vector<std::string>* names, GroupFlags* flags, std::string* why);
-  void AddGroupName(const std::string& line, std::vector<std::string>* names, GroupFlags* flags);
-  void WriteGrouplist(const BDirectory& servers, const std::string& server, const std::vector<std::string>& names,
-                      const GroupFlags& flags);
+  Outcome ReceiveGrouplist(class GroupListSink* sink, std::string* why);
+  void AddGroupName(const std::string& line, class GroupListSink* sink);
   // An article by its message-id (ArticleById.cpp).
   bool ReceiveArticle(const std::string& id, std::string* article, std::string* why);
 
