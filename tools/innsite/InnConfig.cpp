@@ -1,4 +1,4 @@
-#include "tests/support/InnConfig.h"
+#include "tools/innsite/InnConfig.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <random>
 #include <sstream>
 
-#include "tests/support/InnServer.h"
+#include "tools/innsite/InnServer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/support/TempHome.h"
+#include "tools/innsite/TempHome.h"
 
 #include <sys/xattr.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "tests/support/InnServer.h"
+#include "tools/innsite/InnServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -13,9 +13,9 @@
 #include <thread>
 
 #include "kit/net/NetEndpoint.h"
-#include "tests/support/InnConfig.h"
-#include "tests/support/Loopback.h"
-#include "tests/support/NntpTestClient.h"
+#include "tools/innsite/InnConfig.h"
+#include "tools/innsite/Loopback.h"
+#include "tools/innsite/NntpTestClient.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/support/ChildProcess.h"
+#include "tools/innsite/ChildProcess.h"
 
 #include <fcntl.h>
 #include <grp.h>

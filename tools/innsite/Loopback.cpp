@@ -1,4 +1,4 @@
-#include "tests/support/Loopback.h"
+#include "tools/innsite/Loopback.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

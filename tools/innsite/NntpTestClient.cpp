@@ -1,4 +1,4 @@
-#include "tests/support/NntpTestClient.h"
+#include "tools/innsite/NntpTestClient.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
