@@ -170,24 +170,31 @@ Outcome Session::ReceiveData(ServerLine* reply) {
   return Close(Outcome::kLost, "", reply);
 }
 
+// Receives until `cut` hands out a line, or the connection ends (false,
+// with the reply saying how).
+bool Session::Gather(ReplyReader::Result (ReplyReader::*cut)(std::string*), ServerLine* reply,
+                     ReplyReader::Result* result) {
+  lineDue_ = system_time() + limits_.lineTime;
+  bool open = true;
+  while (open && (*result = (reader_.*cut)(&reply->line)) == ReplyReader::Result::kNeedMore)
+    open = ReceiveData(reply) == Outcome::kOk;
+  lineDue_ = 0;
+  return open;
+}
+
+Outcome Session::LineTooLong(ServerLine* reply) {
+  return Close(Outcome::kTooLong,
+               "server " + server_ + " sent a line longer than " + ReplyLimits::SizeText(limits_.line), reply);
+}
+
 Outcome Session::ReadLine(ServerLine* reply) {
   if (StopRequested()) return Close(Outcome::kStopped, "", reply);
   if (!IsOpen()) return Closed(reply);
   reply->why.clear();
-  lineDue_ = system_time() + limits_.lineTime;
   ReplyReader::Result result;
-  while ((result = reader_.NextLine(&reply->line)) == ReplyReader::Result::kNeedMore) {
-    if (ReceiveData(reply) != Outcome::kOk) {
-      lineDue_ = 0;
-      return reply->outcome;
-    }
-  }
-  lineDue_ = 0;
-  if (result == ReplyReader::Result::kTooLong)
-    return Close(Outcome::kTooLong,
-                 "server " + server_ + " sent a line longer than " + ReplyLimits::SizeText(limits_.line), reply);
-  reply->outcome = Outcome::kOk;
-  return Outcome::kOk;
+  if (!Gather(&ReplyReader::NextLine, reply, &result)) return reply->outcome;
+  if (result == ReplyReader::Result::kTooLong) return LineTooLong(reply);
+  return reply->outcome = Outcome::kOk;
 }
 
 Outcome Session::ReadStatusLine(ServerLine* reply) {
@@ -214,20 +221,12 @@ Outcome Session::ReadStatus(ServerLine* reply) {
 // never end.
 Outcome Session::ReadBlockLine(ServerLine* reply, ReplyBudget* budget) {
   if (!IsOpen()) return Closed(reply);
-  lineDue_ = system_time() + limits_.lineTime;
   ReplyReader::Result result;
-  while ((result = reader_.NextBlockLine(&reply->line)) == ReplyReader::Result::kNeedMore) {
-    if (ReceiveData(reply) != Outcome::kOk) {
-      lineDue_ = 0;
-      return reply->outcome;
-    }
-  }
-  lineDue_ = 0;
+  if (!Gather(&ReplyReader::NextBlockLine, reply, &result)) return reply->outcome;
   if (result == ReplyReader::Result::kEndOfBlock) return reply->outcome = Outcome::kEnd;
   if (result == ReplyReader::Result::kTooLong) {
     reply->line.assign(reader_.Unread(kLineStart));
-    return Close(Outcome::kTooLong,
-                 "server " + server_ + " sent a line longer than " + ReplyLimits::SizeText(limits_.line), reply);
+    return LineTooLong(reply);
   }
   reply->line.push_back('\n');
   if (reply->line.size() > budget->left)
@@ -296,6 +295,14 @@ Outcome Session::Replace(ServerLine* reply) {
   const std::string sent = sentSinceReuse_;
   Disconnect();
   debug.SendToConsole(("Reopening the connection to " + server_).c_str(), 2);
+  if (Reopen(group, reply) != Outcome::kOk) return reply->outcome;
+  Send(sent, true);
+  return ReadStatus(reply);
+}
+
+// A new connection to the same server, in place of one just ended, with
+// `group` selected again. kOk, or kUnopened with the sentence in `reply`.
+Outcome Session::Reopen(const std::string& group, ServerLine* reply) {
   std::string why;
   Outcome opened = Open(server_, profile_, &why);
   if (opened == Outcome::kStopped) return Close(Outcome::kStopped, "", reply);
@@ -305,8 +312,8 @@ Outcome Session::Replace(ServerLine* reply) {
     if (why.empty()) why = alert_text::CanNotConnect(server_, alert_text::LostReason(ended));
     return Close(Outcome::kUnopened, why, reply);
   }
-  if (!group.empty() && Select(group, reply) != Outcome::kOk)
-    return Close(Outcome::kUnopened, alert_text::GroupFailed(*reply, server_, group), reply);
-  Send(sent, true);
-  return ReadStatus(reply);
+  ServerLine selected;
+  if (!group.empty() && Select(group, &selected) != Outcome::kOk)
+    return Close(Outcome::kUnopened, alert_text::GroupFailed(selected, server_, group), reply);
+  return reply->outcome = Outcome::kOk;
 }

@@ -148,9 +148,12 @@ class Session : public Channel {
   Outcome Close(Outcome how, const std::string& why, ServerLine* reply = nullptr);
   Outcome Closed(ServerLine* reply) const;
   Outcome ReceiveData(ServerLine* reply);
+  bool Gather(ReplyReader::Result (ReplyReader::*cut)(std::string*), ServerLine* reply, ReplyReader::Result* result);
+  Outcome LineTooLong(ServerLine* reply);
   Outcome ReadStatusLine(ServerLine* reply);
   bool KeptIsQuiet();
   Outcome Replace(ServerLine* reply);
+  Outcome Reopen(const std::string& group, ServerLine* reply);
 
   // Opening (SessionOpen.cpp).
   Outcome OpenSteps(const std::string& server, std::string* why);

@@ -107,18 +107,7 @@ Outcome Session::LogInAgain(ServerLine* reply) {
   const std::string group = selected_;
   SayGoodbye();
   debug.SendToConsole(("Reconnecting to " + server_ + " to log in before compression").c_str(), 2);
-  std::string why;
-  Outcome opened = Open(server_, profile_, &why);
-  if (opened == Outcome::kStopped) return Close(Outcome::kStopped, "", reply);
-  if (opened != Outcome::kOk || !IsOpen()) {
-    ServerLine ended;
-    ended.why = ending_.why;
-    if (why.empty()) why = alert_text::CanNotConnect(server_, alert_text::LostReason(ended));
-    return Close(Outcome::kUnopened, why, reply);
-  }
-  ServerLine selected;
-  if (!group.empty() && Select(group, &selected) != Outcome::kOk)
-    return Close(Outcome::kUnopened, alert_text::GroupFailed(selected, server_, group), reply);
+  if (Reopen(group, reply) != Outcome::kOk) return reply->outcome;
   // The login before compression was refused, and the session went on
   // without: the login is tried here, where the refusal can be said.
   if (!loggedIn_ && !IsCompressing()) return LogInAsked(reply);
