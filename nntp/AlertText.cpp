@@ -30,6 +30,21 @@ std::string CanNotConnect(const std::string& server, const std::string& reason) 
 std::string LoginNameRefused(const std::string& line) { return reply::Refused("the login name", line); }
 std::string LoginRefused(const std::string& line) { return reply::Refused("the login", line); }
 
+std::string NotSecure(const std::string& server, const std::string& reason, bool certificateRefused) {
+  std::string text = "Can not connect securely to server " + server + ": " + reason;
+  if (certificateRefused)
+    text += "; trust this certificate in the preferences or with \"parchlet-sync trust " + server + "\" to connect";
+  return text;
+}
+
+std::string NoStartTls(const std::string& server) {
+  return "Server " + server + " does not offer STARTTLS, so nothing was sent in clear";
+}
+
+std::string StartTlsRefused(const std::string& server, const std::string& reply) {
+  return "Server " + server + " refused STARTTLS: " + reply;
+}
+
 std::string GroupFailed(const ServerLine& reply, const std::string& server, const std::string& group) {
   if (Gone(reply.outcome)) return NoReply("Server didn't respond", reply);
   if (!reply.why.empty()) return reply.why;

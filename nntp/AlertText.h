@@ -32,6 +32,10 @@ inline constexpr char kNoAnswerToPassword[] = "The server did not answer the pas
 // `line` is the server's reply to the login name or to the password.
 std::string LoginNameRefused(const std::string& line);
 std::string LoginRefused(const std::string& line);
+// TLS: `reason` why the certificate or the handshake failed.
+std::string NotSecure(const std::string& server, const std::string& reason, bool certificateRefused);
+std::string NoStartTls(const std::string& server);
+std::string StartTlsRefused(const std::string& server, const std::string& reply);
 
 // GROUP: refused, a group the server does not have, a login asked for and
 // none stored, or no reply.

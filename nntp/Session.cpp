@@ -143,7 +143,8 @@ Outcome Session::Send(const std::string& text, bool log) {
   if (link_ == Link::kReused) sentSinceReuse_ += text;
   int32 sent = endpoint_->Send(text.data(), text.size());
   if (log) logfile.WriteString(text.c_str(), false);
-  if (sent < 0) return Close(Outcome::kLost, "");
+  // A kept connection found dead is replaced at its first reply.
+  if (sent < 0 && link_ != Link::kReused) return Close(Outcome::kLost, "");
   return Outcome::kOk;
 }
 
@@ -296,7 +297,8 @@ Outcome Session::Replace(ServerLine* reply) {
   Disconnect();
   debug.SendToConsole(("Reopening the connection to " + server_).c_str(), 2);
   if (Reopen(group, reply) != Outcome::kOk) return reply->outcome;
-  Send(sent, true);
+  // Unlogged: what went out unlogged the first time must not reach the log now.
+  Send(sent, false);
   return ReadStatus(reply);
 }
 

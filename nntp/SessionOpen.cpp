@@ -100,9 +100,7 @@ Outcome Session::OpenConnection(const ServerProfile::Security& security, std::st
 
 Outcome Session::RequireAccepted(const TlsVerdict& verdict, std::string* why) {
   if (verdict.Accepted()) return Outcome::kOk;
-  *why = "Can not connect securely to server " + server_ + ": " + verdict.Text();
-  if (verdict.CertificateRefused())
-    *why += "; trust this certificate in the preferences or with \"parchlet-sync trust " + server_ + "\" to connect";
+  *why = alert_text::NotSecure(server_, verdict.Text(), verdict.CertificateRefused());
   return Close(Outcome::kUnopened, "");
 }
 
@@ -111,13 +109,13 @@ Outcome Session::RequireAccepted(const TlsVerdict& verdict, std::string* why) {
 // clear would send the password where the user chose not to.
 Outcome Session::UpgradeToTls(const std::string& trusted, std::string* why) {
   if (!Offers("STARTTLS")) {
-    *why = "Server " + server_ + " does not offer STARTTLS, so nothing was sent in clear";
+    *why = alert_text::NoStartTls(server_);
     return Close(Outcome::kUnopened, "");
   }
   Send("STARTTLS\r\n", true);
   ServerLine reply;
   if (ReadStatus(&reply) != Outcome::kOk || reply.code != kContinueWithTls) {
-    *why = "Server " + server_ + " refused STARTTLS: " + (Gone(reply.outcome) ? "the connection was closed" : reply.line);
+    *why = alert_text::StartTlsRefused(server_, Gone(reply.outcome) ? "the connection was closed" : reply.line);
     return Close(Outcome::kUnopened, "");
   }
   ServerAddress address;
