@@ -8,7 +8,9 @@
 
 namespace group_binary {
 
-std::vector<BinarySet> Gather(const std::vector<const ArticleRecord*>& records) {
+namespace {
+template <typename Record>
+std::vector<BinarySet> GatherOf(const std::vector<const Record*>& records) {
   std::vector<size_t> order(records.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
@@ -23,6 +25,11 @@ std::vector<BinarySet> Gather(const std::vector<const ArticleRecord*>& records) 
     for (auto& [part, article] : set.parts) article = order[article];
   return sets;
 }
+}  // namespace
+
+std::vector<BinarySet> Gather(const std::vector<const ArticleRecord*>& records) { return GatherOf(records); }
+
+std::vector<BinarySet> Gather(const std::vector<const GroupIndex::View*>& records) { return GatherOf(records); }
 
 Parts PartsOf(const BinarySet& set, const std::vector<std::string>& names, const BDirectory& news,
               const std::string& group) {

@@ -11,6 +11,7 @@
 #include "kit/storage/Directory.h"
 #include "store/ArticleRecord.h"
 #include "store/BodyTarget.h"
+#include "store/GroupIndex.h"
 
 namespace group_binary {
 
@@ -18,6 +19,8 @@ namespace group_binary {
 // two articles of the same part the earlier (by time, then file name)
 // counts, as the header list shows them.
 std::vector<BinarySet> Gather(const std::vector<const ArticleRecord*>& records);
+// The same over records as a group's index keeps them.
+std::vector<BinarySet> Gather(const std::vector<const GroupIndex::View*>& records);
 
 struct Parts {
   // Part number to the article file's path, for the bodies stored.

@@ -1,7 +1,8 @@
 // The limit a header fetch can reach: a bare client that connects, selects
 // the group, reads one OVER of the range to its end and quits, storing
-// nothing. Plain sockets, one large receive buffer.
-//   build/bench/over_client PORT GROUP FIRST-LAST
+// nothing. Plain sockets, one large receive buffer. With "-" for the range
+// it only selects the group: what a fetch with nothing new needs at least.
+//   build/bench/over_client PORT GROUP FIRST-LAST|-
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -42,7 +43,7 @@ bool Command(const std::string& line) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: over_client PORT GROUP FIRST-LAST\n");
+    std::fprintf(stderr, "usage: over_client PORT GROUP FIRST-LAST|-\n");
     return 2;
   }
   fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -53,8 +54,9 @@ int main(int argc, char** argv) {
   if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return 1;
   int on = 1;
   ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  const bool over = std::string(argv[3]) != "-";
   bool ok = ReadUntil("\r\n") && Command(std::string("GROUP ") + argv[2]) && ReadUntil("\r\n") &&
-            Command(std::string("OVER ") + argv[3]) && ReadUntil("\r\n.\r\n") && Command("QUIT");
+            (!over || (Command(std::string("OVER ") + argv[3]) && ReadUntil("\r\n.\r\n"))) && Command("QUIT");
   ::close(fd);
   return ok ? 0 : 1;
 }

@@ -235,11 +235,11 @@ void ReadAndThread(benchmark::State& state) {
   size_t rows = 0;
   for (auto _ : state) {
     BDirectory folder = Store::Use("headers").Folder(group);
-    std::vector<ArticleSummary> articles;
+    std::vector<ArticleRecord> articles;
     std::vector<ThreadOrder::Article> keys;
     BEntry entry;
     while (folder.GetNextEntry(&entry) == B_OK) articles.push_back(ArticleSummary::Read(entry));
-    for (const ArticleSummary& article : articles) keys.push_back({article.messageId, article.references});
+    for (const ArticleRecord& article : articles) keys.push_back({article.messageId, article.references});
     rows = ThreadOrder::Arrange(keys).size();
     benchmark::DoNotOptimize(rows);
   }
@@ -299,9 +299,9 @@ void RowsBeyondRecords(benchmark::State& state) {
   NeedApplication();
   AlertRecorder alerts;
   int count = int(state.range(0));
-  std::vector<ArticleSummary> articles(static_cast<size_t>(count));
+  std::vector<ArticleRecord> articles(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
-    ArticleSummary& article = articles[size_t(i)];
+    ArticleRecord& article = articles[size_t(i)];
     article.fileName = "t" + std::to_string(i) + ".0@bench.example";
     article.messageId = article.fileName;
     article.subject = "Thread number " + std::to_string(i);
@@ -309,7 +309,7 @@ void RowsBeyondRecords(benchmark::State& state) {
     article.date = "Tue, 22 Dec 2026 12:00:00 +0000";
     article.sortTime = i;
     article.lines = 12;
-    article.state = ArticleSummary::State::kUnread;
+    article.state = ArticleRecord::State::kUnread;
   }
   BenchWindow bench;
   ColumnListView* list = bench.Window()->HeaderList();

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -85,6 +86,38 @@ void BM_StoreArticles(benchmark::State& state) {
   state.counters["writers"] = NNTPLooper::OverviewWriters();
 }
 
+// Four steps of 50 000 articles into one folder, as four capped fetches of
+// a group of 200 000 store them: whether a step costs more as the folder
+// grows. Each step's seconds are a counter; the time is the four together.
+void BM_StoreSteps(benchmark::State& state) {
+  constexpr int kStep = 50000;
+  constexpr int kSteps = 4;
+  double seconds[kSteps] = {};
+  for (auto _ : state) {
+    std::string path = TheRoot().Next();
+    BDirectory folder(path.c_str());
+    const std::string group = "bench.floor" + std::to_string(TheRoot().Runs());
+    for (int step = 0; step < kSteps; ++step) {
+      std::vector<NewArticle> made;
+      std::vector<std::string> names;
+      for (int i = step * kStep; i < (step + 1) * kStep; ++i) {
+        std::string id;
+        std::string headers = Headers(TheRoot().Runs(), i, &id);
+        made.emplace_back(group, i + 1, id, std::move(headers), 1702886707);
+        names.push_back(id);
+      }
+      auto start = std::chrono::steady_clock::now();
+      ArticleQueue queue(folder, NNTPLooper::OverviewWriters());
+      for (int i = 0; i < kStep; ++i) queue.Add(step * kStep + i + 1, std::move(names[size_t(i)]), std::move(made[size_t(i)]));
+      queue.Finish(false);
+      seconds[step] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      if (queue.Failed()) state.SkipWithError("an article was not stored");
+    }
+  }
+  for (int step = 0; step < kSteps; ++step)
+    state.counters["step" + std::to_string(step + 1) + "_s"] = seconds[step] / double(state.iterations());
+}
+
 // The same number of files, content only, on as many threads.
 void BM_BareFiles(benchmark::State& state) {
   const int files = int(state.range(0));
@@ -116,6 +149,7 @@ void BM_BareFiles(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_StoreArticles)->ArgName("articles")->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StoreSteps)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BareFiles)->ArgName("files")->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();

@@ -83,6 +83,10 @@ inline constexpr const char* kBatch = "batch";
 inline constexpr const char* kFilename = "filename";
 inline constexpr const char* kMessageId = "messageid";
 inline constexpr const char* kStatus = "status";
+// SET_STATUS of a header fetch: how many numbers of its group's range are
+// dealt with, of how many (with the request's group and batch).
+inline constexpr const char* kHeadersDone = "headersdone";
+inline constexpr const char* kHeadersToFetch = "headerstofetch";
 inline constexpr const char* kLink = "link";
 // ARTICLE_RETRIEVED: the whole article, or why the server did not give it.
 inline constexpr const char* kArticle = "article";

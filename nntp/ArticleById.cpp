@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/MessageCodes.h"
 #include "core/PLException.h"
+#include "nntp/AlertText.h"
 #include "nntp/NNTPLooper.h"
 #include "nntp/ReplyText.h"
 
@@ -31,7 +32,7 @@ void NNTPLooper::GetArticle() {
     if (CurrentMessage()->FindString(field::kMessageId, &id) != B_OK || !UsableMessageId(id))
       throw PLMessageError("Internal: no usable message-id in message GET_ARTICLE");
     done.AddString(field::kMessageId, id);
-    done.AddString(field::kServer, server_);
+    done.AddString(field::kServer, session_.Server());
     std::string article, why;
     if (ReceiveArticle(id, &article, &why))
       done.AddString(field::kArticle, article);
@@ -46,36 +47,38 @@ void NNTPLooper::GetArticle() {
 
 bool NNTPLooper::ReceiveArticle(const std::string& id, std::string* article, std::string* why) {
   const std::string name = "article <" + id + ">";
-  if (!IsConnected()) {
-    *why = NoReplyText(("Not connected to server " + server_).c_str());
+  const std::string& server = session_.Server();
+  if (!session_.IsOpen()) {
+    ServerLine closed;
+    session_.ReadStatus(&closed);
+    *why = alert_text::NoReply("Not connected to server " + server, closed);
     return false;
   }
-  PostStatus("Fetching " + name + " from server " + server_);
-  char status[kLineBufferSize];
-  if (!SendCommand("ARTICLE <" + id + ">\r\n", true, status, sizeof status)) {
-    *why = NoReplyText(("Server " + server_ + " did not answer").c_str());
+  PostStatus("Fetching " + name + " from server " + server);
+  ServerLine reply;
+  if (Gone(session_.Command("ARTICLE <" + id + ">\r\n", &reply))) {
+    *why = alert_text::NoReply("Server " + server + " did not answer", reply);
     return false;
   }
-  int32 code = ReplyCode(status, 0);
-  BlockBudget budget{limits_.head + limits_.body, limits_.head + limits_.body, name};
-  std::string line;
-  BlockLine read;
-  if (code != kArticleFollows) {
+  ReplyBudget budget(session_.Limits().head + session_.Limits().body, name);
+  ServerLine line;
+  Outcome read;
+  if (reply.code != kArticleFollows) {
     // A multi-line reply of another kind is read past, to stay in step.
-    if (code < reply::kFirstErrorCode)
-      while (NextBlockLine(&line, &budget) == BlockLine::kData) {
+    if (reply.outcome == Outcome::kOk)
+      while (session_.ReadBlockLine(&line, &budget) == Outcome::kOk) {
       }
-    *why = "server " + server_ + " said: " + reply::WithoutLineEnd(status);
+    *why = "server " + server + " said: " + alert_text::Refusal(reply);
     return false;
   }
   int32 count = 0;
-  while ((read = NextBlockLine(&line, &budget)) == BlockLine::kData) {
-    *article += line;
+  while ((read = session_.ReadBlockLine(&line, &budget)) == Outcome::kOk) {
+    *article += line.line;
     if (++count % 100 == 0) PostStatus("Fetching " + name + " lines: " + std::to_string(count));
   }
-  if (read == BlockLine::kLost) {
-    *why = "the connection to server " + server_ + " was lost while " + name + " came in" +
-           (failure_.empty() ? "" : ": " + failure_);
+  if (read != Outcome::kEnd) {
+    *why = "the connection to server " + server + " was lost while " + name + " came in" +
+           (line.why.empty() ? "" : ": " + line.why);
     article->clear();
     return false;
   }

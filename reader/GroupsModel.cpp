@@ -1,6 +1,7 @@
 #include "reader/GroupsModel.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "kit/storage/Directory.h"
 #include "reader/GroupRow.h"
@@ -55,20 +56,33 @@ GroupRecord* GroupsModel::Find(const std::string& group) {
 std::vector<GroupRecord*> GroupsModel::CountFetched(const BDirectory& news, std::vector<Arrival>* arrivals,
                                                     int32 watchLevel) {
   std::vector<GroupRecord*> changed;
-  for (GroupRecord& record : records_) {
-    if (record.IsServer()) continue;
-    int32 last = LastOf(news, record.group);
-    if (last == record.lastArticle) continue;
-    GroupIndex index(alldirs ? alldirs->Index() : BDirectory(), news, record.group);
-    record.counts = index.Update() == B_OK ? GroupCounts::Of(index, watchLevel_) : GroupCounts();
-    if (arrivals) {
-      std::vector<Arrival> came = ArrivalsIn(index, news, record.group, record.lastArticle, watchLevel);
-      // Stored before the last article was moved on: not told twice.
-      for (const Arrival& arrival : came) last = std::max(last, arrival.number);
-      arrivals->insert(arrivals->end(), came.begin(), came.end());
-    }
-    record.lastArticle = last;
-    changed.push_back(&record);
-  }
+  for (GroupRecord& record : records_)
+    if (!record.IsServer() && Recount(news, &record, arrivals, watchLevel, nullptr)) changed.push_back(&record);
   return changed;
+}
+
+GroupRecord* GroupsModel::CountFetched(const BDirectory& news, const std::string& group, std::vector<Arrival>* arrivals,
+                                       int32 watchLevel, const GroupIndex* index) {
+  GroupRecord* record = Find(group);
+  return record && Recount(news, record, arrivals, watchLevel, index) ? record : nullptr;
+}
+
+bool GroupsModel::Recount(const BDirectory& news, GroupRecord* record, std::vector<Arrival>* arrivals,
+                          int32 watchLevel, const GroupIndex* index) {
+  int32 last = LastOf(news, record->group);
+  if (last == record->lastArticle && !index) return false;
+  std::optional<GroupIndex> own;
+  if (!index) {
+    own.emplace(alldirs ? alldirs->Index() : BDirectory(), news, record->group);
+    if (own->Update() == B_OK) index = &*own;
+  }
+  record->counts = index ? GroupCounts::Of(*index, watchLevel_) : GroupCounts();
+  if (arrivals && index) {
+    std::vector<Arrival> came = ArrivalsIn(*index, news, record->group, record->lastArticle, watchLevel);
+    // Stored before the last article was moved on: not told twice.
+    for (const Arrival& arrival : came) last = std::max(last, arrival.number);
+    arrivals->insert(arrivals->end(), came.begin(), came.end());
+  }
+  record->lastArticle = last;
+  return true;
 }

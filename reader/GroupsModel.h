@@ -47,11 +47,20 @@ class GroupsModel {
   // `arrivals` when given (`watchLevel`: the score of a watched article).
   std::vector<GroupRecord*> CountFetched(const BDirectory& news, std::vector<Arrival>* arrivals = nullptr,
                                          int32 watchLevel = 0);
+  // The same for one group, the record of which it returns when it changed
+  // (null otherwise). With `index`, the group's index just brought up to
+  // date by whoever shows the group, nothing else is looked at but where
+  // its fetches have got to.
+  GroupRecord* CountFetched(const BDirectory& news, const std::string& group, std::vector<Arrival>* arrivals,
+                            int32 watchLevel, const GroupIndex* index = nullptr);
   // The score from which an unread article counts as watched; counts
   // made from now on use it.
   void SetWatchLevel(int32 level) { watchLevel_ = level; }
 
  private:
+  bool Recount(const BDirectory& news, GroupRecord* record, std::vector<Arrival>* arrivals, int32 watchLevel,
+               const GroupIndex* index);
+
   // A deque: rows point into it.
   std::deque<GroupRecord> records_;
   int32 watchLevel_ = ScoreRules::kDefaultWatchLevel;

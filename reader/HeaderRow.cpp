@@ -12,11 +12,16 @@ using namespace reader_layout;
 HeaderRow::HeaderRow(uint32 level, bool hasAnswers, ArticleSummary* record, const HeaderModel* model)
     : RecordRow(level, hasAnswers, true), record_(record), model_(model) {}
 
+void HeaderRow::Place(uint32 level, bool hasAnswers) {
+  SetOutlineLevel(level);
+  SetSuperItem(hasAnswers);
+}
+
 std::string HeaderRow::CellText(int column) const {
   switch (column) {
     case kLinesCell: return record_->LinesCell();
-    case kSubjectCell: return record_->subject;
-    case kAuthorCell: return record_->author;
+    case kSubjectCell: return std::string(record_->subject);
+    case kAuthorCell: return std::string(record_->author);
     case kDateCell: return record_->DateCell(model_->Now());
     case kScoreCell: return record_->score == 0 ? "" : std::to_string(record_->score);
     case kStatusCell:

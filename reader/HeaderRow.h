@@ -15,6 +15,9 @@ class HeaderRow : public RecordRow {
   HeaderRow(uint32 level, bool hasAnswers, ArticleSummary* record, const HeaderModel* model);
 
   ArticleSummary& Record() const { return *record_; }
+  // The row's place in a list made again: its level and whether answers
+  // follow it.
+  void Place(uint32 level, bool hasAnswers);
 
   std::string CellText(int column) const override;
   rgb_color TextColour() const override;

@@ -123,7 +123,7 @@ void MainWindow::BuildLayout() {
   status_ = new MStringView("Idle");
   status_->SetAlignment(B_ALIGN_LEFT);
   SetMinimax(status_, {10, 10, -1, -1, 1});
-  progress_ = new MStatusBar("group", "groups");
+  progress_ = new MStatusBar("header", "headers");
   stop_ = new MButton("Stop", new BMessage(STOP_FETCHING));
   // Hidden, Stop keeps its room as the bar does, so that the panes do not
   // move when a fetch begins or ends.
@@ -283,6 +283,7 @@ bool MainWindow::AnotherMainWindowOpen() const {
 void MainWindow::SetStatus(BMessage* message) {
   // A report without a text leaves the line as it was. While an answer
   // waits for its article, the line goes on saying so.
+  CountHeaders(message);
   std::string text;
   if (message->FindString(field::kStatus, &text) != B_OK) return;
   if (awaited_) text = AwaitedStatus() + (text == "Idle" ? "" : ": " + text);

@@ -4,6 +4,7 @@
 // own, to which it posts its batches and which reports back to it.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -102,6 +103,8 @@ class MainWindow : public MWindow {
   // each; requests go out tagged with the current batch number.
   void SendHeaderRequests(const std::vector<BMessage>& requests, int32 groups);
   void CountGroupFetched(const BMessage* answer);
+  // The engine's progress of one group's headers, from its status report.
+  void CountHeaders(const BMessage* status);
   void StopFetching();
   void ShowProgress();
   void MarkGroupRead();
@@ -119,6 +122,8 @@ class MainWindow : public MWindow {
   void ShowHeadersAgain();
   void ShowOrder();
   void ReadHeaders();
+  bool FollowFetch(const BDirectory& news);
+  bool FollowShownGroup(const std::string& group);
   bool CameFromThePane() const;
   NewsFile FileOfSelectedHeader(BDirectory& folder, int32 index) const;
   // The record of the selected row; null when none is selected.
@@ -201,6 +206,7 @@ class MainWindow : public MWindow {
   void RescoreIfStale(const std::string& group, const std::shared_ptr<const GroupScorer>& scorer);
   void RescoreProgress(const BMessage& message);
   void RescoreDone(const BMessage& message);
+  void ShowRescored(const std::string& group);
   void ReloadKeepingSelection();
 
   // What news links ask (MainWindowLinks.cpp): a group, an article of it,
@@ -244,6 +250,14 @@ class MainWindow : public MWindow {
   MButton* stop_ = nullptr;
   int32 groupsToFetch_ = 0;
   int32 groupsFetched_ = 0;
+  // The headers of the batches under way, by group, as the engine reports
+  // them once it knows a group's range: how many are dealt with, of how
+  // many. The bar counts them over all groups.
+  struct HeaderCount {
+    int32 done = 0;
+    int32 total = 0;
+  };
+  std::map<std::string, HeaderCount> headersFetched_;
   // Goes up at every Stop: answers of a stopped batch count no more.
   int32 fetchBatch_ = 1;
   BMenuBar* menuBar_ = nullptr;

@@ -63,7 +63,7 @@ void MainWindow::Answer(AnswerKind kind) {
     std::string group = SelectedGroupName();
     const ArticleSummary* header = SelectedHeader();
     if (group.empty() || !header) throw PLException("");
-    const std::string fileName = header->fileName;
+    const std::string fileName(header->fileName);
     // Said at once, before anything is fetched for nothing.
     CheckMayAnswer(kind, AnsweredArticle::Load(group, fileName));
     BDirectory folder = DirectoryOfSelectedGroup(groups_->CurrentSelection());

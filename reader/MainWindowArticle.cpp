@@ -69,7 +69,7 @@ void MainWindow::GetSelectedNews() {
   try {
     BDirectory folder = DirectoryOfSelectedGroup(groups_->CurrentSelection());
     NewsFile file = FileOfSelectedHeader(folder, headers_->CurrentSelection());
-    RequestBody(file, SelectedGroupName(), SelectedHeader()->fileName);
+    RequestBody(file, SelectedGroupName(), std::string(SelectedHeader()->fileName));
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
   }

@@ -40,7 +40,7 @@ void MainWindow::SaveBinary() {
   std::string path = ChooseSavePath("Save binary", part_name::Clean(binary->name), false);
   if (path.empty()) return;
   BinaryJob job{*binary, {}, group, path, {}};
-  for (int32 i = 0; i < headerModel_.Count(); ++i) job.names.push_back(headerModel_.At(i).fileName);
+  for (int32 i = 0; i < headerModel_.Count(); ++i) job.names.emplace_back(headerModel_.At(i).fileName);
   BDirectory news = alldirs->News();
   group_binary::Parts parts = group_binary::PartsOf(job.binary, job.names, news, group);
   binaryJob_ = job;

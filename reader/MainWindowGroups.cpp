@@ -93,6 +93,21 @@ void MainWindow::CountGroupFetched(const BMessage* answer) {
   int32 batch = 0;
   if (answer->FindInt32(field::kBatch, &batch) != B_OK || batch != fetchBatch_) return;
   if (groupsFetched_ < groupsToFetch_) ++groupsFetched_;
+  // However the group's fetch ended, none of its headers is still to come.
+  std::string group;
+  if (answer->FindString(field::kGroup, &group) == B_OK)
+    if (auto found = headersFetched_.find(group); found != headersFetched_.end()) found->second.done = found->second.total;
+  ShowProgress();
+}
+
+void MainWindow::CountHeaders(const BMessage* status) {
+  int32 batch = 0, done = 0, total = 0;
+  std::string group;
+  if (status->FindInt32(field::kBatch, &batch) != B_OK || batch != fetchBatch_ || groupsToFetch_ == 0 ||
+      status->FindString(field::kGroup, &group) != B_OK || status->FindInt32(field::kHeadersDone, &done) != B_OK ||
+      status->FindInt32(field::kHeadersToFetch, &total) != B_OK)
+    return;
+  headersFetched_[group] = {std::clamp(done, 0, total), std::max(total, 0)};
   ShowProgress();
 }
 
@@ -105,10 +120,23 @@ void MainWindow::StopFetching() {
   ShowProgress();
 }
 
+// Headers over all the groups of the batches under way, of those whose
+// ranges the engine has reported; before the first, the bar only moves.
 void MainWindow::ShowProgress() {
-  if (groupsFetched_ >= groupsToFetch_) groupsToFetch_ = groupsFetched_ = 0;
+  if (groupsFetched_ >= groupsToFetch_) {
+    groupsToFetch_ = groupsFetched_ = 0;
+    headersFetched_.clear();
+  }
   bool busy = groupsToFetch_ > 0;
-  if (busy) progress_->Update(groupsFetched_, groupsToFetch_);
+  int64 done = 0, total = 0;
+  for (const auto& [group, count] : headersFetched_) {
+    done += count.done;
+    total += count.total;
+  }
+  if (busy && total > 0)
+    progress_->Update(int32(std::min<int64>(done, INT32_MAX)), int32(std::min<int64>(total, INT32_MAX)));
+  else if (busy)
+    progress_->SetBusy();
   busy ? progress_->Show() : progress_->Hide();
   stop_->setVisible(busy);
 }

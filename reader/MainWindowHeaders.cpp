@@ -3,9 +3,11 @@
 // folder (through its summary index) whenever it is asked to, ordered and
 // filtered again from the records it keeps.
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/MessageCodes.h"
 #include "core/PLException.h"
 #include "kit/interface/CLVContainerView.h"
 #include "kit/interface/ColumnListView.h"
@@ -22,21 +24,26 @@
 #include "store/NewsDirs.h"
 #include "store/NewsFile.h"
 #include "kit/support/Clock.h"
+#include "kit/support/Memory.h"
 
 namespace {
 // Through the group's summary index: only files that changed since it was
-// made are read.
-std::vector<ArticleSummary> ReadGroup(const BDirectory& news, const std::string& group) {
-  GroupIndex index(alldirs ? alldirs->Index() : BDirectory(), news, group);
-  if (index.Update() != B_OK) throw PLDirectoryError("Can not find directory for newsgroup");
+// made are read. The list keeps the index, and its records with it.
+std::unique_ptr<GroupIndex> ReadGroup(const BDirectory& news, const std::string& group) {
+  auto index = std::make_unique<GroupIndex>(alldirs ? alldirs->Index() : BDirectory(), news, group);
+  if (index->Update() != B_OK) throw PLDirectoryError("Can not find directory for newsgroup");
   // Anything in the folder that is no readable article is reported, as
   // reading it would.
-  if (index.Unreadable() > 0 || index.Others() > 0) throw PLFileError("Can't convert BEntry to article file");
-  std::vector<ArticleRecord> records = index.Records();
-  std::vector<ArticleSummary> articles;
-  articles.reserve(records.size());
-  for (ArticleRecord& record : records) articles.emplace_back(std::move(record));
-  return articles;
+  if (index->Unreadable() > 0 || index->Others() > 0) throw PLFileError("Can't convert BEntry to article file");
+  return index;
+}
+
+// The rows of the list, in its order, to be taken again.
+std::vector<CLVListItem*> RowsOf(const ColumnListView* list) {
+  std::vector<CLVListItem*> rows;
+  rows.reserve(size_t(list->FullListCountItems()));
+  for (int32 i = 0; i < list->FullListCountItems(); ++i) rows.push_back(list->FullListItemAt(i));
+  return rows;
 }
 
 }  // namespace
@@ -98,6 +105,7 @@ void MainWindow::ReadHeaders() {
   try {
     BDirectory news = alldirs ? alldirs->News() : BDirectory();
     if (news.InitCheck() != B_OK) throw PLDirectoryError("News directory not found");
+    if (!CameFromThePane() && FollowFetch(news)) return;
     if (!CameFromThePane()) CountFetchedGroups(news);
     headers_->DeselectAll();
     headers_->MakeEmpty();
@@ -115,6 +123,7 @@ void MainWindow::ReadHeaders() {
     std::shared_ptr<const GroupScorer> scorer = ScoreLevels(group, &levelsMoved);
     // One batch: one relayout and one repaint for the whole group.
     headers_->AddList(headerModel_.MakeRows());
+    return_free_memory();
     ShowCounts(group, headerModel_.Counts());
     RescoreIfStale(group, scorer);
     UnreadOnArrival();
@@ -124,10 +133,47 @@ void MainWindow::ReadHeaders() {
   }
 }
 
+// The engine's answer for one group it fetched: that group's counts, and
+// when it is the one shown, its new and changed records and their rows
+// only. False for what is no answer naming a group, or a list that must
+// be read whole (it shows something else, or what is there now can not be
+// shown): the caller reads it as for a choice in the pane.
+bool MainWindow::FollowFetch(const BDirectory& news) {
+  BMessage* answer = CurrentMessage();
+  std::string group;
+  if (!answer || answer->what != READ_HEADERS || answer->FindString(field::kGroup, &group) != B_OK || group.empty())
+    return false;
+  const bool shown = group == SelectedGroupName() && headerModel_.Group() == group;
+  if (shown && !FollowShownGroup(group)) return false;
+  GroupRecord* record =
+      groupsModel_.CountFetched(news, group, &arrivals_, watchLevel_, shown ? headerModel_.Index() : nullptr);
+  if (record) RedrawGroupRow(*record);
+  // Told once the whole fetch is done, not group by group.
+  if (groupsToFetch_ == 0) TellWhatCame();
+  if (shown) UnreadOnArrival();
+  return true;
+}
+
+// The shown group's new and changed records, and rows for them only: the
+// others keep theirs, with the selection and what is collapsed. The rules'
+// levels are the file's before any row is made. False when the list must
+// be read whole.
+bool MainWindow::FollowShownGroup(const std::string& group) {
+  bool levelsMoved = false;
+  std::shared_ptr<const GroupScorer> scorer = ScoreLevels(group, &levelsMoved);
+  HeaderModel::Changes changes;
+  if (headerModel_.Update(real_time_clock(), &changes) != B_OK || headerModel_.Unreadable() > 0) return false;
+  if (changes.Any() || levelsMoved) headers_->ReplaceList(headerModel_.MakeRows(RowsOf(headers_)));
+  // What reading and storing the batch took is not kept until the next.
+  if (changes.Any()) return_free_memory();
+  RescoreIfStale(group, scorer);
+  return true;
+}
+
 NewsFile MainWindow::FileOfSelectedHeader(BDirectory& folder, int32 index) const {
   const ArticleSummary* record = HeaderModel::RecordOf(headers_->ItemAt(index));
   if (!record) throw PLException("");
-  NewsFile file(&folder, record->fileName.c_str(), B_READ_WRITE);
+  NewsFile file(&folder, std::string(record->fileName).c_str(), B_READ_WRITE);
   if (file.InitCheck() != B_OK) throw PLFileError("Can not open article file");
   return file;
 }

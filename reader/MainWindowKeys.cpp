@@ -25,7 +25,7 @@ using namespace reader_layout;
 NewsFile FileOfRow(BDirectory& folder, CLVListItem* item) {
   ArticleSummary* record = HeaderModel::RecordOf(item);
   if (!record) throw PLException("");
-  NewsFile file(&folder, record->fileName.c_str(), B_READ_WRITE);
+  NewsFile file(&folder, std::string(record->fileName).c_str(), B_READ_WRITE);
   if (file.InitCheck() != B_OK) throw PLFileError("Can not open article file");
   return file;
 }

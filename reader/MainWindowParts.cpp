@@ -183,7 +183,7 @@ void MainWindow::SaveAllParts() {
 
 void MainWindow::SaveArticle() {
   if (shownContent_.empty()) throw PLException("");
-  std::string subject = SelectedHeader() ? SelectedHeader()->subject : "";
+  std::string subject(SelectedHeader() ? SelectedHeader()->subject : "");
   std::string path = ChooseSavePath("Save article", part_name::Clean(subject, "article") + ".eml", false);
   if (path.empty()) return;
   auto [folder, name] = Split(path);
@@ -198,7 +198,7 @@ void MainWindow::SaveArticle() {
 
 void MainWindow::PrintArticle() {
   if (shownContent_.empty()) throw PLException("");
-  std::string title = SelectedHeader() ? SelectedHeader()->subject : "Article";
+  std::string title(SelectedHeader() ? SelectedHeader()->subject : "Article");
   if (PrintText(article_, title)) status_->SetText("Printed " + title);
 }
 

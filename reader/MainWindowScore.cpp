@@ -73,7 +73,7 @@ std::optional<MainWindow::RuleSource> MainWindow::SelectedSource() {
   ArticleHeader header = file.ReadHeaderBlock();
   std::optional<std::string> references = header.Value("References");
   std::string from = header.ValueOr("From", "");
-  return RuleSource{SelectedGroupName(), record->subject,
+  return RuleSource{SelectedGroupName(), std::string(record->subject),
                     rule_text::ThreadOf(record->messageId, references ? std::optional<std::string_view>(*references)
                                                                       : std::nullopt),
                     mime_text::Address(from), mime_text::Header(from)};
@@ -180,15 +180,25 @@ void MainWindow::RescoreDone(const BMessage& message) {
   if (status != B_OK)
     PLFileError("Not every article of " + group + " could be scored again (" + std::strerror(-status) + ")")
         .Alert(B_WARNING_ALERT);
-  if (group == SelectedGroupName()) return ReloadKeepingSelection();
+  if (group == SelectedGroupName()) return ShowRescored(group);
   ShowCounts(group, GroupCounts::Of(NewsFolder(), group, headerModel_.WatchLevel()));
+}
+
+// Only the records whose score or state changed are read again: their rows
+// are drawn anew, those killed now go, and the rest stay as they were.
+void MainWindow::ShowRescored(const std::string& group) {
+  if (headerModel_.Group() == group && FollowShownGroup(group)) {
+    ShowCounts(group, headerModel_.Counts());
+    return;
+  }
+  ReloadKeepingSelection();
 }
 
 // The rows come from the store again; the article that was selected
 // stays selected while it is shown.
 void MainWindow::ReloadKeepingSelection() {
   const ArticleSummary* selected = SelectedHeader();
-  std::string name = selected ? selected->fileName : "";
+  std::string name = selected ? std::string(selected->fileName) : "";
   ReadHeaders();
   if (name.empty()) return;
   for (int32 i = 0; i < headers_->CountItems(); ++i) {

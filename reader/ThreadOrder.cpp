@@ -97,7 +97,7 @@ size_t PrefixAt(std::string_view text) {
 }
 }  // namespace
 
-std::string ThreadOrder::BaseSubject(const std::string& subject, bool* prefixed) {
+std::string ThreadOrder::BaseSubject(std::string_view subject, bool* prefixed) {
   std::string_view rest(subject);
   bool any = false;
   for (;;) {
@@ -192,7 +192,7 @@ void ThreadOrder::EmitThread(size_t root, const std::vector<std::vector<size_t>>
     pending.pop_back();
     (*placed)[article] = true;
     const std::vector<size_t>& answers = children[article];
-    rows->push_back({article, depth, !answers.empty()});
+    rows->push_back({uint32(article), depth, !answers.empty()});
     for (auto answer = answers.rbegin(); answer != answers.rend(); ++answer)
       pending.emplace_back(*answer, depth + 1);
   }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/messaging/SupportDefs.h"
@@ -17,21 +18,22 @@ class ThreadOrder {
  public:
   // One article: its message-id and those of its References field, in
   // order, one blank between two ("" for none): the last is the article
-  // it answers. An empty message-id is never anybody's parent.
+  // it answers. An empty message-id is never anybody's parent. The texts
+  // are the caller's, and outlive the call.
   struct Article {
-    std::string messageId;
-    std::string references;
+    std::string_view messageId;
+    std::string_view references;
     // Articles are taken in the order of their times, those of one time
     // in the order of their names, then in the order given.
     int64 time = 0;
-    std::string name{};
+    std::string_view name{};
     // As shown; only threading by subject reads it.
-    std::string subject{};
+    std::string_view subject{};
   };
 
   // One row of the result.
   struct Row {
-    size_t article;   // index into the articles given
+    uint32 article;   // index into the articles given
     uint32 depth;     // 0 for a thread's first article
     bool hasAnswers;  // some row below it is one of its answers
   };
@@ -53,7 +55,7 @@ class ThreadOrder {
   // A subject without its answer prefixes and with its blanks evened out:
   // "Re: AW:  the  topic " gives "the topic". `prefixed` tells whether
   // there were any.
-  static std::string BaseSubject(const std::string& subject, bool* prefixed = nullptr);
+  static std::string BaseSubject(std::string_view subject, bool* prefixed = nullptr);
 
  private:
   static constexpr size_t kNone = SIZE_MAX;

@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "kit/storage/Entry.h"
 #include "store/GroupFolder.h"
 #include "store/NewsDirs.h"
 #include "store/NewsFile.h"
+#include "store/StagedFile.h"
 
 namespace {
 
 constexpr int64 kSecondsPerDay = 24 * 60 * 60;
+constexpr int64 kNanosecondsPerSecond = 1000 * 1000 * 1000;
 
 // The outbox is no group, but it is never looked into, whatever its
 // attributes say.
@@ -35,23 +38,25 @@ GroupExpiry::Result GroupExpiry::Run(int32 days, int64 now, bool remove) const {
     return result;
   }
   BDirectory folder(&news_, group_.c_str());
-  int64 newest = now - int64(days) * kSecondsPerDay;
-  for (const std::string& name : group.ArticleNames()) {
-    BEntry entry(&folder, name.c_str(), false);
-    time_t modified = 0;
-    off_t size = 0;
-    if (!entry.IsFile() || entry.GetModificationTime(&modified) != B_OK || entry.GetSize(&size) != B_OK) continue;
-    if (int64(modified) > newest) continue;
-    if (NewsFile(&folder, name.c_str(), B_READ_ONLY).State() != ArticleState::kRead) continue;
+  // One look at each entry, without opening it: its kind, age and size
+  // come with the listing. Only an old plain file is opened, for its state.
+  // A folder that can not be listed has nothing to take.
+  std::vector<BDirectory::Stat> entries;
+  if (folder.ListStats(&entries) != B_OK) return result;
+  const int64 newest = now - int64(days) * kSecondsPerDay;
+  for (const BDirectory::Stat& entry : entries) {
+    const node_stat& info = entry.info;
+    if (!info.isFile || info.modified / kNanosecondsPerSecond > newest || StagedFile::IsStagedName(entry.name)) continue;
+    if (NewsFile(&folder, entry.name.c_str(), B_READ_ONLY | B_NO_FOLLOW).State() != ArticleState::kRead) continue;
     // The name is removed, never what it might point to by now.
-    status_t status = remove ? entry.Remove() : B_OK;
+    status_t status = remove ? BEntry(&folder, entry.name.c_str(), false).Remove() : B_OK;
     if (status == B_ENTRY_NOT_FOUND) continue;
     if (status != B_OK) {
       if (result.status == B_OK) result.status = status;
       continue;
     }
     ++result.articles;
-    result.bytes += uint64(std::max<off_t>(size, 0));
+    result.bytes += uint64(std::max<int64>(info.size, 0));
   }
   return result;
 }

@@ -8,9 +8,14 @@
 // whole, when anything changed. An index that does not read whole (cut
 // off, damaged, of another version or of another folder) is not used, and
 // without a usable index folder every file is read: slower, never wrong.
+// An object updated again compares the folder with what it saw itself,
+// without reading the file, and says which records are new, read again or
+// gone: what a list shown over it needs to follow the folder. The texts of
+// its records stay where they are for as long as the object lives.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,15 +34,41 @@ class GroupIndex {
 
   // Brings the records up to date with the group folder. B_OK, or why
   // the folder can not be listed (then there are no records). A failure
-  // to read or write the index itself is no failure.
+  // to read or write the index itself is no failure. The first Update
+  // starts from the index file, each later one from the Update before.
   status_t Update();
+
+  // A record as the object keeps it: its texts point into the object.
+  // An article sorts by its date's time when that can be read (hasTime),
+  // so the one number serves as both: a view is the smaller for it.
+  struct View {
+    std::string_view fileName, subject, author, date;
+    int64 sortTime = 0;
+    int32 lines = -1;
+    int32 score = 0;
+    ArticleRecord::State state = ArticleRecord::State::kUnreadable;
+    bool hasBody = false;
+    bool hasTime = false;
+    std::string_view messageId, references;
+
+    std::optional<int64> Time() const { return hasTime ? std::optional<int64>(sortTime) : std::nullopt; }
+  };
+
+  const std::string& Group() const { return group_; }
 
   // After Update: every article file's record, in folder order.
   std::vector<ArticleRecord> Records() const;
   // After Update: the records of the files it read from the files
   // themselves (new ones, and those changed since the index was made).
-  const std::vector<ArticleRecord>& RecordsRead() const { return fresh_; }
+  std::vector<ArticleRecord> RecordsRead() const;
   int32 Count() const { return int32(items_.size()); }
+  View At(int32 item) const;
+  // After an Update that followed another: the item of the Update before
+  // that stands for the same file (kNew for a file not seen then), and
+  // whether its record was read again, which it is when the file changed.
+  static constexpr int32 kNew = -1;
+  int32 PreviousOf(int32 item) const { return items_[size_t(item)].previous; }
+  bool ReadAgain(int32 item) const { return items_[size_t(item)].chunk == freshChunk_; }
   int32 Unread() const;
   // The unread articles whose score is at least `watchLevel`.
   int32 UnreadWatched(int32 watchLevel) const;
@@ -59,8 +90,8 @@ class GroupIndex {
   static void SetSettleTime(int64 nanoseconds);
 
   // The first bytes of every index file, and its version. Version 1 kept
-  // only the last reference of each article; its files are read as of
-  // another version, not used, and made again.
+  // only the last reference of each article, version 2 no score; their
+  // files are read as of another version, not used, and made again.
   static constexpr std::string_view kMagic{"PRCHLIDX", 8};
   static constexpr uint32 kVersion = 3;
   // What the header of a file says of the bytes after it (64 of them):
@@ -75,36 +106,41 @@ class GroupIndex {
     int64 changed = 0;
     bool operator==(const Stamp&) const = default;
   };
-  // An article file: its record is a slot of the loaded index or a record
-  // read now.
+  // The records are kept as the file keeps them: chunks, each laid out
+  // like an index file, the first the file that was read, then those read
+  // by each Update. An article file is a slot of one of them.
   struct Item {
-    Stamp stamp;
-    int32 slot = -1;
-    int32 fresh = -1;
-    ArticleRecord::State state = ArticleRecord::State::kUnreadable;
-    int32 score = 0;
+    uint32 chunk = 0;
+    int32 slot = 0;
+    int32 previous = kNew;
   };
   class Loaded;
+  struct Known;
 
   void Reset();
   void Load(const node_stat& folder);
-  // The slot of the index that still holds the file's record, or kRead.
+  // The item of the known records still right for the file, kRead or
+  // kSkip for what is no article file.
   static constexpr int32 kRead = -1;
   static constexpr int32 kSkip = -2;
-  int32 KnownSlot(const std::string& name, const node_stat& info, int32* guess) const;
+  int32 KnownItem(Known* known, const std::string& name, const node_stat& info) const;
   status_t OpenFolder(BDirectory* folder, node_stat* self) const;
-  std::vector<int32> Classify(const std::vector<BDirectory::Stat>& entries);
-  void Keep(const BDirectory& folder, const std::vector<BDirectory::Stat>& entries, const std::vector<int32>& slots);
+  std::vector<int32> Classify(Known* known, const std::vector<BDirectory::Stat>& entries);
+  void Keep(const BDirectory& folder, const std::vector<BDirectory::Stat>& entries, const std::vector<int32>& known,
+            Known* before, bool again, int64 started);
   void Save(const node_stat& folder, int64 started);
-  std::string Encode(const node_stat& folder, int64 started) const;
-  ArticleRecord RecordOf(const Item& item) const;
 
   BDirectory index_;
   BDirectory news_;
   std::string group_;
-  std::unique_ptr<Loaded> loaded_;
+  std::vector<std::unique_ptr<Loaded>> chunks_;
+  // Where the folder was when the chunks were kept: another folder of the
+  // same name starts again from nothing.
+  uint64 folderDevice_ = 0;
+  uint64 folderInode_ = 0;
+  bool updated_ = false;
   std::vector<Item> items_;
-  std::vector<ArticleRecord> fresh_;
+  uint32 freshChunk_ = UINT32_MAX;
   int32 unreadable_ = 0;
   int32 others_ = 0;
   int32 filesRead_ = 0;

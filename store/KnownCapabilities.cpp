@@ -12,15 +12,15 @@ namespace {
 // A capability list is a few hundred bytes of printable text.
 constexpr size_t kMostBytes = 8 * 1024;
 
+// No capability of a server starts so: the lists are kept in capitals.
+constexpr char kAsksForLogin[] = "# asks for a login";
+
 bool Printable(const std::string& line) {
   return !line.empty() && std::all_of(line.begin(), line.end(), [](char c) { return c >= ' ' && c <= '~'; });
 }
 
-}  // namespace
-
-namespace known_capabilities {
-
-std::vector<std::string> Read(const std::string& server) {
+// Every line of the file, the note of a login included.
+std::vector<std::string> ReadLines(const std::string& server) {
   if (alldirs == nullptr || !IsSafeName(server)) return {};
   BDirectory folder = alldirs->KnownServers();
   if (folder.InitCheck() != B_OK) return {};
@@ -40,7 +40,11 @@ std::vector<std::string> Read(const std::string& server) {
   return lines;
 }
 
-void Write(const std::string& server, const std::vector<std::string>& lines) {
+bool NotesLogin(const std::vector<std::string>& lines) {
+  return std::find(lines.begin(), lines.end(), kAsksForLogin) != lines.end();
+}
+
+void WriteLines(const std::string& server, const std::vector<std::string>& lines) {
   if (alldirs == nullptr || !IsSafeName(server)) return;
   std::string bytes;
   for (const std::string& line : lines) {
@@ -56,6 +60,31 @@ void Write(const std::string& server, const std::vector<std::string>& lines) {
   ssize_t written = staged.File().Write(bytes.data(), bytes.size());
   if (written < 0 || size_t(written) != bytes.size()) return;
   staged.Commit(server, true);
+}
+
+}  // namespace
+
+namespace known_capabilities {
+
+std::vector<std::string> Read(const std::string& server) {
+  std::vector<std::string> lines = ReadLines(server);
+  lines.erase(std::remove(lines.begin(), lines.end(), kAsksForLogin), lines.end());
+  return lines;
+}
+
+void Write(const std::string& server, const std::vector<std::string>& lines) {
+  std::vector<std::string> kept = lines;
+  if (NotesLogin(ReadLines(server))) kept.push_back(kAsksForLogin);
+  WriteLines(server, kept);
+}
+
+bool AsksForLogin(const std::string& server) { return NotesLogin(ReadLines(server)); }
+
+void RememberAsksForLogin(const std::string& server) {
+  std::vector<std::string> lines = ReadLines(server);
+  if (NotesLogin(lines)) return;
+  lines.push_back(kAsksForLogin);
+  WriteLines(server, lines);
 }
 
 void Forget(const std::string& server) {

@@ -321,6 +321,10 @@ status_t ServerFile::CopySettingsTo(BFile& file) const {
 }
 
 status_t ServerFile::WriteGroupList(const std::vector<std::string>& names) {
+  return WriteGroupList([&names](BFile& file) { return WriteNames(file, names); });
+}
+
+status_t ServerFile::WriteGroupList(const std::function<status_t(BFile&)>& write) {
   if (servers_.InitCheck() != B_OK) return servers_.InitCheck();
   if (!HasUsableName()) return B_BAD_VALUE;
   // What a killed fetch left of a list goes first; the new one has no
@@ -333,7 +337,7 @@ status_t ServerFile::WriteGroupList(const std::vector<std::string>& names) {
     if (status_t status = CopyLoginTo(staged.File()); status != B_OK) return status;
     if (status_t status = CopySettingsTo(staged.File()); status != B_OK) return status;
   }
-  if (status_t status = WriteNames(staged.File(), names); status != B_OK) return status;
+  if (status_t status = write(staged.File()); status != B_OK) return status;
   return staged.Commit(name_, true);
 }
 

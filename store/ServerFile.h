@@ -7,16 +7,14 @@
 #pragma once
 
 #include <cerrno>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "kit/net/ServerSecurity.h"
 #include "kit/storage/Directory.h"
 #include "kit/storage/File.h"
-
-// How the connection to a server is made: in clear, TLS from the first
-// byte (port 563 unless the name gives one), or STARTTLS on the plain port.
-enum class ServerSecurity { kPlain, kTls, kStartTls };
 
 class ServerFile {
  public:
@@ -98,6 +96,9 @@ class ServerFile {
   // renamed over it, so that a failure keeps the old list and its login
   // whole. The file is made when missing. B_OK or the failing status.
   status_t WriteGroupList(const std::vector<std::string>& names);
+  // The same, with the list's bytes written by `write` into the new file
+  // (GroupListSink, for a list too large to hold).
+  status_t WriteGroupList(const std::function<status_t(BFile&)>& write);
 
   // The lines of the group list that hold `filter` (a case-sensitive
   // substring; "" is in every line), each ending in "\n", appended to *out

@@ -203,6 +203,27 @@ bool CLVRowModel::RemoveSubtree(CLVListItem* item) {
   return true;
 }
 
+void CLVRowModel::Replace(const std::vector<CLVListItem*>& items) {
+  Change change(&changing_);
+  std::unordered_set<const CLVListItem*> staying;
+  std::vector<CLVListItem*> next;
+  next.reserve(items.size());
+  for (CLVListItem* item : items)
+    if (item && (item->Owner() == this || !item->Owner()) && staying.insert(item).second) next.push_back(item);
+  beginResetModel();
+  std::vector<CLVListItem*> doomed;
+  for (CLVListItem* item : full_)
+    if (!staying.count(item)) doomed.push_back(item);
+  full_.swap(next);
+  for (CLVListItem* item : doomed) {
+    item->SetOwner(nullptr);
+    delete item;
+  }
+  Adopt(full_);
+  visible_ = ComputeVisible();
+  endResetModel();
+}
+
 void CLVRowModel::DeleteAll() {
   Change change(&changing_);
   if (full_.empty()) return;

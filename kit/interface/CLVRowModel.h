@@ -41,6 +41,10 @@ class CLVRowModel : public QAbstractTableModel, public BListItemOwner {
   bool Append(const std::vector<CLVListItem*>& items);
   bool InsertAt(int32 fullIndex, const std::vector<CLVListItem*>& items);
   bool AddUnder(CLVListItem* item, CLVListItem* superitem);
+  // The list becomes `items`, in that order: rows of the list among them
+  // stay (as they are expanded or collapsed), new ones are taken, and the
+  // rows left out are deleted. One reset, however much changed.
+  void Replace(const std::vector<CLVListItem*>& items);
   // Takes the row and the rows below it out; the caller owns them again.
   bool RemoveSubtree(CLVListItem* item);
   void DeleteAll();

@@ -273,6 +273,17 @@ bool ColumnListView::RemoveItem(CLVListItem* item) { return model_->RemoveSubtre
 
 void ColumnListView::MakeEmpty() { model_->DeleteAll(); }
 
+void ColumnListView::ReplaceList(const std::vector<CLVListItem*>& items) {
+  for (CLVListItem* item : items)
+    if (item && !item->Owner()) PrepareRow(item);
+  // A selected row that goes is no selection any more, before it is deleted.
+  if (selected_ && std::find(items.begin(), items.end(), selected_) == items.end()) {
+    selected_->SetSelectedState(false);
+    selected_ = nullptr;
+  }
+  model_->Replace(items);
+}
+
 int32 ColumnListView::CountItems() const { return model_->VisibleCount(); }
 
 int32 ColumnListView::FullListCountItems() const { return model_->FullCount(); }

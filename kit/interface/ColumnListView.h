@@ -61,6 +61,11 @@ class ColumnListView : public QTreeView, public BView, public BInvoker {
   bool RemoveItem(CLVListItem* item);
   // Deletes every row.
   void MakeEmpty();
+  // The full list becomes `items`: its rows among them stay, with their
+  // selection and expansion, the others are deleted; new rows are taken.
+  // What a list that changed in many places costs: one relayout, and
+  // nothing for the rows that stay.
+  void ReplaceList(const std::vector<CLVListItem*>& items);
 
   int32 CountItems() const;
   int32 FullListCountItems() const;

@@ -174,7 +174,7 @@ status_t BDirectory::ListStats(std::vector<Stat>* entries) const {
 // kernel; a few threads make a folder of 100 000 articles look quick.
 void BDirectory::StatAll(std::vector<Stat>* entries) const {
   constexpr size_t kPerThread = 8192;
-  constexpr size_t kMaxThreads = 4;
+  constexpr size_t kMaxThreads = 8;
   std::vector<char> gone(entries->size(), 0);
   auto look = [this, entries, &gone](size_t first, size_t end) {
     for (size_t i = first; i < end; ++i) {

@@ -30,7 +30,7 @@ using reader_layout::kSubjectCell;
 // The article file a header row stands for, from the list's model.
 std::string FileOf(const ColumnListView* list, int32 row) {
   const ArticleSummary* record = HeaderModel::RecordOf(list->ItemAt(row));
-  return record ? record->fileName : "";
+  return record ? std::string(record->fileName) : "";
 }
 
 int32 RowWithFile(const ColumnListView* list, const std::string& file) {

@@ -165,8 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"OtherId", Article("220 0 <other@x> article", "not this one\n"), kHeader,
                    "The server answered with article <other@x> when asked for <a2@x> (number 2); "
                    "its body was not stored"},
-        AnswerCase{"NoSuchArticle", Reply::Line("430 no such article"), kHeader,
-                   "The server refused the body of article 2: 430 no such article"},
+        AnswerCase{"Refused", Reply::Line("502 no permission"), kHeader,
+                   "The server refused the body of article 2: 502 no permission"},
         // No login is stored to give it.
         AnswerCase{"LoginWanted", Reply::Line("480 authentication required"), kHeader,
                    "The server refused the body of article 2: 480 authentication required"}),

@@ -5,6 +5,7 @@
 // unless the server said it is a reader already.
 #include <gtest/gtest.h>
 
+#include "store/KnownCapabilities.h"
 #include "store/NewsDirs.h"
 #include "store/ServerFile.h"
 #include "tests/nntp/EngineHarness.h"
@@ -22,6 +23,8 @@ struct CompressCase {
   Lines commands;
   // What a second CAPABILITIES gets, when it differs.
   const char* inReaderMode = nullptr;
+  // The server asked for a login in an earlier session.
+  bool askedBefore = false;
 };
 
 void PrintTo(const CompressCase& c, std::ostream* out) { *out << c.name; }
@@ -48,14 +51,12 @@ TEST_P(CompressNegotiationTest, AsksOnlyWhereItBelongsAndGoesOnWithout) {
   ServerFile file(alldirs->Servers(), server.ServerName());
   ASSERT_EQ(B_OK, file.Create());
   if (c.storedLogin) StoreLogin(server.ServerName(), "reader", "s3cret");
+  if (c.askedBefore) known_capabilities::RememberAsksForLogin(server.ServerName());
   ASSERT_EQ(B_OK, file.SetCompression(true));
 
   ASSERT_TRUE(RunBatch({Connect(server.ServerName())}));
   EXPECT_TRUE(alerts_.Texts().empty()) << alerts_.Texts().front();
-  engine_.Stop();
-  char line[NNTPLooper::kLineBufferSize];
-  ASSERT_TRUE(engine_.SendCommand("GROUP test.a\r\n", true, line, sizeof line));
-  EXPECT_STREQ(line, "211 0 0 0 test.a\n");
+  EXPECT_EQ(Ask("GROUP test.a"), "211 0 0 0 test.a");
   Lines expected = c.commands;
   expected.push_back("GROUP test.a");
   ASSERT_TRUE(server.WaitForCommands(expected.size()));
@@ -70,9 +71,14 @@ INSTANTIATE_TEST_SUITE_P(
                      {"CAPABILITIES", "MODE READER"}},
         CompressCase{"Refused", false, "101 Capability list:\nVERSION 2\nREADER\nCOMPRESS DEFLATE\n.",
                      {"CAPABILITIES", "MODE READER", "COMPRESS DEFLATE"}},
-        CompressCase{"LoginFirst", true, "101 Capability list:\nVERSION 2\nREADER\nCOMPRESS DEFLATE\n.",
+        // In clear, the password goes only where the server asked for it.
+        CompressCase{"LoginWaitsToBeAsked", true, "101 Capability list:\nVERSION 2\nREADER\nCOMPRESS DEFLATE\n.",
+                     {"CAPABILITIES", "MODE READER", "COMPRESS DEFLATE"}},
+        CompressCase{"LoginFirstWhereAskedBefore", true,
+                     "101 Capability list:\nVERSION 2\nREADER\nCOMPRESS DEFLATE\n.",
                      {"CAPABILITIES", "MODE READER", "AUTHINFO USER reader", "AUTHINFO PASS s3cret",
-                      "COMPRESS DEFLATE"}},
+                      "COMPRESS DEFLATE"},
+                     nullptr, true},
         // A feed server that hands readers on: only the reader side's list counts.
         CompressCase{"ModeSwitching", false, "101 Capability list:\nVERSION 2\nMODE-READER\nIHAVE\n.",
                      {"CAPABILITIES", "MODE READER", "CAPABILITIES", "COMPRESS DEFLATE"},
@@ -83,6 +89,24 @@ INSTANTIATE_TEST_SUITE_P(
         CompressCase{"NeitherMode", false, "101 Capability list:\nVERSION 2\nCOMPRESS DEFLATE\n.",
                      {"CAPABILITIES", "MODE READER", "CAPABILITIES", "COMPRESS DEFLATE"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A server that asked for a login before and refuses it now is read
+// without compression; its refusal is said when a command asks again.
+TEST_F(EngineTest, ALoginRefusedBeforeCompressionGoesOnWithout) {
+  ScriptedServer server;
+  server.On("CAPABILITIES", Reply::Text("101 Capability list:\nVERSION 2\nREADER\nCOMPRESS DEFLATE\n."));
+  server.On("MODE READER", Reply::Line("200 reader mode"));
+  server.On("AUTHINFO USER *", Reply::Line("381 password please"));
+  server.On("AUTHINFO PASS *", Reply::Line("481 no"));
+  server.On("GROUP *", Reply::Line("211 0 0 0 test.a"));
+  StoreLogin(server.ServerName(), "reader", "s3cret");
+  known_capabilities::RememberAsksForLogin(server.ServerName());
+  ASSERT_TRUE(RunBatch({Connect(server.ServerName())}));
+  EXPECT_TRUE(alerts_.Texts().empty()) << alerts_.Texts().front();
+  EXPECT_EQ(Ask("GROUP test.a"), "211 0 0 0 test.a");
+  EXPECT_EQ(server.Commands(), (Lines{"CAPABILITIES", "MODE READER", "AUTHINFO USER reader", "AUTHINFO PASS s3cret",
+                                      "GROUP test.a"}));
+}
 
 namespace {
 

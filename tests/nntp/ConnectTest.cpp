@@ -152,11 +152,8 @@ TEST_F(EngineTest, ReaderModeIsAskedForAndARefusalIsIgnored) {
   server.On("MODE READER", Reply::Line("502 no modes here"));
   server.On("GROUP *", Reply::Line("211 0 0 0 a"));
   ASSERT_TRUE(RunBatch({Connect(server.ServerName())}));
-  char line[NNTPLooper::kLineBufferSize];
   // The connection is still there to use.
-  engine_.Stop();
-  ASSERT_TRUE(engine_.SendCommand("GROUP a\r\n", true, line, sizeof line));
-  EXPECT_STREQ(line, "211 0 0 0 a\n");
+  EXPECT_EQ(Ask("GROUP a"), "211 0 0 0 a");
   EXPECT_TRUE(alerts_.Texts().empty());
 }
 
@@ -174,10 +171,7 @@ TEST_F(EngineTest, A480LogsInWithTheStoredLoginAndSendsTheCommandAgain) {
   EXPECT_EQ(server.Commands(), (Lines{"CAPABILITIES", "MODE READER", "AUTHINFO USER reader", "AUTHINFO PASS pw",
                                       "MODE READER", "CAPABILITIES"}));
 
-  engine_.Stop();
-  char line[NNTPLooper::kLineBufferSize];
-  ASSERT_TRUE(engine_.SendCommand("GROUP a\r\n", true, line, sizeof line));
-  EXPECT_STREQ(line, "211 3 1 3 a\n");
+  EXPECT_EQ(Ask("GROUP a"), "211 3 1 3 a");
   EXPECT_EQ(server.Commands().size(), 10u);
   EXPECT_TRUE(alerts_.Texts().empty());
 }
@@ -187,10 +181,7 @@ TEST_F(EngineTest, A480WithoutAStoredLoginIsHandedToTheCaller) {
   server.On("MODE READER", Reply::Line("200 reader"));
   server.On("GROUP a", Reply::Line("480 authentication required"));
   ASSERT_TRUE(RunBatch({Connect(server.ServerName())}));
-  engine_.Stop();
-  char line[NNTPLooper::kLineBufferSize];
-  ASSERT_TRUE(engine_.SendCommand("GROUP a\r\n", true, line, sizeof line));
-  EXPECT_STREQ(line, "480 authentication required\n");
+  EXPECT_EQ(Ask("GROUP a"), "480 authentication required");
   EXPECT_EQ(server.Commands(), (Lines{"CAPABILITIES", "MODE READER", "GROUP a"}));
 }
 

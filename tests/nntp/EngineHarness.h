@@ -8,6 +8,7 @@
 #include <fstream>
 #include <future>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -116,6 +117,15 @@ class EngineTest : public TempHomeTest {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+  }
+
+  // A reader command on the session a batch left open, the engine's thread
+  // stopped: the status line, or nothing when none came.
+  std::optional<std::string> Ask(const std::string& command) {
+    engine_.Stop();
+    ServerLine reply;
+    if (Gone(engine_.CurrentSession().Command(command + "\r\n", &reply))) return std::nullopt;
+    return reply.line;
   }
 
   // A server file with a stored login, as the preferences window saves it.

@@ -14,12 +14,7 @@ class InnConnectTest : public EngineTest {
   }
 
   // The engine's answer to GROUP on the connection the batch left open.
-  std::string Group(const std::string& name) {
-    engine_.Stop();
-    char line[NNTPLooper::kLineBufferSize];
-    if (!engine_.SendCommand("GROUP " + name + "\r\n", true, line, sizeof line)) return "";
-    return line;
-  }
+  std::string Group(const std::string& name) { return Ask("GROUP " + name).value_or(""); }
 
   InnServer inn_;
 };

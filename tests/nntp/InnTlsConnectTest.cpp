@@ -56,16 +56,7 @@ class InnTlsConnectTest : public EngineTest {
     return name;
   }
 
-  std::string Group(const std::string& name) {
-    engine_.Stop();
-    char line[NNTPLooper::kLineBufferSize];
-    try {
-      if (!engine_.SendCommand("GROUP " + name + "\r\n", true, line, sizeof line)) return "";
-    } catch (const PLException& error) {
-      return error.Message() + "\n" + Log();
-    }
-    return line;
-  }
+  std::string Group(const std::string& name) { return Ask("GROUP " + name).value_or("no reply\n" + Log()); }
 
   static std::string Fingerprint(CertificateKind kind) {
     return OpenSslFingerprint(certificates_->Files(kind).certificate);

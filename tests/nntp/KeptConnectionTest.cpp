@@ -196,6 +196,8 @@ TEST_F(KeptConnectionTest, ManyBodiesArePipelinedAndARefusalInTheMiddleSkipsOnly
   auto gate = std::make_shared<ReplyGate>();
   server_.On(Command(1), Article(1).HeldBy(gate));
   server_.On(Command(3), Reply::Line("430 no such article"));
+  // Asked for once more by number: the server has it under none.
+  server_.On("ARTICLE 3", Reply::Line("423 no such article number"));
   for (int number = 2; number <= 6; ++number) server_.On(Command(number), Article(number));
   std::vector<requests::Article> articles;
   for (int number = 1; number <= 6; ++number) articles.push_back({number, MessageIdOf(number)});
@@ -216,7 +218,8 @@ TEST_F(KeptConnectionTest, ManyBodiesArePipelinedAndARefusalInTheMiddleSkipsOnly
   EXPECT_EQ(alerts_.Texts(), Lines{"The server refused the body of article 3: 430 no such article"});
   for (int number : {1, 2, 4, 5, 6}) EXPECT_TRUE(Stored(number)) << number;
   EXPECT_EQ(disk::Read(Path(3)), HeaderLinesOf(3));
-  EXPECT_EQ(CommandsOf(0), (Lines{Command(1), Command(2), Command(3), Command(4), Command(5), Command(6)}));
+  EXPECT_EQ(CommandsOf(0), (Lines{Command(1), Command(2), Command(3), Command(4), Command(5), Command(6),
+                                  "GROUP misc.test", "ARTICLE 3"}));
   EXPECT_EQ(std::count_if(reports_.begin(), reports_.end(),
                           [](const BMessage& report) { return report.what == BODY_RETRIEVED; }),
             6);

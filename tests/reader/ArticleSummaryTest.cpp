@@ -28,8 +28,8 @@ void PrintTo(const ReferenceCase& c, std::ostream* out) { *out << '"' << c.field
 class References : public ::testing::TestWithParam<ReferenceCase> {};
 
 TEST_P(References, AreTheMessageIdsInOrderAndTheLastIsTheParent) {
-  ArticleSummary summary;
-  summary.references = ArticleSummary::ReferenceIds(GetParam().field);
+  ArticleRecord summary;
+  summary.references = ArticleRecord::ReferenceIds(GetParam().field);
   EXPECT_EQ(summary.references, GetParam().ids);
   EXPECT_EQ(summary.ParentKey(), GetParam().parent);
 }
@@ -57,7 +57,7 @@ class ArticleSummaryTest : public ReaderTest {
     ReaderTest::SetUp();
     Subscribe("news.example.net", kGroup);
   }
-  ArticleSummary Read(const std::string& name) {
+  ArticleRecord Read(const std::string& name) {
     BDirectory folder(NewsPath(kGroup).c_str());
     return ArticleSummary::Read(folder, name.c_str());
   }
@@ -66,13 +66,13 @@ class ArticleSummaryTest : public ReaderTest {
 TEST_F(ArticleSummaryTest, TakesTheCellsFromTheAttributes) {
   StoredArticle article{.id = "1@example", .subject = "Hello", .from = "Bob <bob@example>",
                         .date = "Tue, 22 Dec 2026 09:00:00 +0000", .state = "read"};
-  ArticleSummary summary = Read(Store(kGroup, article));
+  ArticleRecord summary = Read(Store(kGroup, article));
   EXPECT_EQ(summary.fileName, "1@example");
   EXPECT_EQ(summary.subject, "Hello");
   EXPECT_EQ(summary.author, "Bob <bob@example>");
   EXPECT_EQ(summary.date, "Tue, 22 Dec 2026 09:00:00 +0000");
   EXPECT_EQ(summary.lines, 2);
-  EXPECT_EQ(summary.state, ArticleSummary::State::kRead);
+  EXPECT_EQ(summary.state, ArticleRecord::State::kRead);
   EXPECT_EQ(summary.messageId, "1@example");
   EXPECT_EQ(summary.references, "");
 }
@@ -81,31 +81,31 @@ TEST_F(ArticleSummaryTest, TakesTheCellsFromTheAttributes) {
 TEST_F(ArticleSummaryTest, AnArticleStoredByAnEarlierVersionIsReadWhenShown) {
   StoredArticle article{.id = "1@example", .subject = "=?UTF-8?Q?Caf=C3=A9_talk?=",
                         .from = "=?ISO-8859-1?Q?Fran=E7ois?= <f@example>", .date = "Mon, 18 Dec 2023 09:05:07 +0100"};
-  ArticleSummary summary = Read(Store(kGroup, article));
+  ArticleRecord summary = Read(Store(kGroup, article));
   EXPECT_EQ(summary.subject, "Café talk");
   EXPECT_EQ(summary.author, "François <f@example>");
   EXPECT_EQ(summary.time, 1702886707);
   EXPECT_EQ(summary.sortTime, 1702886707);
   StoredArticle undated{.id = "2@example", .date = "no date at all"};
-  ArticleSummary unread = Read(Store(kGroup, undated));
-  EXPECT_EQ(unread.DateCell(1702915200), "no date at all");
+  ArticleRecord unread = Read(Store(kGroup, undated));
+  EXPECT_EQ(ArticleSummary(unread).DateCell(1702915200), "no date at all");
   EXPECT_EQ(unread.sortTime, 0);
 }
 
 TEST_F(ArticleSummaryTest, MissingAttributesShowTheirStandIns) {
   disk::Write(NewsPath(std::string(kGroup) + "/bare"), "Subject: no attributes\n");
-  ArticleSummary summary = Read("bare");
+  ArticleRecord summary = Read("bare");
   EXPECT_EQ(summary.subject, "Attribute not found");
   EXPECT_EQ(summary.author, "Attribute not found");
   EXPECT_EQ(summary.date, "Attribute not found");
   EXPECT_EQ(summary.lines, -1);
-  EXPECT_EQ(summary.state, ArticleSummary::State::kUnreadable);
+  EXPECT_EQ(summary.state, ArticleRecord::State::kUnreadable);
   EXPECT_EQ(summary.messageId, "");
 }
 
 TEST_F(ArticleSummaryTest, AFoldedReferencesFieldKeepsEveryIdAndAnswersItsLast) {
   StoredArticle article{.id = "3@example", .references = "<0@example> <1@example>\n <2@example>"};
-  ArticleSummary summary = Read(Store(kGroup, article));
+  ArticleRecord summary = Read(Store(kGroup, article));
   EXPECT_EQ(summary.references, "0@example 1@example 2@example");
   EXPECT_EQ(summary.ParentKey(), "2@example");
 }
@@ -122,7 +122,7 @@ TEST_F(ArticleSummaryTest, AReferencesLineInTheBodyIsNotPartOfTheHeader) {
 
 TEST_F(ArticleSummaryTest, AMessageIdWithASlashKeepsIt) {
   StoredArticle article{.id = "2/x@example", .references = "<1/y@example>"};
-  ArticleSummary summary = Read(Store(kGroup, article));
+  ArticleRecord summary = Read(Store(kGroup, article));
   EXPECT_EQ(summary.fileName, "2_x@example");
   EXPECT_EQ(summary.messageId, "2/x@example");
   EXPECT_EQ(summary.ParentKey(), "1/y@example");

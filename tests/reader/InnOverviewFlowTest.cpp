@@ -48,16 +48,16 @@ class InnOverviewFlowTest : public HandlerTest {
     return end.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
   }
 
-  std::vector<ArticleSummary> Summaries(const std::string& group) {
-    std::vector<ArticleSummary> summaries;
+  std::vector<ArticleRecord> Summaries(const std::string& group) {
+    std::vector<ArticleRecord> summaries;
     for (const std::string& name : Files(group))
       summaries.push_back(ArticleSummary::Read(BEntry(ArticlePath(group, name).c_str())));
     return summaries;
   }
   std::vector<Row> Threads(const std::string& group) {
-    std::vector<ArticleSummary> summaries = Summaries(group);
+    std::vector<ArticleRecord> summaries = Summaries(group);
     std::vector<ThreadOrder::Article> articles;
-    for (const ArticleSummary& summary : summaries)
+    for (const ArticleRecord& summary : summaries)
       articles.push_back({summary.messageId, summary.references, summary.sortTime, summary.fileName});
     std::vector<Row> rows;
     for (const ThreadOrder::Row& row : ThreadOrder::Arrange(articles))
@@ -102,7 +102,7 @@ TEST_F(InnOverviewFlowTest, OverviewLinesGiveTheListAndThreadsThatHeadRepliesGiv
 
   ASSERT_EQ(Files(kByOverview).size(), 6u);
   EXPECT_EQ(Files(kByOverview), Files(kByHead));
-  std::vector<ArticleSummary> byOverview = Summaries(kByOverview), byHead = Summaries(kByHead);
+  std::vector<ArticleRecord> byOverview = Summaries(kByOverview), byHead = Summaries(kByHead);
   for (size_t i = 0; i < byHead.size(); ++i) {
     SCOPED_TRACE(byHead[i].fileName);
     EXPECT_EQ(byOverview[i].subject, byHead[i].subject);

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <algorithm>
+#include <filesystem>
 
 #include "core/MessageCodes.h"
 #include "kit/interface/ColumnListView.h"
@@ -94,7 +95,9 @@ TEST_F(FetchWindowTest, OlderHeadersAsksTheEngineForAHundredBelowAndWantsAGroup)
   Choose(window, "Get older headers");
   EXPECT_EQ(engine_.Take(), (Lines{"CONNECT server=beta", "GET_HEADERS group=comp.lang.c older=100",
                                    "DISCONNECT"}));
-  EXPECT_EQ(window->FetchProgress()->Text(), "0 of 1 group");
+  // Until the engine knows the range, the bar only says that it goes on.
+  EXPECT_TRUE(window->FetchProgress()->IsShown());
+  EXPECT_TRUE(window->FetchProgress()->IsBusy());
 }
 
 // The engine's answer to a request of the window, as it gives it.
@@ -102,7 +105,19 @@ BMessage AnswerTo(const BMessage& request) {
   BMessage answer(READ_HEADERS);
   int32 batch = 0;
   if (request.FindInt32(field::kBatch, &batch) == B_OK) answer.AddInt32(field::kBatch, batch);
+  answer.AddString(field::kGroup, request.GetString(field::kGroup, ""));
   return answer;
+}
+
+// The engine's report of how far a request's headers have come.
+BMessage ProgressOf(const BMessage& request, int32 done, int32 total) {
+  BMessage status(SET_STATUS);
+  status.AddString(field::kStatus, "Receiving header");
+  status.AddString(field::kGroup, request.GetString(field::kGroup, ""));
+  status.AddInt32(field::kBatch, request.GetInt32(field::kBatch, 0));
+  status.AddInt32(field::kHeadersDone, done);
+  status.AddInt32(field::kHeadersToFetch, total);
+  return status;
 }
 
 std::vector<BMessage> HeaderRequests(RecordedEngine& engine) {
@@ -112,8 +127,9 @@ std::vector<BMessage> HeaderRequests(RecordedEngine& engine) {
   return requests;
 }
 
-// The window counts the engine's answers, one per group of the batch.
-TEST_F(FetchWindowTest, TheBarCountsTheGroupsOfTheBatchAndGoesWhenAllAreFetched) {
+// The bar counts headers over all the groups of the batch, as the engine
+// reports each group's range, and goes when every group is answered.
+TEST_F(FetchWindowTest, TheBarCountsTheHeadersOfTheBatchAndGoesWhenAllAreFetched) {
   for (const char* group : {"a.one", "b.two", "c.three"}) Subscribe("beta", group);
   MainWindow* window = OpenRecorded();
   EXPECT_FALSE(window->FetchProgress()->IsShown());
@@ -127,16 +143,27 @@ TEST_F(FetchWindowTest, TheBarCountsTheGroupsOfTheBatchAndGoesWhenAllAreFetched)
   std::vector<BMessage> requests = HeaderRequests(engine_);
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_EQ(panesEnd(), idle);
-  ASSERT_NO_FATAL_FAILURE(SaveScreenshot(window, "main-window-fetch-progress"));
-  for (size_t i = 0; i < requests.size(); ++i) {
-    std::string text = std::to_string(i) + " of 3 groups";
-    EXPECT_TRUE(window->FetchProgress()->isVisible()) << text;
-    EXPECT_TRUE(window->StopButton()->isVisible()) << text;
-    EXPECT_EQ(window->FetchProgress()->Text(), text);
-    EXPECT_EQ(window->FetchProgress()->Done(), int32(i));
-    window->PostMessage(AnswerTo(requests[i]));
+  EXPECT_TRUE(window->FetchProgress()->IsBusy());
+  EXPECT_TRUE(window->StopButton()->isVisible());
+  struct Step {
+    BMessage message;
+    const char* text;
+  };
+  // The third group has nothing new: its answer comes without a report.
+  const Step steps[] = {{ProgressOf(requests[0], 0, 1000), "0 of 1000 headers"},
+                        {ProgressOf(requests[0], 400, 1000), "400 of 1000 headers"},
+                        {AnswerTo(requests[0]), "1000 of 1000 headers"},
+                        {ProgressOf(requests[1], 0, 1), "1000 of 1001 headers"},
+                        {AnswerTo(requests[1]), "1001 of 1001 headers"}};
+  for (const Step& step : steps) {
+    window->PostMessage(step.message);
     PumpEvents();
+    EXPECT_TRUE(window->FetchProgress()->isVisible()) << step.text;
+    EXPECT_EQ(window->FetchProgress()->Text(), step.text);
   }
+  ASSERT_NO_FATAL_FAILURE(SaveScreenshot(window, "main-window-fetch-progress"));
+  window->PostMessage(AnswerTo(requests[2]));
+  PumpEvents();
   EXPECT_FALSE(window->FetchProgress()->IsShown());
   EXPECT_FALSE(window->StopButton()->isVisible());
 }
@@ -156,14 +183,16 @@ TEST_F(FetchWindowTest, OnlyAnswersOfTheBatchUnderWayCount) {
   Choose(window, "Get new headers");
   std::vector<BMessage> requests = HeaderRequests(engine_);
   ASSERT_EQ(requests.size(), 2u);
+  window->PostMessage(ProgressOf(requests[0], 10, 20));
+  window->PostMessage(ProgressOf(stopped[1], 0, 500));
   window->PostMessage(AnswerTo(stopped[0]));
   SelectGroup(window, "b.two");
   window->PostMessage(BMessage(MARK_GROUP_READ));
   PumpEvents();
-  EXPECT_EQ(window->FetchProgress()->Text(), "0 of 2 groups");
+  EXPECT_EQ(window->FetchProgress()->Text(), "10 of 20 headers");
   window->PostMessage(AnswerTo(requests[0]));
   PumpEvents();
-  EXPECT_EQ(window->FetchProgress()->Text(), "1 of 2 groups");
+  EXPECT_EQ(window->FetchProgress()->Text(), "20 of 20 headers");
   EXPECT_TRUE(window->StopButton()->isVisible());
   EXPECT_TRUE(alerts_.Texts().empty());
 }
@@ -195,7 +224,9 @@ TEST_F(FetchWindowTest, StopDuringTheSecondGroupKeepsWholeArticlesAndDropsTheRes
   // The first header is stored: the engine waits for the second.
   ASSERT_TRUE(PumpUntil([&] { return Attribute("b.two", "1@b.two", "NEWS:state").has_value(); }))
       << window->StatusLine()->Text();
-  EXPECT_EQ(window->FetchProgress()->Text(), "1 of 3 groups");
+  // The first group's one header, and the second's six as far as they came.
+  ASSERT_TRUE(PumpUntil([&] { return window->FetchProgress()->Total() == 7; })) << window->FetchProgress()->Text();
+  EXPECT_GE(window->FetchProgress()->Done(), 1);
   window->StopButton()->click();
   PumpEvents();
   EXPECT_FALSE(window->FetchProgress()->IsShown());
@@ -224,6 +255,49 @@ TEST_F(FetchWindowTest, StopDuringTheSecondGroupKeepsWholeArticlesAndDropsTheRes
             (Lines{"GROUP b.two", "HEAD 3", "HEAD 4", "HEAD 5", "HEAD 6"}));
   EXPECT_EQ(GroupFolder(alldirs->News(), "b.two").LastArticle(), 6);
   EXPECT_EQ(GroupFolder(alldirs->News(), "c.three").LastArticle(), 1);
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+// After the engine's answer for the group shown, only what changed in its
+// folder is read: the rows of the articles that stay are the same rows (a
+// new answer joins its thread, a file written anew shows its new text),
+// the selection stays, and the counts of each group fetched follow.
+TEST_F(FetchWindowTest, AFetchOfTheShownGroupAddsItsNewRowsAndKeepsTheRest) {
+  Subscribe("beta", kGroup);
+  Subscribe("beta", "d.other");
+  Store(kGroup, {.id = "1@c", .subject = "First", .number = 1});
+  Store(kGroup, {.id = "2@c", .subject = "Second", .date = "Tue, 22 Dec 2026 10:00:00 +0000", .number = 2});
+  MainWindow* window = OpenRecorded();
+  SelectGroup(window, kGroup);
+  ColumnListView* list = window->HeaderList();
+  ASSERT_EQ(list->CountItems(), 2);
+  CLVListItem* first = list->ItemAt(RowOf(list, kSubjectCell, "First"));
+  CLVListItem* second = list->ItemAt(RowOf(list, kSubjectCell, "Second"));
+  list->Select(RowOf(list, kSubjectCell, "Second"));
+  PumpEvents();
+
+  Store(kGroup, {.id = "3@c", .subject = "Re: First", .date = "Wed, 23 Dec 2026 10:00:00 +0000",
+                 .references = "<1@c>", .number = 3});
+  std::filesystem::remove(ArticlePath(kGroup, "2@c"));
+  Store(kGroup, {.id = "2@c", .subject = "Second, again", .date = "Tue, 22 Dec 2026 10:00:00 +0000", .number = 2});
+  Store("d.other", {.id = "9@d", .number = 9});
+  GroupFolder(alldirs->News(), kGroup).WriteLastArticle(3);
+  GroupFolder(alldirs->News(), "d.other").WriteLastArticle(9);
+  for (const char* group : {kGroup, "d.other"}) {
+    BMessage answer(READ_HEADERS);
+    answer.AddString(field::kGroup, group);
+    window->PostMessage(answer);
+  }
+  PumpEvents();
+  EXPECT_EQ(Outline(list, kSubjectCell), (Lines{"First", ".Re: First", "Second, again"}));
+  EXPECT_EQ(list->ItemAt(0), first);
+  EXPECT_TRUE(first->IsSuperItem());
+  // A file written anew under its name is read again, in its row.
+  EXPECT_EQ(list->ItemAt(2), second);
+  EXPECT_EQ(list->CurrentSelection(), 2);
+  ColumnListView* pane = window->GroupsPane();
+  EXPECT_EQ(CellOf(pane, RowOf(pane, kNameCell, kGroup), kUnreadCell), "3");
+  EXPECT_EQ(CellOf(pane, RowOf(pane, kNameCell, "d.other"), kUnreadCell), "1");
   EXPECT_TRUE(alerts_.Texts().empty());
 }
 

@@ -101,9 +101,15 @@ class MainWindowScoreTest : public ReaderTest {
 TEST_F(MainWindowScoreTest, WatchThreadMakesEveryArticleOfTheThreadStandOut) {
   MainWindow* window = OpenOnGroup();
   int plainWidth = InkWidth(window, "Re: Threads");
+  ColumnListView* list = window->HeaderList();
+  CLVListItem* answer = list->ItemAt(RowOf(list, kSubjectCell, "Re: Threads"));
+  CLVListItem* other = list->ItemAt(RowOf(list, kSubjectCell, "Other talk"));
   SelectSubject(window, "Re: Threads");
   Choose(window, kWatchItem);
   ASSERT_TRUE(Rescored(window));
+  // Only the records scored anew were read again, in the rows they had.
+  EXPECT_EQ(list->ItemAt(RowOf(list, kSubjectCell, "Re: Threads")), answer);
+  EXPECT_EQ(list->ItemAt(RowOf(list, kSubjectCell, "Other talk")), other);
   EXPECT_EQ(disk::Read(RulesPath()), "[misc.test]\n# Watched thread: Re: Threads\n=1000 Thread contains <root@x>\n");
   for (const char* subject : {"Threads", "Re: Threads", "Re: Re: Threads"}) {
     SCOPED_TRACE(subject);
@@ -115,7 +121,6 @@ TEST_F(MainWindowScoreTest, WatchThreadMakesEveryArticleOfTheThreadStandOut) {
   EXPECT_FALSE(IsBold(window, "Other talk"));
   EXPECT_GT(InkWidth(window, "Re: Threads"), plainWidth);
   // The mark and its word fit the Status column as it opens.
-  ColumnListView* list = window->HeaderList();
   EXPECT_FALSE(EndsInEllipsis(GrabRows(list), CellArea(list, RowOf(list, kSubjectCell, "Threads"), kStatusCell)));
   // The selection stays where it was.
   EXPECT_EQ(window->HeaderList()->CurrentSelection(), RowOf(window->HeaderList(), kSubjectCell, "Re: Threads"));

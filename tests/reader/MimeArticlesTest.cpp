@@ -34,7 +34,7 @@ class MimeArticlesTest : public HandlerTest {
       SCOPED_TRACE(article.name);
       NewsFile file(Path(article).c_str(), B_READ_ONLY);
       ASSERT_EQ(file.InitCheck(), B_OK);
-      EXPECT_EQ(Summary(article).LinesCell(), fromOverview ? std::to_string(article.BodyLines()) : "");
+      EXPECT_EQ(ArticleSummary(Record(article)).LinesCell(), fromOverview ? std::to_string(article.BodyLines()) : "");
       bodies.push_back(GetBodyOf(kMimeGroup, file.MsgNumber().value_or(0), article.Id()));
     }
     bodies.push_back(BMessage(DISCONNECT));
@@ -52,7 +52,8 @@ class MimeArticlesTest : public HandlerTest {
     NewsFile::Times times = file.ReadTimes();
     EXPECT_EQ(times.date, article.time);
     ASSERT_TRUE(times.fetched);
-    ArticleSummary summary = Summary(article);
+    ArticleRecord record = Record(article);
+    ArticleSummary summary(record);
     EXPECT_EQ(summary.DateCell(mime_articles::kSeenAt), article.dateCell);
     EXPECT_EQ(summary.LinesCell(), std::to_string(article.BodyLines()));
     EXPECT_EQ(summary.sortTime, article.time.value_or(*times.fetched));
@@ -62,7 +63,7 @@ class MimeArticlesTest : public HandlerTest {
   }
 
   std::string Path(const Article& article) const { return ArticlePath(kMimeGroup, article.Id()); }
-  ArticleSummary Summary(const Article& article) const {
+  ArticleRecord Record(const Article& article) const {
     return ArticleSummary::Read(BEntry(Path(article).c_str()));
   }
 };

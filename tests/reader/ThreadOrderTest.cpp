@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <deque>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@ using Lines = std::vector<std::string>;
 Lines Shown(const Articles& articles, bool bySubject = false) {
   Lines lines;
   for (const ThreadOrder::Row& row : ThreadOrder::Arrange(articles, bySubject)) {
-    std::string id = articles[row.article].messageId;
+    std::string id(articles[row.article].messageId);
     size_t same = std::count_if(articles.begin(), articles.begin() + long(row.article),
                                 [&](const ThreadOrder::Article& a) { return a.messageId == id; });
     if (std::count_if(articles.begin(), articles.end(), [&](const auto& a) { return a.messageId == id; }) > 1)
@@ -169,9 +170,10 @@ TEST(ThreadOrder, RowsWithAnswersSayTheyHaveThem) {
 
 TEST(ThreadOrder, AVeryLongChainIsPlacedWithoutExhaustingTheStack) {
   constexpr size_t kLength = 200000;
+  std::vector<std::string> ids;
+  for (size_t i = 0; i < kLength; ++i) ids.push_back("id" + std::to_string(i));
   Articles chain;
-  for (size_t i = 0; i < kLength; ++i)
-    chain.push_back({"id" + std::to_string(i), i == 0 ? "" : "id" + std::to_string(i - 1)});
+  for (size_t i = 0; i < kLength; ++i) chain.push_back({ids[i], i == 0 ? std::string_view() : ids[i - 1]});
   std::vector<ThreadOrder::Row> rows = ThreadOrder::Arrange(chain);
   ASSERT_EQ(rows.size(), kLength);
   EXPECT_EQ(rows.back().depth, kLength - 1);
@@ -181,13 +183,14 @@ TEST(ThreadOrder, AVeryLongChainIsPlacedWithoutExhaustingTheStack) {
 // group takes only the newest, expiry takes the oldest): the ones stored
 // still stand one under the other, in the order they answer each other.
 TEST(ThreadOrder, ATenLevelThreadWithEveryOtherArticleMissingStaysOneThread) {
-  Articles stored;
-  std::string references;
+  // The texts the articles' views point at.
+  std::vector<std::string> ids, references{""};
   for (int level = 0; level < 10; ++level) {
-    std::string id = "l" + std::to_string(level) + "@x";
-    if (level % 2 == 0) stored.push_back({id, references, level});
-    references += (references.empty() ? "" : " ") + id;
+    ids.push_back("l" + std::to_string(level) + "@x");
+    references.push_back(references.back() + (references.back().empty() ? "" : " ") + ids.back());
   }
+  Articles stored;
+  for (int level = 0; level < 10; level += 2) stored.push_back({ids[size_t(level)], references[size_t(level)], level});
   EXPECT_EQ(Shown(stored), (Lines{"l0@x", ".l2@x", "..l4@x", "...l6@x", "....l8@x"}));
   // And with the root gone too, the first stored heads the thread.
   stored.erase(stored.begin());
@@ -200,10 +203,11 @@ TEST(ThreadOrder, AnyReferencesGiveEachArticleOnceInAnOutline) {
   std::mt19937 random(20261222);
   for (int round = 0; round < 200; ++round) {
     size_t count = 1 + random() % 40;
+    std::deque<std::string> texts;
     Articles articles;
     for (size_t i = 0; i < count; ++i) {
-      std::string id = "m" + std::to_string(random() % (count / 2 + 1));
-      std::string references;
+      const std::string& id = texts.emplace_back("m" + std::to_string(random() % (count / 2 + 1)));
+      std::string& references = texts.emplace_back();
       for (size_t n = random() % 4; n > 0; --n)
         references += (references.empty() ? "m" : " m") + std::to_string(random() % (count + 2));
       static const char* const kSubjects[] = {"T", "Re: T", "Re: Re: T", "U", "Aw: U"};

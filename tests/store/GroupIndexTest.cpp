@@ -240,10 +240,53 @@ TEST_F(GroupIndexTest, AGroupOfManyFilesIsReadWholeAtOnce) {
   EXPECT_EQ(Open("g")->FilesRead(), 0);
 }
 
+// Updated again, an object compares the folder with what it saw itself:
+// the index file is not read (here it is gone), only the changed files
+// are, and each record says which one of the Update before it stands for.
+TEST_F(GroupIndexTest, AnObjectUpdatedAgainReadsOnlyWhatChangedSinceItsOwnLook) {
+  MakeGroup("g", 4);
+  LetFilesSettle();
+  std::unique_ptr<GroupIndex> index = Open("g");
+  ASSERT_EQ(index->FilesRead(), 4);
+  std::map<std::string, int32> before;
+  for (int32 i = 0; i < index->Count(); ++i) before[std::string(index->At(i).fileName)] = i;
+  fs::remove(IndexFile("g"));
+  WriteArticle("g", "5@x", "New");
+  fs::remove(News("g/3@x"));
+  disk::SetXattr(News("g/2@x"), NewsFile::kAttrState, std::string("read", 5));
+  LetFilesSettle();
+  ASSERT_EQ(index->Update(), B_OK);
+  EXPECT_EQ(index->FilesRead(), 2);
+  EXPECT_TRUE(index->WroteIndex());
+  std::map<std::string, std::pair<int32, bool>> seen;
+  for (int32 i = 0; i < index->Count(); ++i)
+    seen[std::string(index->At(i).fileName)] = {index->PreviousOf(i), index->ReadAgain(i)};
+  EXPECT_EQ(seen, (std::map<std::string, std::pair<int32, bool>>{{"1@x", {before["1@x"], false}},
+                                                                  {"2@x", {before["2@x"], true}},
+                                                                  {"4@x", {before["4@x"], false}},
+                                                                  {"5@x", {GroupIndex::kNew, true}}}));
+  EXPECT_EQ(ByName(*index), Direct("g"));
+  EXPECT_EQ(index->Unread(), 3);
+  // The texts of a record kept stay where they were.
+  std::string_view kept = index->At(0).subject;
+  ASSERT_EQ(index->Update(), B_OK);
+  EXPECT_EQ(index->FilesRead(), 0);
+  EXPECT_EQ(index->At(0).subject.data(), kept.data());
+  EXPECT_EQ(ByName(*Open("g")), Direct("g"));
+  // A score written since (a rescoring) is read again with its file.
+  EXPECT_EQ(index->UnreadWatched(1000), 0);
+  NewsFile(News("g/1@x").c_str(), B_READ_WRITE).SetScore(1000);
+  LetFilesSettle();
+  ASSERT_EQ(index->Update(), B_OK);
+  EXPECT_EQ(index->FilesRead(), 1);
+  EXPECT_EQ(ByName(*index), Direct("g"));
+  EXPECT_EQ(index->UnreadWatched(1000), 1);
+}
+
 // An index whose checksum reads right but whose numbers lie is still not
 // used: every count, offset and length is checked before it is followed.
 TEST_F(GroupIndexTest, AnIndexWhoseLengthsLieIsNotUsed) {
-  constexpr size_t kHeader = 64, kSlot = 72;
+  constexpr size_t kHeader = 64, kSlot = 64;
   auto put32 = [](std::string& bytes, size_t at, uint32 value) { std::memcpy(bytes.data() + at, &value, 4); };
   struct Lie {
     const char* what;
@@ -340,7 +383,7 @@ TEST_F(GroupIndexTest, WithoutAnIndexFolderEveryFileIsReadEachTime) {
 }
 
 TEST_F(GroupIndexTest, AFullCacheDiskKeepsNoHalfIndex) {
-  SmallDisk disk(CacheHome() + "/Parchlet/index", 96 * 1024);
+  SmallDisk disk(CacheHome() + "/Parchlet/index", 64 * 1024);
   if (!disk.Usable()) GTEST_SKIP() << disk.Why();
   MakeGroup("g", 400);
   LetFilesSettle();

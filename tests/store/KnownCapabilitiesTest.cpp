@@ -59,6 +59,20 @@ TEST_F(KnownCapabilitiesTest, AFileThatIsNoListReadsAsNothing) {
   }
 }
 
+// Beside the list, not in it: kept when the list is written again.
+TEST_F(KnownCapabilitiesTest, ThatAServerAskedForALoginIsKeptBesideTheList) {
+  EXPECT_FALSE(known_capabilities::AsksForLogin("news.example:119"));
+  known_capabilities::RememberAsksForLogin("news.example:119");
+  EXPECT_TRUE(known_capabilities::AsksForLogin("news.example:119"));
+  EXPECT_EQ(known_capabilities::Read("news.example:119"), Lines{});
+  known_capabilities::Write("news.example:119", kList);
+  EXPECT_EQ(known_capabilities::Read("news.example:119"), kList);
+  EXPECT_TRUE(known_capabilities::AsksForLogin("news.example:119"));
+  EXPECT_FALSE(known_capabilities::AsksForLogin("other.example:119"));
+  known_capabilities::Forget("news.example:119");
+  EXPECT_FALSE(known_capabilities::AsksForLogin("news.example:119"));
+}
+
 TEST_F(KnownCapabilitiesTest, AServerNameThatIsNoFileNameIsNeitherReadNorWritten) {
   known_capabilities::Write("../escape", kList);
   EXPECT_FALSE(std::filesystem::exists(CacheHome() + "/Parchlet/escape"));

@@ -1,8 +1,4 @@
-// Sockets on 127.0.0.1 for the test peers.
+// The fixtures' name for tools/innsite/Loopback.h, which the demo runs too.
 #pragma once
 
-#include "kit/messaging/SupportDefs.h"
-
-// A listening socket at a free port of 127.0.0.1, `port` set to it; -1 when
-// none could be made.
-int LoopbackListener(uint16& port);
+#include "tools/innsite/Loopback.h"

@@ -18,6 +18,8 @@ TEST_F(SyncBodyFaultTest, AnArticleTheServerNoLongerHasIsReportedInItsWords) {
       {"HEAD 1", Reply::Line("423 no such article")},
       {"HEAD 2", Reply::Text("221 2 <a2@x> head\n" + header + ".")},
       {"ARTICLE <a2@x>", Reply::Line("430 no such article")},
+      // Asked for by number once the message-id is not found.
+      {"ARTICLE 2", Reply::Line("423 no such article number")},
   });
   SyncOk({"add-server", server.ServerName()});
   SyncOk({"subscribe", "--force", server.ServerName(), "misc.test"});
@@ -31,7 +33,9 @@ TEST_F(SyncBodyFaultTest, AnArticleTheServerNoLongerHasIsReportedInItsWords) {
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(disk::Read(article), header);
   EXPECT_EQ(disk::Xattr(article, "PARCH:location"), std::string("remote\0", 7));
-  EXPECT_EQ(server.Commands().back(), "ARTICLE <a2@x>");
+  const std::vector<std::string> commands = server.Commands();
+  EXPECT_EQ(std::vector<std::string>(commands.end() - 3, commands.end()),
+            (std::vector<std::string>{"ARTICLE <a2@x>", "GROUP misc.test", "ARTICLE 2"}));
 }
 
 }  // namespace

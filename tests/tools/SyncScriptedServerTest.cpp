@@ -154,7 +154,8 @@ TEST_F(SyncScriptedServerTest, TwoMessageIdsOfOneFileNameAreBothStoredAndBothFet
 // others still come.
 TEST_F(SyncScriptedServerTest, ManyBodiesComeOverOneConnectionAndARefusalSpoilsOnlyItsOwn) {
   ScriptedServer server({{"GROUP misc.test", Reply::Line("211 4 1 4 misc.test")},
-                         {"ARTICLE <n3@example>", Reply::Line("430 no such article")}});
+                         {"ARTICLE <n3@example>", Reply::Line("430 no such article")},
+                         {"ARTICLE 3", Reply::Line("423 no such article number")}});
   for (int n = 1; n <= 4; ++n) {
     const std::string number = std::to_string(n), id = "n" + number + "@example";
     server.On("HEAD " + number, Reply::Text(Head(n, id, "Article " + number)));
@@ -176,7 +177,7 @@ TEST_F(SyncScriptedServerTest, ManyBodiesComeOverOneConnectionAndARefusalSpoilsO
   result = Sync({"bodies"});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.out, "Fetched 1 body in 1 group; 1 could not be fetched\n");
-  EXPECT_EQ(Work(server).back(), "ARTICLE <n3@example>");
+  EXPECT_EQ(Work(server).back(), "ARTICLE 3") << "by number once its message-id is not found";
   const Lines commands = server.Commands();
   EXPECT_EQ(std::count(commands.begin(), commands.end(), "ARTICLE <n1@example>"), 1);
   EXPECT_EQ(Sync({"bodies", "misc.nothere"}).err, "parchlet-sync: Not a subscribed group: \"misc.nothere\"\n");

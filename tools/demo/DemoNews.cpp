@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "datetime/Rfc5322Date.h"
-#include "tests/support/InnServer.h"
+#include "tools/innsite/InnServer.h"
 
 namespace {
 

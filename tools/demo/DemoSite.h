@@ -11,7 +11,7 @@
 
 #include "kit/messaging/SupportDefs.h"
 #include "prefs/Identity.h"
-#include "tests/support/InnServer.h"
+#include "tools/innsite/InnServer.h"
 
 class DemoSite {
  public:

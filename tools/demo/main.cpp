@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "store/NewsDirs.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/TempHome.h"
+#include "tools/innsite/ChildProcess.h"
+#include "tools/innsite/TempHome.h"
 #include "tools/demo/DemoSite.h"
 
 extern char** environ;

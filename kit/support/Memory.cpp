@@ -1,0 +1,5 @@
+#include "kit/support/Memory.h"
+
+#include <malloc.h>
+
+void return_free_memory() { malloc_trim(0); }

@@ -1,0 +1,64 @@
+// The sentences the engine shows the user when a server refuses, a
+// connection fails or a fetch stops: in one place, so that their wording
+// is changed here and nowhere else.
+#pragma once
+
+#include <string>
+
+#include "kit/messaging/SupportDefs.h"
+#include "nntp/ServerLine.h"
+
+namespace alert_text {
+
+// A request that got no reply: `text`, with the reason the connection
+// ended where the engine knows it; "" (nothing more to say) where opening
+// the connection failed and said so already.
+std::string NoReply(const std::string& text, const ServerLine& reply);
+// Why a connection ended, for the middle of a sentence.
+std::string LostReason(const ServerLine& reply);
+// A refusal in the server's own words, or the engine's sentence where it
+// could not get past one (a login that failed).
+std::string Refusal(const ServerLine& reply);
+// "the server answered "502 access denied"".
+std::string ServerAnswered(const std::string& line);
+
+// Connecting and logging in.
+std::string ConnectionRefused(const std::string& greeting);
+std::string CanNotConnect(const std::string& server, const std::string& reason);
+inline constexpr char kNoGreeting[] = "Didn't find welcome message";
+inline constexpr char kNameAlone[] = "Authorisation was already ok with login only, no password sent";
+inline constexpr char kNoAnswerToName[] = "The server did not answer the login name";
+inline constexpr char kNoAnswerToPassword[] = "The server did not answer the password";
+// `line` is the server's reply to the login name or to the password.
+std::string LoginNameRefused(const std::string& line);
+std::string LoginRefused(const std::string& line);
+// TLS: `reason` why the certificate or the handshake failed.
+std::string NotSecure(const std::string& server, const std::string& reason, bool certificateRefused);
+std::string NoStartTls(const std::string& server);
+std::string StartTlsRefused(const std::string& server, const std::string& reply);
+
+// GROUP: refused, a group the server does not have, a login asked for and
+// none stored, or no reply.
+std::string GroupFailed(const ServerLine& reply, const std::string& server, const std::string& group);
+
+// A header fetch that stopped after `done` (below `first`: before any).
+std::string HeadersStopped(const std::string& group, int64 first, int64 last, int64 done, const std::string& reason);
+std::string StoppedByUser(const std::string& group, int64 doneThrough);
+std::string NotStored(const std::string& name, status_t status);
+
+// Bodies.
+std::string BodyRefused(int32 number, const std::string& statusLine);
+std::string BodyLost(int32 number, const std::string& why);
+std::string BodyNotStored(int32 number, status_t status);
+std::string AnotherArticle(const std::string& askedId, int32 number, const std::string& statusLine);
+
+// LIST refused.
+std::string ListRefused(const ServerLine& reply);
+
+// Posting: the server's line, its code in front also where the line lacks
+// it (kept with the article), and the alert that names the article
+// (`article`: "the article NAME", with its subject where it has one).
+std::string PostLine(int32 code, const std::string& line);
+std::string PostRefused(const std::string& article, const std::string& said);
+
+}  // namespace alert_text

@@ -1,0 +1,71 @@
+#include "nntp/BodyFetch.h"
+
+#include "core/PLException.h"
+#include "nntp/AlertText.h"
+
+namespace {
+void Say(const std::string& text) { PLException(text).Alert(B_WARNING_ALERT); }
+}  // namespace
+
+BodyFetch::BodyFetch(Session& session, BodySink& sink, std::string group, uint32 window,
+                     std::function<void(const std::string&)> status)
+    : session_(session), sink_(sink), group_(std::move(group)), window_(window), status_(std::move(status)) {}
+
+void BodyFetch::Run(std::vector<BodyRequest>* requests) {
+  std::vector<BodyRequest*> articles;
+  for (BodyRequest& request : *requests) {
+    request.byNumber = !ArticleFamily::UsableId(request.id);
+    request.headAndBody = session_.ArticleUnknown();
+    if (request.wanted) articles.push_back(&request);
+  }
+  SelectIfNeeded(&articles);
+  if (articles.empty()) return;
+  const size_t total = articles.size();
+  if (!session_.IsOpen()) {
+    status_(total == 1 ? "Retrieving body " + std::to_string(articles[0]->number) + " lines: 0"
+                       : "Retrieving bodies of " + group_ + ": 1 of " + std::to_string(total));
+    return;
+  }
+  size_t done = 0;
+  while (!articles.empty()) {
+    ArticleFamily family(session_, sink_, articles, group_, session_.Limits(), status_, total, &done);
+    PipelineResult result = PipelineDriver(session_, family, PipelineWindow{window_}).Run();
+    for (const BodyRequest* article : articles)
+      if (article->headAndBody) session_.NoteArticleUnknown();
+    // Stopped: the replies on their way went with the connection.
+    if (result.outcome == Outcome::kStopped) return;
+    // The login's own sentence; or a connection that could not be opened
+    // again, said once.
+    if (result.login || result.outcome == Outcome::kUnopened) return Say(result.why);
+    if (result.outcome != Outcome::kOk) return Say(alert_text::BodyLost(family.At(result.at).number, result.why));
+    std::vector<BodyRequest*> again;
+    for (BodyRequest* article : articles)
+      if (article->again) {
+        article->again = false;
+        again.push_back(article);
+      }
+    articles = std::move(again);
+    SelectIfNeeded(&articles, true);
+  }
+}
+
+// A message-id needs no group: only an article asked for by number does.
+// A group the server refuses is told of in its words, and only the
+// articles asked for by id are still fetched. Where the numbers were only
+// a second way (`again`: the server could not find the message-ids), each
+// of those articles is said refused in the words of its first refusal.
+void BodyFetch::SelectIfNeeded(std::vector<BodyRequest*>* articles, bool again) {
+  if (!session_.IsOpen()) return;
+  bool byNumber = false;
+  for (const BodyRequest* article : *articles) byNumber = byNumber || article->byNumber;
+  if (!byNumber || session_.SelectedGroup() == group_) return;
+  ServerLine reply;
+  if (session_.Select(group_, &reply) == Outcome::kOk) return;
+  if (!again) Say(alert_text::GroupFailed(reply, session_.Server(), group_));
+  std::vector<BodyRequest*> kept;
+  for (BodyRequest* article : *articles) {
+    if (!article->byNumber) kept.push_back(article);
+    else if (!article->refusal.empty()) Say(alert_text::BodyRefused(article->number, article->refusal));
+  }
+  *articles = std::move(kept);
+}

@@ -1,0 +1,16 @@
+// What the header families share on their way to the group fetch sink:
+// the file name an article gets from its message-id, and the alert for
+// one that gives none.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace new_header {
+
+// The file name for the message-id in `text` (a status line or a field),
+// with the message-id in `id`; nothing, and an alert, when it gives no
+// usable name.
+std::optional<std::string> FileName(const std::string& text, std::string* id);
+
+}  // namespace new_header

@@ -1,0 +1,8 @@
+// Sockets on 127.0.0.1 for the private INN and the test peers.
+#pragma once
+
+#include "kit/messaging/SupportDefs.h"
+
+// A listening socket at a free port of 127.0.0.1, `port` set to it; -1 when
+// none could be made.
+int LoopbackListener(uint16& port);
