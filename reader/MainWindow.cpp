@@ -132,7 +132,7 @@ void MainWindow::BuildLayout() {
   stop_->setSizePolicy(policy);
   ShowProgress();
 
-  attachments_ = new AttachmentPane;
+  attachments_ = std::make_unique<AttachmentPane>();
   QWidget* article = VGroup({MScrollView(article_, false, true, B_FANCY_BORDER), MSplitter(), attachments_->Widget()});
   articleSplit_ = qobject_cast<QSplitter*>(article);
   if (articleSplit_) articleSplit_->setSizes({500, 200});

@@ -66,7 +66,7 @@ class MainWindow : public MWindow {
   MButton* StopButton() const { return stop_; }
   MTextControl* FilterField() const { return filter_; }
   MButton* ThreadsButton() const { return threadsBy_; }
-  AttachmentPane* Attachments() const { return attachments_; }
+  AttachmentPane* Attachments() const { return attachments_.get(); }
   BMenuBar* MenuBar() const { return menuBar_; }
   // The group a rescoring is under way for; "" when none is.
   std::string Rescoring() const;
@@ -262,7 +262,7 @@ class MainWindow : public MWindow {
   int32 fetchBatch_ = 1;
   BMenuBar* menuBar_ = nullptr;
   BMenu* viewMenu_ = nullptr;
-  AttachmentPane* attachments_ = nullptr;
+  std::unique_ptr<AttachmentPane> attachments_;
   // What the article view shows: the article's bytes, the hint after its
   // text, its parts and how it is shown.
   std::string shownContent_;

@@ -77,7 +77,10 @@ if command -v readelf >/dev/null; then
     symbols=$(readelf --dyn-syms -W "$binary")
     grep -q '__stack_chk_fail' <<<"$symbols" || fail "$name has no stack protector"
     case $name in
-      usr/bin/*) grep -qE '__[a-z0-9_]+_chk@' <<<"$symbols" || fail "$name has no fortified calls" ;;
+      usr/bin/*)
+        # A sanitizer build checks those calls its own way, without them.
+        [ "${PARCHLET_FORTIFIED:-1}" = 0 ] ||
+          grep -qE '__[a-z0-9_]+_chk@' <<<"$symbols" || fail "$name has no fortified calls" ;;
     esac
   done
 fi

@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <functional>
+#include <memory>
 
 #include "compose/OutboxWindow.h"
 #include "compose/PostWindow.h"
@@ -252,7 +253,7 @@ TEST_P(MainWindowThemes, EveryTextStandsOutFromItsBackground) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fusion, MainWindowThemes,
-                         ::testing::Values(Theme{"light", [] { return QStyleFactory::create("Fusion")->standardPalette(); }},
+                         ::testing::Values(Theme{"light", [] { return std::unique_ptr<QStyle>(QStyleFactory::create("Fusion"))->standardPalette(); }},
                                            Theme{"dark", FusionDark}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -68,7 +68,8 @@ TEST_F(DraftFolderTest, EveryFieldComesBackAsItWasWritten) {
   };
   DraftRecord odd = Sample();
   odd.subject = "back\\slash \\n and a\nbreak\r";
-  odd.body = std::string("no line end, a NUL \0 and\n\n\nempty lines", 40);
+  static constexpr char kBody[] = "no line end, a NUL \0 and\n\n\nempty lines";
+  odd.body = std::string(kBody, sizeof kBody - 1);
   odd.extraHeaders = {"A: 1", "B: 2"};
   DraftRecord empty;
   const Row rows[] = {{"every field", Sample()}, {"escapes and odd bytes", odd}, {"nothing at all", empty}};

@@ -43,7 +43,7 @@ TEST_F(SyncBoundsTest, AHeadWithoutEndOrALineWithoutEndEndsTheRunInBoundedMemory
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, "parchlet-sync: Headers of misc.test stopped after article 1 of 1: " + reason +
                               "; the next fetch goes on from there\n");
-    EXPECT_LT(result.peakKiB, kPeakKiB);
+    EXPECT_LT(result.peakKiB, PeakBoundKiB(kPeakKiB));
     SyncOk({"unsubscribe", "misc.test"});
     SyncOk({"remove-server", server.ServerName()});
   }
@@ -71,7 +71,7 @@ TEST_F(SyncBoundsTest, ACompressionBombEndsAtTheLineLimitInBoundedMemory) {
   ToolResult result = Sync({"get-list", server.ServerName()});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_NE(result.err.find("sent a line longer than 1 MiB"), std::string::npos) << result.err;
-  EXPECT_LT(result.peakKiB, 32 * 1024);
+  EXPECT_LT(result.peakKiB, PeakBoundKiB(32 * 1024));
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ TEST_F(SyncNewsrcTest, AFileThatIsNoNewsrcIsRefusedInOneLineAndSubscribesNothing
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, "parchlet-sync: " + path + " is not a .newsrc: " + row.why + "; no group was subscribed\n");
     EXPECT_EQ(result.out, "");
-    EXPECT_LT(result.peakKiB, 32 * 1024);
+    EXPECT_LT(result.peakKiB, PeakBoundKiB(32 * 1024));
     EXPECT_TRUE(Subscribed().empty());
     // Nor is one written into.
     result = Sync({"export-newsrc", "news", path});

@@ -15,6 +15,22 @@ struct ToolResult {
   long peakKiB = 0;  // the child's peak resident memory
 };
 
+// A memory bound for a child of this build: AddressSanitizer's shadow and
+// quarantine add to a child's peak several times over what it holds.
+constexpr long PeakBoundKiB(long kib) {
+#if defined(__SANITIZE_ADDRESS__)
+  return kib * 8;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return kib * 8;
+#else
+  return kib;
+#endif
+#else
+  return kib;
+#endif
+}
+
 ToolResult RunTool(const std::vector<std::string>& arguments, const std::string& input = "",
                    const std::string& workingFolder = "",
                    std::chrono::seconds watchdog = std::chrono::seconds(120));
