@@ -1,5 +1,8 @@
 #include "reader/HeaderRow.h"
 
+#include <QCoreApplication>
+#include <vector>
+
 #include "attachments/BinarySet.h"
 #include "kit/interface/ColorMix.h"
 #include "reader/ArticleSummary.h"
@@ -24,12 +27,59 @@ std::string HeaderRow::CellText(int column) const {
     case kAuthorCell: return std::string(record_->author);
     case kDateCell: return record_->DateCell(model_->Now());
     case kScoreCell: return record_->score == 0 ? "" : std::to_string(record_->score);
-    case kStatusCell:
-      return model_->IsWatched(*record_)  ? kWatchedStatus
-             : model_->IsKilled(*record_) ? kKilledStatus
-                                          : "";
+    case kStatusCell: return Status().Cell();
     default: return "";
   }
+}
+
+std::string HeaderRow::AccessibleText(int32 column) const {
+  return column == kStatusCell ? Status().Spoken() : CellText(int(column));
+}
+
+ArticleStatus HeaderRow::Status() const {
+  ArticleStatus status;
+  status.state = record_->state;
+  status.hasBody = record_->hasBody;
+  status.watched = model_->IsWatched(*record_);
+  status.killed = !status.watched && model_->IsKilled(*record_);
+  return status;
+}
+
+namespace {
+bool Unread(ArticleSummary::State state) {
+  return state == ArticleSummary::State::kUnread || state == ArticleSummary::State::kOther;
+}
+
+std::string Translated(const char* text) { return QCoreApplication::translate("HeaderRow", text).toStdString(); }
+}  // namespace
+
+std::string ArticleStatus::Cell() const {
+  std::string marks;
+  if (watched) marks += "\u2605";
+  if (killed) marks += "\u2715";
+  if (Unread(state)) marks += "\u25cf";
+  if (state == ArticleSummary::State::kRead) marks += "\u25cb";
+  if (hasBody) marks += "\u25a4";
+  const char* word = watched                                ? QT_TRANSLATE_NOOP("HeaderRow", "watched")
+                     : killed                               ? QT_TRANSLATE_NOOP("HeaderRow", "killed")
+                     : Unread(state)                        ? QT_TRANSLATE_NOOP("HeaderRow", "unread")
+                     : state == ArticleSummary::State::kRead ? QT_TRANSLATE_NOOP("HeaderRow", "read")
+                                                            : nullptr;
+  if (!word) return marks;
+  return marks.empty() ? Translated(word) : marks + " " + Translated(word);
+}
+
+std::string ArticleStatus::Spoken() const {
+  std::vector<std::string> words;
+  if (Unread(state)) words.push_back(Translated(QT_TRANSLATE_NOOP("HeaderRow", "unread")));
+  if (state == ArticleSummary::State::kRead) words.push_back(Translated(QT_TRANSLATE_NOOP("HeaderRow", "read")));
+  words.push_back(hasBody ? Translated(QT_TRANSLATE_NOOP("HeaderRow", "body stored"))
+                          : Translated(QT_TRANSLATE_NOOP("HeaderRow", "body not fetched")));
+  if (watched) words.push_back(Translated(QT_TRANSLATE_NOOP("HeaderRow", "watched")));
+  if (killed) words.push_back(Translated(QT_TRANSLATE_NOOP("HeaderRow", "killed")));
+  std::string spoken;
+  for (const std::string& word : words) spoken += (spoken.empty() ? "" : ", ") + word;
+  return spoken;
 }
 
 rgb_color HeaderRow::TextColour() const {

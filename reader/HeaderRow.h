@@ -4,10 +4,25 @@
 // one (when shown) marked there.
 #pragma once
 
+#include "reader/ArticleSummary.h"
 #include "reader/RecordRow.h"
 
-struct ArticleSummary;
 struct BinarySet;
+
+// What the Status cell tells of an article, so that nothing is told by
+// colour alone: marks for watched or killed, unread or read, and a body
+// that is stored, then one word; spoken, every one of them in words.
+struct ArticleStatus {
+  ArticleSummary::State state = ArticleSummary::State::kUnreadable;
+  bool hasBody = false;
+  bool watched = false;
+  bool killed = false;
+
+  // "\u2605\u25cf\u25a4 watched", "\u25cb read".
+  std::string Cell() const;
+  // "unread, body stored, watched".
+  std::string Spoken() const;
+};
 class HeaderModel;
 
 class HeaderRow : public RecordRow {
@@ -20,6 +35,8 @@ class HeaderRow : public RecordRow {
   void Place(uint32 level, bool hasAnswers);
 
   std::string CellText(int column) const override;
+  std::string AccessibleText(int32 column) const override;
+  ArticleStatus Status() const;
   rgb_color TextColour() const override;
   rgb_color SelectedColour() const override;
   // Watched articles stand out.

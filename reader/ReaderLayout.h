@@ -2,6 +2,8 @@
 // shared by the window, its rows and whoever reads them.
 #pragma once
 
+#include <QtGlobal>
+
 #include "kit/interface/CLVColumn.h"
 #include "kit/interface/InterfaceDefs.h"
 
@@ -19,10 +21,10 @@ inline constexpr uint32 kTextColumn = CLV_HEADER_TRUNCATE | CLV_TELL_ITEMS_WIDTH
 
 // The groups pane: the disclosure controls, then name and counts.
 inline constexpr Column kGroupsExpander{nullptr, 20, 20, CLV_EXPANDER | CLV_LOCK_AT_BEGINNING | CLV_NOT_MOVABLE};
-inline constexpr Column kGroupsName{"Name", 200, 20, kTextColumn};
-inline constexpr Column kGroupsUnread{"Unread", 50, 20, kTextColumn};
-inline constexpr Column kGroupsMessages{"Messages", 50, 20, kTextColumn};
-inline constexpr Column kGroupsWatched{"Watched", 60, 20, kTextColumn};
+inline constexpr Column kGroupsName{QT_TRANSLATE_NOOP("MainWindow", "Name"), 200, 20, kTextColumn};
+inline constexpr Column kGroupsUnread{QT_TRANSLATE_NOOP("MainWindow", "Unread"), 50, 20, kTextColumn};
+inline constexpr Column kGroupsMessages{QT_TRANSLATE_NOOP("MainWindow", "Messages"), 50, 20, kTextColumn};
+inline constexpr Column kGroupsWatched{QT_TRANSLATE_NOOP("MainWindow", "Watched"), 60, 20, kTextColumn};
 inline constexpr int kNameCell = 1;
 inline constexpr int kUnreadCell = 2;
 inline constexpr int kMessagesCell = 3;
@@ -31,13 +33,13 @@ inline constexpr int kWatchedCell = 4;
 
 // The header list: the disclosure controls sit in front of the subject,
 // so that a thread's indentation shows there.
-inline constexpr Column kHeadersStatus{"Status", 80, 20, kTextColumn};
-inline constexpr Column kHeadersLines{"Lines", 40, 20, kTextColumn};
+inline constexpr Column kHeadersStatus{QT_TRANSLATE_NOOP("MainWindow", "Status"), 100, 20, kTextColumn};
+inline constexpr Column kHeadersLines{QT_TRANSLATE_NOOP("MainWindow", "Lines"), 40, 20, kTextColumn};
 inline constexpr Column kHeadersExpander{nullptr, 10, 20, CLV_EXPANDER | CLV_LOCK_WITH_RIGHT};
-inline constexpr Column kHeadersSubject{"Subject", 380, 20, kTextColumn};
-inline constexpr Column kHeadersAuthor{"Author", 230, 20, kTextColumn};
-inline constexpr Column kHeadersDate{"Date", 180, 20, kTextColumn};
-inline constexpr Column kHeadersScore{"Score", 50, 20, kTextColumn};
+inline constexpr Column kHeadersSubject{QT_TRANSLATE_NOOP("MainWindow", "Subject"), 360, 20, kTextColumn};
+inline constexpr Column kHeadersAuthor{QT_TRANSLATE_NOOP("MainWindow", "Author"), 230, 20, kTextColumn};
+inline constexpr Column kHeadersDate{QT_TRANSLATE_NOOP("MainWindow", "Date"), 180, 20, kTextColumn};
+inline constexpr Column kHeadersScore{QT_TRANSLATE_NOOP("MainWindow", "Score"), 50, 20, kTextColumn};
 inline constexpr int kStatusCell = 0;
 inline constexpr int kLinesCell = 1;
 inline constexpr int kSubjectCell = 3;
@@ -45,10 +47,6 @@ inline constexpr int kAuthorCell = 4;
 inline constexpr int kDateCell = 5;
 inline constexpr int kScoreCell = 6;
 
-// What the Status cell says of a watched article and of a killed one
-// (shown only with "Show killed"): a mark and a word, not colour alone.
-inline constexpr const char* kWatchedStatus = "\u2605 watched";
-inline constexpr const char* kKilledStatus = "\u2715 killed";
 
 // What the controls above the header list send to their window.
 inline constexpr uint32 kSortByColumn = FourCC("hsrt");

@@ -54,3 +54,5 @@ void RecordRow::DrawItemColumn(BView* owner, BRect rect, int32 column, bool comp
   if (Bold()) owner->SetFont(&plain);
   owner->ConstrainClippingRegion(nullptr);
 }
+
+std::string RecordRow::AccessibleText(int32 columnIndex) const { return CellText(int(columnIndex)); }

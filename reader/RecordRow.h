@@ -23,6 +23,8 @@ class RecordRow : public CLVListItem {
   // Drawn in the bold face of the list's font.
   virtual bool Bold() const;
 
+  // The cell's whole text.
+  std::string AccessibleText(int32 columnIndex) const override;
   void Update(BView* owner, const BFont* font) override;
   void DrawItemColumn(BView* owner, BRect itemColumnRect, int32 columnIndex, bool complete) override;
 

@@ -72,3 +72,8 @@ void CLVEasyItem::ColumnWidthChanged(int32 column, float, ColumnListView*) {
   // Shortened again for the new width when next drawn.
   if (column >= 0 && size_t(column) < cells_.size()) cells_[size_t(column)].shownWidth = -1;
 }
+
+std::string CLVEasyItem::AccessibleText(int32 columnIndex) const {
+  const char* text = GetColumnContentText(columnIndex);
+  return text ? text : "";
+}

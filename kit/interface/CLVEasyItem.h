@@ -23,6 +23,7 @@ class CLVEasyItem : public CLVListItem {
   void DrawItemColumn(BView* owner, BRect itemColumnRect, int32 columnIndex, bool complete) override;
   void Update(BView* owner, const BFont* font) override;
   void ColumnWidthChanged(int32 columnIndex, float columnWidth, ColumnListView* view) override;
+  std::string AccessibleText(int32 columnIndex) const override;
 
   // From the top of the row to the baseline of its text.
   float GetTextOffset() const { return textOffset_; }

@@ -57,3 +57,5 @@ CLVListItem* CLVListItem::Superitem() const {
   auto* rows = dynamic_cast<CLVRowModel*>(Owner());
   return rows ? rows->SuperitemOf(this) : nullptr;
 }
+
+std::string CLVListItem::AccessibleText(int32) const { return std::string(); }

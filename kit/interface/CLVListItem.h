@@ -4,6 +4,8 @@
 // disclosure control shows or hides the rows below them.
 #pragma once
 
+#include <string>
+
 #include "kit/interface/InterfaceDefs.h"
 #include "kit/interface/ListItem.h"
 #include "kit/interface/Rect.h"
@@ -28,6 +30,9 @@ class CLVListItem : public BListItem {
   // A cell of a row on screen moved or changed size (a column was resized
   // or moved).
   virtual void FrameChanged(int32 columnIndex, BRect newFrame, ColumnListView* view);
+  // What a screen reader says of a cell (UTF-8): the whole text, never
+  // shortened, in words where the cell shows a mark.
+  virtual std::string AccessibleText(int32 columnIndex) const;
 
   bool IsSuperItem() const { return superItem_; }
   // The list is not told: invalidate the row to show the control.

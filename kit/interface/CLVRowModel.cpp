@@ -34,7 +34,10 @@ int CLVRowModel::columnCount(const QModelIndex& parent) const {
 
 QVariant CLVRowModel::data(const QModelIndex& index, int role) const {
   CLVListItem* item = VisibleAt(index.row());
-  if (!item || role != Qt::SizeHintRole) return QVariant();
+  if (!item) return QVariant();
+  // The rows draw themselves; what is read out comes from them as well.
+  if (role == Qt::AccessibleTextRole) return QString::fromStdString(item->AccessibleText(index.column()));
+  if (role != Qt::SizeHintRole) return QVariant();
   return QSize(1, std::max(1, int(std::ceil(item->Height()))));
 }
 

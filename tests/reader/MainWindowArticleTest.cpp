@@ -195,7 +195,7 @@ TEST_F(HeaderListTest, CellsComeFromTheAttributes) {
   ColumnListView* headers = window->HeaderList();
   int32 row = Row(window, "Hello");
   ASSERT_GE(row, 0);
-  EXPECT_EQ(CellOf(headers, row, 0), "");
+  EXPECT_EQ(CellOf(headers, row, 0), "\u25cf unread");
   EXPECT_EQ(CellOf(headers, row, kLinesCell), "2");
   EXPECT_EQ(CellOf(headers, row, kAuthorCell), "Bob <bob@x>");
   EXPECT_EQ(CellOf(headers, row, kDateCell), "Today");
@@ -220,9 +220,15 @@ TEST_F(HeaderListTest, ReadRowsAreDimmedUnreadInTheUnreadColourAndAnUnknownState
   EXPECT_EQ(InkOf(window, "Read one"), ReadInk());
   EXPECT_EQ(InkOf(window, "Unread one"), UnreadInk());
   EXPECT_EQ(InkOf(window, "No state"), QApplication::palette().color(QPalette::Text));
-  // The "Status" column stays empty: the colour is the state.
-  QImage image = GrabRows(window->HeaderList());
-  for (int32 row = 0; row < 3; ++row) EXPECT_EQ(Ink(image, CellArea(window->HeaderList(), row, 0)), std::nullopt);
+  // The colour is not all there is: the "Status" column says it with a
+  // mark and a word, in the row's colour.
+  ColumnListView* list = window->HeaderList();
+  EXPECT_EQ(CellOf(list, RowOf(list, kSubjectCell, "Read one"), 0), "\u25cb read");
+  EXPECT_EQ(CellOf(list, RowOf(list, kSubjectCell, "Unread one"), 0), "\u25cf unread");
+  EXPECT_EQ(CellOf(list, RowOf(list, kSubjectCell, "No state"), 0), "");
+  QImage image = GrabRows(list);
+  EXPECT_EQ(Ink(image, CellArea(list, RowOf(list, kSubjectCell, "Read one"), 0)), ReadInk());
+  EXPECT_EQ(Ink(image, CellArea(list, RowOf(list, kSubjectCell, "Unread one"), 0)), UnreadInk());
 }
 
 TEST_F(HeaderListTest, ANarrowSubjectColumnShowsTheSubjectCut) {

@@ -113,11 +113,11 @@ TEST_F(MainWindowScoreTest, WatchThreadMakesEveryArticleOfTheThreadStandOut) {
   EXPECT_EQ(disk::Read(RulesPath()), "[misc.test]\n# Watched thread: Re: Threads\n=1000 Thread contains <root@x>\n");
   for (const char* subject : {"Threads", "Re: Threads", "Re: Re: Threads"}) {
     SCOPED_TRACE(subject);
-    EXPECT_EQ(Cell(window, subject, kStatusCell), "\u2605 watched");
+    EXPECT_EQ(Cell(window, subject, kStatusCell), "\u2605\u25cf watched");
     EXPECT_EQ(Cell(window, subject, kScoreCell), "1000");
     EXPECT_TRUE(IsBold(window, subject));
   }
-  EXPECT_EQ(Cell(window, "Other talk", kStatusCell), "");
+  EXPECT_EQ(Cell(window, "Other talk", kStatusCell), "\u25cf unread");
   EXPECT_FALSE(IsBold(window, "Other talk"));
   EXPECT_GT(InkWidth(window, "Re: Threads"), plainWidth);
   // The mark and its word fit the Status column as it opens.
@@ -147,7 +147,7 @@ TEST_F(MainWindowScoreTest, IgnoreThreadHidesItAndShowKilledBringsItBackAsRead) 
   Choose(window, kShowKilledItem);
   EXPECT_TRUE(window->KeyMenuBar()->SubmenuAt(1)->ItemAt(kShowKilledItem)->IsMarked());
   EXPECT_EQ(Subjects(window), (Lines{"Threads", ".Re: Threads", "..Re: Re: Threads", "Other talk", "Buy now"}));
-  EXPECT_EQ(Cell(window, "Re: Threads", kStatusCell), "\u2715 killed");
+  EXPECT_EQ(Cell(window, "Re: Threads", kStatusCell), "\u2715\u25cb killed");
   EXPECT_EQ(Cell(window, "Re: Threads", kScoreCell), "-9999");
   Choose(window, kShowKilledItem);
   EXPECT_EQ(Subjects(window), (Lines{"Other talk", "Buy now"}));
@@ -258,7 +258,7 @@ TEST_F(MainWindowScoreTest, TheLevelsComeFromTheFile) {
   MainWindow* window = OpenOnGroup();
   ASSERT_TRUE(Rescored(window));
   EXPECT_EQ(Subjects(window), (Lines{"Threads", ".Re: Threads", "..Re: Re: Threads", "Other talk"}));
-  EXPECT_EQ(Cell(window, "Other talk", kStatusCell), "\u2605 watched");
+  EXPECT_EQ(Cell(window, "Other talk", kStatusCell), "\u2605\u25cf watched");
   EXPECT_EQ(Attribute(kGroup, "s1@x", "NEWS:state"), "read");
   EXPECT_EQ(GroupCell(window, kWatchedCell), "\u2605 1");
 }

@@ -89,7 +89,7 @@ TEST_F(SummaryIndexTest, CountsAndHeadersAreTheSameWithAKeptANewAndNoIndex) {
   ASSERT_TRUE(fs::is_regular_file(IndexFile(kGroup)));
   EXPECT_EQ(first, (Lines{"alpha", ".alt.quiet", ".comp.lang.c", "", ".0", ".3", "", ".1", ".4",
                           // status
-                          "", ".", "..", "",
+                          "\u25cf unread", ".\u25cb read", "..\u25cf unread", "\u25cf\u25a4 unread",
                           // lines
                           "2", ".2", "..2", "7",
                           // subjects as threads
