@@ -11,6 +11,7 @@
 #include "core/Version.h"
 #include "app/NewsLink.h"
 #include "kit/security/CoreDumps.h"
+#include "translations/Catalogue.h"
 
 namespace {
 constexpr const char* kUsage =
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   auto* app = new BApp();
+  // Before the first window, so that all of it is in the user's language.
+  catalogue::InstallForUser();
   // Handled as the loop's first message, once the folders and the engine exist.
   if (link.empty()) {
     app->PostMessage(NEW_WINDOW);

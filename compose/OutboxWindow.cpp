@@ -29,7 +29,11 @@ struct Column {
   float width;
 };
 // Wide enough for a whole subject and a whole refusal, which says what to mend.
-constexpr Column kColumns[] = {{"State", 60}, {"Server", 120}, {"Group", 100}, {"Subject", 380}, {"Refusal", 370}};
+constexpr Column kColumns[] = {{QT_TRANSLATE_NOOP("OutboxWindow", "State"), 60},
+                               {QT_TRANSLATE_NOOP("OutboxWindow", "Server"), 120},
+                               {QT_TRANSLATE_NOOP("OutboxWindow", "Group"), 100},
+                               {QT_TRANSLATE_NOOP("OutboxWindow", "Subject"), 380},
+                               {QT_TRANSLATE_NOOP("OutboxWindow", "Refusal"), 370}};
 
 BDirectory OpenOutbox() {
   BDirectory outbox = alldirs ? alldirs->Outbox() : BDirectory();
@@ -63,21 +67,24 @@ MButton* Button(const char* label, uint32 what, const char* name) {
 
 }  // namespace
 
-OutboxWindow::OutboxWindow() : MWindow(kFrame, kTitle, B_TITLED_WINDOW) {
+OutboxWindow::OutboxWindow() : MWindow(kFrame, tr(kTitle).toStdString().c_str(), B_TITLED_WINDOW) {
   CLVContainerView* container = nullptr;
   list_ = new ColumnListView(BRect(0, 0, 30, 30), &container, nullptr, B_FOLLOW_NONE,
                              B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE, B_SINGLE_SELECTION_LIST, false, true, true,
                              true, B_FANCY_BORDER, be_plain_font);
   for (const Column& column : kColumns)
-    list_->AddColumn(new CLVColumn(column.label, column.width, CLV_HEADER_TRUNCATE | CLV_TELL_ITEMS_WIDTH, 20));
+    list_->AddColumn(new CLVColumn(tr(column.label).toStdString().c_str(), column.width, CLV_HEADER_TRUNCATE | CLV_TELL_ITEMS_WIDTH, 20));
   list_->SetInvocationMessage(new BMessage(kEdit));
   SetMinimax(list_->Container(), {0, 0, 10000, 10000, 1.0});
-  edit_ = Button("Edit", kEdit, "edit");
-  send_ = Button("Send again", kSend, "send");
-  delete_ = Button("Delete", kDelete, "delete");
-  MButton* refresh = Button("Refresh", kRefresh, "refresh");
+  edit_ = Button(tr("Edit").toStdString().c_str(), kEdit, "edit");
+  send_ = Button(tr("Send again").toStdString().c_str(), kSend, "send");
+  delete_ = Button(tr("Delete").toStdString().c_str(), kDelete, "delete");
+  MButton* refresh = Button(tr("Refresh").toStdString().c_str(), kRefresh, "refresh");
   QWidget* buttons = HGroup({edit_, Space(5, 5), send_, Space(5, 5), delete_, Space(), refresh});
   AddChild(MBorder(VGroup({list_->Container(), Space(5, 5), buttons}), M_NO_BORDER, 5));
+  list_->setAccessibleName(tr("Outbox"));
+  list_->setAccessibleDescription(tr("The articles written here: those still to be sent, those sent, and those a "
+                                      "server refused, with its reason"));
   Refill();
 }
 
@@ -118,8 +125,8 @@ void OutboxWindow::Refill() {
 
 std::string OutboxWindow::SelectedPending() const {
   int32 index = list_->CurrentSelection();
-  if (index < 0 || size_t(index) >= names_.size()) throw PLException("Select an article in the outbox first");
-  if (!pending_[size_t(index)]) throw PLException("This article was sent already");
+  if (index < 0 || size_t(index) >= names_.size()) throw PLException(tr("Select an article in the outbox first").toStdString());
+  if (!pending_[size_t(index)]) throw PLException(tr("This article was sent already").toStdString());
   return names_[size_t(index)];
 }
 
@@ -152,7 +159,7 @@ ArticleDraft OutboxWindow::DraftOf(const std::string& name) {
 void OutboxWindow::Edit() {
   try {
     std::string name = SelectedPending();
-    auto* window = new PostWindow(DraftOf(name), ("Edit " + name).c_str());
+    auto* window = new PostWindow(DraftOf(name), tr("Edit %1").arg(QString::fromStdString(name)).toStdString().c_str());
     window->ReplaceOnSave(name);
     window->Show();
   } catch (const PLException& error) {
@@ -173,7 +180,7 @@ void OutboxWindow::SendAgain() {
 void OutboxWindow::Delete() {
   try {
     std::string name = SelectedPending();
-    BAlert ask(nullptr, kDeleteQuestion, "Delete", "Cancel", nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+    BAlert ask(nullptr, tr(kDeleteQuestion).toStdString().c_str(), tr("Delete").toStdString().c_str(), tr("Cancel").toStdString().c_str(), nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
     if (ask.Go() != 0) return;
     outbox_list::RemovePending(name);
     Refill();

@@ -4,6 +4,8 @@
 // takes its place once saved), sent again or deleted.
 #pragma once
 
+#include <QCoreApplication>
+
 #include <string>
 #include <vector>
 
@@ -14,9 +16,12 @@ class ColumnListView;
 class MButton;
 
 class OutboxWindow : public MWindow {
+  Q_DECLARE_TR_FUNCTIONS(OutboxWindow)
+
  public:
-  static constexpr const char* kTitle = "Outbox";
-  static constexpr const char* kDeleteQuestion = "Delete this article from the outbox? It has not been sent.";
+  static constexpr const char* kTitle = QT_TRANSLATE_NOOP("OutboxWindow", "Outbox");
+  static constexpr const char* kDeleteQuestion =
+      QT_TRANSLATE_NOOP("OutboxWindow", "Delete this article from the outbox? It has not been sent.");
   // The columns of the list, in order.
   enum Cell { kStateCell, kServerCell, kGroupCell, kSubjectCell, kRefusalCell };
 

@@ -46,7 +46,7 @@ std::string WithFix(const std::string& error) {
 
 PostWindow::PostWindow(const char* group, const char* fileName)
     : MWindow(kFrame, "", B_TITLED_WINDOW) {
-  if (fileName == nullptr) SetTitle("Post new article");
+  if (fileName == nullptr) SetTitle(tr("Post new article").toStdString().c_str());
   BuildViews(group);
   if (fileName != nullptr) {
     // Without the article's own id the file name stands for it.
@@ -90,10 +90,10 @@ void PostWindow::FinishSetUp(SignaturePlace place) {
 }
 
 void PostWindow::BuildViews(const char* group) {
-  identity_ = new MMenuField("Identity", new BMessage(CHOOSE_IDENTITY));
-  newsgroups_ = new MTextControl("Newsgroups", group);
+  identity_ = new MMenuField(tr("Identity").toStdString().c_str(), new BMessage(CHOOSE_IDENTITY));
+  newsgroups_ = new MTextControl(tr("Newsgroups").toStdString().c_str(), group);
   where_ = new MStringView("");
-  subject_ = new MTextControl("Subject", "");
+  subject_ = new MTextControl(tr("Subject").toStdString().c_str(), "");
   body_ = new MTextView();
   note_ = new MStringView("");
   // Named, so that tests and accessibility tools find them.
@@ -103,6 +103,8 @@ void PostWindow::BuildViews(const char* group) {
   subject_->setObjectName("subject");
   body_->setObjectName("body");
   note_->setObjectName("note");
+  body_->setAccessibleName(tr("Body"));
+  body_->setAccessibleDescription(tr("The text of the article; your signature goes below it"));
   // The three fields start where the widest label ends.
   float divider = std::max({identity_->LabelWidth(), newsgroups_->LabelWidth(), subject_->LabelWidth()});
   identity_->SetDivider(divider);
@@ -117,10 +119,10 @@ void PostWindow::BuildViews(const char* group) {
 
 void PostWindow::BuildMenu() {
   menuBar_ = new BMenuBar();
-  BMenu* article = new BMenu("Article");
-  article->AddItem(new BMenuItem("Send now", new BMessage(POST_ARTICLE), 'm', B_SHIFT_KEY));
-  article->AddItem(new BMenuItem("Send later", new BMessage(SEND_PENDING), 'm'));
-  article->AddItem(new BMenuItem(kEditLabel, new BMessage(EDIT_EXTERNALLY), 'e'));
+  BMenu* article = new BMenu(tr("Article").toStdString().c_str());
+  article->AddItem(new BMenuItem(tr("Send now").toStdString().c_str(), new BMessage(POST_ARTICLE), 'm', B_SHIFT_KEY));
+  article->AddItem(new BMenuItem(tr("Send later").toStdString().c_str(), new BMessage(SEND_PENDING), 'm'));
+  article->AddItem(new BMenuItem(tr(kEditLabel).toStdString().c_str(), new BMessage(EDIT_EXTERNALLY), 'e'));
   menuBar_->AddItem(article);
   SetMenuBar(menuBar_);
 }
@@ -129,11 +131,13 @@ void PostWindow::LoadMessage(const char* group, const char* fileName) {
   try {
     AnsweredArticle answered = AnsweredArticle::Load(group, fileName);
     ArticleDraft followup = answered.Followup(group);
-    std::string title = answered.Subject().empty() ? "" : "Post follow up to " + answered.Subject();
+    QString subject = QString::fromStdString(answered.Subject());
+    std::string title = subject.isEmpty() ? "" : tr("Post follow up to %1").arg(subject).toStdString();
     // Where the article asks follow-ups to go is no place the user chose.
-    std::string note = answered.AsksForOtherGroups() ? "to " + followup.newsgroups + ", as the article asks"
-                       : answered.AsksForMail()      ? "the author asks for answers by mail"
-                                                     : "";
+    std::string note = answered.AsksForOtherGroups()
+                           ? tr("to %1, as the article asks").arg(QString::fromStdString(followup.newsgroups)).toStdString()
+                       : answered.AsksForMail() ? tr("the author asks for answers by mail").toStdString()
+                                                : "";
     if (!note.empty()) title += (title.empty() ? "(" : " (") + note + ")";
     SetTitle(title.c_str());
     subject_->SetText(followup.subject);
@@ -241,7 +245,7 @@ bool PostWindow::QuitRequested() {
     return true;
   }
   enum { kSendLater, kDiscard, kCancel };
-  BAlert ask(nullptr, kCloseQuestion, "Send later", "Discard", "Cancel", B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+  BAlert ask(nullptr, tr(kCloseQuestion).toStdString().c_str(), tr("Send later").toStdString().c_str(), tr("Discard").toStdString().c_str(), tr("Cancel").toStdString().c_str(), B_WIDTH_AS_USUAL, B_WARNING_ALERT);
   switch (ask.Go()) {
     case kSendLater: {
       BMessage later(SEND_PENDING);

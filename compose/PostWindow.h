@@ -11,6 +11,8 @@
 // says where the article goes and what the group lists say of them.
 #pragma once
 
+#include <QCoreApplication>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +31,8 @@ class MTextView;
 class MessageTimer;
 
 class PostWindow : public MWindow {
+  Q_DECLARE_TR_FUNCTIONS(PostWindow)
+
  public:
   // `group` fills the Newsgroups field; `fileName` names the answered
   // article's file in that group's folder, or is null for a new article.
@@ -46,8 +50,8 @@ class PostWindow : public MWindow {
   // Typed or changed since the window opened, and not saved yet.
   bool HoldsText() const;
 
-  static constexpr const char* kCloseQuestion =
-      "This article has not been sent. Keep it in the outbox to send later, or discard it?";
+  static constexpr const char* kCloseQuestion = QT_TRANSLATE_NOOP(
+      "PostWindow", "This article has not been sent. Keep it in the outbox to send later, or discard it?");
 
   // The outbox file this window's article takes the place of: removed
   // once the new one is saved.
@@ -58,7 +62,7 @@ class PostWindow : public MWindow {
   // Opens a window on each draft left behind that the user wants (asked
   // one by one: "Open", "Discard", "Later").
   static void OfferLeftDrafts();
-  static constexpr const char* kEditLabel = "Edit in external editor";
+  static constexpr const char* kEditLabel = QT_TRANSLATE_NOOP("PostWindow", "Edit in external editor");
 
   // The controls, for whoever drives the window without a mouse.
   MTextControl* NewsgroupsField() const { return newsgroups_; }

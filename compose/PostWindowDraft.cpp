@@ -14,12 +14,21 @@
 
 namespace {
 
+QString Tr(const char* text) { return PostWindow::tr(text); }
+
 std::string OfferText(const DraftRecord& record) {
-  std::string what = record.subject.empty() ? "An article without a subject" : "\"" + record.subject + "\"";
-  if (!record.newsgroups.empty()) what += " to " + record.newsgroups;
+  QString what = record.subject.empty() ? Tr(QT_TRANSLATE_NOOP("PostWindow", "An article without a subject"))
+                                        : Tr(QT_TRANSLATE_NOOP("PostWindow", "\"%1\"")).arg(QString::fromStdString(record.subject));
+  if (!record.newsgroups.empty())
+    what = Tr(QT_TRANSLATE_NOOP("PostWindow", "%1 to %2")).arg(what, QString::fromStdString(record.newsgroups));
   std::string when = record.saved > 0 ? Rfc5322Date(record.saved) : "";
-  return what + " was not sent when Parchlet last ended" + (when.empty() ? "" : " (kept " + when + ")") +
-         ". Open it to go on writing, or discard it?";
+  QString sentence =
+      when.empty()
+          ? Tr(QT_TRANSLATE_NOOP("PostWindow",
+                                 "%1 was not sent when Parchlet last ended. Open it to go on writing, or discard it?"))
+          : Tr(QT_TRANSLATE_NOOP("PostWindow", "%1 was not sent when Parchlet last ended (kept %2). Open it to go on "
+                                               "writing, or discard it?"));
+  return sentence.arg(what, QString::fromStdString(when)).toStdString();
 }
 
 }  // namespace
@@ -74,12 +83,12 @@ void PostWindow::OfferLeftDrafts() {
   for (const std::string& name : draft_folder::LeftBehind()) {
     std::optional<DraftRecord> record = draft_folder::Read(name);
     if (!record) continue;
-    BAlert ask(nullptr, OfferText(*record).c_str(), "Open", "Discard", "Later", B_WIDTH_AS_USUAL, B_INFO_ALERT);
+    BAlert ask(nullptr, OfferText(*record).c_str(), tr("Open").toStdString().c_str(), tr("Discard").toStdString().c_str(), tr("Later").toStdString().c_str(), B_WIDTH_AS_USUAL, B_INFO_ALERT);
     int32 answer = ask.Go();
     if (answer == kDiscard) draft_folder::Remove(name);
     if (answer != kOpen) continue;
-    const char* title = record->title.empty() ? "Post new article" : record->title.c_str();
-    auto* window = new PostWindow(DraftKeeper::DraftOf(*record), title);
+    std::string title = record->title.empty() ? tr("Post new article").toStdString() : record->title;
+    auto* window = new PostWindow(DraftKeeper::DraftOf(*record), title.c_str());
     window->ReplaceOnSave(record->replaces);
     window->TakeOverDraft(name);
     window->Show();

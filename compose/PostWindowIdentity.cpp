@@ -15,7 +15,7 @@ namespace {
 
 std::string Shown(const Identity& identity) {
   std::string shown = identity.name.empty() && identity.email.empty()
-                          ? std::string("(no name and address yet: set them under Preferences)")
+                          ? PostWindow::tr("(no name and address yet: set them under Preferences)").toStdString()
                           : identity.name + " <" + identity.email + ">";
   return identity.label.empty() ? shown : shown + " (" + identity.label + ")";
 }
@@ -109,14 +109,16 @@ void PostWindow::ShowWhereItGoes() {
       where_->SetText(refusal);
       return;
     }
-    std::string text = "Goes to " + plan.server;
+    std::string text = tr("Goes to %1").arg(QString::fromStdString(plan.server)).toStdString();
     // A subscribed group gives the server when there is one.
     bool subscribed = std::any_of(plan.groups.begin(), plan.groups.end(),
                                   [](const GroupStanding& standing) { return standing.kind == GroupStanding::kSubscribed; });
     auto giver = std::find_if(plan.groups.begin(), plan.groups.end(),
                               [](const GroupStanding& standing) { return standing.kind == GroupStanding::kListed; });
     if (!subscribed && giver != plan.groups.end() && giver->server == plan.server)
-      text += ", whose group list names " + giver->group + " (not subscribed)";
+      text = tr("Goes to %1, whose group list names %2 (not subscribed)")
+                 .arg(QString::fromStdString(plan.server), QString::fromStdString(giver->group))
+                 .toStdString();
     for (const std::string& note : {plan.Note(), plan.Unchecked()})
       if (!note.empty()) text += ". " + note;
     where_->SetText(text);

@@ -42,7 +42,7 @@ void PostWindow::Note(const std::string& text) { note_->SetText(text); }
 
 void PostWindow::EditExternally() {
   if (editorOpen_) {
-    Note("The body is open in an editor already; it comes back here when that editor ends");
+    Note(tr("The body is open in an editor already; it comes back here when that editor ends").toStdString());
     return;
   }
   try {
@@ -51,7 +51,7 @@ void PostWindow::EditExternally() {
     editorOpen_ = true;
     editorStarted_ = system_time();
     editorSent_ = body;
-    Note("The body is open in " + editor + "; its text comes back here when the editor ends");
+    Note(tr("The body is open in %1; its text comes back here when the editor ends").arg(QString::fromStdString(editor)).toStdString());
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
   }
@@ -72,10 +72,12 @@ void PostWindow::EditorEnded(BMessage* message) {
   }
   if (*text != editorSent_) {
     body_->ReplaceText(*text);
-    Note("The text from " + editor + " is in the body (Undo brings back what was there)");
+    Note(tr("The text from %1 is in the body (Undo brings back what was there)").arg(QString::fromStdString(editor)).toStdString());
   } else if (system_time() - editorStarted_ < kAtOnce) {
-    Note(editor + " ended at once without a change; if it opens the file in an editor window that is "
-                  "open already, set VISUAL to a command that waits (such as \"gedit --wait\")");
+    Note(tr("%1 ended at once without a change; if it opens the file in an editor window that is open already, "
+            "set VISUAL to a command that waits (such as \"gedit --wait\")")
+             .arg(QString::fromStdString(editor))
+             .toStdString());
   } else {
     Note("");
   }

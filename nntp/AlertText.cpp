@@ -2,57 +2,67 @@
 
 #include <cstring>
 
+#include "kit/support/Translation.h"
 #include "nntp/ReplyText.h"
 
 namespace alert_text {
+namespace {
+// A sentence of the catalogue with its places filled in.
+std::string Said(const char* sentence, const std::vector<std::string>& values) {
+  return translation::Fill(translation::Translated("AlertText", sentence), values);
+}
+}  // namespace
+
+std::string Said(const char* sentence) { return translation::Translated("AlertText", sentence); }
 
 std::string NoReply(const std::string& text, const ServerLine& reply) {
   if (reply.outcome == Outcome::kUnopened || reply.outcome == Outcome::kStopped) return reply.why;
-  return reply.why.empty() ? text : text + ": " + reply.why;
+  return reply.why.empty() ? text : Said(PARCH_TRANSLATE_NOOP("AlertText", "%1: %2"), {text, reply.why});
 }
 
 std::string LostReason(const ServerLine& reply) {
-  return reply.why.empty() ? std::string("the connection was lost") : reply.why;
+  return reply.why.empty() ? Said(PARCH_TRANSLATE_NOOP("AlertText", "the connection was lost")) : reply.why;
 }
 
 std::string Refusal(const ServerLine& reply) { return reply.why.empty() ? reply.line : reply.why; }
 
-std::string ServerAnswered(const std::string& line) { return "the server answered \"" + line + "\""; }
+std::string ServerAnswered(const std::string& line) { return Said(PARCH_TRANSLATE_NOOP("AlertText", "the server answered \"%1\""), {line}); }
 
 std::string ConnectionRefused(const std::string& greeting) {
-  return "The server refused the connection: " + greeting;
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "The server refused the connection: %1"), {greeting});
 }
 
 std::string CanNotConnect(const std::string& server, const std::string& reason) {
-  return "Can not connect to server " + server + ": " + reason;
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "Can not connect to server %1: %2"), {server, reason});
 }
 
 std::string LoginNameRefused(const std::string& line) { return reply::Refused("the login name", line); }
 std::string LoginRefused(const std::string& line) { return reply::Refused("the login", line); }
 
 std::string NotSecure(const std::string& server, const std::string& reason, bool certificateRefused) {
-  std::string text = "Can not connect securely to server " + server + ": " + reason;
-  if (certificateRefused)
-    text += "; trust this certificate in the preferences or with \"parchlet-sync trust " + server + "\" to connect";
-  return text;
+  if (!certificateRefused) return Said(PARCH_TRANSLATE_NOOP("AlertText", "Can not connect securely to server %1: %2"), {server, reason});
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "Can not connect securely to server %1: %2; trust this certificate in the preferences or with "
+                "\"parchlet-sync trust %1\" to connect"),
+              {server, reason});
 }
 
 std::string NoStartTls(const std::string& server) {
-  return "Server " + server + " does not offer STARTTLS, so nothing was sent in clear";
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "Server %1 does not offer STARTTLS, so nothing was sent in clear"), {server});
 }
 
 std::string StartTlsRefused(const std::string& server, const std::string& reply) {
-  return "Server " + server + " refused STARTTLS: " + reply;
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "Server %1 refused STARTTLS: %2"), {server, reply});
 }
 
 std::string GroupFailed(const ServerLine& reply, const std::string& server, const std::string& group) {
-  if (Gone(reply.outcome)) return NoReply("Server didn't respond", reply);
+  if (Gone(reply.outcome)) return NoReply(Said(PARCH_TRANSLATE_NOOP("AlertText", "Server didn't respond")), reply);
   if (!reply.why.empty()) return reply.why;
   // A 480 still here had no stored login to answer it.
   if (reply.code == kLoginRequired)
-    return "Server " + server + " asks for a login to read " + group + " (\"" + reply.line +
-           "\"), and none is stored; add one under Preferences or with parchlet-sync login";
-  if (reply.code == reply::kNoSuchGroup) return "Server " + server + " has no group " + group + ": " + reply.line;
+    return Said(PARCH_TRANSLATE_NOOP("AlertText", "Server %1 asks for a login to read %2 (\"%3\"), and none is stored; add one under Preferences "
+                  "or with parchlet-sync login"),
+                {server, group, reply.line});
+  if (reply.code == reply::kNoSuchGroup) return Said(PARCH_TRANSLATE_NOOP("AlertText", "Server %1 has no group %2: %3"), {server, group, reply.line});
   return reply::Refused("group " + group, reply.line);
 }
 
@@ -61,40 +71,42 @@ std::string ListRefused(const ServerLine& reply) {
 }
 
 std::string HeadersStopped(const std::string& group, int64 first, int64 last, int64 done, const std::string& reason) {
-  std::string where = done >= first ? "after article " + std::to_string(done) : "at article " + std::to_string(first);
-  return "Headers of " + group + " stopped " + where + " of " + std::to_string(last) + ": " + reason +
-         "; the next fetch goes on from there";
+  if (done >= first)
+    return Said(PARCH_TRANSLATE_NOOP("AlertText", "Headers of %1 stopped after article %2 of %3: %4; the next fetch goes on from there"),
+                {group, std::to_string(done), std::to_string(last), reason});
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "Headers of %1 stopped at article %2 of %3: %4; the next fetch goes on from there"),
+              {group, std::to_string(first), std::to_string(last), reason});
 }
 
 std::string StoppedByUser(const std::string& group, int64 doneThrough) {
-  return "Stopped; " + group + " goes on from article " + std::to_string(doneThrough + 1) + " next time";
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "Stopped; %1 goes on from article %2 next time"), {group, std::to_string(doneThrough + 1)});
 }
 
 // Statuses are negative errno values.
 std::string NotStored(const std::string& name, status_t status) {
-  return "article " + name + " could not be stored (" + std::strerror(-status) + ")";
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "article %1 could not be stored (%2)"), {name, std::strerror(-status)});
 }
 
 std::string BodyRefused(int32 number, const std::string& statusLine) {
-  return "The server refused the body of article " + std::to_string(number) + ": " + statusLine;
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "The server refused the body of article %1: %2"), {std::to_string(number), statusLine});
 }
 
 // `why` is the engine's reason when it ended the connection itself.
 std::string BodyLost(int32 number, const std::string& why) {
   if (!why.empty())
-    return "The body of article " + std::to_string(number) + " was not stored: " + why + "; fetch it again to read it";
-  return "The connection was lost while the body of article " + std::to_string(number) +
-         " came in; fetch it again to read it";
+    return Said(PARCH_TRANSLATE_NOOP("AlertText", "The body of article %1 was not stored: %2; fetch it again to read it"), {std::to_string(number), why});
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "The connection was lost while the body of article %1 came in; fetch it again to read it"),
+              {std::to_string(number)});
 }
 
 std::string BodyNotStored(int32 number, status_t status) {
-  return "The body of article " + std::to_string(number) + " could not be stored: " + std::strerror(-status) + " (" +
-         std::to_string(status) + ")";
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "The body of article %1 could not be stored: %2 (%3)"),
+              {std::to_string(number), std::strerror(-status), std::to_string(status)});
 }
 
 std::string AnotherArticle(const std::string& askedId, int32 number, const std::string& statusLine) {
-  return "The server answered with article <" + reply::MessageId(statusLine).value_or("") + "> when asked for <" +
-         askedId + "> (number " + std::to_string(number) + "); its body was not stored";
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "The server answered with article <%1> when asked for <%2> (number %3); its body was not stored"),
+              {reply::MessageId(statusLine).value_or(""), askedId, std::to_string(number)});
 }
 
 std::string PostLine(int32 code, const std::string& line) {

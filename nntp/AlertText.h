@@ -6,9 +6,13 @@
 #include <string>
 
 #include "kit/messaging/SupportDefs.h"
+#include "kit/support/Translation.h"
 #include "nntp/ServerLine.h"
 
 namespace alert_text {
+
+// A fixed sentence of these (kNoGreeting...) in the user's language.
+std::string Said(const char* sentence);
 
 // A request that got no reply: `text`, with the reason the connection
 // ended where the engine knows it; "" (nothing more to say) where opening
@@ -25,10 +29,10 @@ std::string ServerAnswered(const std::string& line);
 // Connecting and logging in.
 std::string ConnectionRefused(const std::string& greeting);
 std::string CanNotConnect(const std::string& server, const std::string& reason);
-inline constexpr char kNoGreeting[] = "Didn't find welcome message";
-inline constexpr char kNameAlone[] = "Authorisation was already ok with login only, no password sent";
-inline constexpr char kNoAnswerToName[] = "The server did not answer the login name";
-inline constexpr char kNoAnswerToPassword[] = "The server did not answer the password";
+inline constexpr const char* kNoGreeting = PARCH_TRANSLATE_NOOP("AlertText", "Didn't find welcome message");
+inline constexpr const char* kNameAlone = PARCH_TRANSLATE_NOOP("AlertText", "Authorisation was already ok with login only, no password sent");
+inline constexpr const char* kNoAnswerToName = PARCH_TRANSLATE_NOOP("AlertText", "The server did not answer the login name");
+inline constexpr const char* kNoAnswerToPassword = PARCH_TRANSLATE_NOOP("AlertText", "The server did not answer the password");
 // `line` is the server's reply to the login name or to the password.
 std::string LoginNameRefused(const std::string& line);
 std::string LoginRefused(const std::string& line);

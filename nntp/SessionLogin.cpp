@@ -45,7 +45,7 @@ Outcome Session::LogIn(const ServerProfile::Login& login, std::string* why, bool
   loggedIn_ = LoggedIn(code);
   *passwordSent = !loggedIn_;
   if (loggedIn_) return Outcome::kOk;
-  if (said.line.empty()) *why = alert_text::NoReply(alert_text::kNoAnswerToName, said);
+  if (said.line.empty()) *why = alert_text::NoReply(alert_text::Said(alert_text::kNoAnswerToName), said);
   if (!said.line.empty() && !SendPassword(code)) *why = alert_text::LoginNameRefused(said.line);
   if (said.line.empty() || !SendPassword(code)) return Outcome::kRefused;
 
@@ -53,7 +53,7 @@ Outcome Session::LogIn(const ServerProfile::Login& login, std::string* why, bool
   Send("AUTHINFO PASS " + login.password + "\r\n", false);
   logfile.WriteString("AUTHINFO PASS <password>", true);
   code = ReadReplyCode(code, &said);
-  if (said.line.empty()) *why = alert_text::NoReply(alert_text::kNoAnswerToPassword, said);
+  if (said.line.empty()) *why = alert_text::NoReply(alert_text::Said(alert_text::kNoAnswerToPassword), said);
   if (!said.line.empty() && !LoggedIn(code)) *why = alert_text::LoginRefused(said.line);
   if (said.line.empty() || !LoggedIn(code)) return Outcome::kRefused;
   loggedIn_ = true;

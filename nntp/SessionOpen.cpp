@@ -57,7 +57,7 @@ Outcome Session::OpenSteps(const std::string& server, std::string* why) {
   ServerLine greeting;
   if (Gone(ReadStatus(&greeting))) {
     if (greeting.outcome == Outcome::kStopped) return Outcome::kStopped;
-    *why = alert_text::kNoGreeting;
+    *why = alert_text::Said(alert_text::kNoGreeting);
     return greeting.outcome;
   }
   if (!Welcomes(greeting.code)) {
@@ -76,7 +76,7 @@ Outcome Session::OpenSteps(const std::string& server, std::string* why) {
     if (Outcome outcome = LogIn(login, why, &passwordSent); outcome != Outcome::kOk) return outcome;
   }
   Outcome outcome = security.compress ? StartCompressedSession(why, &passwordSent) : SwitchToReaderMode(why);
-  if (outcome == Outcome::kOk && !passwordSent) *why = alert_text::kNameAlone;
+  if (outcome == Outcome::kOk && !passwordSent) *why = alert_text::Said(alert_text::kNameAlone);
   return outcome;
 }
 

@@ -56,7 +56,8 @@ constexpr const char* kVerdictField = "verdict";
 constexpr const char* kErrorField = "error";
 
 // In the order of ServerSecurity.
-const char* const kSecurityLabels[] = {"Plain (port 119)", "TLS (port 563)", "STARTTLS"};
+const char* const kSecurityLabels[] = {QT_TRANSLATE_NOOP("PrefsWindow", "Plain (port 119)"),
+                                       QT_TRANSLATE_NOOP("PrefsWindow", "TLS (port 563)"), "STARTTLS"};
 
 constexpr minimax kListLimits{50, 50, 10000, 10000, 1};
 constexpr minimax kScrollLimits{0, 0, 10000, 10000, 1};
@@ -107,59 +108,62 @@ void Fill(MListView* list, const std::vector<std::string>& texts) {
 }  // namespace
 
 PrefsWindow::PrefsWindow()
-    : MWindow(BRect(50, 50, 600, 600), "Preferences", B_TITLED_WINDOW, 0),
-      userName_(Named(new MTextControl("Username"), "username")),
-      organization_(Named(new MTextControl("Organization"), "organization")),
-      email_(Named(new MTextControl("Emailaddress:"), "email")),
+    : MWindow(BRect(50, 50, 600, 600), tr("Preferences").toStdString().c_str(), B_TITLED_WINDOW, 0),
+      userName_(Named(new MTextControl(tr("Username").toStdString().c_str()), "username")),
+      organization_(Named(new MTextControl(tr("Organization").toStdString().c_str()), "organization")),
+      email_(Named(new MTextControl(tr("Emailaddress:").toStdString().c_str()), "email")),
       signature_(Named(new MTextView(), "signature")),
-      login_(Named(new MTextControl("Username"), "login")),
-      password_(Named(new MTextControl("Password"), "password")),
-      newServer_(Named(new MTextControl("Add"), "add")),
-      filter_(Named(new MTextControl("Filter"), "filter")),
+      login_(Named(new MTextControl(tr("Username").toStdString().c_str()), "login")),
+      password_(Named(new MTextControl(tr("Password").toStdString().c_str()), "password")),
+      newServer_(Named(new MTextControl(tr("Add").toStdString().c_str()), "add")),
+      filter_(Named(new MTextControl(tr("Filter").toStdString().c_str()), "filter")),
       servers_(List("servers")),
       groups_(List("groups")),
       subscriptions_(List("subscriptions")),
       status_(Named(new MStringView(), "status")),
-      getList_(Button("Get list", GET_LIST, "getlist")),
+      getList_(Button(tr("Get list").toStdString().c_str(), GET_LIST, "getlist")),
       security_(Named(new QComboBox(), "security")),
-      compress_(Named(new QCheckBox("Compress"), "compress")),
+      compress_(Named(new QCheckBox(tr("Compress")), "compress")),
       clearText_(Named(new MStringView(), "cleartext")),
-      trust_(Button("Trust certificate", kTrustCertificate, "trust")),
+      trust_(Button(tr("Trust certificate").toStdString().c_str(), kTrustCertificate, "trust")),
       backlog_(Named(new QSpinBox(), "backlog")),
-      stopList_(Button("Stop", kStopList, "stoplist")),
-      listProgress_(Named(new MStatusBar("group", "groups"), "listprogress")),
+      stopList_(Button(tr("Stop").toStdString().c_str(), kStopList, "stoplist")),
+      listProgress_(Named(new MStatusBar(tr("group").toStdString().c_str(), tr("groups").toStdString().c_str()), "listprogress")),
       expireDays_(Named(new QSpinBox(), "expiredays")),
-      fetchAtStart_(Named(new QCheckBox("Fetch new headers at start"), "fetchatstart")),
-      fetchEvery_(Named(new QCheckBox("Fetch new headers every"), "fetchevery")),
+      fetchAtStart_(Named(new QCheckBox(tr("Fetch new headers at start")), "fetchatstart")),
+      fetchEvery_(Named(new QCheckBox(tr("Fetch new headers every")), "fetchevery")),
       fetchMinutes_(Named(new QSpinBox(), "fetchminutes")),
-      notifyWatched_(Named(new QCheckBox("Tell me when a watched thread gets an answer"), "notifywatched")),
-      notifyNew_(Named(new QCheckBox("Tell me when a group gets new articles"), "notifynew")),
+      notifyWatched_(Named(new QCheckBox(tr("Tell me when a watched thread gets an answer")), "notifywatched")),
+      notifyNew_(Named(new QCheckBox(tr("Tell me when a group gets new articles")), "notifynew")),
       threadsBySubject_(
-          Named(new QCheckBox("Put an answer without References under the article its subject answers"),
+          Named(new QCheckBox(tr("Put an answer without References under the article its subject answers")),
                 "threadsbysubject")) {
   ShowListUnderWay(false);
   // 0 days takes every read article.
   expireDays_->setRange(0, kMostExpireDays);
   expireDays_->setValue(GroupExpiry::kDefaultDays);
-  expireDays_->setPrefix("read, older than ");
-  expireDays_->setSuffix(" days");
+  expireDays_->setPrefix(tr("read, older than "));
+  expireDays_->setSuffix(tr(" days"));
   // 0 reads "all": the first fetch then takes every article the server has.
   backlog_->setRange(GroupFolder::kWholeBacklog, 1000000);
-  backlog_->setSpecialValueText("all");
-  backlog_->setPrefix("newest ");
+  backlog_->setSpecialValueText(tr("all"));
+  backlog_->setPrefix(tr("newest "));
   backlog_->setValue(GroupFolder::kDefaultBacklog);
   password_->HideTyping(true);
-  for (const char* label : kSecurityLabels) security_->addItem(label);
+  for (const char* label : kSecurityLabels) security_->addItem(tr(label));
   // Only the user's choice is saved, not the one shown for a selection.
   QObject::connect(security_, &QComboBox::activated, [this](int) { PostMessage(kSecurityChosen); });
   QObject::connect(compress_, &QCheckBox::clicked, [this](bool) { PostMessage(kCompressChosen); });
   QTabWidget* tabs = Named(
-      TabGroup({{"User", BuildUserPage()}, {"Subscribe", BuildSubscribePage()}, {"Reading", BuildReadingPage()}}),
+      TabGroup({{tr("User").toStdString().c_str(), BuildUserPage()},
+                {tr("Subscribe").toStdString().c_str(), BuildSubscribePage()},
+                {tr("Reading").toStdString().c_str(), BuildReadingPage()}}),
       "tabs");
   SetMinimax(tabs, kTabLimits);
   SetMessages();
   ShowConnectionState();
   AddChild(tabs);
+  NameForTools();
   StartEngine();
   ReadServers();
   ReadSubscriptions();
@@ -173,10 +177,28 @@ PrefsWindow::~PrefsWindow() {
   if (engine_) engine_->QuitAndDelete();
 }
 
+void PrefsWindow::NameForTools() {
+  signature_->setAccessibleName(tr("Signature"));
+  signature_->setAccessibleDescription(tr("Put below \"-- \" at the end of every article you write"));
+  servers_->setAccessibleName(tr("Servers"));
+  servers_->setAccessibleDescription(tr("The news servers; choose one to see its groups, its login and how to connect"));
+  groups_->setAccessibleName(tr("Groups on server"));
+  groups_->setAccessibleDescription(tr("The newsgroups of the chosen server; double-click one to subscribe to it"));
+  subscriptions_->setAccessibleName(tr("Subscribed groups"));
+  subscriptions_->setAccessibleDescription(tr("The newsgroups you read"));
+  security_->setAccessibleName(tr("Connection"));
+  backlog_->setAccessibleName(tr("First fetch"));
+  backlog_->setAccessibleDescription(tr("How many of the newest articles the first fetch of a new group gets"));
+  expireDays_->setAccessibleName(tr("Expire age"));
+  expireDays_->setAccessibleDescription(tr("Read articles older than this many days are removed by Expire"));
+  fetchMinutes_->setAccessibleName(tr("Minutes between fetches"));
+  listProgress_->setAccessibleName(tr("Group list"));
+}
+
 QWidget* PrefsWindow::BuildUserPage() {
-  QWidget* buttons = HGroup({Button("Save", SAVE_PREFERENCES, "save"), Space(),
-                             Button("Cancel", B_QUIT_REQUESTED, "cancel")});
-  QWidget* signature = VGroup({Named(new MStringView("Signature (below \"-- \" in every article)"), "signaturelabel"),
+  QWidget* buttons = HGroup({Button(tr("Save").toStdString().c_str(), SAVE_PREFERENCES, "save"), Space(),
+                             Button(tr("Cancel").toStdString().c_str(), B_QUIT_REQUESTED, "cancel")});
+  QWidget* signature = VGroup({Named(new MStringView(tr("Signature (below \"-- \" in every article)").toStdString().c_str()), "signaturelabel"),
                                MScrollView(signature_, false, true, B_FANCY_BORDER)});
   return MBorder(VGroup({userName_, Space(5, 5), organization_, Space(5, 5), email_, Space(5, 5), signature,
                          Space(), buttons}),
@@ -192,28 +214,28 @@ QWidget* PrefsWindow::BuildSubscribePage() {
 }
 
 QWidget* PrefsWindow::BuildServersBox() {
-  QWidget* buttons = HGroup({Button("Remove", REMOVE_SERVER, "remove"), Button("Save Login", SAVE_LOGIN, "savelogin")});
+  QWidget* buttons = HGroup({Button(tr("Remove").toStdString().c_str(), REMOVE_SERVER, "remove"), Button(tr("Save Login").toStdString().c_str(), SAVE_LOGIN, "savelogin")});
   QWidget* connection = HGroup({security_, compress_, trust_});
   QWidget* content = VGroup({newServer_, Scrolled(servers_), FieldGap(), connection, FieldGap(), login_,
                              FieldGap(), password_, clearText_, FieldGap(), buttons});
-  return MBorder(content, M_LABELED_BORDER, 5, "Servers");
+  return MBorder(content, M_LABELED_BORDER, 5, tr("Servers").toStdString().c_str());
 }
 
 QWidget* PrefsWindow::BuildSubscribedBox() {
-  QWidget* expire = HGroup({Button("Expire\u2026", kExpire, "expire"), expireDays_});
-  QWidget* content = VGroup({Scrolled(subscriptions_), Button("Unsubscribe", UNSUBSCRIBE, "unsubscribe"), expire});
-  return MBorder(content, M_LABELED_BORDER, 5, "Subscribed groups");
+  QWidget* expire = HGroup({Button(tr("Expire\u2026").toStdString().c_str(), kExpire, "expire"), expireDays_});
+  QWidget* content = VGroup({Scrolled(subscriptions_), Button(tr("Unsubscribe").toStdString().c_str(), UNSUBSCRIBE, "unsubscribe"), expire});
+  return MBorder(content, M_LABELED_BORDER, 5, tr("Subscribed groups").toStdString().c_str());
 }
 
 QWidget* PrefsWindow::BuildGroupsBox() {
-  QWidget* backlog = HGroup({Named(new MStringView("First fetch"), "backloglabel"), backlog_});
+  QWidget* backlog = HGroup({Named(new MStringView(tr("First fetch").toStdString().c_str()), "backloglabel"), backlog_});
   QWidget* content = VGroup({filter_, Scrolled(groups_), backlog, HGroup({getList_, stopList_})});
-  return MBorder(content, M_LABELED_BORDER, 5, "Groups on server");
+  return MBorder(content, M_LABELED_BORDER, 5, tr("Groups on server").toStdString().c_str());
 }
 
 QWidget* PrefsWindow::BuildReadingPage() {
   fetchMinutes_->setRange(1, ReadingSettings::kMostMinutes);
-  fetchMinutes_->setSuffix(" minutes");
+  fetchMinutes_->setSuffix(tr(" minutes"));
   fetchMinutes_->setValue(kDefaultFetchMinutes);
   // Saved as they are changed; the windows hear of it at once.
   for (QCheckBox* box : {fetchAtStart_, fetchEvery_, notifyWatched_, notifyNew_, threadsBySubject_})
@@ -223,11 +245,11 @@ QWidget* PrefsWindow::BuildReadingPage() {
   });
   QWidget* fetching = VGroup({fetchAtStart_, HGroup({fetchEvery_, fetchMinutes_, Space()})});
   QWidget* telling = VGroup({notifyWatched_, notifyNew_,
-                             Named(new MStringView("Shown only while you work in another window."),
+                             Named(new MStringView(tr("Shown only while you work in another window.").toStdString().c_str()),
                                    "notifyhint")});
-  return MBorder(VGroup({MBorder(fetching, M_LABELED_BORDER, 5, "New headers"), Space(5, 5),
-                         MBorder(telling, M_LABELED_BORDER, 5, "Desktop notifications"), Space(5, 5),
-                         MBorder(threadsBySubject_, M_LABELED_BORDER, 5, "Threads"), Space()}),
+  return MBorder(VGroup({MBorder(fetching, M_LABELED_BORDER, 5, tr("New headers").toStdString().c_str()), Space(5, 5),
+                         MBorder(telling, M_LABELED_BORDER, 5, tr("Desktop notifications").toStdString().c_str()), Space(5, 5),
+                         MBorder(threadsBySubject_, M_LABELED_BORDER, 5, tr("Threads").toStdString().c_str()), Space()}),
                  M_NO_BORDER, 5);
 }
 
@@ -265,7 +287,7 @@ void PrefsWindow::SaveReading() {
 
 void PrefsWindow::SetMessages() {
   newServer_->SetMessage(new BMessage(ADD_SERVER));
-  status_->SetText("Idle");
+  status_->SetText(tr("Idle").toStdString());
   servers_->SetSelectionMessage(new BMessage(SERVER_SELECTED));
   groups_->SetInvocationMessage(new BMessage(SUBSCRIBE));
   filter_->SetMessage(new BMessage(SERVER_SELECTED));
@@ -356,7 +378,7 @@ void PrefsWindow::SaveLoginPassword() {
     std::string server = SelectedServer();
     if (!prefs::SaveLoginPassword(server, login_->Text(), password_->Text())) {
       std::string question = prefs::FileInsteadOfKeyringQuestion(server);
-      BAlert ask("Keyring not available", question.c_str(), "Cancel", "Store in file", nullptr, B_WIDTH_AS_USUAL,
+      BAlert ask(tr("Keyring not available").toStdString().c_str(), question.c_str(), tr("Cancel").toStdString().c_str(), tr("Store in file").toStdString().c_str(), nullptr, B_WIDTH_AS_USUAL,
                  B_WARNING_ALERT);
       if (ask.Go() != 1) return;
       prefs::SaveLoginPassword(server, login_->Text(), password_->Text(), true);
@@ -389,7 +411,7 @@ void PrefsWindow::ShowConnectionState() {
   ServerAddress address;
   bool plain = ServerSecurity(security_->currentIndex()) == ServerSecurity::kPlain;
   bool remote = ServerAddress::Parse(SelectedServer(), address) == B_OK && !address.IsLoopback();
-  clearText_->SetText(plain && remote ? "The password will cross the network in clear" : "");
+  clearText_->SetText(plain && remote ? tr("The password will cross the network in clear").toStdString() : "");
   // A server reached in clear shows no certificate.
   trust_->SetEnabled(!plain);
   // Compression is on unless the user turned it off for this server.
@@ -417,7 +439,7 @@ void PrefsWindow::CheckCertificate() {
   if (server.empty()) return;
   auto security = ServerSecurity(security_->currentIndex());
   trust_->SetEnabled(false);
-  status_->SetText("Checking the certificate of " + server);
+  status_->SetText(tr("Checking the certificate of %1").arg(QString::fromStdString(server)).toStdString());
   std::thread([window = BMessenger(this), server, security] {
     BMessage checked(kCertificateChecked);
     checked.AddString(field::kServer, server);
@@ -434,13 +456,14 @@ void PrefsWindow::CheckCertificate() {
 
 void PrefsWindow::CertificateChecked(const BMessage* message) {
   trust_->SetEnabled(true);
-  status_->SetText("Idle");
+  status_->SetText(tr("Idle").toStdString());
   std::string server = message->GetString(field::kServer, "");
   try {
     if (std::string error = message->GetString(kErrorField, ""); !error.empty()) throw PLConnectionError(error);
-    std::string text = "Server " + server + ": " + message->GetString(kVerdictField, "") +
-                       ". Trust this certificate for " + server + "?";
-    BAlert ask("Trust certificate", text.c_str(), "Cancel", "Trust", nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+    std::string text = tr("Server %1: %2. Trust this certificate for %1?")
+                           .arg(QString::fromStdString(server), QString::fromStdString(message->GetString(kVerdictField, "")))
+                           .toStdString();
+    BAlert ask(tr("Trust certificate").toStdString().c_str(), text.c_str(), tr("Cancel").toStdString().c_str(), tr("Trust").toStdString().c_str(), nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
     if (ask.Go() == 1) prefs::TrustCertificate(server, message->GetString(kFingerprintField, ""));
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
@@ -489,7 +512,7 @@ void PrefsWindow::StopGroupList() {
   engine_->RequestStop();
   ShowListUnderWay(false);
   stopping_ = true;
-  status_->SetText("Stopping\u2026");
+  status_->SetText(tr("Stopping\u2026").toStdString());
 }
 
 void PrefsWindow::ListDone() {
@@ -500,7 +523,7 @@ void PrefsWindow::ListDone() {
 // The engine has shown why; the stored list stands and can be asked for again.
 void PrefsWindow::ListFailed() {
   ShowListUnderWay(false);
-  if (!stopping_) status_->SetText("Idle");
+  if (!stopping_) status_->SetText(tr("Idle").toStdString());
 }
 
 void PrefsWindow::ShowListUnderWay(bool underWay) {
@@ -543,9 +566,10 @@ void PrefsWindow::ReadSubscriptions() {
 bool PrefsWindow::UnsubscribeAgreed(const std::string& group) {
   size_t stored = prefs::StoredArticleCount(group);
   if (stored == 0) return true;
-  std::string text = "Unsubscribing from " + group + " deletes its " + std::to_string(stored) +
-                     (stored == 1 ? " stored article" : " stored articles") + ". Unsubscribe?";
-  BAlert ask("Unsubscribe", text.c_str(), "Cancel", "Unsubscribe", nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+  QString sentence = stored == 1 ? tr("Unsubscribing from %1 deletes its %2 stored article. Unsubscribe?")
+                                  : tr("Unsubscribing from %1 deletes its %2 stored articles. Unsubscribe?");
+  std::string text = sentence.arg(QString::fromStdString(group)).arg(stored).toStdString();
+  BAlert ask(tr("Unsubscribe").toStdString().c_str(), text.c_str(), tr("Cancel").toStdString().c_str(), tr("Unsubscribe").toStdString().c_str(), nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
   return ask.Go() == 1;
 }
 
@@ -564,7 +588,7 @@ void PrefsWindow::Unsubscribe() {
 void PrefsWindow::Expire() {
   try {
     std::string group = SelectedText(subscriptions_);
-    if (group.empty()) throw PLException("Choose a subscribed group to expire");
+    if (group.empty()) throw PLException(tr("Choose a subscribed group to expire").toStdString());
     int32 days = expireDays_->value();
     int64 now = real_time_clock();
     GroupExpiry expiry(alldirs->News(), group);
@@ -577,7 +601,7 @@ void PrefsWindow::Expire() {
     }
     std::string text = "Remove " + std::to_string(found.articles) + (found.articles == 1 ? " read article (" : " read articles (") +
                        GroupExpiry::SizeText(found.bytes) + ")" + age + " from " + group + "? Unread articles stay.";
-    BAlert ask("Expire", text.c_str(), "Cancel", "Remove", nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+    BAlert ask(tr("Expire").toStdString().c_str(), text.c_str(), tr("Cancel").toStdString().c_str(), tr("Remove").toStdString().c_str(), nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
     if (ask.Go() != 1) return;
     GroupExpiry::Result removed = expiry.Remove(days, now);
     status_->SetText(GroupExpiry::Summary(group, removed));

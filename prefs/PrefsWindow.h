@@ -8,6 +8,7 @@
 // controls, calls one of them and shows the result or the alert.
 #pragma once
 
+#include <QCoreApplication>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ class QSpinBox;
 class QWidget;
 
 class PrefsWindow : public MWindow {
+  Q_DECLARE_TR_FUNCTIONS(PrefsWindow)
+
  public:
   PrefsWindow();
   ~PrefsWindow() override;
@@ -37,6 +40,8 @@ class PrefsWindow : public MWindow {
 
  private:
   // Construction.
+  // Names and descriptions for screen readers and other tools.
+  void NameForTools();
   QWidget* BuildUserPage();
   QWidget* BuildSubscribePage();
   QWidget* BuildServersBox();

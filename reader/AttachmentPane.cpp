@@ -1,5 +1,6 @@
 #include "reader/AttachmentPane.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include "kit/interface/Layout.h"
@@ -9,12 +10,22 @@
 #include "kit/interface/StringItem.h"
 #include "reader/ReaderLayout.h"
 
+namespace {
+std::string Tr(const char* text) { return QCoreApplication::translate("AttachmentPane", text).toStdString(); }
+}  // namespace
+
 AttachmentPane::AttachmentPane()
     : rows_(new MListView),
-      open_(new MButton("Open", new BMessage(reader_layout::kOpenPart))),
-      save_(new MButton("Save...", new BMessage(reader_layout::kSavePart))),
-      saveAll_(new MButton("Save all...", new BMessage(reader_layout::kSaveAllParts))),
+      open_(new MButton(Tr(QT_TRANSLATE_NOOP("AttachmentPane", "Open")).c_str(), new BMessage(reader_layout::kOpenPart))),
+      save_(new MButton(Tr(QT_TRANSLATE_NOOP("AttachmentPane", "Save...")).c_str(),
+                        new BMessage(reader_layout::kSavePart))),
+      saveAll_(new MButton(Tr(QT_TRANSLATE_NOOP("AttachmentPane", "Save all...")).c_str(),
+                           new BMessage(reader_layout::kSaveAllParts))),
       images_(new MImageStrip) {
+  rows_->setAccessibleName(QCoreApplication::translate("AttachmentPane", "Parts"));
+  rows_->setAccessibleDescription(QCoreApplication::translate(
+      "AttachmentPane", "The parts of the article: name, type and size; double-click one to open it"));
+  images_->setAccessibleName(QCoreApplication::translate("AttachmentPane", "Pictures"));
   rows_->SetInvocationMessage(new BMessage(reader_layout::kOpenPart));
   SetMinimax(rows_, {50, 40, 10000, 120, 1});
   SetMinimax(images_, {50, 60, 10000, 10000, 3});

@@ -2,6 +2,7 @@
 // a new article, and closing.
 #include "reader/MainWindow.h"
 
+#include <QLineEdit>
 #include <QSizePolicy>
 #include <QSplitter>
 
@@ -41,9 +42,12 @@ ColumnListView* NewList(CLVContainerView** container) {
                             B_SINGLE_SELECTION_LIST, true, true, true, true, B_FANCY_BORDER, be_plain_font);
 }
 
+std::string Translated(const char* text) { return MainWindow::tr(text).toStdString(); }
+
 void AddColumns(ColumnListView* list, std::initializer_list<reader_layout::Column> columns) {
   for (const reader_layout::Column& column : columns)
-    list->AddColumn(new CLVColumn(column.label, column.width, column.flags, column.minWidth));
+    list->AddColumn(new CLVColumn(column.label ? Translated(column.label).c_str() : nullptr, column.width,
+                                  column.flags, column.minWidth));
 }
 
 struct MenuEntry {
@@ -55,13 +59,14 @@ struct MenuEntry {
 };
 
 BMenu* NewMenu(const char* name, std::initializer_list<MenuEntry> entries) {
-  auto* menu = new BMenu(name);
+  auto* menu = new BMenu(Translated(name).c_str());
   for (const MenuEntry& entry : entries) {
     if (!entry.label) {
       menu->AddSeparatorItem();
       continue;
     }
-    auto* item = new BMenuItem(entry.label, new BMessage(entry.what), entry.shortcut, entry.modifiers);
+    auto* item = new BMenuItem(Translated(entry.label).c_str(), new BMessage(entry.what), entry.shortcut,
+                               entry.modifiers);
     if (entry.toApplication) item->SetTarget(be_app);
     menu->AddItem(item);
   }
@@ -74,7 +79,7 @@ MainWindow::MainWindow() : MainWindow(new NNTPLooper, BMessenger()) {}
 MainWindow::MainWindow(const BMessenger& engine) : MainWindow(nullptr, engine) {}
 
 MainWindow::MainWindow(NNTPLooper* engine, const BMessenger& target)
-    : MWindow(kFrame, kTitle, B_TITLED_WINDOW, 0, B_CURRENT_WORKSPACE),
+    : MWindow(kFrame, Translated(kTitle).c_str(), B_TITLED_WINDOW, 0, B_CURRENT_WORKSPACE),
       engine_(engine),
       engineTarget_(target),
       watchLevel_(ScoreRules::kDefaultWatchLevel) {
@@ -82,6 +87,7 @@ MainWindow::MainWindow(NNTPLooper* engine, const BMessenger& target)
   BuildLayout();
   BuildMenus();
   BuildKeys();
+  NameForTools();
   StartEngine();
   RestoreLayout();
   ApplyReadingSettings();
@@ -120,11 +126,11 @@ void MainWindow::BuildLayout() {
   article_->MakeEditable(false);
   article_->OpenLinksOnClick(true);
   SetMinimax(article_, {0, 0, 10000, 10000, 1});
-  status_ = new MStringView("Idle");
+  status_ = new MStringView(tr("Idle").toStdString().c_str());
   status_->SetAlignment(B_ALIGN_LEFT);
   SetMinimax(status_, {10, 10, -1, -1, 1});
-  progress_ = new MStatusBar("header", "headers");
-  stop_ = new MButton("Stop", new BMessage(STOP_FETCHING));
+  progress_ = new MStatusBar(tr("header").toStdString().c_str(), tr("headers").toStdString().c_str());
+  stop_ = new MButton(tr("Stop").toStdString().c_str(), new BMessage(STOP_FETCHING));
   // Hidden, Stop keeps its room as the bar does, so that the panes do not
   // move when a fetch begins or ends.
   QSizePolicy policy = stop_->sizePolicy();
@@ -148,45 +154,45 @@ void MainWindow::BuildLayout() {
 
 void MainWindow::BuildMenus() {
   menuBar_ = new BMenuBar;
-  menuBar_->AddItem(NewMenu("Application", {
-                                               {"New Window", NEW_WINDOW, 'n', B_SHIFT_KEY, true},
-                                               {"Preferences", OPEN_PREFERENCES, 'p', 0, true},
-                                               {"About ...", B_ABOUT_REQUESTED, 'a', 0, true},
-                                               {"Quit", B_QUIT_REQUESTED, 'q', 0, true},
+  menuBar_->AddItem(NewMenu(QT_TRANSLATE_NOOP("MainWindow", "Application"), {
+                                               {QT_TRANSLATE_NOOP("MainWindow", "New Window"), NEW_WINDOW, 'n', B_SHIFT_KEY, true},
+                                               {QT_TRANSLATE_NOOP("MainWindow", "Preferences"), OPEN_PREFERENCES, 'p', 0, true},
+                                               {QT_TRANSLATE_NOOP("MainWindow", "About ..."), B_ABOUT_REQUESTED, 'a', 0, true},
+                                               {QT_TRANSLATE_NOOP("MainWindow", "Quit"), B_QUIT_REQUESTED, 'q', 0, true},
                                            }));
-  menuBar_->AddItem(NewMenu("News", {
-                                        {"Get new headers", GET_HEADERS, 'h', 0, false},
-                                        {"Post new article", POST_NEW_ARTICLE, 'n', 0, false},
-                                        {"Post follow-up", POST_FOLLOWUP, 'f', 0, false},
-                                        {"Send pending messages", SEND_PENDING, 'm', B_SHIFT_KEY, true},
-                                        {"Outbox", OPEN_OUTBOX, 'o', 0, false},
+  menuBar_->AddItem(NewMenu(QT_TRANSLATE_NOOP("MainWindow", "News"), {
+                                        {QT_TRANSLATE_NOOP("MainWindow", "Get new headers"), GET_HEADERS, 'h', 0, false},
+                                        {QT_TRANSLATE_NOOP("MainWindow", "Post new article"), POST_NEW_ARTICLE, 'n', 0, false},
+                                        {QT_TRANSLATE_NOOP("MainWindow", "Post follow-up"), POST_FOLLOWUP, 'f', 0, false},
+                                        {QT_TRANSLATE_NOOP("MainWindow", "Send pending messages"), SEND_PENDING, 'm', B_SHIFT_KEY, true},
+                                        {QT_TRANSLATE_NOOP("MainWindow", "Outbox"), OPEN_OUTBOX, 'o', 0, false},
                                         {nullptr, 0, 0, 0, false},
-                                        {"Mark selected group read", MARK_GROUP_READ, 'r', 0, false},
-                                        {"Reply by mail", REPLY_BY_MAIL, 'r', B_SHIFT_KEY, false},
-                                        {"Cancel article", CANCEL_ARTICLE, 'c', B_SHIFT_KEY, false},
-                                        {"Supersede article", SUPERSEDE_ARTICLE, 's', B_SHIFT_KEY, false},
-                                        {"Get older headers", GET_OLDER_HEADERS, 'h', B_SHIFT_KEY, false},
+                                        {QT_TRANSLATE_NOOP("MainWindow", "Mark selected group read"), MARK_GROUP_READ, 'r', 0, false},
+                                        {QT_TRANSLATE_NOOP("MainWindow", "Reply by mail"), REPLY_BY_MAIL, 'r', B_SHIFT_KEY, false},
+                                        {QT_TRANSLATE_NOOP("MainWindow", "Cancel article"), CANCEL_ARTICLE, 'c', B_SHIFT_KEY, false},
+                                        {QT_TRANSLATE_NOOP("MainWindow", "Supersede article"), SUPERSEDE_ARTICLE, 's', B_SHIFT_KEY, false},
+                                        {QT_TRANSLATE_NOOP("MainWindow", "Get older headers"), GET_OLDER_HEADERS, 'h', B_SHIFT_KEY, false},
                                         {nullptr, 0, 0, 0, false},
-                                        {"Watch thread", reader_layout::kWatchThread, 'w', B_SHIFT_KEY, false},
-                                        {"Ignore thread", reader_layout::kIgnoreThread, 'i', B_SHIFT_KEY, false},
-                                        {"Kill author", reader_layout::kKillAuthor, 'k', B_SHIFT_KEY, false},
-                                        {"Score\u2026", reader_layout::kScoreArticle, 'k', 0, false},
-                                        {"Show killed", reader_layout::kShowKilled, 'x', B_SHIFT_KEY, false},
+                                        {QT_TRANSLATE_NOOP("MainWindow", "Watch thread"), reader_layout::kWatchThread, 'w', B_SHIFT_KEY, false},
+                                        {QT_TRANSLATE_NOOP("MainWindow", "Ignore thread"), reader_layout::kIgnoreThread, 'i', B_SHIFT_KEY, false},
+                                        {QT_TRANSLATE_NOOP("MainWindow", "Kill author"), reader_layout::kKillAuthor, 'k', B_SHIFT_KEY, false},
+                                        {QT_TRANSLATE_NOOP("MainWindow", "Score\u2026"), reader_layout::kScoreArticle, 'k', 0, false},
+                                        {QT_TRANSLATE_NOOP("MainWindow", "Show killed"), reader_layout::kShowKilled, 'x', B_SHIFT_KEY, false},
                                     }));
   using namespace reader_layout;
-  menuBar_->AddItem(NewMenu("Article", {
-                                           {"Save article...", kSaveArticle, 's', 0, false},
-                                           {"Save all attachments...", kSaveAllParts, 'a', B_SHIFT_KEY, false},
-                                           {"Save binary...", kSaveBinary, 'b', 0, false},
+  menuBar_->AddItem(NewMenu(QT_TRANSLATE_NOOP("MainWindow", "Article"), {
+                                           {QT_TRANSLATE_NOOP("MainWindow", "Save article..."), kSaveArticle, 's', 0, false},
+                                           {QT_TRANSLATE_NOOP("MainWindow", "Save all attachments..."), kSaveAllParts, 'a', B_SHIFT_KEY, false},
+                                           {QT_TRANSLATE_NOOP("MainWindow", "Save binary..."), kSaveBinary, 'b', 0, false},
                                            {nullptr, 0, 0, 0, false},
-                                           {"Print...", kPrintArticle, 'p', B_SHIFT_KEY, false},
+                                           {QT_TRANSLATE_NOOP("MainWindow", "Print..."), kPrintArticle, 'p', B_SHIFT_KEY, false},
                                        }));
-  viewMenu_ = NewMenu("View", {
-                                  {"All headers", kViewAllHeaders, 0, 0, false},
-                                  {"Raw article", kViewRaw, 0, 0, false},
-                                  {"Rot13", kViewRot13, 0, 0, false},
-                                  {"Fixed-width font", kViewFixedWidth, 0, 0, false},
-                                  {"Images inline", kViewImages, 0, 0, false},
+  viewMenu_ = NewMenu(QT_TRANSLATE_NOOP("MainWindow", "View"), {
+                                  {QT_TRANSLATE_NOOP("MainWindow", "All headers"), kViewAllHeaders, 0, 0, false},
+                                  {QT_TRANSLATE_NOOP("MainWindow", "Raw article"), kViewRaw, 0, 0, false},
+                                  {QT_TRANSLATE_NOOP("MainWindow", "Rot13"), kViewRot13, 0, 0, false},
+                                  {QT_TRANSLATE_NOOP("MainWindow", "Fixed-width font"), kViewFixedWidth, 0, 0, false},
+                                  {QT_TRANSLATE_NOOP("MainWindow", "Images inline"), kViewImages, 0, 0, false},
                               });
   menuBar_->AddItem(viewMenu_);
   SetMenuBar(menuBar_);
@@ -207,6 +213,25 @@ void MainWindow::BuildKeys() {
   AddKeyShortcut("T", new BMessage(MARK_THREAD_READ));
   AddKeyShortcut("/", new BMessage(FOCUS_FILTER));
   filter_->SetEscapeMessage(new BMessage(reader_layout::kLeaveFilter));
+}
+
+void MainWindow::NameForTools() {
+  groups_->setAccessibleName(tr("Groups"));
+  groups_->setAccessibleDescription(tr("The servers and the subscribed newsgroups, with their unread, stored and "
+                                       "watched articles; choose a newsgroup to list its articles"));
+  headers_->setAccessibleName(tr("Articles"));
+  headers_->setAccessibleDescription(tr("The articles of the chosen newsgroup, by thread; the Status column says "
+                                        "whether an article is read or unread, its body stored, and its thread "
+                                        "watched"));
+  article_->setAccessibleName(tr("Article"));
+  article_->setAccessibleDescription(tr("The text of the chosen article; Space pages down and goes on to the next "
+                                        "unread article, Backspace pages back"));
+  filter_->LineEdit()->setAccessibleDescription(tr("Lists only the articles whose subject or author contains this text"));
+  status_->setAccessibleName(tr("Status"));
+  progress_->setAccessibleName(tr("Header fetch"));
+  progress_->setAccessibleDescription(tr("How many headers of the fetch have come"));
+  stop_->setAccessibleDescription(tr("Stops fetching headers"));
+  threadsBy_->setAccessibleDescription(tr("Orders the threads by their first or by their newest article"));
 }
 
 void MainWindow::StartEngine() {
@@ -293,7 +318,7 @@ void MainWindow::SetStatus(BMessage* message) {
 void MainWindow::PostNewArticle() {
   try {
     std::string group = SelectedGroupName();
-    if (group.empty()) throw PLException("Select a newsgroup to post to");
+    if (group.empty()) throw PLException(tr("Select a newsgroup to post to").toStdString());
     (new PostWindow(group.c_str(), nullptr))->Show();
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
+
 #include "attachments/ArticleParts.h"
 #include "attachments/BinarySet.h"
 #include "kit/interface/MWindow.h"
@@ -42,6 +44,9 @@ class RescoreWorker;
 
 class MainWindow : public MWindow {
  public:
+  Q_DECLARE_TR_FUNCTIONS(MainWindow)
+
+ public:
   // Builds the window, starts its own engine and fills the groups pane.
   MainWindow();
   // The same window, but its batches go to `engine` (not owned, not
@@ -71,7 +76,7 @@ class MainWindow : public MWindow {
   // The group a rescoring is under way for; "" when none is.
   std::string Rescoring() const;
 
-  static constexpr const char* kTitle = "News";
+  static constexpr const char* kTitle = QT_TRANSLATE_NOOP("MainWindow", "News");
   // How many numbers "Get older headers" reaches below the lowest stored.
   static constexpr int32 kOlderHeaders = 100;
 
@@ -84,6 +89,8 @@ class MainWindow : public MWindow {
   void BuildLayout();
   void BuildMenus();
   void BuildKeys();
+  // Names and descriptions for screen readers and other tools.
+  void NameForTools();
   void StartEngine();
   bool AnotherMainWindowOpen() const;
 

@@ -3,6 +3,7 @@
 // when the file holds only the header lines of the overview, the article
 // is fetched first, as a double-click fetches it, and the answer opens
 // once it has come. Nothing waits for it meanwhile.
+#include "reader/Sentence.h"
 #include "compose/AnsweredArticle.h"
 #include "compose/MailReply.h"
 #include "compose/OwnArticle.h"
@@ -26,16 +27,24 @@ namespace {
 // How the status line speaks of an answer while its article comes, and
 // when it could not come.
 struct AnswerWords {
-  const char* purpose;
-  const char* notDone;
+  const char* waiting;
+  const char* failed;
 };
 
 AnswerWords WordsFor(MainWindow::AnswerKind kind) {
   switch (kind) {
-    case MainWindow::AnswerKind::kFollowup: return {"for the follow-up", "no follow-up was opened"};
-    case MainWindow::AnswerKind::kMail: return {"for the reply by mail", "no reply went to the mail program"};
-    case MainWindow::AnswerKind::kCancel: return {"to cancel it", "nothing was cancelled"};
-    case MainWindow::AnswerKind::kSupersede: return {"to supersede it", "no new version was opened"};
+    case MainWindow::AnswerKind::kFollowup:
+      return {QT_TRANSLATE_NOOP("MainWindow", "Fetching the whole article for the follow-up"),
+              QT_TRANSLATE_NOOP("MainWindow", "The article could not be fetched, so no follow-up was opened; try again")};
+    case MainWindow::AnswerKind::kMail:
+      return {QT_TRANSLATE_NOOP("MainWindow", "Fetching the whole article for the reply by mail"),
+              QT_TRANSLATE_NOOP("MainWindow", "The article could not be fetched, so no reply went to the mail program; try again")};
+    case MainWindow::AnswerKind::kCancel:
+      return {QT_TRANSLATE_NOOP("MainWindow", "Fetching the whole article to cancel it"),
+              QT_TRANSLATE_NOOP("MainWindow", "The article could not be fetched, so nothing was cancelled; try again")};
+    case MainWindow::AnswerKind::kSupersede:
+      return {QT_TRANSLATE_NOOP("MainWindow", "Fetching the whole article to supersede it"),
+              QT_TRANSLATE_NOOP("MainWindow", "The article could not be fetched, so no new version was opened; try again")};
   }
   return {"", ""};
 }
@@ -43,9 +52,9 @@ AnswerWords WordsFor(MainWindow::AnswerKind kind) {
 // Only the author takes an article back or puts another in its place.
 void CheckMayAnswer(MainWindow::AnswerKind kind, const AnsweredArticle& article) {
   if (kind == MainWindow::AnswerKind::kCancel && !own_article::IsOwn(article))
-    throw PLError("Only your own articles can be cancelled");
+    throw PLError(MainWindow::tr("Only your own articles can be cancelled").toStdString());
   if (kind == MainWindow::AnswerKind::kSupersede && !own_article::IsOwn(article))
-    throw PLError("Only your own articles can be superseded");
+    throw PLError(MainWindow::tr("Only your own articles can be superseded").toStdString());
 }
 
 bool HasWholeArticle(const std::string& group, const std::string& fileName) {
@@ -81,7 +90,7 @@ void MainWindow::Answer(AnswerKind kind) {
 }
 
 std::string MainWindow::AwaitedStatus() const {
-  return awaited_ ? std::string("Fetching the whole article ") + WordsFor(awaited_->kind).purpose : "";
+  return awaited_ ? tr(WordsFor(awaited_->kind).waiting).toStdString() : "";
 }
 
 // The engine tells of every body it was asked for, fetched or not; a
@@ -93,11 +102,10 @@ void MainWindow::AnswerIfFetched(const BMessage* message) {
   AwaitedAnswer answer = *awaited_;
   awaited_.reset();
   if (!HasWholeArticle(answer.group, answer.fileName)) {
-    status_->SetText(std::string("The article could not be fetched, so ") + WordsFor(answer.kind).notDone +
-                     "; try again");
+    status_->SetText(tr(WordsFor(answer.kind).failed).toStdString());
     return;
   }
-  status_->SetText("Idle");
+  status_->SetText(tr("Idle").toStdString());
   try {
     AnswerWhole(answer.kind, answer.group, answer.fileName);
   } catch (const PLException& error) {
@@ -116,21 +124,23 @@ void MainWindow::AnswerWhole(AnswerKind kind, const std::string& group, const st
 
 // The desktop's mail program writes the mail; nothing is kept here.
 void MainWindow::ReplyByMail(const AnsweredArticle& article) {
-  if (!OpenUrl(mail_reply::MailtoUrl(article))) throw PLError("The desktop has no mail program to hand the reply to");
+  if (!OpenUrl(mail_reply::MailtoUrl(article))) throw PLError(tr("The desktop has no mail program to hand the reply to").toStdString());
 }
 
 // Asked first, since a cancel can't be taken back; then saved to the
 // outbox and handed to the application to post, as "Send now" does.
 void MainWindow::CancelArticle(const AnsweredArticle& article, const std::string& group) {
-  std::string question = "Cancel \"" + article.Subject() +
-                         "\"? The servers are asked to remove it everywhere; this can not be taken back.";
-  BAlert ask("Cancel article", question.c_str(), "Keep", "Cancel article", nullptr, B_WIDTH_AS_USUAL,
-             B_WARNING_ALERT);
+  std::string question =
+      Sentence(tr("Cancel \"%1\"? The servers are asked to remove it everywhere; this can not be taken back.")
+                   .toStdString(),
+               {article.Subject()});
+  BAlert ask(tr("Cancel article").toStdString().c_str(), question.c_str(), tr("Keep").toStdString().c_str(), tr("Cancel article").toStdString().c_str(), nullptr,
+             B_WIDTH_AS_USUAL, B_WARNING_ALERT);
   if (ask.Go() != 1) return;
   BMessage post(POST_ARTICLE);
   if (SaveArticleToOut(own_article::Cancel(article, group), &post) && be_app) be_app->PostMessage(post);
 }
 
 void MainWindow::SupersedeArticle(const AnsweredArticle& article, const std::string& group) {
-  (new PostWindow(own_article::Supersede(article, group), ("Supersede " + article.Subject()).c_str()))->Show();
+  (new PostWindow(own_article::Supersede(article, group), Sentence(tr("Supersede %1").toStdString(), {article.Subject()}).c_str()))->Show();
 }

@@ -20,8 +20,8 @@
 #include "store/NewsFile.h"
 
 namespace {
-constexpr const char* kBodyNotFetchedHint =
-    "The body of this article is not fetched yet: double-click the article or press Enter to fetch it.";
+constexpr const char* kBodyNotFetchedHint = QT_TRANSLATE_NOOP(
+    "MainWindow", "The body of this article is not fetched yet: double-click the article or press Enter to fetch it.");
 
 // The article's own group; the selected group when the file does not say.
 std::string GroupOf(const NewsFile& file, const std::string& selected) {
@@ -52,7 +52,7 @@ void MainWindow::LoadHeaderAndBody(NewsFile& file) {
   article_->SetText("");
   std::string content = article_text::ReadContent(&file);
   // Headers over nothing look like a broken article; say what gets the rest.
-  ShowContent(content, file.HasBody() ? "" : std::string(kBodyNotFetchedHint) + "\n");
+  ShowContent(content, file.HasBody() ? "" : tr(kBodyNotFetchedHint).toStdString() + "\n");
 }
 
 void MainWindow::RecolourArticle() {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <thread>
 
+#include "reader/Sentence.h"
 #include "attachments/BinaryJoin.h"
 #include "attachments/GroupBinary.h"
 #include "attachments/PartName.h"
@@ -28,16 +29,17 @@ constexpr const char* kWhole = "whole";
 
 void MainWindow::SaveBinary() {
   const BinarySet* binary = HeaderModel::BinaryOf(headers_->ItemAt(headers_->CurrentSelection()));
-  if (!binary) throw PLError("Select a file posted in parts (a row that counts its parts) to save it");
-  if (binaryJob_) throw PLError("A file posted in parts is being saved already; wait until it is done");
+  if (!binary) throw PLError(tr("Select a file posted in parts (a row that counts its parts) to save it").toStdString());
+  if (binaryJob_) throw PLError(tr("A file posted in parts is being saved already; wait until it is done").toStdString());
   std::string group = SelectedGroupName();
   if (group.empty()) throw PLException("");
   if (binary->Present() < binary->Total()) {
-    std::string question = binary->Label() + ".\nSave the parts that are here? The file will be incomplete.";
-    if (BAlert("Save binary", question.c_str(), "Cancel", "Save", nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT).Go() != 1)
+    std::string question =
+        Sentence(tr("%1.\nSave the parts that are here? The file will be incomplete.").toStdString(), {binary->Label()});
+    if (BAlert(tr("Save binary").toStdString().c_str(), question.c_str(), tr("Cancel").toStdString().c_str(), tr("Save").toStdString().c_str(), nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT).Go() != 1)
       return;
   }
-  std::string path = ChooseSavePath("Save binary", part_name::Clean(binary->name), false);
+  std::string path = ChooseSavePath(tr("Save binary").toStdString().c_str(), part_name::Clean(binary->name), false);
   if (path.empty()) return;
   BinaryJob job{*binary, {}, group, path, {}};
   for (int32 i = 0; i < headerModel_.Count(); ++i) job.names.emplace_back(headerModel_.At(i).fileName);
@@ -50,7 +52,7 @@ void MainWindow::SaveBinary() {
     bodies.articles.push_back({remote.number, remote.fileName});
     binaryJob_->awaited.insert(remote.fileName);
   }
-  status_->SetText("Fetching " + std::to_string(parts.remote.size()) + " parts of " + binary->name);
+  status_->SetText(Sentence(tr("Fetching %1 parts of %2").toStdString(), {std::to_string(parts.remote.size()), binary->name}));
   for (const BMessage& message : requests::Bodies({bodies})) engineTarget_.SendMessage(message);
 }
 
@@ -67,7 +69,7 @@ void MainWindow::JoinBinary() {
   size_t slash = job.path.rfind('/');
   std::string folder = slash == std::string::npos ? "." : job.path.substr(0, std::max<size_t>(slash, 1));
   std::string name = job.path.substr(slash + 1);
-  status_->SetText("Joining " + name);
+  status_->SetText(Sentence(tr("Joining %1").toStdString(), {name}));
   BMessenger window(this);
   std::thread([window, job, parts, folder, name] {
     auto progress = [&](size_t done, size_t count) {
@@ -96,7 +98,7 @@ void MainWindow::JoinBinary() {
 void MainWindow::BinarySaved(const BMessage& message) {
   binaryJob_.reset();
   std::string path = message.GetString(kPath), summary = message.GetString(kSummary);
-  status_->SetText("Saved " + path + ": " + summary);
+  status_->SetText(Sentence(tr("Saved %1: %2").toStdString(), {path, summary}));
   bool whole = false;
   if (message.FindBool(kWhole, &whole) != B_OK || !whole) throw PLError(path + ": " + summary);
 }

@@ -25,17 +25,19 @@
 namespace {
 BDirectory NewsFolder() { return alldirs ? alldirs->News() : BDirectory(); }
 
-constexpr const char* kHowToBegin =
+constexpr const char* kHowToBegin = QT_TRANSLATE_NOOP(
+    "MainWindow",
     "No groups yet. To begin, add a server under Application > Preferences (Subscribe page: type its name "
-    "after \"Add\" and press Enter), choose \"Get list\", then double-click a group to subscribe to it.";
+    "after \"Add\" and press Enter), choose \"Get list\", then double-click a group to subscribe to it.");
 }  // namespace
 
 // A first window on an empty store tells how to begin; the words go once
 // there is something to read.
 void MainWindow::ShowHowToBegin(bool noGroups) {
+  std::string howToBegin = tr(kHowToBegin).toStdString();
   if (noGroups)
-    article_->SetText(kHowToBegin);
-  else if (article_->Text() == kHowToBegin)
+    article_->SetText(howToBegin);
+  else if (article_->Text() == howToBegin)
     article_->SetText("");
 }
 
@@ -70,7 +72,7 @@ void MainWindow::StartGetHeaders() {
 void MainWindow::StartGetOlderHeaders() {
   try {
     const GroupRecord* row = GroupsModel::RecordOf(groups_->ItemAt(groups_->CurrentSelection()));
-    if (!row || row->IsServer()) throw PLException("Choose a group to get its older headers");
+    if (!row || row->IsServer()) throw PLException(tr("Choose a group to get its older headers").toStdString());
     SendHeaderRequests(requests::OlderHeaders(row->server, row->group, kOlderHeaders), 1);
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
@@ -144,7 +146,7 @@ void MainWindow::ShowProgress() {
 void MainWindow::MarkGroupRead() {
   try {
     const GroupRecord* row = GroupsModel::RecordOf(groups_->ItemAt(groups_->CurrentSelection()));
-    if (row && row->IsServer()) throw PLException("Choose a group under the server to mark it read");
+    if (row && row->IsServer()) throw PLException(tr("Choose a group under the server to mark it read").toStdString());
     // Alerts when its folder is gone; nothing selected says nothing.
     DirectoryOfSelectedGroup(groups_->CurrentSelection());
     GroupFolder(NewsFolder(), SelectedGroupName()).MarkAllRead();

@@ -51,7 +51,7 @@ std::vector<CLVListItem*> RowsOf(const ColumnListView* list) {
 QWidget* MainWindow::HeaderPane() {
   headers_->SetSortMessage(new BMessage(reader_layout::kSortByColumn));
   headers_->SetRowsAlike(true);
-  filter_ = new MTextControl("Filter:");
+  filter_ = new MTextControl(tr("Filter:").toStdString().c_str());
   filter_->SetModificationMessage(new BMessage(reader_layout::kFilterChanged));
   threadsBy_ = new MButton("", new BMessage(reader_layout::kThreadsByOther));
   ShowOrder();
@@ -98,7 +98,8 @@ void MainWindow::ShowHeadersAgain() {
 void MainWindow::ShowOrder() {
   const HeaderModel::Order& order = headerModel_.CurrentOrder();
   headers_->SetSortIndicator(headerModel_.SortColumn(), order.descending);
-  threadsBy_->SetLabel(order.threadsByNewest ? "Threads by newest article" : "Threads by first article");
+  threadsBy_->SetLabel(order.threadsByNewest ? tr("Threads by newest article").toStdString().c_str()
+                                              : tr("Threads by first article").toStdString().c_str());
 }
 
 void MainWindow::ReadHeaders() {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "reader/Sentence.h"
 #include "attachments/PartName.h"
 #include "attachments/SavedFile.h"
 #include "core/PLException.h"
@@ -126,7 +127,7 @@ void MainWindow::OpenPart() {
   if (status_t written = WritePart(MemorySource(shownContent_), part, file); written != B_OK)
     throw NotSaved(path, written);
   file.Unset();
-  if (!OpenLocalFile(path)) throw PLError("The desktop has no program to open " + part.FileName() + " with");
+  if (!OpenLocalFile(path)) throw PLError(Sentence(tr("The desktop has no program to open %1 with").toStdString(), {part.FileName()}));
 }
 
 std::string MainWindow::ChooseSavePath(const char* title, const std::string& name, bool folder) {
@@ -144,21 +145,21 @@ std::string MainWindow::ChooseSavePath(const char* title, const std::string& nam
 
 void MainWindow::SavePart() {
   const ArticlePart& part = ChosenPart();
-  std::string path = ChooseSavePath("Save attachment", part.FileName(), false);
+  std::string path = ChooseSavePath(tr("Save attachment").toStdString().c_str(), part.FileName(), false);
   if (path.empty()) return;
   auto [folder, name] = Split(path);
   // The dialog asked before the name was taken.
   saved_file::Result saved = saved_file::Save(BDirectory(folder.c_str()), name, saved_file::Existing::kReplace,
                                               [&](BFile& file) { return WritePart(MemorySource(shownContent_), part, file); });
   if (saved.status != B_OK) throw NotSaved(path, saved.status);
-  status_->SetText("Saved " + path);
+  status_->SetText(Sentence(tr("Saved %1").toStdString(), {path}));
 }
 
 // Each part under its own name; a name already in the folder is asked
 // about, part by part.
 void MainWindow::SaveAllParts() {
   if (shownParts_.empty()) throw PLException("");
-  std::string chosen = ChooseSavePath("Save all attachments", "", true);
+  std::string chosen = ChooseSavePath(tr("Save all attachments").toStdString().c_str(), "", true);
   if (chosen.empty()) return;
   BDirectory folder(chosen.c_str());
   if (folder.InitCheck() != B_OK) throw PLDirectoryError("Can not open the folder " + chosen);
@@ -167,8 +168,9 @@ void MainWindow::SaveAllParts() {
     std::string name = part.FileName();
     saved_file::Existing existing = saved_file::Existing::kRefuse;
     if (folder.Contains(name.c_str())) {
-      std::string question = "\"" + name + "\" is in " + chosen + " already.";
-      int32 answer = BAlert("Save all", question.c_str(), "Skip", "Keep both", "Replace", B_WIDTH_AS_USUAL,
+      std::string question = Sentence(tr("\"%1\" is in %2 already.").toStdString(), {name, chosen});
+      int32 answer = BAlert(tr("Save all").toStdString().c_str(), question.c_str(), tr("Skip").toStdString().c_str(), tr("Keep both").toStdString().c_str(),
+                            tr("Replace").toStdString().c_str(), B_WIDTH_AS_USUAL,
                             B_WARNING_ALERT).Go();
       if (answer == 0) continue;
       existing = answer == 1 ? saved_file::Existing::kFreeName : saved_file::Existing::kReplace;
@@ -178,13 +180,14 @@ void MainWindow::SaveAllParts() {
     if (saved.status != B_OK) throw NotSaved(chosen + "/" + saved.name, saved.status);
     ++count;
   }
-  status_->SetText("Saved " + std::to_string(count) + (count == 1 ? " file" : " files") + " in " + chosen);
+  status_->SetText(Sentence(count == 1 ? tr("Saved %1 file in %2").toStdString() : tr("Saved %1 files in %2").toStdString(),
+                            {std::to_string(count), chosen}));
 }
 
 void MainWindow::SaveArticle() {
   if (shownContent_.empty()) throw PLException("");
   std::string subject(SelectedHeader() ? SelectedHeader()->subject : "");
-  std::string path = ChooseSavePath("Save article", part_name::Clean(subject, "article") + ".eml", false);
+  std::string path = ChooseSavePath(tr("Save article").toStdString().c_str(), part_name::Clean(subject, "article") + ".eml", false);
   if (path.empty()) return;
   auto [folder, name] = Split(path);
   std::string mail = WithCrLf(shownContent_);
@@ -193,13 +196,13 @@ void MainWindow::SaveArticle() {
     return written == ssize_t(mail.size()) ? B_OK : (written < 0 ? status_t(written) : B_DEVICE_FULL);
   });
   if (saved.status != B_OK) throw NotSaved(path, saved.status);
-  status_->SetText("Saved " + path);
+  status_->SetText(Sentence(tr("Saved %1").toStdString(), {path}));
 }
 
 void MainWindow::PrintArticle() {
   if (shownContent_.empty()) throw PLException("");
-  std::string title(SelectedHeader() ? SelectedHeader()->subject : "Article");
-  if (PrintText(article_, title)) status_->SetText("Printed " + title);
+  std::string title = SelectedHeader() ? std::string(SelectedHeader()->subject) : tr("Article").toStdString();
+  if (PrintText(article_, title)) status_->SetText(Sentence(tr("Printed %1").toStdString(), {title}));
 }
 
 void MainWindow::ToggleView(uint32 what) {

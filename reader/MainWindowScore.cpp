@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "reader/Sentence.h"
 #include "core/PLException.h"
 #include "kit/interface/ColumnListView.h"
 #include "kit/interface/MStringView.h"
@@ -30,7 +31,7 @@
 namespace {
 BDirectory NewsFolder() { return alldirs ? alldirs->News() : BDirectory(); }
 
-constexpr const char* kSelectFirst = "Select an article first";
+constexpr const char* kSelectFirst = QT_TRANSLATE_NOOP("MainWindow", "Select an article first");
 
 }  // namespace
 
@@ -65,7 +66,7 @@ std::string MainWindow::Rescoring() const { return rescore_ ? rescore_->Group() 
 std::optional<MainWindow::RuleSource> MainWindow::SelectedSource() {
   const ArticleSummary* record = SelectedHeader();
   if (!record || SelectedGroupName().empty()) {
-    status_->SetText(kSelectFirst);
+    status_->SetText(tr(kSelectFirst).toStdString());
     return std::nullopt;
   }
   BDirectory folder = DirectoryOfSelectedGroup(groups_->CurrentSelection());
@@ -89,14 +90,17 @@ void MainWindow::AddArticleRule(ArticleRule which) {
     switch (which) {
       case ArticleRule::kWatchThread:
         return AddRules(source->group, {rule_text::ThreadRule(source->thread, rules->WatchLevel())},
-                        "Watched thread: " + source->subject, "Watching the thread \"" + source->subject + "\"");
+                        "Watched thread: " + source->subject,
+                        Sentence(tr("Watching the thread \"%1\"").toStdString(), {source->subject}));
       case ArticleRule::kIgnoreThread:
         return AddRules(source->group, {rule_text::ThreadRule(source->thread, rules->KillLevel())},
-                        "Ignored thread: " + source->subject, "Ignoring the thread \"" + source->subject + "\"");
+                        "Ignored thread: " + source->subject,
+                        Sentence(tr("Ignoring the thread \"%1\"").toStdString(), {source->subject}));
       case ArticleRule::kKillAuthor:
-        if (source->address.empty()) throw PLError("The author of this article gives no address to kill");
+        if (source->address.empty()) throw PLError(tr("The author of this article gives no address to kill").toStdString());
         return AddRules(source->group, {rule_text::AuthorRule(source->address, rules->KillLevel())},
-                        "Killed author: " + source->author, "Killing the articles of " + source->address);
+                        "Killed author: " + source->author,
+                        Sentence(tr("Killing the articles of %1").toStdString(), {source->address}));
     }
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
@@ -167,8 +171,8 @@ void MainWindow::RescoreIfStale(const std::string& group, const std::shared_ptr<
 void MainWindow::RescoreProgress(const BMessage& message) {
   std::string group = message.GetString("group");
   if (group != Rescoring()) return;
-  status_->SetText("Scoring " + group + ": " + std::to_string(message.GetInt32("done")) + " of " +
-                   std::to_string(message.GetInt32("total")) + " articles");
+  status_->SetText(Sentence(tr("Scoring %1: %2 of %3 articles").toStdString(),
+                            {group, std::to_string(message.GetInt32("done")), std::to_string(message.GetInt32("total"))}));
 }
 
 void MainWindow::RescoreDone(const BMessage& message) {

@@ -1,5 +1,6 @@
 #include "reader/NewArrivals.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <optional>
 
@@ -10,16 +11,18 @@
 #include "store/SafeName.h"
 
 namespace {
+std::string Tr(const char* text) { return QCoreApplication::translate("NewArrivals", text).toStdString(); }
+
 // At most this many answers are named; the rest are counted.
 constexpr size_t kNamedAnswers = 5;
 
 std::string Answers(const std::vector<const Arrival*>& answers) {
   std::string lines;
   for (size_t i = 0; i < answers.size() && i < kNamedAnswers; ++i)
-    lines += Sentence("%1 (in %2)", {answers[i]->subject, answers[i]->group}) + "\n";
+    lines += Sentence(Tr(QT_TRANSLATE_NOOP("NewArrivals", "%1 (in %2)")), {answers[i]->subject, answers[i]->group}) + "\n";
   if (answers.size() > kNamedAnswers) {
     size_t more = answers.size() - kNamedAnswers;
-    lines += Sentence(more == 1 ? "and one more" : "and %1 more", {std::to_string(more)}) + "\n";
+    lines += Sentence(more == 1 ? Tr(QT_TRANSLATE_NOOP("NewArrivals", "and one more")) : Tr(QT_TRANSLATE_NOOP("NewArrivals", "and %1 more")), {std::to_string(more)}) + "\n";
   }
   return lines;
 }
@@ -35,7 +38,8 @@ std::string Counts(const std::vector<Arrival>& arrivals) {
   }
   std::string lines;
   for (const auto& [group, count] : groups)
-    lines += Sentence(count == 1 ? "1 new article in %2" : "%1 new articles in %2", {std::to_string(count), group}) + "\n";
+    lines += Sentence(count == 1 ? Tr(QT_TRANSLATE_NOOP("NewArrivals", "1 new article in %2")) : Tr(QT_TRANSLATE_NOOP("NewArrivals", "%1 new articles in %2")),
+                      {std::to_string(count), group}) + "\n";
   return lines;
 }
 }  // namespace
@@ -48,9 +52,10 @@ std::optional<NotificationRequest> NoticeOf(const std::vector<Arrival>& arrivals
   if (answers.empty() && (!everyGroup || arrivals.empty())) return std::nullopt;
   NotificationRequest notice;
   if (!answers.empty())
-    notice.title = answers.size() == 1 ? "A watched thread has a new answer" : "Watched threads have new answers";
+    notice.title = answers.size() == 1 ? Tr(QT_TRANSLATE_NOOP("NewArrivals", "A watched thread has a new answer"))
+                                       : Tr(QT_TRANSLATE_NOOP("NewArrivals", "Watched threads have new answers"));
   else
-    notice.title = "New articles";
+    notice.title = Tr(QT_TRANSLATE_NOOP("NewArrivals", "New articles"));
   std::string content = Answers(answers);
   if (everyGroup) content += (content.empty() ? "" : "\n") + Counts(arrivals);
   if (!content.empty() && content.back() == '\n') content.pop_back();

@@ -26,19 +26,19 @@ std::string Trimmed(const std::string& text) {
 
 ScoreWindow::ScoreWindow(const std::string& group, const std::string& subject, const std::string& address,
                          const BMessenger& owner)
-    : MWindow(kFrame, kTitle, B_TITLED_WINDOW, 0),
+    : MWindow(kFrame, tr(kTitle).toStdString().c_str(), B_TITLED_WINDOW, 0),
       group_(group),
       subject_(subject),
       address_(address),
       owner_(owner),
-      field_(new MMenuField("Header", new BMessage(kFieldChosen))),
-      match_(new MMenuField("Match")),
-      text_(new MTextControl("Text")),
-      groups_(new MTextControl("Groups", group.c_str())),
-      score_(new MTextControl("Score (+N, -N or =N)", kDefaultScore)),
-      until_(new MTextControl("Until (YYYY-MM-DD, may stay empty)")),
-      add_(new MButton("Add rule", new BMessage(kAdd))),
-      cancel_(new MButton("Cancel", new BMessage(B_QUIT_REQUESTED))) {
+      field_(new MMenuField(tr("Header").toStdString().c_str(), new BMessage(kFieldChosen))),
+      match_(new MMenuField(tr("Match").toStdString().c_str())),
+      text_(new MTextControl(tr("Text").toStdString().c_str())),
+      groups_(new MTextControl(tr("Groups").toStdString().c_str(), group.c_str())),
+      score_(new MTextControl(tr("Score (+N, -N or =N)").toStdString().c_str(), kDefaultScore)),
+      until_(new MTextControl(tr("Until (YYYY-MM-DD, may stay empty)").toStdString().c_str())),
+      add_(new MButton(tr("Add rule").toStdString().c_str(), new BMessage(kAdd))),
+      cancel_(new MButton(tr("Cancel").toStdString().c_str(), new BMessage(B_QUIT_REQUESTED))) {
   for (const char* field : kFields) field_->AddItem(field);
   for (const char* match : kMatches) match_->AddItem(match);
   field_->Select(0);
@@ -69,12 +69,12 @@ void ScoreWindow::ShowFieldText() {
 void ScoreWindow::AddRule() {
   try {
     std::string groups = Trimmed(groups_->Text());
-    if (groups.empty()) throw PLError("Name the groups the rule is for (* for every group)");
+    if (groups.empty()) throw PLError(tr("Name the groups the rule is for (* for every group)").toStdString());
     std::string line = rule_text::Rule(Trimmed(score_->Text()), field_->ItemAt(field_->Selected()),
                                        match_->ItemAt(match_->Selected()), text_->Text(), Trimmed(until_->Text()));
     // Read back as the file will be, section and all.
     ScoreRules check = ScoreRules::Parse("[" + groups + "]\n" + line + "\n");
-    if (!check.Problems().empty()) throw PLError("This rule can't be used: " + check.Problems().front().reason);
+    if (!check.Problems().empty()) throw PLError(tr("This rule can't be used: %1").arg(QString::fromStdString(check.Problems().front().reason)).toStdString());
     ScoreFile file = ScoreFile::OfSettings();
     if (status_t status = file.Add(groups, {line}, ""); status != B_OK)
       throw PLFileError("The rule could not be written to " + file.Path() + " (" + std::strerror(-status) + ")");

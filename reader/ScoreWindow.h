@@ -6,6 +6,8 @@
 // (which rescores the group) and closes.
 #pragma once
 
+#include <QCoreApplication>
+
 #include <string>
 
 #include "kit/interface/MWindow.h"
@@ -16,8 +18,10 @@ class MMenuField;
 class MTextControl;
 
 class ScoreWindow : public MWindow {
+  Q_DECLARE_TR_FUNCTIONS(ScoreWindow)
+
  public:
-  static constexpr const char* kTitle = "Score";
+  static constexpr const char* kTitle = QT_TRANSLATE_NOOP("ScoreWindow", "Score");
   // The headers offered, in order, and the matches.
   static constexpr const char* kFields[] = {"Subject", "From"};
   static constexpr const char* kMatches[] = {"contains", "is", "word", "regex"};

@@ -6,11 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/support/Translation.h"
+
 inline std::string Sentence(std::string pattern, const std::vector<std::string>& values) {
-  for (size_t i = values.size(); i > 0; --i) {
-    const std::string mark = "%" + std::to_string(i);
-    for (size_t at = pattern.find(mark); at != std::string::npos; at = pattern.find(mark, at + values[i - 1].size()))
-      pattern.replace(at, mark.size(), values[i - 1]);
-  }
-  return pattern;
+  return translation::Fill(std::move(pattern), values);
 }

@@ -1,5 +1,7 @@
 #include "kit/interface/MStatusBar.h"
 
+#include <QCoreApplication>
+
 #include <QSizePolicy>
 
 #include "kit/interface/QtConvert.h"
@@ -18,7 +20,8 @@ void MStatusBar::Update(int32 done, int32 total) {
   setRange(0, total);
   setValue(done);
   const std::string& unit = total == 1 ? one_ : many_;
-  setFormat(ToQString((std::to_string(done) + " of " + std::to_string(total) + " " + unit).c_str()));
+  // "3 of 10 headers"
+  setFormat(QCoreApplication::translate("MStatusBar", "%1 of %2 %3").arg(done).arg(total).arg(ToQString(unit.c_str())));
 }
 
 std::string MStatusBar::Text() const { return FromQString(format()); }

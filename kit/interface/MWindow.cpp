@@ -1,5 +1,7 @@
 #include "kit/interface/MWindow.h"
 
+#include <QCoreApplication>
+
 #include <QKeySequence>
 #include <vector>
 
@@ -150,6 +152,8 @@ void MWindow::SetContent(QWidget* content) { widget_->setCentralWidget(content);
 
 void MWindow::SetMenuBar(BMenuBar* menuBar) {
   menuBar_ = menuBar;
+  if (menuBar && menuBar->accessibleName().isEmpty())
+    menuBar->setAccessibleName(QCoreApplication::translate("MWindow", "Menu bar"));
   widget_->setMenuBar(menuBar);
 }
 

@@ -1,0 +1,1163 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>AlertText</name>
+    <message>
+        <source>Didn&apos;t find welcome message</source>
+        <translation>Keine Begrüßung vom Server erhalten</translation>
+    </message>
+    <message>
+        <source>Authorisation was already ok with login only, no password sent</source>
+        <translation>Die Anmeldung gelang schon mit dem Benutzernamen allein; es wurde kein Passwort gesendet</translation>
+    </message>
+    <message>
+        <source>The server did not answer the login name</source>
+        <translation>Der Server hat auf den Benutzernamen nicht geantwortet</translation>
+    </message>
+    <message>
+        <source>The server did not answer the password</source>
+        <translation>Der Server hat auf das Passwort nicht geantwortet</translation>
+    </message>
+    <message>
+        <source>Server didn&apos;t respond</source>
+        <translation>Der Server hat nicht geantwortet</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>the connection was lost</source>
+        <translation>die Verbindung ist abgebrochen</translation>
+    </message>
+    <message>
+        <source>the server answered &quot;%1&quot;</source>
+        <translation>der Server antwortete „%1“</translation>
+    </message>
+    <message>
+        <source>The server refused the connection: %1</source>
+        <translation>Der Server hat die Verbindung abgelehnt: %1</translation>
+    </message>
+    <message>
+        <source>Can not connect to server %1: %2</source>
+        <translation>Keine Verbindung zum Server %1 möglich: %2</translation>
+    </message>
+    <message>
+        <source>Can not connect securely to server %1: %2</source>
+        <translation>Keine sichere Verbindung zum Server %1 möglich: %2</translation>
+    </message>
+    <message>
+        <source>Can not connect securely to server %1: %2; trust this certificate in the preferences or with &quot;parchlet-sync trust %1&quot; to connect</source>
+        <translation>Keine sichere Verbindung zum Server %1 möglich: %2; vertrauen Sie diesem Zertifikat in den Einstellungen oder mit „parchlet-sync trust %1“, um die Verbindung herzustellen</translation>
+    </message>
+    <message>
+        <source>Server %1 does not offer STARTTLS, so nothing was sent in clear</source>
+        <translation>Server %1 bietet kein STARTTLS an, daher wurde nichts unverschlüsselt gesendet</translation>
+    </message>
+    <message>
+        <source>Server %1 refused STARTTLS: %2</source>
+        <translation>Server %1 hat STARTTLS abgelehnt: %2</translation>
+    </message>
+    <message>
+        <source>Server %1 asks for a login to read %2 (&quot;%3&quot;), and none is stored; add one under Preferences or with parchlet-sync login</source>
+        <translation>Server %1 verlangt eine Anmeldung, um %2 zu lesen („%3“), und es ist keine gespeichert; tragen Sie eine unter Einstellungen oder mit parchlet-sync login ein</translation>
+    </message>
+    <message>
+        <source>Server %1 has no group %2: %3</source>
+        <translation>Server %1 führt keine Gruppe %2: %3</translation>
+    </message>
+    <message>
+        <source>Headers of %1 stopped after article %2 of %3: %4; the next fetch goes on from there</source>
+        <translation>Der Abruf der Artikelköpfe von %1 endete nach Artikel %2 von %3: %4; der nächste Abruf macht dort weiter</translation>
+    </message>
+    <message>
+        <source>Headers of %1 stopped at article %2 of %3: %4; the next fetch goes on from there</source>
+        <translation>Der Abruf der Artikelköpfe von %1 endete bei Artikel %2 von %3: %4; der nächste Abruf macht dort weiter</translation>
+    </message>
+    <message>
+        <source>Stopped; %1 goes on from article %2 next time</source>
+        <translation>Angehalten; %1 macht beim nächsten Mal mit Artikel %2 weiter</translation>
+    </message>
+    <message>
+        <source>article %1 could not be stored (%2)</source>
+        <translation>Artikel %1 konnte nicht gespeichert werden (%2)</translation>
+    </message>
+    <message>
+        <source>The server refused the body of article %1: %2</source>
+        <translation>Der Server hat den Text von Artikel %1 verweigert: %2</translation>
+    </message>
+    <message>
+        <source>The body of article %1 was not stored: %2; fetch it again to read it</source>
+        <translation>Der Text von Artikel %1 wurde nicht gespeichert: %2; rufen Sie ihn erneut ab, um ihn zu lesen</translation>
+    </message>
+    <message>
+        <source>The connection was lost while the body of article %1 came in; fetch it again to read it</source>
+        <translation>Die Verbindung brach ab, während der Text von Artikel %1 ankam; rufen Sie ihn erneut ab, um ihn zu lesen</translation>
+    </message>
+    <message>
+        <source>The body of article %1 could not be stored: %2 (%3)</source>
+        <translation>Der Text von Artikel %1 konnte nicht gespeichert werden: %2 (%3)</translation>
+    </message>
+    <message>
+        <source>The server answered with article &lt;%1&gt; when asked for &lt;%2&gt; (number %3); its body was not stored</source>
+        <translation>Der Server lieferte Artikel &lt;%1&gt;, als &lt;%2&gt; (Nummer %3) angefordert war; sein Text wurde nicht gespeichert</translation>
+    </message>
+</context>
+<context>
+    <name>AttachmentPane</name>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Save...</source>
+        <translation>Speichern …</translation>
+    </message>
+    <message>
+        <source>Save all...</source>
+        <translation>Alle speichern …</translation>
+    </message>
+    <message>
+        <source>Parts</source>
+        <translation>Teile</translation>
+    </message>
+    <message>
+        <source>The parts of the article: name, type and size; double-click one to open it</source>
+        <translation>Die Teile des Artikels mit Name, Typ und Größe; ein Doppelklick öffnet einen Teil</translation>
+    </message>
+    <message>
+        <source>Pictures</source>
+        <translation>Bilder</translation>
+    </message>
+</context>
+<context>
+    <name>HeaderRow</name>
+    <message>
+        <source>watched</source>
+        <translation>beobachtet</translation>
+    </message>
+    <message>
+        <source>killed</source>
+        <translation>ausgeblendet</translation>
+    </message>
+    <message>
+        <source>unread</source>
+        <translation>ungelesen</translation>
+    </message>
+    <message>
+        <source>read</source>
+        <translation>gelesen</translation>
+    </message>
+    <message>
+        <source>body stored</source>
+        <translation>Text gespeichert</translation>
+    </message>
+    <message>
+        <source>body not fetched</source>
+        <translation>Text nicht abgerufen</translation>
+    </message>
+</context>
+<context>
+    <name>MStatusBar</name>
+    <message>
+        <source>%1 of %2 %3</source>
+        <translation>%1 von %2 %3</translation>
+    </message>
+</context>
+<context>
+    <name>MWindow</name>
+    <message>
+        <source>Menu bar</source>
+        <translation>Menüleiste</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Idle</source>
+        <translation>Bereit</translation>
+    </message>
+    <message>
+        <source>header</source>
+        <translation>Artikelkopf</translation>
+    </message>
+    <message>
+        <source>headers</source>
+        <translation>Artikelköpfen</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
+        <source>Application</source>
+        <translation>Programm</translation>
+    </message>
+    <message>
+        <source>New Window</source>
+        <translation>Neues Fenster</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>About ...</source>
+        <translation>Über Parchlet …</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>News</source>
+        <translation>Nachrichten</translation>
+    </message>
+    <message>
+        <source>Get new headers</source>
+        <translation>Neue Artikelköpfe abrufen</translation>
+    </message>
+    <message>
+        <source>Post new article</source>
+        <translation>Neuen Artikel schreiben</translation>
+    </message>
+    <message>
+        <source>Post follow-up</source>
+        <translation>Folgeartikel schreiben</translation>
+    </message>
+    <message>
+        <source>Send pending messages</source>
+        <translation>Wartende Artikel senden</translation>
+    </message>
+    <message>
+        <source>Outbox</source>
+        <translation>Postausgang</translation>
+    </message>
+    <message>
+        <source>Mark selected group read</source>
+        <translation>Gewählte Gruppe als gelesen markieren</translation>
+    </message>
+    <message>
+        <source>Reply by mail</source>
+        <translation>Per E-Mail antworten</translation>
+    </message>
+    <message>
+        <source>Cancel article</source>
+        <translation>Artikel zurückziehen</translation>
+    </message>
+    <message>
+        <source>Supersede article</source>
+        <translation>Artikel ersetzen</translation>
+    </message>
+    <message>
+        <source>Get older headers</source>
+        <translation>Ältere Artikelköpfe abrufen</translation>
+    </message>
+    <message>
+        <source>Watch thread</source>
+        <translation>Thread beobachten</translation>
+    </message>
+    <message>
+        <source>Ignore thread</source>
+        <translation>Thread ignorieren</translation>
+    </message>
+    <message>
+        <source>Kill author</source>
+        <translation>Autor ausblenden</translation>
+    </message>
+    <message>
+        <source>Score…</source>
+        <translation>Bewerten …</translation>
+    </message>
+    <message>
+        <source>Show killed</source>
+        <translation>Ausgeblendete zeigen</translation>
+    </message>
+    <message>
+        <source>Article</source>
+        <translation>Artikel</translation>
+    </message>
+    <message>
+        <source>Save article...</source>
+        <translation>Artikel speichern …</translation>
+    </message>
+    <message>
+        <source>Save all attachments...</source>
+        <translation>Alle Anhänge speichern …</translation>
+    </message>
+    <message>
+        <source>Save binary...</source>
+        <translation>Binärdatei speichern …</translation>
+    </message>
+    <message>
+        <source>Print...</source>
+        <translation>Drucken …</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Ansicht</translation>
+    </message>
+    <message>
+        <source>All headers</source>
+        <translation>Alle Kopfzeilen</translation>
+    </message>
+    <message>
+        <source>Raw article</source>
+        <translation>Artikel im Rohformat</translation>
+    </message>
+    <message>
+        <source>Rot13</source>
+        <translation>Rot13</translation>
+    </message>
+    <message>
+        <source>Fixed-width font</source>
+        <translation>Schrift mit fester Zeichenbreite</translation>
+    </message>
+    <message>
+        <source>Images inline</source>
+        <translation>Bilder im Text</translation>
+    </message>
+    <message>
+        <source>Groups</source>
+        <translation>Gruppen</translation>
+    </message>
+    <message>
+        <source>The servers and the subscribed newsgroups, with their unread, stored and watched articles; choose a newsgroup to list its articles</source>
+        <translation>Die Server und die abonnierten Newsgruppen mit ihren ungelesenen, gespeicherten und beobachteten Artikeln; wählen Sie eine Newsgruppe, um ihre Artikel aufzulisten</translation>
+    </message>
+    <message>
+        <source>Articles</source>
+        <translation>Artikelliste</translation>
+    </message>
+    <message>
+        <source>The articles of the chosen newsgroup, by thread; the Status column says whether an article is read or unread, its body stored, and its thread watched</source>
+        <translation>Die Artikel der gewählten Newsgruppe, nach Threads geordnet; die Spalte „Status“ zeigt, ob ein Artikel gelesen oder ungelesen ist, ob sein Text gespeichert ist und ob sein Thread beobachtet wird</translation>
+    </message>
+    <message>
+        <source>The text of the chosen article; Space pages down and goes on to the next unread article, Backspace pages back</source>
+        <translation>Der Text des gewählten Artikels; die Leertaste blättert weiter und springt zum nächsten ungelesenen Artikel, die Rücktaste blättert zurück</translation>
+    </message>
+    <message>
+        <source>Lists only the articles whose subject or author contains this text</source>
+        <translation>Zeigt nur die Artikel, deren Betreff oder Autor diesen Text enthält</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Header fetch</source>
+        <translation>Abruf der Artikelköpfe</translation>
+    </message>
+    <message>
+        <source>How many headers of the fetch have come</source>
+        <translation>Wie viele Artikelköpfe bereits abgerufen sind</translation>
+    </message>
+    <message>
+        <source>Stops fetching headers</source>
+        <translation>Hält den Abruf der Artikelköpfe an</translation>
+    </message>
+    <message>
+        <source>Orders the threads by their first or by their newest article</source>
+        <translation>Ordnet die Threads nach ihrem ersten oder ihrem neuesten Artikel</translation>
+    </message>
+    <message>
+        <source>Select a newsgroup to post to</source>
+        <translation>Wählen Sie die Newsgruppe, in die Sie schreiben möchten</translation>
+    </message>
+    <message>
+        <source>Fetching the whole article for the follow-up</source>
+        <translation>Der vollständige Artikel wird für den Folgeartikel abgerufen</translation>
+    </message>
+    <message>
+        <source>The article could not be fetched, so no follow-up was opened; try again</source>
+        <translation>Der Artikel konnte nicht abgerufen werden, daher wurde kein Folgeartikel geöffnet; bitte erneut versuchen</translation>
+    </message>
+    <message>
+        <source>Fetching the whole article for the reply by mail</source>
+        <translation>Der vollständige Artikel wird für die Antwort per E-Mail abgerufen</translation>
+    </message>
+    <message>
+        <source>The article could not be fetched, so no reply went to the mail program; try again</source>
+        <translation>Der Artikel konnte nicht abgerufen werden, daher ging keine Antwort an das E-Mail-Programm; bitte erneut versuchen</translation>
+    </message>
+    <message>
+        <source>Fetching the whole article to cancel it</source>
+        <translation>Der vollständige Artikel wird abgerufen, um ihn zurückzuziehen</translation>
+    </message>
+    <message>
+        <source>The article could not be fetched, so nothing was cancelled; try again</source>
+        <translation>Der Artikel konnte nicht abgerufen werden, daher wurde nichts zurückgezogen; bitte erneut versuchen</translation>
+    </message>
+    <message>
+        <source>Fetching the whole article to supersede it</source>
+        <translation>Der vollständige Artikel wird abgerufen, um ihn zu ersetzen</translation>
+    </message>
+    <message>
+        <source>The article could not be fetched, so no new version was opened; try again</source>
+        <translation>Der Artikel konnte nicht abgerufen werden, daher wurde keine neue Fassung geöffnet; bitte erneut versuchen</translation>
+    </message>
+    <message>
+        <source>Only your own articles can be cancelled</source>
+        <translation>Nur eigene Artikel können zurückgezogen werden</translation>
+    </message>
+    <message>
+        <source>Only your own articles can be superseded</source>
+        <translation>Nur eigene Artikel können ersetzt werden</translation>
+    </message>
+    <message>
+        <source>The desktop has no mail program to hand the reply to</source>
+        <translation>Der Desktop hat kein E-Mail-Programm, an das die Antwort gehen könnte</translation>
+    </message>
+    <message>
+        <source>Cancel &quot;%1&quot;? The servers are asked to remove it everywhere; this can not be taken back.</source>
+        <translation>„%1“ zurückziehen? Die Server werden gebeten, den Artikel überall zu löschen; das lässt sich nicht rückgängig machen.</translation>
+    </message>
+    <message>
+        <source>Keep</source>
+        <translation>Behalten</translation>
+    </message>
+    <message>
+        <source>Supersede %1</source>
+        <translation>%1 ersetzen</translation>
+    </message>
+    <message>
+        <source>The body of this article is not fetched yet: double-click the article or press Enter to fetch it.</source>
+        <translation>Der Text dieses Artikels ist noch nicht abgerufen: Doppelklicken Sie auf den Artikel oder drücken Sie die Eingabetaste, um ihn abzurufen.</translation>
+    </message>
+    <message>
+        <source>Select a file posted in parts (a row that counts its parts) to save it</source>
+        <translation>Wählen Sie eine in Teilen gesendete Datei (eine Zeile, die ihre Teile zählt), um sie zu speichern</translation>
+    </message>
+    <message>
+        <source>A file posted in parts is being saved already; wait until it is done</source>
+        <translation>Es wird bereits eine in Teilen gesendete Datei gespeichert; bitte warten Sie, bis das erledigt ist</translation>
+    </message>
+    <message>
+        <source>%1.
+Save the parts that are here? The file will be incomplete.</source>
+        <translation>%1.
+Die vorhandenen Teile speichern? Die Datei wird unvollständig sein.</translation>
+    </message>
+    <message>
+        <source>Save binary</source>
+        <translation>Binärdatei speichern</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Fetching %1 parts of %2</source>
+        <translation>%1 Teile von %2 werden abgerufen</translation>
+    </message>
+    <message>
+        <source>Joining %1</source>
+        <translation>%1 wird zusammengesetzt</translation>
+    </message>
+    <message>
+        <source>Saved %1: %2</source>
+        <translation>%1 gespeichert: %2</translation>
+    </message>
+    <message>
+        <source>No groups yet. To begin, add a server under Application &gt; Preferences (Subscribe page: type its name after &quot;Add&quot; and press Enter), choose &quot;Get list&quot;, then double-click a group to subscribe to it.</source>
+        <translation>Noch keine Gruppen. Fügen Sie zu Beginn unter Programm &gt; Einstellungen einen Server hinzu (Seite „Abonnieren“: seinen Namen hinter „Hinzufügen“ eingeben und die Eingabetaste drücken), wählen Sie „Liste abrufen“ und doppelklicken Sie dann auf eine Gruppe, um sie zu abonnieren.</translation>
+    </message>
+    <message>
+        <source>Choose a group to get its older headers</source>
+        <translation>Wählen Sie eine Gruppe, um ihre älteren Artikelköpfe abzurufen</translation>
+    </message>
+    <message>
+        <source>Choose a group under the server to mark it read</source>
+        <translation>Wählen Sie eine Gruppe unter dem Server, um sie als gelesen zu markieren</translation>
+    </message>
+    <message>
+        <source>Filter:</source>
+        <translation>Filter:</translation>
+    </message>
+    <message>
+        <source>Threads by newest article</source>
+        <translation>Threads nach neuestem Artikel</translation>
+    </message>
+    <message>
+        <source>Threads by first article</source>
+        <translation>Threads nach erstem Artikel</translation>
+    </message>
+    <message>
+        <source>No unread article further down</source>
+        <translation>Weiter unten kein ungelesener Artikel</translation>
+    </message>
+    <message>
+        <source>No unread article further up</source>
+        <translation>Weiter oben kein ungelesener Artikel</translation>
+    </message>
+    <message>
+        <source>On to %1, which has unread articles</source>
+        <translation>Weiter zu %1 mit ungelesenen Artikeln</translation>
+    </message>
+    <message>
+        <source>No unread article left in %1; on to %2</source>
+        <translation>Kein ungelesener Artikel mehr in %1; weiter zu %2</translation>
+    </message>
+    <message>
+        <source>No unread article in %1</source>
+        <translation>Kein ungelesener Artikel in %1</translation>
+    </message>
+    <message>
+        <source>The desktop has no program to open %1 with</source>
+        <translation>Der Desktop hat kein Programm, mit dem sich %1 öffnen lässt</translation>
+    </message>
+    <message>
+        <source>Save attachment</source>
+        <translation>Anhang speichern</translation>
+    </message>
+    <message>
+        <source>Saved %1</source>
+        <translation>%1 gespeichert</translation>
+    </message>
+    <message>
+        <source>Save all attachments</source>
+        <translation>Alle Anhänge speichern</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is in %2 already.</source>
+        <translation>„%1“ liegt bereits in %2.</translation>
+    </message>
+    <message>
+        <source>Save all</source>
+        <translation>Alle speichern</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>Überspringen</translation>
+    </message>
+    <message>
+        <source>Keep both</source>
+        <translation>Beide behalten</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Ersetzen</translation>
+    </message>
+    <message>
+        <source>Saved %1 file in %2</source>
+        <translation>%1 Datei in %2 gespeichert</translation>
+    </message>
+    <message>
+        <source>Saved %1 files in %2</source>
+        <translation>%1 Dateien in %2 gespeichert</translation>
+    </message>
+    <message>
+        <source>Save article</source>
+        <translation>Artikel speichern</translation>
+    </message>
+    <message>
+        <source>Printed %1</source>
+        <translation>%1 gedruckt</translation>
+    </message>
+    <message>
+        <source>Select an article first</source>
+        <translation>Wählen Sie zuerst einen Artikel</translation>
+    </message>
+    <message>
+        <source>Watching the thread &quot;%1&quot;</source>
+        <translation>Der Thread „%1“ wird beobachtet</translation>
+    </message>
+    <message>
+        <source>Ignoring the thread &quot;%1&quot;</source>
+        <translation>Der Thread „%1“ wird ignoriert</translation>
+    </message>
+    <message>
+        <source>The author of this article gives no address to kill</source>
+        <translation>Der Autor dieses Artikels nennt keine Adresse, die sich ausblenden ließe</translation>
+    </message>
+    <message>
+        <source>Killing the articles of %1</source>
+        <translation>Die Artikel von %1 werden ausgeblendet</translation>
+    </message>
+    <message>
+        <source>Scoring %1: %2 of %3 articles</source>
+        <translation>Bewertung von %1: %2 von %3 Artikeln</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Unread</source>
+        <translation>Ungelesen</translation>
+    </message>
+    <message>
+        <source>Messages</source>
+        <translation>Artikel</translation>
+    </message>
+    <message>
+        <source>Watched</source>
+        <translation>Beobachtet</translation>
+    </message>
+    <message>
+        <source>Lines</source>
+        <translation>Zeilen</translation>
+    </message>
+    <message>
+        <source>Subject</source>
+        <translation>Betreff</translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation>Autor</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Score</source>
+        <translation>Bewertung</translation>
+    </message>
+</context>
+<context>
+    <name>NewArrivals</name>
+    <message>
+        <source>%1 (in %2)</source>
+        <translation>%1 (in %2)</translation>
+    </message>
+    <message>
+        <source>and one more</source>
+        <translation>und ein weiterer</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>und %1 weitere</translation>
+    </message>
+    <message>
+        <source>1 new article in %2</source>
+        <translation>1 neuer Artikel in %2</translation>
+    </message>
+    <message>
+        <source>%1 new articles in %2</source>
+        <translation>%1 neue Artikel in %2</translation>
+    </message>
+    <message>
+        <source>A watched thread has a new answer</source>
+        <translation>Ein beobachteter Thread hat eine neue Antwort</translation>
+    </message>
+    <message>
+        <source>Watched threads have new answers</source>
+        <translation>Beobachtete Threads haben neue Antworten</translation>
+    </message>
+    <message>
+        <source>New articles</source>
+        <translation>Neue Artikel</translation>
+    </message>
+</context>
+<context>
+    <name>OutboxWindow</name>
+    <message>
+        <source>State</source>
+        <translation>Zustand</translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>Gruppe</translation>
+    </message>
+    <message>
+        <source>Subject</source>
+        <translation>Betreff</translation>
+    </message>
+    <message>
+        <source>Refusal</source>
+        <translation>Ablehnung</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Send again</source>
+        <translation>Erneut senden</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Aktualisieren</translation>
+    </message>
+    <message>
+        <source>Outbox</source>
+        <translation>Postausgang</translation>
+    </message>
+    <message>
+        <source>The articles written here: those still to be sent, those sent, and those a server refused, with its reason</source>
+        <translation>Die hier geschriebenen Artikel: die noch zu sendenden, die gesendeten und die von einem Server abgelehnten samt Begründung</translation>
+    </message>
+    <message>
+        <source>Select an article in the outbox first</source>
+        <translation>Wählen Sie zuerst einen Artikel im Postausgang</translation>
+    </message>
+    <message>
+        <source>This article was sent already</source>
+        <translation>Dieser Artikel wurde bereits gesendet</translation>
+    </message>
+    <message>
+        <source>Edit %1</source>
+        <translation>%1 bearbeiten</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Delete this article from the outbox? It has not been sent.</source>
+        <translation>Diesen Artikel aus dem Postausgang löschen? Er wurde noch nicht gesendet.</translation>
+    </message>
+</context>
+<context>
+    <name>PostWindow</name>
+    <message>
+        <source>Post new article</source>
+        <translation>Neuen Artikel schreiben</translation>
+    </message>
+    <message>
+        <source>Identity</source>
+        <translation>Identität</translation>
+    </message>
+    <message>
+        <source>Newsgroups</source>
+        <translation>Newsgruppen</translation>
+    </message>
+    <message>
+        <source>Subject</source>
+        <translation>Betreff</translation>
+    </message>
+    <message>
+        <source>Body</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>The text of the article; your signature goes below it</source>
+        <translation>Der Text des Artikels; Ihre Signatur kommt darunter</translation>
+    </message>
+    <message>
+        <source>Article</source>
+        <translation>Artikel</translation>
+    </message>
+    <message>
+        <source>Send now</source>
+        <translation>Jetzt senden</translation>
+    </message>
+    <message>
+        <source>Send later</source>
+        <translation>Später senden</translation>
+    </message>
+    <message>
+        <source>Post follow up to %1</source>
+        <translation>Folgeartikel zu %1 schreiben</translation>
+    </message>
+    <message>
+        <source>to %1, as the article asks</source>
+        <translation>an %1, wie es der Artikel wünscht</translation>
+    </message>
+    <message>
+        <source>the author asks for answers by mail</source>
+        <translation>der Autor bittet um Antworten per E-Mail</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>Verwerfen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>This article has not been sent. Keep it in the outbox to send later, or discard it?</source>
+        <translation>Dieser Artikel wurde nicht gesendet. Im Postausgang behalten, um ihn später zu senden, oder verwerfen?</translation>
+    </message>
+    <message>
+        <source>Edit in external editor</source>
+        <translation>Im externen Editor bearbeiten</translation>
+    </message>
+    <message>
+        <source>An article without a subject</source>
+        <translation>Ein Artikel ohne Betreff</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;</source>
+        <translation>„%1“</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 an %2</translation>
+    </message>
+    <message>
+        <source>%1 was not sent when Parchlet last ended. Open it to go on writing, or discard it?</source>
+        <translation>%1 wurde beim letzten Beenden von Parchlet nicht gesendet. Öffnen, um weiterzuschreiben, oder verwerfen?</translation>
+    </message>
+    <message>
+        <source>%1 was not sent when Parchlet last ended (kept %2). Open it to go on writing, or discard it?</source>
+        <translation>%1 wurde beim letzten Beenden von Parchlet nicht gesendet (gesichert %2). Öffnen, um weiterzuschreiben, oder verwerfen?</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>Später</translation>
+    </message>
+    <message>
+        <source>(no name and address yet: set them under Preferences)</source>
+        <translation>(noch kein Name und keine Adresse: bitte unter Einstellungen eintragen)</translation>
+    </message>
+    <message>
+        <source>Goes to %1</source>
+        <translation>Geht an %1</translation>
+    </message>
+    <message>
+        <source>Goes to %1, whose group list names %2 (not subscribed)</source>
+        <translation>Geht an %1, dessen Gruppenliste %2 nennt (nicht abonniert)</translation>
+    </message>
+    <message>
+        <source>The body is open in an editor already; it comes back here when that editor ends</source>
+        <translation>Der Text ist bereits in einem Editor geöffnet; er kommt hierher zurück, sobald dieser Editor beendet wird</translation>
+    </message>
+    <message>
+        <source>The body is open in %1; its text comes back here when the editor ends</source>
+        <translation>Der Text ist in %1 geöffnet; er kommt hierher zurück, sobald der Editor beendet wird</translation>
+    </message>
+    <message>
+        <source>The text from %1 is in the body (Undo brings back what was there)</source>
+        <translation>Der Text aus %1 steht jetzt im Artikel (Rückgängig holt den vorigen Text zurück)</translation>
+    </message>
+    <message>
+        <source>%1 ended at once without a change; if it opens the file in an editor window that is open already, set VISUAL to a command that waits (such as &quot;gedit --wait&quot;)</source>
+        <translation>%1 wurde sofort ohne Änderung beendet; falls er die Datei in einem bereits offenen Editorfenster öffnet, setzen Sie VISUAL auf einen Befehl, der wartet (etwa „gedit --wait“)</translation>
+    </message>
+</context>
+<context>
+    <name>PrefsWindow</name>
+    <message>
+        <source>Plain (port 119)</source>
+        <translation>Unverschlüsselt (Port 119)</translation>
+    </message>
+    <message>
+        <source>TLS (port 563)</source>
+        <translation>TLS (Port 563)</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Username</source>
+        <translation>Benutzername</translation>
+    </message>
+    <message>
+        <source>Organization</source>
+        <translation>Organisation</translation>
+    </message>
+    <message>
+        <source>Emailaddress:</source>
+        <translation>E-Mail-Adresse:</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Hinzufügen</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>Get list</source>
+        <translation>Liste abrufen</translation>
+    </message>
+    <message>
+        <source>Compress</source>
+        <translation>Komprimieren</translation>
+    </message>
+    <message>
+        <source>Trust certificate</source>
+        <translation>Zertifikat vertrauen</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
+        <source>group</source>
+        <translation>Gruppe</translation>
+    </message>
+    <message>
+        <source>groups</source>
+        <translation>Gruppen</translation>
+    </message>
+    <message>
+        <source>Fetch new headers at start</source>
+        <translation>Beim Start neue Artikelköpfe abrufen</translation>
+    </message>
+    <message>
+        <source>Fetch new headers every</source>
+        <translation>Neue Artikelköpfe abrufen alle</translation>
+    </message>
+    <message>
+        <source>Tell me when a watched thread gets an answer</source>
+        <translation>Melden, wenn ein beobachteter Thread eine Antwort bekommt</translation>
+    </message>
+    <message>
+        <source>Tell me when a group gets new articles</source>
+        <translation>Melden, wenn eine Gruppe neue Artikel bekommt</translation>
+    </message>
+    <message>
+        <source>Put an answer without References under the article its subject answers</source>
+        <translation>Eine Antwort ohne References unter den Artikel stellen, auf dessen Betreff sie antwortet</translation>
+    </message>
+    <message>
+        <source>read, older than </source>
+        <translation>gelesene, älter als </translation>
+    </message>
+    <message>
+        <source> days</source>
+        <translation> Tage</translation>
+    </message>
+    <message>
+        <source>all</source>
+        <translation>alle</translation>
+    </message>
+    <message>
+        <source>newest </source>
+        <translation>die neuesten </translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>Benutzer</translation>
+    </message>
+    <message>
+        <source>Subscribe</source>
+        <translation>Abonnieren</translation>
+    </message>
+    <message>
+        <source>Reading</source>
+        <translation>Lesen</translation>
+    </message>
+    <message>
+        <source>Signature</source>
+        <translation>Signatur</translation>
+    </message>
+    <message>
+        <source>Put below &quot;-- &quot; at the end of every article you write</source>
+        <translation>Steht unter „-- “ am Ende jedes Artikels, den Sie schreiben</translation>
+    </message>
+    <message>
+        <source>Servers</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>The news servers; choose one to see its groups, its login and how to connect</source>
+        <translation>Die Newsserver; wählen Sie einen, um seine Gruppen, seine Anmeldung und die Verbindungsart zu sehen</translation>
+    </message>
+    <message>
+        <source>Groups on server</source>
+        <translation>Gruppen auf dem Server</translation>
+    </message>
+    <message>
+        <source>The newsgroups of the chosen server; double-click one to subscribe to it</source>
+        <translation>Die Newsgruppen des gewählten Servers; ein Doppelklick abonniert eine Gruppe</translation>
+    </message>
+    <message>
+        <source>Subscribed groups</source>
+        <translation>Abonnierte Gruppen</translation>
+    </message>
+    <message>
+        <source>The newsgroups you read</source>
+        <translation>Die Newsgruppen, die Sie lesen</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>Verbindung</translation>
+    </message>
+    <message>
+        <source>First fetch</source>
+        <translation>Erster Abruf</translation>
+    </message>
+    <message>
+        <source>How many of the newest articles the first fetch of a new group gets</source>
+        <translation>Wie viele der neuesten Artikel der erste Abruf einer neuen Gruppe holt</translation>
+    </message>
+    <message>
+        <source>Expire age</source>
+        <translation>Alter zum Aufräumen</translation>
+    </message>
+    <message>
+        <source>Read articles older than this many days are removed by Expire</source>
+        <translation>Gelesene Artikel, die älter als so viele Tage sind, entfernt „Aufräumen“</translation>
+    </message>
+    <message>
+        <source>Minutes between fetches</source>
+        <translation>Minuten zwischen zwei Abrufen</translation>
+    </message>
+    <message>
+        <source>Group list</source>
+        <translation>Gruppenliste</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Signature (below &quot;-- &quot; in every article)</source>
+        <translation>Signatur (unter „-- “ in jedem Artikel)</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Save Login</source>
+        <translation>Anmeldung speichern</translation>
+    </message>
+    <message>
+        <source>Expire…</source>
+        <translation>Aufräumen …</translation>
+    </message>
+    <message>
+        <source>Unsubscribe</source>
+        <translation>Abbestellen</translation>
+    </message>
+    <message>
+        <source> minutes</source>
+        <translation> Minuten</translation>
+    </message>
+    <message>
+        <source>Shown only while you work in another window.</source>
+        <translation>Nur angezeigt, während Sie in einem anderen Fenster arbeiten.</translation>
+    </message>
+    <message>
+        <source>New headers</source>
+        <translation>Neue Artikelköpfe</translation>
+    </message>
+    <message>
+        <source>Desktop notifications</source>
+        <translation>Desktop-Benachrichtigungen</translation>
+    </message>
+    <message>
+        <source>Threads</source>
+        <translation>Threads</translation>
+    </message>
+    <message>
+        <source>Idle</source>
+        <translation>Bereit</translation>
+    </message>
+    <message>
+        <source>Keyring not available</source>
+        <translation>Schlüsselbund nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>Store in file</source>
+        <translation>In Datei speichern</translation>
+    </message>
+    <message>
+        <source>The password will cross the network in clear</source>
+        <translation>Das Passwort geht unverschlüsselt über das Netz</translation>
+    </message>
+    <message>
+        <source>Checking the certificate of %1</source>
+        <translation>Das Zertifikat von %1 wird geprüft</translation>
+    </message>
+    <message>
+        <source>Server %1: %2. Trust this certificate for %1?</source>
+        <translation>Server %1: %2. Diesem Zertifikat für %1 vertrauen?</translation>
+    </message>
+    <message>
+        <source>Trust</source>
+        <translation>Vertrauen</translation>
+    </message>
+    <message>
+        <source>Stopping…</source>
+        <translation>Wird angehalten …</translation>
+    </message>
+    <message>
+        <source>Unsubscribing from %1 deletes its %2 stored article. Unsubscribe?</source>
+        <translation>Wenn Sie %1 abbestellen, wird %2 gespeicherter Artikel gelöscht. Abbestellen?</translation>
+    </message>
+    <message>
+        <source>Unsubscribing from %1 deletes its %2 stored articles. Unsubscribe?</source>
+        <translation>Wenn Sie %1 abbestellen, werden die %2 gespeicherten Artikel gelöscht. Abbestellen?</translation>
+    </message>
+    <message>
+        <source>Choose a subscribed group to expire</source>
+        <translation>Wählen Sie eine abonnierte Gruppe zum Aufräumen</translation>
+    </message>
+    <message>
+        <source>Expire</source>
+        <translation>Aufräumen</translation>
+    </message>
+</context>
+<context>
+    <name>ScoreWindow</name>
+    <message>
+        <source>Header</source>
+        <translation>Kopfzeile</translation>
+    </message>
+    <message>
+        <source>Match</source>
+        <translation>Vergleich</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Groups</source>
+        <translation>Gruppen</translation>
+    </message>
+    <message>
+        <source>Score (+N, -N or =N)</source>
+        <translation>Bewertung (+N, -N oder =N)</translation>
+    </message>
+    <message>
+        <source>Until (YYYY-MM-DD, may stay empty)</source>
+        <translation>Bis (JJJJ-MM-TT, darf leer bleiben)</translation>
+    </message>
+    <message>
+        <source>Add rule</source>
+        <translation>Regel hinzufügen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Name the groups the rule is for (* for every group)</source>
+        <translation>Nennen Sie die Gruppen, für die die Regel gilt (* für alle Gruppen)</translation>
+    </message>
+    <message>
+        <source>This rule can&apos;t be used: %1</source>
+        <translation>Diese Regel ist nicht verwendbar: %1</translation>
+    </message>
+    <message>
+        <source>Score</source>
+        <translation>Bewertung</translation>
+    </message>
+</context>
+</TS>
