@@ -1,13 +1,12 @@
 #include "kit/interface/MWindow.h"
 
 #include <QCoreApplication>
-
 #include <QKeySequence>
-#include <vector>
-
 #include <QObject>
 #include <QShortcut>
+#include <vector>
 
+#include "kit/interface/FocusFrame.h"
 #include "kit/interface/GuiLooperPump.h"
 #include "kit/interface/MApplication.h"
 #include "kit/interface/MWindowWidget.h"
@@ -53,6 +52,7 @@ MWindow::MWindow(BRect frame, const char* title, window_type type, uint32 flags,
   if (type == B_MODAL_WINDOW) widget_->setWindowModality(Qt::ApplicationModal);
   widget_->setWindowTitle(ToQString(title));
   widget_->setGeometry(ToQRect(frame));
+  ShowFocusFrame(widget_);
   pump_->SetIdleHook([this] {
     if (deleteWhenIdle_) ScheduleDelete();
   });

@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QImage>
 #include <QMainWindow>
 #include <QModelIndex>
 #include <QPushButton>
@@ -25,7 +26,11 @@
 #include "reader/ReaderLayout.h"
 #include "reader/ScoreWindow.h"
 #include "tests/reader/ReaderFixture.h"
+#include "kit/interface/FocusFrame.h"
+#include "kit/interface/MTextView.h"
 #include "tests/support/qt/EventPump.h"
+#include "tests/support/qt/WidgetDriver.h"
+#include "tests/support/qt/WidgetGrab.h"
 
 namespace {
 
@@ -197,6 +202,62 @@ TEST_F(AccessibilityTest, AHeaderRowsStatusIsReadOutInWordsAndDrawnWithAMark) {
   EXPECT_EQ(spoken(read, kStatusCell), "read, body not fetched");
   EXPECT_EQ(spoken(unread, kStatusCell), "unread, body stored");
   EXPECT_EQ(spoken(unread, kSubjectCell), "Answer");
+}
+
+}  // namespace
+
+
+namespace {
+
+// Where Tab takes the focus from `from`, as a screen reader names it.
+std::string TabFrom(QWidget* from) {
+  PressKey(from, Qt::Key_Tab);
+  PumpEvents();
+  QWidget* now = QApplication::focusWidget();
+  QAccessibleInterface* named = now ? QAccessible::queryAccessibleInterface(now) : nullptr;
+  return named ? named->text(QAccessible::Name).toStdString() : "";
+}
+
+TEST_F(AccessibilityTest, TheReadingLoopGoesByKeyboardWithTheFocusFramed) {
+  Subscribe("news.example.net", kGroup);
+  Store(kGroup, {.id = "1@x", .subject = "Question", .body = "What is it?\n", .number = 1});
+  MainWindow* window = OpenRecorded();
+  window->Activate();
+  QApplication::setActiveWindow(window->Widget());
+  ColumnListView* groups = window->GroupsPane();
+  groups->setFocus(Qt::TabFocusReason);
+  PumpEvents();
+  // A group by the arrow keys, its articles listed.
+  PressKey(groups, Qt::Key_Down);
+  PressKey(groups, Qt::Key_Down);
+  PumpEvents();
+  ASSERT_EQ(CellOf(groups, groups->CurrentSelection(), kNameCell), kGroup);
+  EXPECT_EQ(window->HeaderList()->CountItems(), 1);
+
+  // Tab goes round the panes, and the pane with the focus is framed.
+  EXPECT_EQ(FramedByFocus(window->Widget()), groups);
+  std::vector<std::string> visited;
+  for (QWidget* at = groups; visited.size() < 5; at = QApplication::focusWidget()) {
+    visited.push_back(TabFrom(at));
+    QWidget* now = QApplication::focusWidget();
+    bool pane = now == window->HeaderList() || now == window->ArticleView() || now == groups;
+    EXPECT_EQ(FramedByFocus(window->Widget()), pane ? now : nullptr) << visited.back();
+    if (pane) {
+      // The pane's edge is drawn in the highlight colour.
+      QImage shot = GrabWidget(window->Widget());
+      QPoint edge = now->mapTo(window->Widget(), QPoint(now->width() / 2, 0));
+      EXPECT_EQ(shot.pixelColor(edge), QApplication::palette().color(QPalette::Highlight)) << visited.back();
+    }
+    if (now == groups) break;
+  }
+  EXPECT_EQ(visited, (std::vector<std::string>{"Filter:", "Threads by first article", "Articles", "Article", "Groups"}));
+
+  // In the header list Space opens the unread article.
+  window->HeaderList()->setFocus(Qt::TabFocusReason);
+  PumpEvents();
+  PressKey(window->HeaderList(), Qt::Key_Space);
+  PumpEvents();
+  EXPECT_NE(window->ArticleView()->Text().find("What is it?"), std::string::npos);
 }
 
 }  // namespace
