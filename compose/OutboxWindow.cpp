@@ -67,6 +67,18 @@ MButton* Button(const char* label, uint32 what, const char* name) {
 
 }  // namespace
 
+// The state as the list shows it; the attribute keeps its own word.
+std::string OutboxWindow::StateWord(ArticleState state) {
+  switch (state) {
+    case ArticleState::kPending: return tr("pending").toStdString();
+    case ArticleState::kSent: return tr("sent").toStdString();
+    default: {
+      const char* text = NewsFile::StateText(state);
+      return text ? text : "";
+    }
+  }
+}
+
 OutboxWindow::OutboxWindow() : MWindow(kFrame, tr(kTitle).toStdString().c_str(), B_TITLED_WINDOW) {
   CLVContainerView* container = nullptr;
   list_ = new ColumnListView(BRect(0, 0, 30, 30), &container, nullptr, B_FOLLOW_NONE,
@@ -108,7 +120,7 @@ void OutboxWindow::Refill() {
     std::vector<CLVListItem*> items;
     for (const OutboxEntry& row : rows) {
       auto* item = new CLVEasyItem();
-      item->SetColumnContent(kStateCell, NewsFile::StateText(row.state));
+      item->SetColumnContent(kStateCell, StateWord(row.state).c_str());
       item->SetColumnContent(kServerCell, row.server.c_str());
       item->SetColumnContent(kGroupCell, row.group.c_str());
       item->SetColumnContent(kSubjectCell, row.subject.c_str());

@@ -11,6 +11,7 @@
 
 #include "compose/OutgoingArticle.h"
 #include "kit/interface/MWindow.h"
+#include "store/NewsFile.h"
 
 class ColumnListView;
 class MButton;
@@ -39,6 +40,7 @@ class OutboxWindow : public MWindow {
   static ArticleDraft DraftOf(const std::string& name);
 
  private:
+  static std::string StateWord(ArticleState state);
   void Refill();
   // The selected row's file name, when that article still waits.
   std::string SelectedPending() const;

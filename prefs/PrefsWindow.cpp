@@ -594,13 +594,24 @@ void PrefsWindow::Expire() {
     GroupExpiry expiry(alldirs->News(), group);
     GroupExpiry::Result found = expiry.Preview(days, now);
     if (found.status != B_OK) throw PLDirectoryError("Not a subscribed group: \"" + group + "\"");
-    std::string age = " older than " + std::to_string(days) + (days == 1 ? " day" : " days");
+    QString name = QString::fromStdString(group);
     if (found.articles == 0) {
-      status_->SetText("Nothing to expire in " + group + ": no read article is" + age);
+      QString nothing = days == 1 ? tr("Nothing to expire in %1: no read article is older than %2 day")
+                                  : tr("Nothing to expire in %1: no read article is older than %2 days");
+      status_->SetText(nothing.arg(name).arg(days).toStdString());
       return;
     }
-    std::string text = "Remove " + std::to_string(found.articles) + (found.articles == 1 ? " read article (" : " read articles (") +
-                       GroupExpiry::SizeText(found.bytes) + ")" + age + " from " + group + "? Unread articles stay.";
+    QString sentence =
+        found.articles == 1
+            ? (days == 1 ? tr("Remove %1 read article (%2) older than %3 day from %4? Unread articles stay.")
+                         : tr("Remove %1 read article (%2) older than %3 days from %4? Unread articles stay."))
+            : (days == 1 ? tr("Remove %1 read articles (%2) older than %3 day from %4? Unread articles stay.")
+                         : tr("Remove %1 read articles (%2) older than %3 days from %4? Unread articles stay."));
+    std::string text = sentence.arg(found.articles)
+                           .arg(QString::fromStdString(GroupExpiry::SizeText(found.bytes)))
+                           .arg(days)
+                           .arg(name)
+                           .toStdString();
     BAlert ask(tr("Expire").toStdString().c_str(), text.c_str(), tr("Cancel").toStdString().c_str(), tr("Remove").toStdString().c_str(), nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
     if (ask.Go() != 1) return;
     GroupExpiry::Result removed = expiry.Remove(days, now);

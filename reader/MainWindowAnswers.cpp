@@ -3,7 +3,6 @@
 // when the file holds only the header lines of the overview, the article
 // is fetched first, as a double-click fetches it, and the answer opens
 // once it has come. Nothing waits for it meanwhile.
-#include "reader/Sentence.h"
 #include "compose/AnsweredArticle.h"
 #include "compose/MailReply.h"
 #include "compose/OwnArticle.h"
@@ -18,6 +17,7 @@
 #include "kit/storage/Directory.h"
 #include "reader/ArticleSummary.h"
 #include "reader/MainWindow.h"
+#include "reader/Sentence.h"
 #include "store/NewsDirs.h"
 #include "store/NewsFile.h"
 #include "store/SafeName.h"

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <thread>
 
-#include "reader/Sentence.h"
 #include "attachments/BinaryJoin.h"
 #include "attachments/GroupBinary.h"
 #include "attachments/PartName.h"
@@ -18,6 +17,7 @@
 #include "nntp/Requests.h"
 #include "reader/MainWindow.h"
 #include "reader/ReaderLayout.h"
+#include "reader/Sentence.h"
 #include "store/GroupFolder.h"
 #include "store/NewsDirs.h"
 

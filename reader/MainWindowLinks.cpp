@@ -18,6 +18,7 @@
 #include "reader/HeaderModel.h"
 #include "reader/MainWindow.h"
 #include "reader/ReaderColours.h"
+#include "reader/Sentence.h"
 #include "store/ArticlePlace.h"
 #include "store/GroupFolder.h"
 #include "store/NewsDirs.h"
@@ -62,7 +63,8 @@ void MainWindow::ShowGroup(const BMessage& message) {
     std::string group = message.GetString(field::kGroup);
     if (!SelectGroupRow(group)) {
       ReadSubscribed();
-      if (!SelectGroupRow(group)) throw PLDirectoryError("The group " + group + " is not subscribed");
+      if (!SelectGroupRow(group))
+        throw PLDirectoryError(Sentence(tr("The group %1 is not subscribed").toStdString(), {group}));
     }
     BMessage select(kSelectLinkedArticle);
     select.AddString(field::kGroup, group);
@@ -124,9 +126,10 @@ void MainWindow::ShowArticle(const BMessage& message) {
     }
     serversLeft_ = ServersToAsk(message.GetString(field::kServer));
     if (serversLeft_.empty())
-      throw PLError("The article <" + id +
-                    "> is not stored here, and there is no server to fetch it from: add one under "
-                    "Application > Preferences");
+      throw PLError(Sentence(tr("The article <%1> is not stored here, and there is no server to fetch it from: "
+                                "add one under Application > Preferences")
+                                 .toStdString(),
+                             {id}));
     wantedId_ = id;
     lastRefusal_.clear();
     FetchFromNextServer();
@@ -157,8 +160,9 @@ void MainWindow::ArticleRetrieved(const BMessage& message) {
     if (!serversLeft_.empty()) return FetchFromNextServer();
     std::string id = wantedId_;
     wantedId_.clear();
-    throw PLError("No server gave the article <" + id + ">" +
-                  (lastRefusal_.empty() ? std::string() : " (" + lastRefusal_ + ")"));
+    throw PLError(lastRefusal_.empty()
+                      ? Sentence(tr("No server gave the article <%1>").toStdString(), {id})
+                      : Sentence(tr("No server gave the article <%1> (%2)").toStdString(), {id, lastRefusal_}));
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
   }

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "reader/Sentence.h"
 #include "attachments/PartName.h"
 #include "attachments/SavedFile.h"
 #include "core/PLException.h"
@@ -23,6 +22,7 @@
 #include "reader/MainWindow.h"
 #include "reader/ReaderColours.h"
 #include "reader/ReaderLayout.h"
+#include "reader/Sentence.h"
 #include "store/LayoutFile.h"
 #include "store/NewsDirs.h"
 #include "store/SaveFolder.h"

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "reader/Sentence.h"
 #include "core/PLException.h"
 #include "kit/interface/ColumnListView.h"
 #include "kit/interface/MStringView.h"
@@ -21,6 +20,7 @@
 #include "reader/ReaderLayout.h"
 #include "reader/RescoreWorker.h"
 #include "reader/ScoreWindow.h"
+#include "reader/Sentence.h"
 #include "store/MimeText.h"
 #include "store/NewsDirs.h"
 #include "store/NewsFile.h"

@@ -620,6 +620,22 @@ Die vorhandenen Teile speichern? Die Datei wird unvollständig sein.</translatio
         <source>Score</source>
         <translation>Bewertung</translation>
     </message>
+    <message>
+        <source>The group %1 is not subscribed</source>
+        <translation>Die Gruppe %1 ist nicht abonniert</translation>
+    </message>
+    <message>
+        <source>The article &lt;%1&gt; is not stored here, and there is no server to fetch it from: add one under Application &gt; Preferences</source>
+        <translation>Der Artikel &lt;%1&gt; ist hier nicht gespeichert, und es gibt keinen Server, von dem er sich abrufen ließe: fügen Sie unter Programm &gt; Einstellungen einen hinzu</translation>
+    </message>
+    <message>
+        <source>No server gave the article &lt;%1&gt;</source>
+        <translation>Kein Server lieferte den Artikel &lt;%1&gt;</translation>
+    </message>
+    <message>
+        <source>No server gave the article &lt;%1&gt; (%2)</source>
+        <translation>Kein Server lieferte den Artikel &lt;%1&gt; (%2)</translation>
+    </message>
 </context>
 <context>
     <name>NewArrivals</name>
@@ -721,6 +737,14 @@ Die vorhandenen Teile speichern? Die Datei wird unvollständig sein.</translatio
     <message>
         <source>Delete this article from the outbox? It has not been sent.</source>
         <translation>Diesen Artikel aus dem Postausgang löschen? Er wurde noch nicht gesendet.</translation>
+    </message>
+    <message>
+        <source>pending</source>
+        <translation>wartend</translation>
+    </message>
+    <message>
+        <source>sent</source>
+        <translation>gesendet</translation>
     </message>
 </context>
 <context>
@@ -1111,6 +1135,30 @@ Die vorhandenen Teile speichern? Die Datei wird unvollständig sein.</translatio
     <message>
         <source>Expire</source>
         <translation>Aufräumen</translation>
+    </message>
+    <message>
+        <source>Nothing to expire in %1: no read article is older than %2 day</source>
+        <translation>In %1 gibt es nichts aufzuräumen: kein gelesener Artikel ist älter als %2 Tag</translation>
+    </message>
+    <message>
+        <source>Nothing to expire in %1: no read article is older than %2 days</source>
+        <translation>In %1 gibt es nichts aufzuräumen: kein gelesener Artikel ist älter als %2 Tage</translation>
+    </message>
+    <message>
+        <source>Remove %1 read article (%2) older than %3 day from %4? Unread articles stay.</source>
+        <translation>%1 gelesenen Artikel (%2), älter als %3 Tag, aus %4 entfernen? Ungelesene Artikel bleiben.</translation>
+    </message>
+    <message>
+        <source>Remove %1 read article (%2) older than %3 days from %4? Unread articles stay.</source>
+        <translation>%1 gelesenen Artikel (%2), älter als %3 Tage, aus %4 entfernen? Ungelesene Artikel bleiben.</translation>
+    </message>
+    <message>
+        <source>Remove %1 read articles (%2) older than %3 day from %4? Unread articles stay.</source>
+        <translation>%1 gelesene Artikel (%2), älter als %3 Tag, aus %4 entfernen? Ungelesene Artikel bleiben.</translation>
+    </message>
+    <message>
+        <source>Remove %1 read articles (%2) older than %3 days from %4? Unread articles stay.</source>
+        <translation>%1 gelesene Artikel (%2), älter als %3 Tage, aus %4 entfernen? Ungelesene Artikel bleiben.</translation>
     </message>
 </context>
 <context>
