@@ -85,7 +85,8 @@ OutboxWindow::OutboxWindow() : MWindow(kFrame, tr(kTitle).toStdString().c_str(),
                              B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE, B_SINGLE_SELECTION_LIST, false, true, true,
                              true, B_FANCY_BORDER, be_plain_font);
   for (const Column& column : kColumns)
-    list_->AddColumn(new CLVColumn(tr(column.label).toStdString().c_str(), column.width, CLV_HEADER_TRUNCATE | CLV_TELL_ITEMS_WIDTH, 20));
+    list_->AddColumn(new CLVColumn(tr(column.label).toStdString().c_str(), column.width,
+                                   CLV_HEADER_TRUNCATE | CLV_TELL_ITEMS_WIDTH, 20));
   list_->SetInvocationMessage(new BMessage(kEdit));
   SetMinimax(list_->Container(), {0, 0, 10000, 10000, 1.0});
   edit_ = Button(tr("Edit").toStdString().c_str(), kEdit, "edit");
@@ -95,8 +96,9 @@ OutboxWindow::OutboxWindow() : MWindow(kFrame, tr(kTitle).toStdString().c_str(),
   QWidget* buttons = HGroup({edit_, Space(5, 5), send_, Space(5, 5), delete_, Space(), refresh});
   AddChild(MBorder(VGroup({list_->Container(), Space(5, 5), buttons}), M_NO_BORDER, 5));
   list_->setAccessibleName(tr("Outbox"));
-  list_->setAccessibleDescription(tr("The articles written here: those still to be sent, those sent, and those a "
-                                      "server refused, with its reason"));
+  list_->setAccessibleDescription(
+      tr("The articles written here: those still to be sent, those sent, and those a "
+         "server refused, with its reason"));
   Refill();
 }
 
@@ -137,7 +139,8 @@ void OutboxWindow::Refill() {
 
 std::string OutboxWindow::SelectedPending() const {
   int32 index = list_->CurrentSelection();
-  if (index < 0 || size_t(index) >= names_.size()) throw PLException(tr("Select an article in the outbox first").toStdString());
+  if (index < 0 || size_t(index) >= names_.size())
+    throw PLException(tr("Select an article in the outbox first").toStdString());
   if (!pending_[size_t(index)]) throw PLException(tr("This article was sent already").toStdString());
   return names_[size_t(index)];
 }
@@ -192,7 +195,8 @@ void OutboxWindow::SendAgain() {
 void OutboxWindow::Delete() {
   try {
     std::string name = SelectedPending();
-    BAlert ask(nullptr, tr(kDeleteQuestion).toStdString().c_str(), tr("Delete").toStdString().c_str(), tr("Cancel").toStdString().c_str(), nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+    BAlert ask(nullptr, tr(kDeleteQuestion).toStdString().c_str(), tr("Delete").toStdString().c_str(),
+               tr("Cancel").toStdString().c_str(), nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
     if (ask.Go() != 0) return;
     outbox_list::RemovePending(name);
     Refill();

@@ -134,10 +134,11 @@ void PostWindow::LoadMessage(const char* group, const char* fileName) {
     QString subject = QString::fromStdString(answered.Subject());
     std::string title = subject.isEmpty() ? "" : tr("Post follow up to %1").arg(subject).toStdString();
     // Where the article asks follow-ups to go is no place the user chose.
-    std::string note = answered.AsksForOtherGroups()
-                           ? tr("to %1, as the article asks").arg(QString::fromStdString(followup.newsgroups)).toStdString()
-                       : answered.AsksForMail() ? tr("the author asks for answers by mail").toStdString()
-                                                : "";
+    std::string note =
+        answered.AsksForOtherGroups()
+            ? tr("to %1, as the article asks").arg(QString::fromStdString(followup.newsgroups)).toStdString()
+        : answered.AsksForMail() ? tr("the author asks for answers by mail").toStdString()
+                                 : "";
     if (!note.empty()) title += (title.empty() ? "(" : " (") + note + ")";
     SetTitle(title.c_str());
     subject_->SetText(followup.subject);
@@ -245,7 +246,9 @@ bool PostWindow::QuitRequested() {
     return true;
   }
   enum { kSendLater, kDiscard, kCancel };
-  BAlert ask(nullptr, tr(kCloseQuestion).toStdString().c_str(), tr("Send later").toStdString().c_str(), tr("Discard").toStdString().c_str(), tr("Cancel").toStdString().c_str(), B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+  BAlert ask(nullptr, tr(kCloseQuestion).toStdString().c_str(), tr("Send later").toStdString().c_str(),
+             tr("Discard").toStdString().c_str(), tr("Cancel").toStdString().c_str(), B_WIDTH_AS_USUAL,
+             B_WARNING_ALERT);
   switch (ask.Go()) {
     case kSendLater: {
       BMessage later(SEND_PENDING);

@@ -17,8 +17,9 @@ namespace {
 QString Tr(const char* text) { return PostWindow::tr(text); }
 
 std::string OfferText(const DraftRecord& record) {
-  QString what = record.subject.empty() ? Tr(QT_TRANSLATE_NOOP("PostWindow", "An article without a subject"))
-                                        : Tr(QT_TRANSLATE_NOOP("PostWindow", "\"%1\"")).arg(QString::fromStdString(record.subject));
+  QString what = record.subject.empty()
+                     ? Tr(QT_TRANSLATE_NOOP("PostWindow", "An article without a subject"))
+                     : Tr(QT_TRANSLATE_NOOP("PostWindow", "\"%1\"")).arg(QString::fromStdString(record.subject));
   if (!record.newsgroups.empty())
     what = Tr(QT_TRANSLATE_NOOP("PostWindow", "%1 to %2")).arg(what, QString::fromStdString(record.newsgroups));
   std::string when = record.saved > 0 ? Rfc5322Date(record.saved) : "";
@@ -26,8 +27,9 @@ std::string OfferText(const DraftRecord& record) {
       when.empty()
           ? Tr(QT_TRANSLATE_NOOP("PostWindow",
                                  "%1 was not sent when Parchlet last ended. Open it to go on writing, or discard it?"))
-          : Tr(QT_TRANSLATE_NOOP("PostWindow", "%1 was not sent when Parchlet last ended (kept %2). Open it to go on "
-                                               "writing, or discard it?"));
+          : Tr(QT_TRANSLATE_NOOP("PostWindow",
+                                 "%1 was not sent when Parchlet last ended (kept %2). Open it to go on "
+                                 "writing, or discard it?"));
   return sentence.arg(what, QString::fromStdString(when)).toStdString();
 }
 
@@ -83,7 +85,8 @@ void PostWindow::OfferLeftDrafts() {
   for (const std::string& name : draft_folder::LeftBehind()) {
     std::optional<DraftRecord> record = draft_folder::Read(name);
     if (!record) continue;
-    BAlert ask(nullptr, OfferText(*record).c_str(), tr("Open").toStdString().c_str(), tr("Discard").toStdString().c_str(), tr("Later").toStdString().c_str(), B_WIDTH_AS_USUAL, B_INFO_ALERT);
+    BAlert ask(nullptr, OfferText(*record).c_str(), tr("Open").toStdString().c_str(),
+               tr("Discard").toStdString().c_str(), tr("Later").toStdString().c_str(), B_WIDTH_AS_USUAL, B_INFO_ALERT);
     int32 answer = ask.Go();
     if (answer == kDiscard) draft_folder::Remove(name);
     if (answer != kOpen) continue;

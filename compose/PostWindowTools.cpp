@@ -51,7 +51,9 @@ void PostWindow::EditExternally() {
     editorOpen_ = true;
     editorStarted_ = system_time();
     editorSent_ = body;
-    Note(tr("The body is open in %1; its text comes back here when the editor ends").arg(QString::fromStdString(editor)).toStdString());
+    Note(tr("The body is open in %1; its text comes back here when the editor ends")
+             .arg(QString::fromStdString(editor))
+             .toStdString());
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
   }
@@ -72,7 +74,9 @@ void PostWindow::EditorEnded(BMessage* message) {
   }
   if (*text != editorSent_) {
     body_->ReplaceText(*text);
-    Note(tr("The text from %1 is in the body (Undo brings back what was there)").arg(QString::fromStdString(editor)).toStdString());
+    Note(tr("The text from %1 is in the body (Undo brings back what was there)")
+             .arg(QString::fromStdString(editor))
+             .toStdString());
   } else if (system_time() - editorStarted_ < kAtOnce) {
     Note(tr("%1 ended at once without a change; if it opens the file in an editor window that is open already, "
             "set VISUAL to a command that waits (such as \"gedit --wait\")")

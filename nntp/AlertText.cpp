@@ -26,7 +26,9 @@ std::string LostReason(const ServerLine& reply) {
 
 std::string Refusal(const ServerLine& reply) { return reply.why.empty() ? reply.line : reply.why; }
 
-std::string ServerAnswered(const std::string& line) { return Said(PARCH_TRANSLATE_NOOP("AlertText", "the server answered \"%1\""), {line}); }
+std::string ServerAnswered(const std::string& line) {
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "the server answered \"%1\""), {line});
+}
 
 std::string ConnectionRefused(const std::string& greeting) {
   return Said(PARCH_TRANSLATE_NOOP("AlertText", "The server refused the connection: %1"), {greeting});
@@ -40,14 +42,18 @@ std::string LoginNameRefused(const std::string& line) { return reply::Refused("t
 std::string LoginRefused(const std::string& line) { return reply::Refused("the login", line); }
 
 std::string NotSecure(const std::string& server, const std::string& reason, bool certificateRefused) {
-  if (!certificateRefused) return Said(PARCH_TRANSLATE_NOOP("AlertText", "Can not connect securely to server %1: %2"), {server, reason});
-  return Said(PARCH_TRANSLATE_NOOP("AlertText", "Can not connect securely to server %1: %2; trust this certificate in the preferences or with "
-                "\"parchlet-sync trust %1\" to connect"),
+  if (!certificateRefused)
+    return Said(PARCH_TRANSLATE_NOOP("AlertText", "Can not connect securely to server %1: %2"), {server, reason});
+  return Said(PARCH_TRANSLATE_NOOP(
+                  "AlertText",
+                  "Can not connect securely to server %1: %2; trust this certificate in the preferences or with "
+                  "\"parchlet-sync trust %1\" to connect"),
               {server, reason});
 }
 
 std::string NoStartTls(const std::string& server) {
-  return Said(PARCH_TRANSLATE_NOOP("AlertText", "Server %1 does not offer STARTTLS, so nothing was sent in clear"), {server});
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "Server %1 does not offer STARTTLS, so nothing was sent in clear"),
+              {server});
 }
 
 std::string StartTlsRefused(const std::string& server, const std::string& reply) {
@@ -59,10 +65,13 @@ std::string GroupFailed(const ServerLine& reply, const std::string& server, cons
   if (!reply.why.empty()) return reply.why;
   // A 480 still here had no stored login to answer it.
   if (reply.code == kLoginRequired)
-    return Said(PARCH_TRANSLATE_NOOP("AlertText", "Server %1 asks for a login to read %2 (\"%3\"), and none is stored; add one under Preferences "
-                  "or with parchlet-sync login"),
+    return Said(PARCH_TRANSLATE_NOOP(
+                    "AlertText",
+                    "Server %1 asks for a login to read %2 (\"%3\"), and none is stored; add one under Preferences "
+                    "or with parchlet-sync login"),
                 {server, group, reply.line});
-  if (reply.code == reply::kNoSuchGroup) return Said(PARCH_TRANSLATE_NOOP("AlertText", "Server %1 has no group %2: %3"), {server, group, reply.line});
+  if (reply.code == reply::kNoSuchGroup)
+    return Said(PARCH_TRANSLATE_NOOP("AlertText", "Server %1 has no group %2: %3"), {server, group, reply.line});
   return reply::Refused("group " + group, reply.line);
 }
 
@@ -72,14 +81,17 @@ std::string ListRefused(const ServerLine& reply) {
 
 std::string HeadersStopped(const std::string& group, int64 first, int64 last, int64 done, const std::string& reason) {
   if (done >= first)
-    return Said(PARCH_TRANSLATE_NOOP("AlertText", "Headers of %1 stopped after article %2 of %3: %4; the next fetch goes on from there"),
+    return Said(PARCH_TRANSLATE_NOOP(
+                    "AlertText", "Headers of %1 stopped after article %2 of %3: %4; the next fetch goes on from there"),
                 {group, std::to_string(done), std::to_string(last), reason});
-  return Said(PARCH_TRANSLATE_NOOP("AlertText", "Headers of %1 stopped at article %2 of %3: %4; the next fetch goes on from there"),
+  return Said(PARCH_TRANSLATE_NOOP("AlertText",
+                                   "Headers of %1 stopped at article %2 of %3: %4; the next fetch goes on from there"),
               {group, std::to_string(first), std::to_string(last), reason});
 }
 
 std::string StoppedByUser(const std::string& group, int64 doneThrough) {
-  return Said(PARCH_TRANSLATE_NOOP("AlertText", "Stopped; %1 goes on from article %2 next time"), {group, std::to_string(doneThrough + 1)});
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "Stopped; %1 goes on from article %2 next time"),
+              {group, std::to_string(doneThrough + 1)});
 }
 
 // Statuses are negative errno values.
@@ -88,15 +100,20 @@ std::string NotStored(const std::string& name, status_t status) {
 }
 
 std::string BodyRefused(int32 number, const std::string& statusLine) {
-  return Said(PARCH_TRANSLATE_NOOP("AlertText", "The server refused the body of article %1: %2"), {std::to_string(number), statusLine});
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "The server refused the body of article %1: %2"),
+              {std::to_string(number), statusLine});
 }
 
 // `why` is the engine's reason when it ended the connection itself.
 std::string BodyLost(int32 number, const std::string& why) {
   if (!why.empty())
-    return Said(PARCH_TRANSLATE_NOOP("AlertText", "The body of article %1 was not stored: %2; fetch it again to read it"), {std::to_string(number), why});
-  return Said(PARCH_TRANSLATE_NOOP("AlertText", "The connection was lost while the body of article %1 came in; fetch it again to read it"),
-              {std::to_string(number)});
+    return Said(
+        PARCH_TRANSLATE_NOOP("AlertText", "The body of article %1 was not stored: %2; fetch it again to read it"),
+        {std::to_string(number), why});
+  return Said(
+      PARCH_TRANSLATE_NOOP("AlertText",
+                           "The connection was lost while the body of article %1 came in; fetch it again to read it"),
+      {std::to_string(number)});
 }
 
 std::string BodyNotStored(int32 number, status_t status) {
@@ -105,7 +122,9 @@ std::string BodyNotStored(int32 number, status_t status) {
 }
 
 std::string AnotherArticle(const std::string& askedId, int32 number, const std::string& statusLine) {
-  return Said(PARCH_TRANSLATE_NOOP("AlertText", "The server answered with article <%1> when asked for <%2> (number %3); its body was not stored"),
+  return Said(PARCH_TRANSLATE_NOOP(
+                  "AlertText",
+                  "The server answered with article <%1> when asked for <%2> (number %3); its body was not stored"),
               {reply::MessageId(statusLine).value_or(""), askedId, std::to_string(number)});
 }
 

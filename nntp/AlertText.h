@@ -30,9 +30,12 @@ std::string ServerAnswered(const std::string& line);
 std::string ConnectionRefused(const std::string& greeting);
 std::string CanNotConnect(const std::string& server, const std::string& reason);
 inline constexpr const char* kNoGreeting = PARCH_TRANSLATE_NOOP("AlertText", "Didn't find welcome message");
-inline constexpr const char* kNameAlone = PARCH_TRANSLATE_NOOP("AlertText", "Authorisation was already ok with login only, no password sent");
-inline constexpr const char* kNoAnswerToName = PARCH_TRANSLATE_NOOP("AlertText", "The server did not answer the login name");
-inline constexpr const char* kNoAnswerToPassword = PARCH_TRANSLATE_NOOP("AlertText", "The server did not answer the password");
+inline constexpr const char* kNameAlone =
+    PARCH_TRANSLATE_NOOP("AlertText", "Authorisation was already ok with login only, no password sent");
+inline constexpr const char* kNoAnswerToName =
+    PARCH_TRANSLATE_NOOP("AlertText", "The server did not answer the login name");
+inline constexpr const char* kNoAnswerToPassword =
+    PARCH_TRANSLATE_NOOP("AlertText", "The server did not answer the password");
 // `line` is the server's reply to the login name or to the password.
 std::string LoginNameRefused(const std::string& line);
 std::string LoginRefused(const std::string& line);

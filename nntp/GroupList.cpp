@@ -65,7 +65,8 @@ Outcome NNTPLooper::ReceiveGrouplist(GroupListSink* sink, std::string* why) {
   ServerLine reply;
   Outcome outcome = session_.Command("LIST\r\n", &reply, false);
   if (outcome == Outcome::kStopped) return outcome;
-  if (Gone(outcome)) *why = alert_text::NoReply(alert_text::Said(PARCH_TRANSLATE_NOOP("AlertText", "Server didn't respond")), reply);
+  if (Gone(outcome))
+    *why = alert_text::NoReply(alert_text::Said(PARCH_TRANSLATE_NOOP("AlertText", "Server didn't respond")), reply);
   if (outcome == Outcome::kRefused) *why = alert_text::ListRefused(reply);
   if (outcome != Outcome::kOk) return outcome;
 

@@ -128,7 +128,8 @@ PrefsWindow::PrefsWindow()
       trust_(Button(tr("Trust certificate").toStdString().c_str(), kTrustCertificate, "trust")),
       backlog_(Named(new QSpinBox(), "backlog")),
       stopList_(Button(tr("Stop").toStdString().c_str(), kStopList, "stoplist")),
-      listProgress_(Named(new MStatusBar(tr("group").toStdString().c_str(), tr("groups").toStdString().c_str()), "listprogress")),
+      listProgress_(
+          Named(new MStatusBar(tr("group").toStdString().c_str(), tr("groups").toStdString().c_str()), "listprogress")),
       expireDays_(Named(new QSpinBox(), "expiredays")),
       fetchAtStart_(Named(new QCheckBox(tr("Fetch new headers at start")), "fetchatstart")),
       fetchEvery_(Named(new QCheckBox(tr("Fetch new headers every")), "fetchevery")),
@@ -154,11 +155,10 @@ PrefsWindow::PrefsWindow()
   // Only the user's choice is saved, not the one shown for a selection.
   QObject::connect(security_, &QComboBox::activated, [this](int) { PostMessage(kSecurityChosen); });
   QObject::connect(compress_, &QCheckBox::clicked, [this](bool) { PostMessage(kCompressChosen); });
-  QTabWidget* tabs = Named(
-      TabGroup({{tr("User").toStdString().c_str(), BuildUserPage()},
-                {tr("Subscribe").toStdString().c_str(), BuildSubscribePage()},
-                {tr("Reading").toStdString().c_str(), BuildReadingPage()}}),
-      "tabs");
+  QTabWidget* tabs = Named(TabGroup({{tr("User").toStdString().c_str(), BuildUserPage()},
+                                     {tr("Subscribe").toStdString().c_str(), BuildSubscribePage()},
+                                     {tr("Reading").toStdString().c_str(), BuildReadingPage()}}),
+                           "tabs");
   SetMinimax(tabs, kTabLimits);
   SetMessages();
   ShowConnectionState();
@@ -181,7 +181,8 @@ void PrefsWindow::NameForTools() {
   signature_->setAccessibleName(tr("Signature"));
   signature_->setAccessibleDescription(tr("Put below \"-- \" at the end of every article you write"));
   servers_->setAccessibleName(tr("Servers"));
-  servers_->setAccessibleDescription(tr("The news servers; choose one to see its groups, its login and how to connect"));
+  servers_->setAccessibleDescription(
+      tr("The news servers; choose one to see its groups, its login and how to connect"));
   groups_->setAccessibleName(tr("Groups on server"));
   groups_->setAccessibleDescription(tr("The newsgroups of the chosen server; double-click one to subscribe to it"));
   subscriptions_->setAccessibleName(tr("Subscribed groups"));
@@ -198,8 +199,9 @@ void PrefsWindow::NameForTools() {
 QWidget* PrefsWindow::BuildUserPage() {
   QWidget* buttons = HGroup({Button(tr("Save").toStdString().c_str(), SAVE_PREFERENCES, "save"), Space(),
                              Button(tr("Cancel").toStdString().c_str(), B_QUIT_REQUESTED, "cancel")});
-  QWidget* signature = VGroup({Named(new MStringView(tr("Signature (below \"-- \" in every article)").toStdString().c_str()), "signaturelabel"),
-                               MScrollView(signature_, false, true, B_FANCY_BORDER)});
+  QWidget* signature = VGroup(
+      {Named(new MStringView(tr("Signature (below \"-- \" in every article)").toStdString().c_str()), "signaturelabel"),
+       MScrollView(signature_, false, true, B_FANCY_BORDER)});
   return MBorder(VGroup({userName_, Space(5, 5), organization_, Space(5, 5), email_, Space(5, 5), signature,
                          Space(), buttons}),
                  M_NO_BORDER, 5);
@@ -214,7 +216,8 @@ QWidget* PrefsWindow::BuildSubscribePage() {
 }
 
 QWidget* PrefsWindow::BuildServersBox() {
-  QWidget* buttons = HGroup({Button(tr("Remove").toStdString().c_str(), REMOVE_SERVER, "remove"), Button(tr("Save Login").toStdString().c_str(), SAVE_LOGIN, "savelogin")});
+  QWidget* buttons = HGroup({Button(tr("Remove").toStdString().c_str(), REMOVE_SERVER, "remove"),
+                             Button(tr("Save Login").toStdString().c_str(), SAVE_LOGIN, "savelogin")});
   QWidget* connection = HGroup({security_, compress_, trust_});
   QWidget* content = VGroup({newServer_, Scrolled(servers_), FieldGap(), connection, FieldGap(), login_,
                              FieldGap(), password_, clearText_, FieldGap(), buttons});
@@ -223,12 +226,14 @@ QWidget* PrefsWindow::BuildServersBox() {
 
 QWidget* PrefsWindow::BuildSubscribedBox() {
   QWidget* expire = HGroup({Button(tr("Expire\u2026").toStdString().c_str(), kExpire, "expire"), expireDays_});
-  QWidget* content = VGroup({Scrolled(subscriptions_), Button(tr("Unsubscribe").toStdString().c_str(), UNSUBSCRIBE, "unsubscribe"), expire});
+  QWidget* content = VGroup(
+      {Scrolled(subscriptions_), Button(tr("Unsubscribe").toStdString().c_str(), UNSUBSCRIBE, "unsubscribe"), expire});
   return MBorder(content, M_LABELED_BORDER, 5, tr("Subscribed groups").toStdString().c_str());
 }
 
 QWidget* PrefsWindow::BuildGroupsBox() {
-  QWidget* backlog = HGroup({Named(new MStringView(tr("First fetch").toStdString().c_str()), "backloglabel"), backlog_});
+  QWidget* backlog =
+      HGroup({Named(new MStringView(tr("First fetch").toStdString().c_str()), "backloglabel"), backlog_});
   QWidget* content = VGroup({filter_, Scrolled(groups_), backlog, HGroup({getList_, stopList_})});
   return MBorder(content, M_LABELED_BORDER, 5, tr("Groups on server").toStdString().c_str());
 }
@@ -244,13 +249,14 @@ QWidget* PrefsWindow::BuildReadingPage() {
     if (fetchEvery_->isChecked()) PostMessage(kReadingChosen);
   });
   QWidget* fetching = VGroup({fetchAtStart_, HGroup({fetchEvery_, fetchMinutes_, Space()})});
-  QWidget* telling = VGroup({notifyWatched_, notifyNew_,
-                             Named(new MStringView(tr("Shown only while you work in another window.").toStdString().c_str()),
-                                   "notifyhint")});
-  return MBorder(VGroup({MBorder(fetching, M_LABELED_BORDER, 5, tr("New headers").toStdString().c_str()), Space(5, 5),
-                         MBorder(telling, M_LABELED_BORDER, 5, tr("Desktop notifications").toStdString().c_str()), Space(5, 5),
-                         MBorder(threadsBySubject_, M_LABELED_BORDER, 5, tr("Threads").toStdString().c_str()), Space()}),
-                 M_NO_BORDER, 5);
+  QWidget* telling = VGroup(
+      {notifyWatched_, notifyNew_,
+       Named(new MStringView(tr("Shown only while you work in another window.").toStdString().c_str()), "notifyhint")});
+  return MBorder(
+      VGroup({MBorder(fetching, M_LABELED_BORDER, 5, tr("New headers").toStdString().c_str()), Space(5, 5),
+              MBorder(telling, M_LABELED_BORDER, 5, tr("Desktop notifications").toStdString().c_str()), Space(5, 5),
+              MBorder(threadsBySubject_, M_LABELED_BORDER, 5, tr("Threads").toStdString().c_str()), Space()}),
+      M_NO_BORDER, 5);
 }
 
 void PrefsWindow::LoadReading() {
@@ -378,8 +384,9 @@ void PrefsWindow::SaveLoginPassword() {
     std::string server = SelectedServer();
     if (!prefs::SaveLoginPassword(server, login_->Text(), password_->Text())) {
       std::string question = prefs::FileInsteadOfKeyringQuestion(server);
-      BAlert ask(tr("Keyring not available").toStdString().c_str(), question.c_str(), tr("Cancel").toStdString().c_str(), tr("Store in file").toStdString().c_str(), nullptr, B_WIDTH_AS_USUAL,
-                 B_WARNING_ALERT);
+      BAlert ask(tr("Keyring not available").toStdString().c_str(), question.c_str(),
+                 tr("Cancel").toStdString().c_str(), tr("Store in file").toStdString().c_str(), nullptr,
+                 B_WIDTH_AS_USUAL, B_WARNING_ALERT);
       if (ask.Go() != 1) return;
       prefs::SaveLoginPassword(server, login_->Text(), password_->Text(), true);
     }
@@ -460,10 +467,12 @@ void PrefsWindow::CertificateChecked(const BMessage* message) {
   std::string server = message->GetString(field::kServer, "");
   try {
     if (std::string error = message->GetString(kErrorField, ""); !error.empty()) throw PLConnectionError(error);
-    std::string text = tr("Server %1: %2. Trust this certificate for %1?")
-                           .arg(QString::fromStdString(server), QString::fromStdString(message->GetString(kVerdictField, "")))
-                           .toStdString();
-    BAlert ask(tr("Trust certificate").toStdString().c_str(), text.c_str(), tr("Cancel").toStdString().c_str(), tr("Trust").toStdString().c_str(), nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+    std::string text =
+        tr("Server %1: %2. Trust this certificate for %1?")
+            .arg(QString::fromStdString(server), QString::fromStdString(message->GetString(kVerdictField, "")))
+            .toStdString();
+    BAlert ask(tr("Trust certificate").toStdString().c_str(), text.c_str(), tr("Cancel").toStdString().c_str(),
+               tr("Trust").toStdString().c_str(), nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
     if (ask.Go() == 1) prefs::TrustCertificate(server, message->GetString(kFingerprintField, ""));
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
@@ -567,9 +576,10 @@ bool PrefsWindow::UnsubscribeAgreed(const std::string& group) {
   size_t stored = prefs::StoredArticleCount(group);
   if (stored == 0) return true;
   QString sentence = stored == 1 ? tr("Unsubscribing from %1 deletes its %2 stored article. Unsubscribe?")
-                                  : tr("Unsubscribing from %1 deletes its %2 stored articles. Unsubscribe?");
+                                 : tr("Unsubscribing from %1 deletes its %2 stored articles. Unsubscribe?");
   std::string text = sentence.arg(QString::fromStdString(group)).arg(stored).toStdString();
-  BAlert ask(tr("Unsubscribe").toStdString().c_str(), text.c_str(), tr("Cancel").toStdString().c_str(), tr("Unsubscribe").toStdString().c_str(), nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+  BAlert ask(tr("Unsubscribe").toStdString().c_str(), text.c_str(), tr("Cancel").toStdString().c_str(),
+             tr("Unsubscribe").toStdString().c_str(), nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
   return ask.Go() == 1;
 }
 
@@ -612,7 +622,8 @@ void PrefsWindow::Expire() {
                            .arg(days)
                            .arg(name)
                            .toStdString();
-    BAlert ask(tr("Expire").toStdString().c_str(), text.c_str(), tr("Cancel").toStdString().c_str(), tr("Remove").toStdString().c_str(), nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+    BAlert ask(tr("Expire").toStdString().c_str(), text.c_str(), tr("Cancel").toStdString().c_str(),
+               tr("Remove").toStdString().c_str(), nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
     if (ask.Go() != 1) return;
     GroupExpiry::Result removed = expiry.Remove(days, now);
     status_->SetText(GroupExpiry::Summary(group, removed));

@@ -16,7 +16,8 @@ std::string Tr(const char* text) { return QCoreApplication::translate("Attachmen
 
 AttachmentPane::AttachmentPane()
     : rows_(new MListView),
-      open_(new MButton(Tr(QT_TRANSLATE_NOOP("AttachmentPane", "Open")).c_str(), new BMessage(reader_layout::kOpenPart))),
+      open_(
+          new MButton(Tr(QT_TRANSLATE_NOOP("AttachmentPane", "Open")).c_str(), new BMessage(reader_layout::kOpenPart))),
       save_(new MButton(Tr(QT_TRANSLATE_NOOP("AttachmentPane", "Save...")).c_str(),
                         new BMessage(reader_layout::kSavePart))),
       saveAll_(new MButton(Tr(QT_TRANSLATE_NOOP("AttachmentPane", "Save all...")).c_str(),

@@ -60,11 +60,11 @@ std::string ArticleStatus::Cell() const {
   if (Unread(state)) marks += "\u25cf";
   if (state == ArticleSummary::State::kRead) marks += "\u25cb";
   if (hasBody) marks += "\u25a4";
-  const char* word = watched                                ? QT_TRANSLATE_NOOP("HeaderRow", "watched")
-                     : killed                               ? QT_TRANSLATE_NOOP("HeaderRow", "killed")
-                     : Unread(state)                        ? QT_TRANSLATE_NOOP("HeaderRow", "unread")
+  const char* word = watched                                 ? QT_TRANSLATE_NOOP("HeaderRow", "watched")
+                     : killed                                ? QT_TRANSLATE_NOOP("HeaderRow", "killed")
+                     : Unread(state)                         ? QT_TRANSLATE_NOOP("HeaderRow", "unread")
                      : state == ArticleSummary::State::kRead ? QT_TRANSLATE_NOOP("HeaderRow", "read")
-                                                            : nullptr;
+                                                             : nullptr;
   if (!word) return marks;
   return marks.empty() ? Translated(word) : marks + " " + Translated(word);
 }

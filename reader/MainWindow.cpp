@@ -46,8 +46,8 @@ std::string Translated(const char* text) { return MainWindow::tr(text).toStdStri
 
 void AddColumns(ColumnListView* list, std::initializer_list<reader_layout::Column> columns) {
   for (const reader_layout::Column& column : columns)
-    list->AddColumn(new CLVColumn(column.label ? Translated(column.label).c_str() : nullptr, column.width,
-                                  column.flags, column.minWidth));
+    list->AddColumn(new CLVColumn(column.label ? Translated(column.label).c_str() : nullptr, column.width, column.flags,
+                                  column.minWidth));
 }
 
 struct MenuEntry {
@@ -65,8 +65,8 @@ BMenu* NewMenu(const char* name, std::initializer_list<MenuEntry> entries) {
       menu->AddSeparatorItem();
       continue;
     }
-    auto* item = new BMenuItem(Translated(entry.label).c_str(), new BMessage(entry.what), entry.shortcut,
-                               entry.modifiers);
+    auto* item =
+        new BMenuItem(Translated(entry.label).c_str(), new BMessage(entry.what), entry.shortcut, entry.modifiers);
     if (entry.toApplication) item->SetTarget(be_app);
     menu->AddItem(item);
   }
@@ -154,46 +154,52 @@ void MainWindow::BuildLayout() {
 
 void MainWindow::BuildMenus() {
   menuBar_ = new BMenuBar;
-  menuBar_->AddItem(NewMenu(QT_TRANSLATE_NOOP("MainWindow", "Application"), {
-                                               {QT_TRANSLATE_NOOP("MainWindow", "New Window"), NEW_WINDOW, 'n', B_SHIFT_KEY, true},
-                                               {QT_TRANSLATE_NOOP("MainWindow", "Preferences"), OPEN_PREFERENCES, 'p', 0, true},
-                                               {QT_TRANSLATE_NOOP("MainWindow", "About ..."), B_ABOUT_REQUESTED, 'a', 0, true},
-                                               {QT_TRANSLATE_NOOP("MainWindow", "Quit"), B_QUIT_REQUESTED, 'q', 0, true},
-                                           }));
-  menuBar_->AddItem(NewMenu(QT_TRANSLATE_NOOP("MainWindow", "News"), {
-                                        {QT_TRANSLATE_NOOP("MainWindow", "Get new headers"), GET_HEADERS, 'h', 0, false},
-                                        {QT_TRANSLATE_NOOP("MainWindow", "Post new article"), POST_NEW_ARTICLE, 'n', 0, false},
-                                        {QT_TRANSLATE_NOOP("MainWindow", "Post follow-up"), POST_FOLLOWUP, 'f', 0, false},
-                                        {QT_TRANSLATE_NOOP("MainWindow", "Send pending messages"), SEND_PENDING, 'm', B_SHIFT_KEY, true},
-                                        {QT_TRANSLATE_NOOP("MainWindow", "Outbox"), OPEN_OUTBOX, 'o', 0, false},
-                                        {nullptr, 0, 0, 0, false},
-                                        {QT_TRANSLATE_NOOP("MainWindow", "Mark selected group read"), MARK_GROUP_READ, 'r', 0, false},
-                                        {QT_TRANSLATE_NOOP("MainWindow", "Reply by mail"), REPLY_BY_MAIL, 'r', B_SHIFT_KEY, false},
-                                        {QT_TRANSLATE_NOOP("MainWindow", "Cancel article"), CANCEL_ARTICLE, 'c', B_SHIFT_KEY, false},
-                                        {QT_TRANSLATE_NOOP("MainWindow", "Supersede article"), SUPERSEDE_ARTICLE, 's', B_SHIFT_KEY, false},
-                                        {QT_TRANSLATE_NOOP("MainWindow", "Get older headers"), GET_OLDER_HEADERS, 'h', B_SHIFT_KEY, false},
-                                        {nullptr, 0, 0, 0, false},
-                                        {QT_TRANSLATE_NOOP("MainWindow", "Watch thread"), reader_layout::kWatchThread, 'w', B_SHIFT_KEY, false},
-                                        {QT_TRANSLATE_NOOP("MainWindow", "Ignore thread"), reader_layout::kIgnoreThread, 'i', B_SHIFT_KEY, false},
-                                        {QT_TRANSLATE_NOOP("MainWindow", "Kill author"), reader_layout::kKillAuthor, 'k', B_SHIFT_KEY, false},
-                                        {QT_TRANSLATE_NOOP("MainWindow", "Score\u2026"), reader_layout::kScoreArticle, 'k', 0, false},
-                                        {QT_TRANSLATE_NOOP("MainWindow", "Show killed"), reader_layout::kShowKilled, 'x', B_SHIFT_KEY, false},
-                                    }));
+  menuBar_->AddItem(NewMenu(QT_TRANSLATE_NOOP("MainWindow", "Application"),
+                            {
+                                {QT_TRANSLATE_NOOP("MainWindow", "New Window"), NEW_WINDOW, 'n', B_SHIFT_KEY, true},
+                                {QT_TRANSLATE_NOOP("MainWindow", "Preferences"), OPEN_PREFERENCES, 'p', 0, true},
+                                {QT_TRANSLATE_NOOP("MainWindow", "About ..."), B_ABOUT_REQUESTED, 'a', 0, true},
+                                {QT_TRANSLATE_NOOP("MainWindow", "Quit"), B_QUIT_REQUESTED, 'q', 0, true},
+                            }));
+  menuBar_->AddItem(NewMenu(
+      QT_TRANSLATE_NOOP("MainWindow", "News"),
+      {
+          {QT_TRANSLATE_NOOP("MainWindow", "Get new headers"), GET_HEADERS, 'h', 0, false},
+          {QT_TRANSLATE_NOOP("MainWindow", "Post new article"), POST_NEW_ARTICLE, 'n', 0, false},
+          {QT_TRANSLATE_NOOP("MainWindow", "Post follow-up"), POST_FOLLOWUP, 'f', 0, false},
+          {QT_TRANSLATE_NOOP("MainWindow", "Send pending messages"), SEND_PENDING, 'm', B_SHIFT_KEY, true},
+          {QT_TRANSLATE_NOOP("MainWindow", "Outbox"), OPEN_OUTBOX, 'o', 0, false},
+          {nullptr, 0, 0, 0, false},
+          {QT_TRANSLATE_NOOP("MainWindow", "Mark selected group read"), MARK_GROUP_READ, 'r', 0, false},
+          {QT_TRANSLATE_NOOP("MainWindow", "Reply by mail"), REPLY_BY_MAIL, 'r', B_SHIFT_KEY, false},
+          {QT_TRANSLATE_NOOP("MainWindow", "Cancel article"), CANCEL_ARTICLE, 'c', B_SHIFT_KEY, false},
+          {QT_TRANSLATE_NOOP("MainWindow", "Supersede article"), SUPERSEDE_ARTICLE, 's', B_SHIFT_KEY, false},
+          {QT_TRANSLATE_NOOP("MainWindow", "Get older headers"), GET_OLDER_HEADERS, 'h', B_SHIFT_KEY, false},
+          {nullptr, 0, 0, 0, false},
+          {QT_TRANSLATE_NOOP("MainWindow", "Watch thread"), reader_layout::kWatchThread, 'w', B_SHIFT_KEY, false},
+          {QT_TRANSLATE_NOOP("MainWindow", "Ignore thread"), reader_layout::kIgnoreThread, 'i', B_SHIFT_KEY, false},
+          {QT_TRANSLATE_NOOP("MainWindow", "Kill author"), reader_layout::kKillAuthor, 'k', B_SHIFT_KEY, false},
+          {QT_TRANSLATE_NOOP("MainWindow", "Score\u2026"), reader_layout::kScoreArticle, 'k', 0, false},
+          {QT_TRANSLATE_NOOP("MainWindow", "Show killed"), reader_layout::kShowKilled, 'x', B_SHIFT_KEY, false},
+      }));
   using namespace reader_layout;
-  menuBar_->AddItem(NewMenu(QT_TRANSLATE_NOOP("MainWindow", "Article"), {
-                                           {QT_TRANSLATE_NOOP("MainWindow", "Save article..."), kSaveArticle, 's', 0, false},
-                                           {QT_TRANSLATE_NOOP("MainWindow", "Save all attachments..."), kSaveAllParts, 'a', B_SHIFT_KEY, false},
-                                           {QT_TRANSLATE_NOOP("MainWindow", "Save binary..."), kSaveBinary, 'b', 0, false},
-                                           {nullptr, 0, 0, 0, false},
-                                           {QT_TRANSLATE_NOOP("MainWindow", "Print..."), kPrintArticle, 'p', B_SHIFT_KEY, false},
-                                       }));
-  viewMenu_ = NewMenu(QT_TRANSLATE_NOOP("MainWindow", "View"), {
-                                  {QT_TRANSLATE_NOOP("MainWindow", "All headers"), kViewAllHeaders, 0, 0, false},
-                                  {QT_TRANSLATE_NOOP("MainWindow", "Raw article"), kViewRaw, 0, 0, false},
-                                  {QT_TRANSLATE_NOOP("MainWindow", "Rot13"), kViewRot13, 0, 0, false},
-                                  {QT_TRANSLATE_NOOP("MainWindow", "Fixed-width font"), kViewFixedWidth, 0, 0, false},
-                                  {QT_TRANSLATE_NOOP("MainWindow", "Images inline"), kViewImages, 0, 0, false},
-                              });
+  menuBar_->AddItem(
+      NewMenu(QT_TRANSLATE_NOOP("MainWindow", "Article"),
+              {
+                  {QT_TRANSLATE_NOOP("MainWindow", "Save article..."), kSaveArticle, 's', 0, false},
+                  {QT_TRANSLATE_NOOP("MainWindow", "Save all attachments..."), kSaveAllParts, 'a', B_SHIFT_KEY, false},
+                  {QT_TRANSLATE_NOOP("MainWindow", "Save binary..."), kSaveBinary, 'b', 0, false},
+                  {nullptr, 0, 0, 0, false},
+                  {QT_TRANSLATE_NOOP("MainWindow", "Print..."), kPrintArticle, 'p', B_SHIFT_KEY, false},
+              }));
+  viewMenu_ = NewMenu(QT_TRANSLATE_NOOP("MainWindow", "View"),
+                      {
+                          {QT_TRANSLATE_NOOP("MainWindow", "All headers"), kViewAllHeaders, 0, 0, false},
+                          {QT_TRANSLATE_NOOP("MainWindow", "Raw article"), kViewRaw, 0, 0, false},
+                          {QT_TRANSLATE_NOOP("MainWindow", "Rot13"), kViewRot13, 0, 0, false},
+                          {QT_TRANSLATE_NOOP("MainWindow", "Fixed-width font"), kViewFixedWidth, 0, 0, false},
+                          {QT_TRANSLATE_NOOP("MainWindow", "Images inline"), kViewImages, 0, 0, false},
+                      });
   menuBar_->AddItem(viewMenu_);
   SetMenuBar(menuBar_);
   RestoreViewOptions();
@@ -217,16 +223,20 @@ void MainWindow::BuildKeys() {
 
 void MainWindow::NameForTools() {
   groups_->setAccessibleName(tr("Groups"));
-  groups_->setAccessibleDescription(tr("The servers and the subscribed newsgroups, with their unread, stored and "
-                                       "watched articles; choose a newsgroup to list its articles"));
+  groups_->setAccessibleDescription(
+      tr("The servers and the subscribed newsgroups, with their unread, stored and "
+         "watched articles; choose a newsgroup to list its articles"));
   headers_->setAccessibleName(tr("Articles"));
-  headers_->setAccessibleDescription(tr("The articles of the chosen newsgroup, by thread; the Status column says "
-                                        "whether an article is read or unread, its body stored, and its thread "
-                                        "watched"));
+  headers_->setAccessibleDescription(
+      tr("The articles of the chosen newsgroup, by thread; the Status column says "
+         "whether an article is read or unread, its body stored, and its thread "
+         "watched"));
   article_->setAccessibleName(tr("Article"));
-  article_->setAccessibleDescription(tr("The text of the chosen article; Space pages down and goes on to the next "
-                                        "unread article, Backspace pages back"));
-  filter_->LineEdit()->setAccessibleDescription(tr("Lists only the articles whose subject or author contains this text"));
+  article_->setAccessibleDescription(
+      tr("The text of the chosen article; Space pages down and goes on to the next "
+         "unread article, Backspace pages back"));
+  filter_->LineEdit()->setAccessibleDescription(
+      tr("Lists only the articles whose subject or author contains this text"));
   status_->setAccessibleName(tr("Status"));
   progress_->setAccessibleName(tr("Header fetch"));
   progress_->setAccessibleDescription(tr("How many headers of the fetch have come"));

@@ -34,17 +34,20 @@ struct AnswerWords {
 AnswerWords WordsFor(MainWindow::AnswerKind kind) {
   switch (kind) {
     case MainWindow::AnswerKind::kFollowup:
-      return {QT_TRANSLATE_NOOP("MainWindow", "Fetching the whole article for the follow-up"),
-              QT_TRANSLATE_NOOP("MainWindow", "The article could not be fetched, so no follow-up was opened; try again")};
+      return {
+          QT_TRANSLATE_NOOP("MainWindow", "Fetching the whole article for the follow-up"),
+          QT_TRANSLATE_NOOP("MainWindow", "The article could not be fetched, so no follow-up was opened; try again")};
     case MainWindow::AnswerKind::kMail:
       return {QT_TRANSLATE_NOOP("MainWindow", "Fetching the whole article for the reply by mail"),
-              QT_TRANSLATE_NOOP("MainWindow", "The article could not be fetched, so no reply went to the mail program; try again")};
+              QT_TRANSLATE_NOOP("MainWindow",
+                                "The article could not be fetched, so no reply went to the mail program; try again")};
     case MainWindow::AnswerKind::kCancel:
       return {QT_TRANSLATE_NOOP("MainWindow", "Fetching the whole article to cancel it"),
               QT_TRANSLATE_NOOP("MainWindow", "The article could not be fetched, so nothing was cancelled; try again")};
     case MainWindow::AnswerKind::kSupersede:
-      return {QT_TRANSLATE_NOOP("MainWindow", "Fetching the whole article to supersede it"),
-              QT_TRANSLATE_NOOP("MainWindow", "The article could not be fetched, so no new version was opened; try again")};
+      return {
+          QT_TRANSLATE_NOOP("MainWindow", "Fetching the whole article to supersede it"),
+          QT_TRANSLATE_NOOP("MainWindow", "The article could not be fetched, so no new version was opened; try again")};
   }
   return {"", ""};
 }
@@ -124,23 +127,25 @@ void MainWindow::AnswerWhole(AnswerKind kind, const std::string& group, const st
 
 // The desktop's mail program writes the mail; nothing is kept here.
 void MainWindow::ReplyByMail(const AnsweredArticle& article) {
-  if (!OpenUrl(mail_reply::MailtoUrl(article))) throw PLError(tr("The desktop has no mail program to hand the reply to").toStdString());
+  if (!OpenUrl(mail_reply::MailtoUrl(article)))
+    throw PLError(tr("The desktop has no mail program to hand the reply to").toStdString());
 }
 
 // Asked first, since a cancel can't be taken back; then saved to the
 // outbox and handed to the application to post, as "Send now" does.
 void MainWindow::CancelArticle(const AnsweredArticle& article, const std::string& group) {
-  std::string question =
-      Sentence(tr("Cancel \"%1\"? The servers are asked to remove it everywhere; this can not be taken back.")
-                   .toStdString(),
-               {article.Subject()});
-  BAlert ask(tr("Cancel article").toStdString().c_str(), question.c_str(), tr("Keep").toStdString().c_str(), tr("Cancel article").toStdString().c_str(), nullptr,
-             B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+  std::string question = Sentence(
+      tr("Cancel \"%1\"? The servers are asked to remove it everywhere; this can not be taken back.").toStdString(),
+      {article.Subject()});
+  BAlert ask(tr("Cancel article").toStdString().c_str(), question.c_str(), tr("Keep").toStdString().c_str(),
+             tr("Cancel article").toStdString().c_str(), nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
   if (ask.Go() != 1) return;
   BMessage post(POST_ARTICLE);
   if (SaveArticleToOut(own_article::Cancel(article, group), &post) && be_app) be_app->PostMessage(post);
 }
 
 void MainWindow::SupersedeArticle(const AnsweredArticle& article, const std::string& group) {
-  (new PostWindow(own_article::Supersede(article, group), Sentence(tr("Supersede %1").toStdString(), {article.Subject()}).c_str()))->Show();
+  (new PostWindow(own_article::Supersede(article, group),
+                  Sentence(tr("Supersede %1").toStdString(), {article.Subject()}).c_str()))
+      ->Show();
 }

@@ -29,14 +29,18 @@ constexpr const char* kWhole = "whole";
 
 void MainWindow::SaveBinary() {
   const BinarySet* binary = HeaderModel::BinaryOf(headers_->ItemAt(headers_->CurrentSelection()));
-  if (!binary) throw PLError(tr("Select a file posted in parts (a row that counts its parts) to save it").toStdString());
-  if (binaryJob_) throw PLError(tr("A file posted in parts is being saved already; wait until it is done").toStdString());
+  if (!binary)
+    throw PLError(tr("Select a file posted in parts (a row that counts its parts) to save it").toStdString());
+  if (binaryJob_)
+    throw PLError(tr("A file posted in parts is being saved already; wait until it is done").toStdString());
   std::string group = SelectedGroupName();
   if (group.empty()) throw PLException("");
   if (binary->Present() < binary->Total()) {
-    std::string question =
-        Sentence(tr("%1.\nSave the parts that are here? The file will be incomplete.").toStdString(), {binary->Label()});
-    if (BAlert(tr("Save binary").toStdString().c_str(), question.c_str(), tr("Cancel").toStdString().c_str(), tr("Save").toStdString().c_str(), nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT).Go() != 1)
+    std::string question = Sentence(tr("%1.\nSave the parts that are here? The file will be incomplete.").toStdString(),
+                                    {binary->Label()});
+    if (BAlert(tr("Save binary").toStdString().c_str(), question.c_str(), tr("Cancel").toStdString().c_str(),
+               tr("Save").toStdString().c_str(), nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT)
+            .Go() != 1)
       return;
   }
   std::string path = ChooseSavePath(tr("Save binary").toStdString().c_str(), part_name::Clean(binary->name), false);
@@ -52,7 +56,8 @@ void MainWindow::SaveBinary() {
     bodies.articles.push_back({remote.number, remote.fileName});
     binaryJob_->awaited.insert(remote.fileName);
   }
-  status_->SetText(Sentence(tr("Fetching %1 parts of %2").toStdString(), {std::to_string(parts.remote.size()), binary->name}));
+  status_->SetText(
+      Sentence(tr("Fetching %1 parts of %2").toStdString(), {std::to_string(parts.remote.size()), binary->name}));
   for (const BMessage& message : requests::Bodies({bodies})) engineTarget_.SendMessage(message);
 }
 

@@ -99,7 +99,7 @@ void MainWindow::ShowOrder() {
   const HeaderModel::Order& order = headerModel_.CurrentOrder();
   headers_->SetSortIndicator(headerModel_.SortColumn(), order.descending);
   threadsBy_->SetLabel(order.threadsByNewest ? tr("Threads by newest article").toStdString().c_str()
-                                              : tr("Threads by first article").toStdString().c_str());
+                                             : tr("Threads by first article").toStdString().c_str());
 }
 
 void MainWindow::ReadHeaders() {

@@ -48,7 +48,8 @@ void MainWindow::GoToUnread(int32 step) {
     if (!SelectedGroupName().empty() && SelectUnread(headers_->CurrentSelection() + step, step)) return;
     if (step > 0 && GoToNextGroupWithUnread()) return;
     if (SelectedGroupName().empty()) return;
-    status_->SetText(step > 0 ? tr("No unread article further down").toStdString() : tr("No unread article further up").toStdString());
+    status_->SetText(step > 0 ? tr("No unread article further down").toStdString()
+                              : tr("No unread article further up").toStdString());
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
   }
@@ -76,8 +77,9 @@ bool MainWindow::GoToNextGroupWithUnread() {
   std::string leaving = SelectedGroupName(), group = next->group;
   if (!SelectGroupRow(group)) return false;
   unreadOnArrival_ = true;
-  status_->SetText(leaving.empty() ? Sentence(tr("On to %1, which has unread articles").toStdString(), {group})
-                                   : Sentence(tr("No unread article left in %1; on to %2").toStdString(), {leaving, group}));
+  status_->SetText(leaving.empty()
+                       ? Sentence(tr("On to %1, which has unread articles").toStdString(), {group})
+                       : Sentence(tr("No unread article left in %1; on to %2").toStdString(), {leaving, group}));
   return true;
 }
 
@@ -86,7 +88,8 @@ void MainWindow::UnreadOnArrival() {
   unreadOnArrival_ = false;
   try {
     // Counted unread, but read elsewhere since: said, and no further.
-    if (!SelectUnread(0, +1)) status_->SetText(Sentence(tr("No unread article in %1").toStdString(), {SelectedGroupName()}));
+    if (!SelectUnread(0, +1))
+      status_->SetText(Sentence(tr("No unread article in %1").toStdString(), {SelectedGroupName()}));
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
   }

@@ -127,7 +127,8 @@ void MainWindow::OpenPart() {
   if (status_t written = WritePart(MemorySource(shownContent_), part, file); written != B_OK)
     throw NotSaved(path, written);
   file.Unset();
-  if (!OpenLocalFile(path)) throw PLError(Sentence(tr("The desktop has no program to open %1 with").toStdString(), {part.FileName()}));
+  if (!OpenLocalFile(path))
+    throw PLError(Sentence(tr("The desktop has no program to open %1 with").toStdString(), {part.FileName()}));
 }
 
 std::string MainWindow::ChooseSavePath(const char* title, const std::string& name, bool folder) {
@@ -169,9 +170,10 @@ void MainWindow::SaveAllParts() {
     saved_file::Existing existing = saved_file::Existing::kRefuse;
     if (folder.Contains(name.c_str())) {
       std::string question = Sentence(tr("\"%1\" is in %2 already.").toStdString(), {name, chosen});
-      int32 answer = BAlert(tr("Save all").toStdString().c_str(), question.c_str(), tr("Skip").toStdString().c_str(), tr("Keep both").toStdString().c_str(),
-                            tr("Replace").toStdString().c_str(), B_WIDTH_AS_USUAL,
-                            B_WARNING_ALERT).Go();
+      int32 answer = BAlert(tr("Save all").toStdString().c_str(), question.c_str(), tr("Skip").toStdString().c_str(),
+                            tr("Keep both").toStdString().c_str(), tr("Replace").toStdString().c_str(),
+                            B_WIDTH_AS_USUAL, B_WARNING_ALERT)
+                         .Go();
       if (answer == 0) continue;
       existing = answer == 1 ? saved_file::Existing::kFreeName : saved_file::Existing::kReplace;
     }
@@ -180,14 +182,16 @@ void MainWindow::SaveAllParts() {
     if (saved.status != B_OK) throw NotSaved(chosen + "/" + saved.name, saved.status);
     ++count;
   }
-  status_->SetText(Sentence(count == 1 ? tr("Saved %1 file in %2").toStdString() : tr("Saved %1 files in %2").toStdString(),
-                            {std::to_string(count), chosen}));
+  status_->SetText(
+      Sentence(count == 1 ? tr("Saved %1 file in %2").toStdString() : tr("Saved %1 files in %2").toStdString(),
+               {std::to_string(count), chosen}));
 }
 
 void MainWindow::SaveArticle() {
   if (shownContent_.empty()) throw PLException("");
   std::string subject(SelectedHeader() ? SelectedHeader()->subject : "");
-  std::string path = ChooseSavePath(tr("Save article").toStdString().c_str(), part_name::Clean(subject, "article") + ".eml", false);
+  std::string path =
+      ChooseSavePath(tr("Save article").toStdString().c_str(), part_name::Clean(subject, "article") + ".eml", false);
   if (path.empty()) return;
   auto [folder, name] = Split(path);
   std::string mail = WithCrLf(shownContent_);

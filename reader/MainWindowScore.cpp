@@ -97,7 +97,8 @@ void MainWindow::AddArticleRule(ArticleRule which) {
                         "Ignored thread: " + source->subject,
                         Sentence(tr("Ignoring the thread \"%1\"").toStdString(), {source->subject}));
       case ArticleRule::kKillAuthor:
-        if (source->address.empty()) throw PLError(tr("The author of this article gives no address to kill").toStdString());
+        if (source->address.empty())
+          throw PLError(tr("The author of this article gives no address to kill").toStdString());
         return AddRules(source->group, {rule_text::AuthorRule(source->address, rules->KillLevel())},
                         "Killed author: " + source->author,
                         Sentence(tr("Killing the articles of %1").toStdString(), {source->address}));
@@ -171,8 +172,9 @@ void MainWindow::RescoreIfStale(const std::string& group, const std::shared_ptr<
 void MainWindow::RescoreProgress(const BMessage& message) {
   std::string group = message.GetString("group");
   if (group != Rescoring()) return;
-  status_->SetText(Sentence(tr("Scoring %1: %2 of %3 articles").toStdString(),
-                            {group, std::to_string(message.GetInt32("done")), std::to_string(message.GetInt32("total"))}));
+  status_->SetText(
+      Sentence(tr("Scoring %1: %2 of %3 articles").toStdString(),
+               {group, std::to_string(message.GetInt32("done")), std::to_string(message.GetInt32("total"))}));
 }
 
 void MainWindow::RescoreDone(const BMessage& message) {

@@ -19,10 +19,14 @@ constexpr size_t kNamedAnswers = 5;
 std::string Answers(const std::vector<const Arrival*>& answers) {
   std::string lines;
   for (size_t i = 0; i < answers.size() && i < kNamedAnswers; ++i)
-    lines += Sentence(Tr(QT_TRANSLATE_NOOP("NewArrivals", "%1 (in %2)")), {answers[i]->subject, answers[i]->group}) + "\n";
+    lines +=
+        Sentence(Tr(QT_TRANSLATE_NOOP("NewArrivals", "%1 (in %2)")), {answers[i]->subject, answers[i]->group}) + "\n";
   if (answers.size() > kNamedAnswers) {
     size_t more = answers.size() - kNamedAnswers;
-    lines += Sentence(more == 1 ? Tr(QT_TRANSLATE_NOOP("NewArrivals", "and one more")) : Tr(QT_TRANSLATE_NOOP("NewArrivals", "and %1 more")), {std::to_string(more)}) + "\n";
+    lines += Sentence(more == 1 ? Tr(QT_TRANSLATE_NOOP("NewArrivals", "and one more"))
+                                : Tr(QT_TRANSLATE_NOOP("NewArrivals", "and %1 more")),
+                      {std::to_string(more)}) +
+             "\n";
   }
   return lines;
 }
@@ -38,8 +42,10 @@ std::string Counts(const std::vector<Arrival>& arrivals) {
   }
   std::string lines;
   for (const auto& [group, count] : groups)
-    lines += Sentence(count == 1 ? Tr(QT_TRANSLATE_NOOP("NewArrivals", "1 new article in %2")) : Tr(QT_TRANSLATE_NOOP("NewArrivals", "%1 new articles in %2")),
-                      {std::to_string(count), group}) + "\n";
+    lines += Sentence(count == 1 ? Tr(QT_TRANSLATE_NOOP("NewArrivals", "1 new article in %2"))
+                                 : Tr(QT_TRANSLATE_NOOP("NewArrivals", "%1 new articles in %2")),
+                      {std::to_string(count), group}) +
+             "\n";
   return lines;
 }
 }  // namespace

@@ -47,7 +47,6 @@ inline constexpr int kAuthorCell = 4;
 inline constexpr int kDateCell = 5;
 inline constexpr int kScoreCell = 6;
 
-
 // What the controls above the header list send to their window.
 inline constexpr uint32 kSortByColumn = FourCC("hsrt");
 inline constexpr uint32 kThreadsByOther = FourCC("hthr");

@@ -74,7 +74,9 @@ void ScoreWindow::AddRule() {
                                        match_->ItemAt(match_->Selected()), text_->Text(), Trimmed(until_->Text()));
     // Read back as the file will be, section and all.
     ScoreRules check = ScoreRules::Parse("[" + groups + "]\n" + line + "\n");
-    if (!check.Problems().empty()) throw PLError(tr("This rule can't be used: %1").arg(QString::fromStdString(check.Problems().front().reason)).toStdString());
+    if (!check.Problems().empty())
+      throw PLError(
+          tr("This rule can't be used: %1").arg(QString::fromStdString(check.Problems().front().reason)).toStdString());
     ScoreFile file = ScoreFile::OfSettings();
     if (status_t status = file.Add(groups, {line}, ""); status != B_OK)
       throw PLFileError("The rule could not be written to " + file.Path() + " (" + std::strerror(-status) + ")");

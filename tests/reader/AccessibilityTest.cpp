@@ -45,10 +45,10 @@ constexpr const char* kGroup = "comp.lang.c";
 // read as they are.
 bool IsControl(QAccessible::Role role) {
   static const std::set<QAccessible::Role> kControls = {
-      QAccessible::PushButton, QAccessible::CheckBox,  QAccessible::RadioButton, QAccessible::ComboBox,
-      QAccessible::EditableText, QAccessible::SpinBox, QAccessible::Slider,      QAccessible::List,
-      QAccessible::Tree,       QAccessible::Table,     QAccessible::PageTab,     QAccessible::PageTabList,
-      QAccessible::ProgressBar, QAccessible::MenuBar,  QAccessible::MenuItem,    QAccessible::ButtonMenu,
+      QAccessible::PushButton,   QAccessible::CheckBox, QAccessible::RadioButton, QAccessible::ComboBox,
+      QAccessible::EditableText, QAccessible::SpinBox,  QAccessible::Slider,      QAccessible::List,
+      QAccessible::Tree,         QAccessible::Table,    QAccessible::PageTab,     QAccessible::PageTabList,
+      QAccessible::ProgressBar,  QAccessible::MenuBar,  QAccessible::MenuItem,    QAccessible::ButtonMenu,
       QAccessible::ScrollBar};
   return kControls.count(role) > 0;
 }
@@ -163,18 +163,16 @@ TEST_P(StatusTexts, MarkAndWordsForEachState) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, StatusTexts,
-    ::testing::Values(StatusCase{{State::kUnread, false, false, false}, "\u25cf unread", "unread, body not fetched"},
-                      StatusCase{{State::kRead, false, false, false}, "\u25cb read", "read, body not fetched"},
-                      StatusCase{{State::kUnread, true, false, false}, "\u25cf\u25a4 unread", "unread, body stored"},
-                      StatusCase{{State::kRead, true, false, false}, "\u25cb\u25a4 read", "read, body stored"},
-                      StatusCase{{State::kOther, false, false, false}, "\u25cf unread", "unread, body not fetched"},
-                      StatusCase{{State::kUnread, false, true, false}, "\u2605\u25cf watched",
-                                 "unread, body not fetched, watched"},
-                      StatusCase{{State::kRead, true, true, false}, "\u2605\u25cb\u25a4 watched",
-                                 "read, body stored, watched"},
-                      StatusCase{{State::kRead, false, false, true}, "\u2715\u25cb killed",
-                                 "read, body not fetched, killed"},
-                      StatusCase{{State::kUnreadable, false, false, false}, "", "body not fetched"}));
+    ::testing::Values(
+        StatusCase{{State::kUnread, false, false, false}, "\u25cf unread", "unread, body not fetched"},
+        StatusCase{{State::kRead, false, false, false}, "\u25cb read", "read, body not fetched"},
+        StatusCase{{State::kUnread, true, false, false}, "\u25cf\u25a4 unread", "unread, body stored"},
+        StatusCase{{State::kRead, true, false, false}, "\u25cb\u25a4 read", "read, body stored"},
+        StatusCase{{State::kOther, false, false, false}, "\u25cf unread", "unread, body not fetched"},
+        StatusCase{{State::kUnread, false, true, false}, "\u2605\u25cf watched", "unread, body not fetched, watched"},
+        StatusCase{{State::kRead, true, true, false}, "\u2605\u25cb\u25a4 watched", "read, body stored, watched"},
+        StatusCase{{State::kRead, false, false, true}, "\u2715\u25cb killed", "read, body not fetched, killed"},
+        StatusCase{{State::kUnreadable, false, false, false}, "", "body not fetched"}));
 
 TEST_F(AccessibilityTest, AHeaderRowsStatusIsReadOutInWordsAndDrawnWithAMark) {
   Subscribe("news.example.net", kGroup);
@@ -205,7 +203,6 @@ TEST_F(AccessibilityTest, AHeaderRowsStatusIsReadOutInWordsAndDrawnWithAMark) {
 }
 
 }  // namespace
-
 
 namespace {
 
@@ -250,7 +247,8 @@ TEST_F(AccessibilityTest, TheReadingLoopGoesByKeyboardWithTheFocusFramed) {
     }
     if (now == groups) break;
   }
-  EXPECT_EQ(visited, (std::vector<std::string>{"Filter:", "Threads by first article", "Articles", "Article", "Groups"}));
+  EXPECT_EQ(visited,
+            (std::vector<std::string>{"Filter:", "Threads by first article", "Articles", "Article", "Groups"}));
 
   // In the header list Space opens the unread article.
   window->HeaderList()->setFocus(Qt::TabFocusReason);

@@ -102,9 +102,8 @@ TEST_F(MainWindowTest, ListsHaveTheirColumns) {
   // The expander is always 20 wide, whatever was asked for; the others
   // grow from what was asked until they fill the list's width.
   ColumnListView* headers = window->HeaderList();
-  const std::vector<std::pair<std::string, int>> asked{{"Status", 100}, {"Lines", 40}, {"", 20},
-                                                       {"Subject", 360}, {"Author", 230}, {"Date", 180},
-                                                       {"Score", 50}};
+  const std::vector<std::pair<std::string, int>> asked{{"Status", 100}, {"Lines", 40}, {"", 20},     {"Subject", 360},
+                                                       {"Author", 230}, {"Date", 180}, {"Score", 50}};
   ASSERT_EQ(headers->CountColumns(), int32(asked.size()));
   for (int32 i = 0; i < headers->CountColumns(); ++i) {
     EXPECT_EQ(std::string(headers->ColumnAt(i)->GetLabel()), asked[size_t(i)].first);

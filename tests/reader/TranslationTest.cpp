@@ -81,9 +81,11 @@ TEST_F(TranslationTest, TheEnginesAlertsComeInTheLanguageOfTheWindows) {
   EXPECT_EQ(alert_text::CanNotConnect("news.example.net", "refused"),
             "Keine Verbindung zum Server news.example.net möglich: refused");
   EXPECT_EQ(alert_text::Said(alert_text::kNoGreeting), "Keine Begrüßung vom Server erhalten");
-  EXPECT_EQ(alert_text::StoppedByUser("comp.lang.c", 41), "Angehalten; comp.lang.c macht beim nächsten Mal mit Artikel 42 weiter");
+  EXPECT_EQ(alert_text::StoppedByUser("comp.lang.c", 41),
+            "Angehalten; comp.lang.c macht beim nächsten Mal mit Artikel 42 weiter");
   catalogue::Remove();
-  EXPECT_EQ(alert_text::CanNotConnect("news.example.net", "refused"), "Can not connect to server news.example.net: refused");
+  EXPECT_EQ(alert_text::CanNotConnect("news.example.net", "refused"),
+            "Can not connect to server news.example.net: refused");
 }
 
 TEST_F(TranslationTest, EnglishAndTheCLocaleNeedNoCatalogue) {
