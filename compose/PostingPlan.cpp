@@ -5,6 +5,7 @@
 #include "compose/OutgoingArticle.h"
 #include "core/PLException.h"
 #include "kit/storage/Entry.h"
+#include "kit/support/Translation.h"
 #include "store/GroupFlags.h"
 #include "store/GroupFolder.h"
 #include "store/NewsDirs.h"
@@ -40,9 +41,19 @@ GroupStanding Standing(const BDirectory& news, const BDirectory& servers, const 
   return standing;
 }
 
+// The sentence in the user's language, its places filled in.
+std::string Said(const char* sentence, const std::vector<std::string>& values) {
+  return translation::Fill(translation::Translated("PostingPlan", sentence), values);
+}
+
 std::string Joined(const std::vector<std::string>& names) {
   std::string text;
-  for (size_t i = 0; i < names.size(); ++i) text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i == 0)
+      text = names[i];
+    else
+      text = Said(i + 1 == names.size() ? PARCH_TRANSLATE_NOOP("PostingPlan", "%1 and %2") : PARCH_TRANSLATE_NOOP("PostingPlan", "%1, %2"), {text, names[i]});
+  }
   return text;
 }
 
@@ -83,16 +94,16 @@ PostingPlan PlanPosting(const std::string& newsgroups, const std::string& fromGr
 }
 
 std::string PostingPlan::Refusal() const {
-  if (groups.empty()) return "Put a newsgroup in the Newsgroups field";
+  if (groups.empty()) return Said(PARCH_TRANSLATE_NOOP("PostingPlan", "Put a newsgroup in the Newsgroups field"), {});
   for (const GroupStanding& standing : groups) {
     if (standing.kind == GroupStanding::kUnknown && (server.empty() || serverListed))
-      return "The group " + standing.group +
-             " is in no stored group list: check its name, or fetch the group list of its server first";
+      return Said(PARCH_TRANSLATE_NOOP("PostingPlan", "The group %1 is in no stored group list: check its name, or fetch the group list of its server first"),
+                  {standing.group});
     if (standing.flag == "n")
-      return "The group " + standing.group + " takes no articles from here: " + standing.server +
-             " lists it as not for posting";
+      return Said(PARCH_TRANSLATE_NOOP("PostingPlan", "The group %1 takes no articles from here: %2 lists it as not for posting"),
+                  {standing.group, standing.server});
     if (standing.flag == "x")
-      return "The group " + standing.group + " takes no articles: " + standing.server + " lists it as closed";
+      return Said(PARCH_TRANSLATE_NOOP("PostingPlan", "The group %1 takes no articles: %2 lists it as closed"), {standing.group, standing.server});
   }
   return "";
 }
@@ -102,8 +113,10 @@ std::string PostingPlan::Note() const {
   for (const GroupStanding& standing : groups)
     if (standing.flag == "m") moderated.push_back(standing.group);
   if (moderated.empty()) return "";
-  return Joined(moderated) + (moderated.size() == 1 ? " is" : " are") +
-         " moderated: the article goes to the moderator first and appears once approved";
+  return Said(moderated.size() == 1
+                  ? PARCH_TRANSLATE_NOOP("PostingPlan", "%1 is moderated: the article goes to the moderator first and appears once approved")
+                  : PARCH_TRANSLATE_NOOP("PostingPlan", "%1 are moderated: the article goes to the moderator first and appears once approved"),
+              {Joined(moderated)});
 }
 
 std::string PostingPlan::Unchecked() const {
@@ -111,5 +124,5 @@ std::string PostingPlan::Unchecked() const {
   for (const GroupStanding& standing : groups)
     if (standing.kind == GroupStanding::kUnknown) unchecked.push_back(standing.group);
   if (unchecked.empty() || server.empty() || serverListed) return "";
-  return Joined(unchecked) + " could not be checked: no group list of " + server + " is stored";
+  return Said(PARCH_TRANSLATE_NOOP("PostingPlan", "%1 could not be checked: no group list of %2 is stored"), {Joined(unchecked), server});
 }

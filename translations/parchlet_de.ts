@@ -871,6 +871,45 @@ Die vorhandenen Teile speichern? Die Datei wird unvollständig sein.</translatio
     </message>
 </context>
 <context>
+    <name>PostingPlan</name>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 und %2</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>Put a newsgroup in the Newsgroups field</source>
+        <translation>Tragen Sie eine Newsgruppe in das Feld „Newsgruppen“ ein</translation>
+    </message>
+    <message>
+        <source>The group %1 is in no stored group list: check its name, or fetch the group list of its server first</source>
+        <translation>Die Gruppe %1 steht in keiner gespeicherten Gruppenliste: prüfen Sie ihren Namen oder rufen Sie zuerst die Gruppenliste ihres Servers ab</translation>
+    </message>
+    <message>
+        <source>The group %1 takes no articles from here: %2 lists it as not for posting</source>
+        <translation>Die Gruppe %1 nimmt von hier keine Artikel an: %2 führt sie als nicht beschreibbar</translation>
+    </message>
+    <message>
+        <source>The group %1 takes no articles: %2 lists it as closed</source>
+        <translation>Die Gruppe %1 nimmt keine Artikel an: %2 führt sie als geschlossen</translation>
+    </message>
+    <message>
+        <source>%1 is moderated: the article goes to the moderator first and appears once approved</source>
+        <translation>%1 ist moderiert: der Artikel geht zuerst an den Moderator und erscheint, sobald er freigegeben ist</translation>
+    </message>
+    <message>
+        <source>%1 are moderated: the article goes to the moderator first and appears once approved</source>
+        <translation>%1 sind moderiert: der Artikel geht zuerst an den Moderator und erscheint, sobald er freigegeben ist</translation>
+    </message>
+    <message>
+        <source>%1 could not be checked: no group list of %2 is stored</source>
+        <translation>%1 ließ sich nicht prüfen: keine Gruppenliste von %2 ist gespeichert</translation>
+    </message>
+</context>
+<context>
     <name>PrefsWindow</name>
     <message>
         <source>Plain (port 119)</source>

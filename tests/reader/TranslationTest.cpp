@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QMainWindow>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "reader/MainWindow.h"
 #include "reader/ReaderLayout.h"
 #include "tests/reader/ReaderFixture.h"
+#include "tests/support/qt/WidgetGrab.h"
 #include "translations/Catalogue.h"
 
 namespace {
@@ -72,6 +74,7 @@ TEST_F(TranslationTest, UnderLanguageDeTheMainWindowsMenusAreGerman) {
   EXPECT_EQ(std::string(window->HeaderList()->ColumnAt(reader_layout::kSubjectCell)->GetLabel()), "Betreff");
   EXPECT_EQ(window->StatusLine()->Text(), "Bereit");
   EXPECT_EQ(window->HeaderList()->accessibleName().toStdString(), "Artikelliste");
+  EXPECT_FALSE(SaveWidgetPng(window->Widget(), "main-window-de").empty());
 }
 
 // The engine links no Qt; its alerts come through the same catalogue,
