@@ -136,4 +136,48 @@ std::string PostLine(int32 code, const std::string& line) {
 
 std::string PostRefused(const std::string& article, const std::string& said) { return reply::Refused(article, said); }
 
+std::string SelectingGroup(const std::string& group) {
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "Selecting group %1"), {group});
+}
+
+std::string Connecting(const std::string& server) {
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "Connecting to server %1"), {server});
+}
+
+std::string ReceivingHeader(int64 number, const std::string& group) {
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "Receiving header %1 of group %2"), {std::to_string(number), group});
+}
+
+std::string NothingOlder(const std::string& group) {
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "Group %1 has nothing older on the server"), {group});
+}
+
+std::string NewInParts(const std::string& group, int64 fresh, int64 perFetch) {
+  return Said(PARCH_TRANSLATE_NOOP("AlertText",
+                                   "Group %1 has %2 new articles; this fetch takes the first %3, the next one goes on "
+                                   "from there"),
+              {group, std::to_string(fresh), std::to_string(perFetch)});
+}
+
+std::string RetrievingBodyLines(int32 number) {
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "Retrieving body %1 lines: "), {std::to_string(number)});
+}
+
+std::string RetrievingBodies(const std::string& group, size_t at, size_t total) {
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "Retrieving bodies of %1: %2 of %3"),
+              {group, std::to_string(at), std::to_string(total)});
+}
+
+std::string FetchingById(const std::string& name, const std::string& server) {
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "Fetching %1 from server %2"), {name, server});
+}
+
+std::string FetchingByIdLines(const std::string& name, int64 lines) {
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "Fetching %1 lines: %2"), {name, std::to_string(lines)});
+}
+
+std::string ReceivedGroups(size_t count) {
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "Received %1 newsgroups"), {std::to_string(count)});
+}
+
 }  // namespace alert_text

@@ -68,4 +68,27 @@ std::string ListRefused(const ServerLine& reply);
 std::string PostLine(int32 code, const std::string& line);
 std::string PostRefused(const std::string& article, const std::string& said);
 
+// The status line while the engine works ("Idle" stays as it is: the
+// windows know it by that word).
+std::string SelectingGroup(const std::string& group);
+std::string Connecting(const std::string& server);
+inline constexpr const char* kSendingName = PARCH_TRANSLATE_NOOP("AlertText", "Sending USER <login>");
+inline constexpr const char* kSendingPassword = PARCH_TRANSLATE_NOOP("AlertText", "Sending PASS <password>");
+std::string ReceivingHeader(int64 number, const std::string& group);
+std::string NothingOlder(const std::string& group);
+std::string NewInParts(const std::string& group, int64 fresh, int64 perFetch);
+// A single body's lines so far: the sentence without its count, which
+// follows it.
+std::string RetrievingBodyLines(int32 number);
+std::string RetrievingBodies(const std::string& group, size_t at, size_t total);
+std::string FetchingById(const std::string& name, const std::string& server);
+std::string FetchingByIdLines(const std::string& name, int64 lines);
+std::string ReceivedGroups(size_t count);
+inline constexpr const char* kRequestingList = PARCH_TRANSLATE_NOOP("AlertText", "Requesting grouplist");
+inline constexpr const char* kListKept = PARCH_TRANSLATE_NOOP("AlertText", "Stopped; the stored list was kept");
+inline constexpr const char* kSortingList = PARCH_TRANSLATE_NOOP("AlertText", "Sorting grouplist");
+inline constexpr const char* kWritingList = PARCH_TRANSLATE_NOOP("AlertText", "Writing grouplist to file");
+inline constexpr const char* kAlreadyThere =
+    PARCH_TRANSLATE_NOOP("AlertText", "The server already has this article; it is marked sent");
+
 }  // namespace alert_text

@@ -54,7 +54,7 @@ bool NNTPLooper::ReceiveArticle(const std::string& id, std::string* article, std
     *why = alert_text::NoReply("Not connected to server " + server, closed);
     return false;
   }
-  PostStatus("Fetching " + name + " from server " + server);
+  PostStatus(alert_text::FetchingById(name, server));
   ServerLine reply;
   if (Gone(session_.Command("ARTICLE <" + id + ">\r\n", &reply))) {
     *why = alert_text::NoReply("Server " + server + " did not answer", reply);
@@ -74,7 +74,7 @@ bool NNTPLooper::ReceiveArticle(const std::string& id, std::string* article, std
   int32 count = 0;
   while ((read = session_.ReadBlockLine(&line, &budget)) == Outcome::kOk) {
     *article += line.line;
-    if (++count % 100 == 0) PostStatus("Fetching " + name + " lines: " + std::to_string(count));
+    if (++count % 100 == 0) PostStatus(alert_text::FetchingByIdLines(name, count));
   }
   if (read != Outcome::kEnd) {
     *why = "the connection to server " + server + " was lost while " + name + " came in" +

@@ -64,10 +64,10 @@ bool ArticleFamily::Next(PipelineCommand* command) {
 void ArticleFamily::ShowProgress(const BodyRequest& article) {
   progress_.clear();
   if (total_ == 1) {
-    progress_ = "Retrieving body " + std::to_string(article.number) + " lines: ";
+    progress_ = alert_text::RetrievingBodyLines(article.number);
     return status_(progress_ + "0");
   }
-  status_("Retrieving bodies of " + group_ + ": " + std::to_string(*done_ + 1) + " of " + std::to_string(total_));
+  status_(alert_text::RetrievingBodies(group_, *done_ + 1, total_));
 }
 
 PipelineFamily::Step ArticleFamily::Handle(const PipelineCommand& command, const ServerLine& status, PipelineRun&) {

@@ -22,8 +22,8 @@ void BodyFetch::Run(std::vector<BodyRequest>* requests) {
   if (articles.empty()) return;
   const size_t total = articles.size();
   if (!session_.IsOpen()) {
-    status_(total == 1 ? "Retrieving body " + std::to_string(articles[0]->number) + " lines: 0"
-                       : "Retrieving bodies of " + group_ + ": 1 of " + std::to_string(total));
+    status_(total == 1 ? alert_text::RetrievingBodyLines(articles[0]->number) + "0"
+                       : alert_text::RetrievingBodies(group_, 1, total));
     return;
   }
   size_t done = 0;

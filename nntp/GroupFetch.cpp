@@ -66,13 +66,11 @@ GroupFetch::Result GroupFetch::Run(int32 older) {
   if (older > 0) {
     range = sink_.OlderRange(std::min<int64>(older, perFetch), range);
     if (range.last < range.first) {
-      Status("Group " + group + " has nothing older on the server");
+      Status(alert_text::NothingOlder(group));
       return {"", true};
     }
   } else if (range.last < highest) {
-    Status("Group " + group + " has " + std::to_string(int64(highest) - range.first + 1) +
-            " new articles; this fetch takes the first " + std::to_string(perFetch) +
-            ", the next one goes on from there");
+    Status(alert_text::NewInParts(group, int64(highest) - range.first + 1, perFetch));
   }
   return Fetch(range, early);
 }
@@ -147,7 +145,7 @@ Outcome GroupFetch::Select(const std::optional<Range>& early, ServerLine* reply)
   const std::string& group = sink_.Group();
   const bool asked = AskAboutOverview();
   if (!asked && !early) return session_.Select(group, reply);
-  Status("Selecting group " + group);
+  Status(alert_text::SelectingGroup(group));
   const std::string command = "GROUP " + group + "\r\n";
   const bool xover = session_.Overview().support == Session::OverviewOffer::Support::kXover;
   const bigtime_t sent = system_time();

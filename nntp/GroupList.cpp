@@ -35,16 +35,16 @@ void NNTPLooper::GetGrouplist() {
       throw PLException("Internal: GetGrouplist(): no \"server\" string in message");
     if (!IsSafeName(server)) throw PLMessageError("Not a usable server name: \"" + server + "\"");
 
-    PostStatus("Requesting grouplist");
+    PostStatus(alert_text::Said(alert_text::kRequestingList));
     GroupListSink sink(servers, server);
     std::string why;
     Outcome outcome = ReceiveGrouplist(&sink, &why);
     // Asked for by the user: the stored list stays, without an alert.
-    if (outcome == Outcome::kStopped) PostStatus("Stopped; the stored list was kept");
+    if (outcome == Outcome::kStopped) PostStatus(alert_text::Said(alert_text::kListKept));
     if (outcome != Outcome::kEnd) throw PLConnectionError(why);
-    PostStatus("Sorting grouplist");
+    PostStatus(alert_text::Said(alert_text::kSortingList));
     sink.Sort();
-    PostStatus("Writing grouplist to file");
+    PostStatus(alert_text::Said(alert_text::kWritingList));
     // The old list, and the login beside it, stay whole until the new list
     // is complete on disk.
     if (status_t status = sink.Commit(); status != B_OK)
@@ -91,5 +91,5 @@ void NNTPLooper::AddGroupName(const std::string& line, GroupListSink* sink) {
   size_t end = line.find_first_of(" \t\r\n");
   if (end == 0) return;
   sink->Add(std::string_view(line).substr(0, end), group_flags::FlagOf(line));
-  if (sink->Count() % kStatusEvery == 0) PostStatus("Received " + std::to_string(sink->Count()) + " newsgroups");
+  if (sink->Count() % kStatusEvery == 0) PostStatus(alert_text::ReceivedGroups(sink->Count()));
 }

@@ -4,6 +4,7 @@
 
 #include "core/MessageCodes.h"
 #include "kit/support/Clock.h"
+#include "nntp/AlertText.h"
 
 void HeaderProgress::Show(int64 number) {
   constexpr bigtime_t kEvery = 100 * 1000;
@@ -11,7 +12,7 @@ void HeaderProgress::Show(int64 number) {
   if (shown_ != 0 && now - shown_ < kEvery) return;
   shown_ = now;
   BMessage status(SET_STATUS);
-  status.AddString(field::kStatus, "Receiving header " + std::to_string(number) + " of group " + group_);
+  status.AddString(field::kStatus, alert_text::ReceivingHeader(number, group_));
   status.AddString(field::kGroup, group_);
   if (batch_) status.AddInt32(field::kBatch, *batch_);
   const int64 count = std::max<int64>(last_ - first_ + 1, 0);

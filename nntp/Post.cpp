@@ -101,7 +101,7 @@ void NNTPLooper::SendArticle() {
     if (status_t status = outbox.MarkSent(); status != B_OK)
       throw PLAttributeError("The article was posted but could not be marked sent: " + std::to_string(status));
     outbox.NoteRefusal("");
-    if (duplicate) PostStatus("The server already has this article; it is marked sent");
+    if (duplicate) PostStatus(alert_text::Said(alert_text::kAlreadyThere));
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
   }

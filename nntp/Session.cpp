@@ -249,7 +249,7 @@ Outcome Session::Command(const std::string& command, ServerLine* reply, bool log
 }
 
 Outcome Session::Select(const std::string& group, ServerLine* reply) {
-  Status("Selecting group " + group);
+  Status(alert_text::SelectingGroup(group));
   const bigtime_t sent = system_time();
   Outcome outcome = Command("GROUP " + group + "\r\n", reply);
   roundTrip_ = system_time() - sent;

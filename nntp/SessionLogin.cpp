@@ -38,7 +38,7 @@ Outcome Session::LookUpLogin(bool required, ServerProfile::Login* login, std::st
 Outcome Session::LogIn(const ServerProfile::Login& login, std::string* why, bool* passwordSent) {
   int32 code = kGreetingWantsLogin;
   ServerLine said;
-  Status("Sending USER <login>");
+  Status(alert_text::Said(alert_text::kSendingName));
   Send("AUTHINFO USER " + login.name + "\r\n", false);
   logfile.WriteString("AUTHINFO USER <login>", true);
   code = ReadReplyCode(code, &said);
@@ -49,7 +49,7 @@ Outcome Session::LogIn(const ServerProfile::Login& login, std::string* why, bool
   if (!said.line.empty() && !SendPassword(code)) *why = alert_text::LoginNameRefused(said.line);
   if (said.line.empty() || !SendPassword(code)) return Outcome::kRefused;
 
-  Status("Sending PASS <password>");
+  Status(alert_text::Said(alert_text::kSendingPassword));
   Send("AUTHINFO PASS " + login.password + "\r\n", false);
   logfile.WriteString("AUTHINFO PASS <password>", true);
   code = ReadReplyCode(code, &said);

@@ -50,7 +50,7 @@ Outcome Session::Open(const std::string& server, ServerProfile* profile, std::st
 Outcome Session::OpenSteps(const std::string& server, std::string* why) {
   SetLink(Link::kClosed);
   server_ = server;
-  Status("Connecting to server " + server);
+  Status(alert_text::Connecting(server));
   ServerProfile::Security security;
   if (*why = profile_->ReadSecurity(&security); !why->empty()) return Outcome::kUnopened;
   if (Outcome outcome = OpenConnection(security, why); outcome != Outcome::kOk) return outcome;

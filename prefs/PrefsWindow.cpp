@@ -657,9 +657,11 @@ void PrefsWindow::LoadPreferences() {
 
 void PrefsWindow::SetStatus(const BMessage* message) {
   std::string text = message->GetString(field::kStatus, "");
-  if (stopping_ && text != "Idle") return;
+  // The engine's "Idle" is a word the windows know it by.
+  bool idle = text == "Idle";
+  if (stopping_ && !idle) return;
   stopping_ = false;
-  status_->SetText(text);
+  status_->SetText(idle ? tr("Idle").toStdString() : text);
 }
 
 std::string PrefsWindow::SelectedServer() const { return SelectedText(servers_); }

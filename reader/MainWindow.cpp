@@ -321,7 +321,10 @@ void MainWindow::SetStatus(BMessage* message) {
   CountHeaders(message);
   std::string text;
   if (message->FindString(field::kStatus, &text) != B_OK) return;
-  if (awaited_) text = AwaitedStatus() + (text == "Idle" ? "" : ": " + text);
+  // The engine's "Idle" is a word the windows know it by.
+  bool idle = text == "Idle";
+  if (idle) text = tr("Idle").toStdString();
+  if (awaited_) text = AwaitedStatus() + (idle ? "" : ": " + text);
   status_->SetText(text);
 }
 

@@ -103,6 +103,74 @@
         <source>The server answered with article &lt;%1&gt; when asked for &lt;%2&gt; (number %3); its body was not stored</source>
         <translation>Der Server lieferte Artikel &lt;%1&gt;, als &lt;%2&gt; (Nummer %3) angefordert war; sein Text wurde nicht gespeichert</translation>
     </message>
+    <message>
+        <source>Selecting group %1</source>
+        <translation>Gruppe %1 wird gewählt</translation>
+    </message>
+    <message>
+        <source>Connecting to server %1</source>
+        <translation>Verbindung zum Server %1 wird hergestellt</translation>
+    </message>
+    <message>
+        <source>Receiving header %1 of group %2</source>
+        <translation>Artikelkopf %1 der Gruppe %2 wird empfangen</translation>
+    </message>
+    <message>
+        <source>Group %1 has nothing older on the server</source>
+        <translation>Die Gruppe %1 hat auf dem Server nichts Älteres</translation>
+    </message>
+    <message>
+        <source>Group %1 has %2 new articles; this fetch takes the first %3, the next one goes on from there</source>
+        <translation>Die Gruppe %1 hat %2 neue Artikel; dieser Abruf holt die ersten %3, der nächste macht dort weiter</translation>
+    </message>
+    <message>
+        <source>Retrieving body %1 lines: </source>
+        <translation>Text von Artikel %1 wird abgerufen, Zeilen: </translation>
+    </message>
+    <message>
+        <source>Retrieving bodies of %1: %2 of %3</source>
+        <translation>Texte von %1 werden abgerufen: %2 von %3</translation>
+    </message>
+    <message>
+        <source>Fetching %1 from server %2</source>
+        <translation>%1 wird vom Server %2 abgerufen</translation>
+    </message>
+    <message>
+        <source>Fetching %1 lines: %2</source>
+        <translation>%1 wird abgerufen, Zeilen: %2</translation>
+    </message>
+    <message>
+        <source>Received %1 newsgroups</source>
+        <translation>%1 Newsgruppen empfangen</translation>
+    </message>
+    <message>
+        <source>Sending USER &lt;login&gt;</source>
+        <translation>USER &lt;Benutzername&gt; wird gesendet</translation>
+    </message>
+    <message>
+        <source>Sending PASS &lt;password&gt;</source>
+        <translation>PASS &lt;Passwort&gt; wird gesendet</translation>
+    </message>
+    <message>
+        <source>Requesting grouplist</source>
+        <translation>Gruppenliste wird angefordert</translation>
+    </message>
+    <message>
+        <source>Stopped; the stored list was kept</source>
+        <translation>Angehalten; die gespeicherte Liste bleibt</translation>
+    </message>
+    <message>
+        <source>Sorting grouplist</source>
+        <translation>Gruppenliste wird sortiert</translation>
+    </message>
+    <message>
+        <source>Writing grouplist to file</source>
+        <translation>Gruppenliste wird in die Datei geschrieben</translation>
+    </message>
+    <message>
+        <source>The server already has this article; it is marked sent</source>
+        <translation>Der Server hat diesen Artikel bereits; er ist als gesendet markiert</translation>
+    </message>
 </context>
 <context>
     <name>AttachmentPane</name>
