@@ -1,5 +1,6 @@
 #include "app/BApp.h"
 
+#include <QCoreApplication>
 #include <cstdio>
 #include <vector>
 
@@ -20,10 +21,12 @@
 #include "store/NewsDirs.h"
 
 namespace {
-constexpr const char* kAboutText =
-    "Parchlet\n\n"
-    "A Usenet news reader: it keeps every article as a file of its own, "
-    "described by extended attributes.";
+constexpr const char* kAboutText = QT_TRANSLATE_NOOP("BApp",
+                                                     "Parchlet\n\n"
+                                                     "A Usenet news reader: it keeps every article as a file of its "
+                                                     "own, described by extended attributes.");
+
+std::string Tr(const char* text) { return QCoreApplication::translate("BApp", text).toStdString(); }
 }  // namespace
 
 BApp::BApp() : MApplication(kSignature) {
@@ -118,7 +121,9 @@ bool BApp::QuitRequested() {
 
 void BApp::ReadyToRun() {}
 
-void BApp::AboutRequested() { about_.Show(kAboutTitle, kAboutText, kAboutButton); }
+void BApp::AboutRequested() {
+  about_.Show(Tr(kAboutTitle).c_str(), Tr(kAboutText).c_str(), Tr(kAboutButton).c_str());
+}
 
 void BApp::OpenMainWindow() {
   (new MainWindow())->Show();

@@ -3,6 +3,7 @@
 // that the subscriptions changed on to every window, and shows the About box.
 #pragma once
 
+#include <QtGlobal>
 #include <memory>
 #include <string>
 
@@ -18,8 +19,8 @@ class BApp : public MApplication {
  public:
   static constexpr const char* kSignature = "application/x-vnd.Wemble-Parchlet";
   static constexpr const char* kLogName = "Parchlet.log";
-  static constexpr const char* kAboutTitle = "About Parchlet";
-  static constexpr const char* kAboutButton = "Finally";
+  static constexpr const char* kAboutTitle = QT_TRANSLATE_NOOP("BApp", "About Parchlet");
+  static constexpr const char* kAboutButton = QT_TRANSLATE_NOOP("BApp", "Finally");
 
   BApp();
   ~BApp() override;

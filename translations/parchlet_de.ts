@@ -200,6 +200,25 @@
     </message>
 </context>
 <context>
+    <name>BApp</name>
+    <message>
+        <source>Parchlet
+
+A Usenet news reader: it keeps every article as a file of its own, described by extended attributes.</source>
+        <translation>Parchlet
+
+Ein Usenet-Newsreader: Er legt jeden Artikel als eigene Datei ab, beschrieben durch erweiterte Attribute.</translation>
+    </message>
+    <message>
+        <source>About Parchlet</source>
+        <translation>Über Parchlet</translation>
+    </message>
+    <message>
+        <source>Finally</source>
+        <translation>Endlich</translation>
+    </message>
+</context>
+<context>
     <name>HeaderRow</name>
     <message>
         <source>watched</source>
