@@ -22,6 +22,7 @@
 #include "kit/interface/MWindow.h"
 #include "prefs/PrefsWindow.h"
 #include "reader/HeaderRow.h"
+#include "reader/AttachmentPane.h"
 #include "reader/MainWindow.h"
 #include "reader/ReaderLayout.h"
 #include "reader/ScoreWindow.h"
@@ -106,9 +107,19 @@ class AccessibilityTest : public ReaderTest {};
 TEST_F(AccessibilityTest, EveryControlListAndPaneOfEveryWindowHasANameAndTheListsADescription) {
   Subscribe("news.example.net", kGroup);
   Store(kGroup, {.id = "1@x", .subject = "Question", .body = "Hi\n", .number = 1});
+  // An article with a part, so that the parts pane is shown and walked too.
+  Store(kGroup, {.id = "2@x",
+                 .subject = "Notes",
+                 .body = "--b\nContent-Type: text/plain\n\nSee the notes.\n--b\n"
+                         "Content-Type: text/plain; name=\"notes.txt\"\n"
+                         "Content-Disposition: attachment; filename=\"notes.txt\"\n\nThe notes.\n--b--\n",
+                 .number = 2,
+                 .extraLines = {"MIME-Version: 1.0", "Content-Type: multipart/mixed; boundary=b"}});
   MainWindow* main = OpenRecorded();
   ClickRow(main->GroupsPane(), RowOf(main->GroupsPane(), kNameCell, kGroup), kNameCell);
+  ClickRow(main->HeaderList(), RowOf(main->HeaderList(), kSubjectCell, "Notes"), kSubjectCell);
   PumpEvents();
+  ASSERT_TRUE(main->Attachments()->Widget()->isVisible());
   struct Shown {
     const char* name;
     MWindow* window;
