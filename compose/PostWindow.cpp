@@ -23,23 +23,33 @@ namespace {
 
 const BRect kFrame(100, 100, 600, 600);
 
-// What the user can do about a save that failed, by the failure's text.
+// What the user can do about a save that failed, by the failure's text:
+// the whole sentence, failure and fix, as the catalogue has it.
 struct SaveHint {
   const char* error;
-  const char* fix;
+  const char* sentence;
 };
 constexpr SaveHint kSaveHints[] = {
-    {"Can not find settings file", "enter your name and e-mail address under Preferences"},
-    {"Can not read users email address", "enter your e-mail address under Preferences"},
-    {"Can not read users name", "enter your name under Preferences"},
-    {"Directory for newsgroup not found", "put a subscribed newsgroup in the Newsgroups field"},
-    {"The subject must be one line", "make the subject one line"},
+    {"Can not find settings file",
+     QT_TRANSLATE_NOOP("PostWindow", "Can not find settings file: enter your name and e-mail address under "
+                                     "Preferences, then send again")},
+    {"Can not read users email address",
+     QT_TRANSLATE_NOOP("PostWindow",
+                       "Can not read users email address: enter your e-mail address under Preferences, then send "
+                       "again")},
+    {"Can not read users name",
+     QT_TRANSLATE_NOOP("PostWindow", "Can not read users name: enter your name under Preferences, then send again")},
+    {"Directory for newsgroup not found",
+     QT_TRANSLATE_NOOP("PostWindow", "Directory for newsgroup not found: put a subscribed newsgroup in the "
+                                     "Newsgroups field, then send again")},
+    {"The subject must be one line",
+     QT_TRANSLATE_NOOP("PostWindow", "The subject must be one line: make the subject one line, then send again")},
 };
 
 std::string WithFix(const std::string& error) {
   for (const SaveHint& hint : kSaveHints)
-    if (error == hint.error) return error + ": " + hint.fix + ", then send again";
-  return error + "; the article stays in this window";
+    if (error == hint.error) return PostWindow::tr(hint.sentence).toStdString();
+  return PostWindow::tr("%1; the article stays in this window").arg(QString::fromStdString(error)).toStdString();
 }
 
 }  // namespace

@@ -956,6 +956,30 @@ Die vorhandenen Teile speichern? Die Datei wird unvollständig sein.</translatio
         <source>%1 ended at once without a change; if it opens the file in an editor window that is open already, set VISUAL to a command that waits (such as &quot;gedit --wait&quot;)</source>
         <translation>%1 wurde sofort ohne Änderung beendet; falls er die Datei in einem bereits offenen Editorfenster öffnet, setzen Sie VISUAL auf einen Befehl, der wartet (etwa „gedit --wait“)</translation>
     </message>
+    <message>
+        <source>Can not find settings file: enter your name and e-mail address under Preferences, then send again</source>
+        <translation>Die Einstellungsdatei fehlt: tragen Sie unter Einstellungen Ihren Namen und Ihre E-Mail-Adresse ein und senden Sie dann erneut</translation>
+    </message>
+    <message>
+        <source>Can not read users email address: enter your e-mail address under Preferences, then send again</source>
+        <translation>Ihre E-Mail-Adresse ist nicht lesbar: tragen Sie sie unter Einstellungen ein und senden Sie dann erneut</translation>
+    </message>
+    <message>
+        <source>Can not read users name: enter your name under Preferences, then send again</source>
+        <translation>Ihr Name ist nicht lesbar: tragen Sie ihn unter Einstellungen ein und senden Sie dann erneut</translation>
+    </message>
+    <message>
+        <source>Directory for newsgroup not found: put a subscribed newsgroup in the Newsgroups field, then send again</source>
+        <translation>Kein Ordner für die Newsgruppe gefunden: tragen Sie eine abonnierte Newsgruppe in das Feld „Newsgruppen“ ein und senden Sie dann erneut</translation>
+    </message>
+    <message>
+        <source>The subject must be one line: make the subject one line, then send again</source>
+        <translation>Der Betreff darf nur eine Zeile lang sein: entfernen Sie die Zeilenumbrüche und senden Sie dann erneut</translation>
+    </message>
+    <message>
+        <source>%1; the article stays in this window</source>
+        <translation>%1; der Artikel bleibt in diesem Fenster</translation>
+    </message>
 </context>
 <context>
     <name>PostingPlan</name>
