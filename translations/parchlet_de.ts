@@ -1088,7 +1088,7 @@ Die vorhandenen Teile speichern? Die Datei wird unvollständig sein.</translatio
     </message>
     <message>
         <source>Fetch new headers every</source>
-        <translation>Neue Artikelköpfe abrufen alle</translation>
+        <translation>Neue Artikelköpfe abrufen im Abstand von</translation>
     </message>
     <message>
         <source>Tell me when a watched thread gets an answer</source>
@@ -1176,7 +1176,7 @@ Die vorhandenen Teile speichern? Die Datei wird unvollständig sein.</translatio
     </message>
     <message>
         <source>Expire age</source>
-        <translation>Alter zum Aufräumen</translation>
+        <translation>Mindestalter zum Aufräumen</translation>
     </message>
     <message>
         <source>Read articles older than this many days are removed by Expire</source>

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QXmlStreamReader>
 #include <cstdlib>
 #include <set>
@@ -20,9 +21,11 @@
 #include "kit/interface/MenuBar.h"
 #include "kit/interface/MenuItem.h"
 #include "nntp/AlertText.h"
+#include "prefs/PrefsWindow.h"
 #include "reader/MainWindow.h"
 #include "reader/ReaderLayout.h"
 #include "tests/reader/ReaderFixture.h"
+#include "tests/support/qt/EventPump.h"
 #include "tests/support/qt/WidgetGrab.h"
 #include "translations/Catalogue.h"
 
@@ -75,6 +78,23 @@ TEST_F(TranslationTest, UnderLanguageDeTheMainWindowsMenusAreGerman) {
   EXPECT_EQ(window->StatusLine()->Text(), "Bereit");
   EXPECT_EQ(window->HeaderList()->accessibleName().toStdString(), "Artikelliste");
   EXPECT_FALSE(SaveWidgetPng(window->Widget(), "main-window-de").empty());
+}
+
+TEST_F(TranslationTest, ThePreferencesComeInGermanToo) {
+  ASSERT_TRUE(catalogue::Install({"de_DE"}));
+  auto* prefs = new PrefsWindow();
+  prefs->Show();
+  PumpEvents();
+  EXPECT_EQ(prefs->Widget()->windowTitle().toStdString(), "Einstellungen");
+  auto* tabs = prefs->Widget()->findChild<QTabWidget*>("tabs");
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_EQ(tabs->tabText(0).toStdString(), "Benutzer");
+  EXPECT_EQ(tabs->tabText(1).toStdString(), "Abonnieren");
+  tabs->setCurrentIndex(2);
+  PumpEvents();
+  EXPECT_FALSE(SaveWidgetPng(prefs->Widget(), "prefs-reading-de").empty());
+  prefs->Quit();
+  PumpEvents();
 }
 
 // The engine links no Qt; its alerts come through the same catalogue,
