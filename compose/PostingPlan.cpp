@@ -43,7 +43,7 @@ GroupStanding Standing(const BDirectory& news, const BDirectory& servers, const 
 
 // The sentence in the user's language, its places filled in.
 std::string Said(const char* sentence, const std::vector<std::string>& values) {
-  return translation::Fill(translation::Translated("PostingPlan", sentence), values);
+  return translation::Said("PostingPlan", sentence, values);
 }
 
 std::string Joined(const std::vector<std::string>& names) {

@@ -9,7 +9,7 @@ namespace alert_text {
 namespace {
 // A sentence of the catalogue with its places filled in.
 std::string Said(const char* sentence, const std::vector<std::string>& values) {
-  return translation::Fill(translation::Translated("AlertText", sentence), values);
+  return translation::Said("AlertText", sentence, values);
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "core/PLException.h"
+#include "kit/support/Translation.h"
 #include "kit/net/ServerAddress.h"
 #include "kit/net/TlsVerdict.h"
 #include "kit/storage/Directory.h"
@@ -23,12 +24,13 @@ BDirectory ServerFolder(const char* missingText) {
 
 void CheckUsable(const ServerFile& file) {
   if (!file.HasUsableName())
-    throw PLFileError("Not a usable server name: \"" + file.Name() + "\"");
+    throw PLFileError(translation::Said("Preferences", PARCH_TRANSLATE_NOOP("Preferences", "Not a usable server name: \"%1\""), {file.Name()}));
   // One that could never be connected to is refused now, not at its first connection.
   ServerAddress address;
   if (ServerAddress::Parse(file.Name(), address) != B_OK)
-    throw PLFileError("Not a usable server name: \"" + file.Name() +
-                      "\"; write host, host:port or [v6address]:port, the port a number from 1 to 65535");
+    throw PLFileError(translation::Said("Preferences",
+                                        PARCH_TRANSLATE_NOOP("Preferences", "Not a usable server name: \"%1\"; write host, host:port or [v6address]:port, the port a number from 1 to 65535"),
+                                        {file.Name()}));
 }
 
 // The schemes of news links that name a server, and whether each means TLS.
@@ -145,14 +147,18 @@ bool SaveLoginPassword(const std::string& server, const std::string& login,
 }
 
 std::string FileInsteadOfKeyringQuestion(const std::string& server) {
-  return "The keyring that holds the password of " + server +
-         " is not available. Store the password in the server file instead?";
+  return translation::Said(
+      "Preferences",
+      PARCH_TRANSLATE_NOOP("Preferences", "The keyring that holds the password of %1 is not available. Store the password in the server file instead?"),
+      {server});
 }
 
 std::string PasswordInFileNote(const std::string& server) {
   if (server.empty() || !ServerFile(ServerFolder("Server directory not found"), server).PasswordInFile()) return "";
-  return "No keyring answered: the password of " + server +
-         " is kept in its server file, which only you can read";
+  return translation::Said(
+      "Preferences",
+      PARCH_TRANSLATE_NOOP("Preferences", "No keyring answered: the password of %1 is kept in its server file, which only you can read"),
+      {server});
 }
 
 Login ReadLoginPassword(const std::string& server) {

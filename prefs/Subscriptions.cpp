@@ -1,6 +1,7 @@
 #include "prefs/Subscriptions.h"
 
 #include "core/PLException.h"
+#include "kit/support/Translation.h"
 #include "kit/storage/Entry.h"
 #include "store/GroupFolder.h"
 #include "store/NewsDirs.h"
@@ -10,11 +11,11 @@ namespace prefs {
 namespace {
 
 void CheckSelection(const std::string& server, const std::string& group) {
-  if (server.empty()) throw PLException("Nothing selected in serverlist");
-  if (group.empty()) throw PLException("Nothing selected in grouplist");
+  if (server.empty()) throw PLException(translation::Said("Preferences", PARCH_TRANSLATE_NOOP("Preferences", "Nothing selected in serverlist")));
+  if (group.empty()) throw PLException(translation::Said("Preferences", PARCH_TRANSLATE_NOOP("Preferences", "Nothing selected in grouplist")));
   if (!IsSafeName(server) || HoldsControlCharacter(server))
-    throw PLException("Not a usable server name: \"" + server + "\"");
-  if (HoldsControlCharacter(group)) throw PLException("Not a usable group name: \"" + group + "\"");
+    throw PLException(translation::Said("Preferences", PARCH_TRANSLATE_NOOP("Preferences", "Not a usable server name: \"%1\""), {server}));
+  if (HoldsControlCharacter(group)) throw PLException(translation::Said("Preferences", PARCH_TRANSLATE_NOOP("Preferences", "Not a usable group name: \"%1\""), {group}));
 }
 
 }  // namespace
@@ -29,7 +30,7 @@ void Subscribe(const std::string& server, const std::string& group, int32 backlo
     case GroupFolder::Step::kFolder: throw PLDirectoryError("Could not create directory for newsgroup");
     case GroupFolder::Step::kLastArticle: throw PLAttributeError("Cant write attribute PARCH:LastArticle");
     case GroupFolder::Step::kBacklog:
-      throw PLAttributeError("Could not note how far back the first fetch of " + group + " goes");
+      throw PLAttributeError(translation::Said("Preferences", PARCH_TRANSLATE_NOOP("Preferences", "Could not note how far back the first fetch of %1 goes"), {group}));
     case GroupFolder::Step::kServer: throw PLAttributeError("Cant write attribute PARCH:Server");
   }
 }

@@ -1021,6 +1021,41 @@ Die vorhandenen Teile speichern? Die Datei wird unvollständig sein.</translatio
     </message>
 </context>
 <context>
+    <name>Preferences</name>
+    <message>
+        <source>Not a usable server name: &quot;%1&quot;</source>
+        <translation>Kein brauchbarer Servername: „%1“</translation>
+    </message>
+    <message>
+        <source>Not a usable server name: &quot;%1&quot;; write host, host:port or [v6address]:port, the port a number from 1 to 65535</source>
+        <translation>Kein brauchbarer Servername: „%1“; schreiben Sie Rechner, Rechner:Port oder [v6-Adresse]:Port, der Port eine Zahl von 1 bis 65535</translation>
+    </message>
+    <message>
+        <source>The keyring that holds the password of %1 is not available. Store the password in the server file instead?</source>
+        <translation>Der Schlüsselbund mit dem Passwort für %1 ist nicht verfügbar. Das Passwort stattdessen in der Serverdatei speichern?</translation>
+    </message>
+    <message>
+        <source>No keyring answered: the password of %1 is kept in its server file, which only you can read</source>
+        <translation>Kein Schlüsselbund hat geantwortet: das Passwort für %1 liegt in seiner Serverdatei, die nur Sie lesen können</translation>
+    </message>
+    <message>
+        <source>Nothing selected in serverlist</source>
+        <translation>In der Serverliste ist nichts gewählt</translation>
+    </message>
+    <message>
+        <source>Nothing selected in grouplist</source>
+        <translation>In der Gruppenliste ist nichts gewählt</translation>
+    </message>
+    <message>
+        <source>Not a usable group name: &quot;%1&quot;</source>
+        <translation>Kein brauchbarer Gruppenname: „%1“</translation>
+    </message>
+    <message>
+        <source>Could not note how far back the first fetch of %1 goes</source>
+        <translation>Es ließ sich nicht vermerken, wie weit der erste Abruf von %1 zurückreicht</translation>
+    </message>
+</context>
+<context>
     <name>PrefsWindow</name>
     <message>
         <source>Plain (port 119)</source>

@@ -24,4 +24,8 @@ std::string Fill(std::string pattern, const std::vector<std::string>& values) {
   return pattern;
 }
 
+std::string Said(const char* context, const char* sentence, const std::vector<std::string>& values) {
+  return Fill(Translated(context, sentence), values);
+}
+
 }  // namespace translation

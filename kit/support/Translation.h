@@ -20,5 +20,7 @@ std::string Translated(const char* context, const char* text);
 // their places marked, as a translation needs them, instead of fragments
 // put together.
 std::string Fill(std::string pattern, const std::vector<std::string>& values);
+// The sentence looked up, then filled.
+std::string Said(const char* context, const char* sentence, const std::vector<std::string>& values = {});
 
 }  // namespace translation
