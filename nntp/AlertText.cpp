@@ -38,8 +38,12 @@ std::string CanNotConnect(const std::string& server, const std::string& reason) 
   return Said(PARCH_TRANSLATE_NOOP("AlertText", "Can not connect to server %1: %2"), {server, reason});
 }
 
-std::string LoginNameRefused(const std::string& line) { return reply::Refused("the login name", line); }
-std::string LoginRefused(const std::string& line) { return reply::Refused("the login", line); }
+std::string LoginNameRefused(const std::string& line) {
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "The server refused the login name: %1"), {reply::WithoutLineEnd(line.c_str())});
+}
+std::string LoginRefused(const std::string& line) {
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "The server refused the login: %1"), {reply::WithoutLineEnd(line.c_str())});
+}
 
 std::string NotSecure(const std::string& server, const std::string& reason, bool certificateRefused) {
   if (!certificateRefused)
@@ -72,11 +76,13 @@ std::string GroupFailed(const ServerLine& reply, const std::string& server, cons
                 {server, group, reply.line});
   if (reply.code == reply::kNoSuchGroup)
     return Said(PARCH_TRANSLATE_NOOP("AlertText", "Server %1 has no group %2: %3"), {server, group, reply.line});
-  return reply::Refused("group " + group, reply.line);
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "The server refused group %1: %2"), {group, reply::WithoutLineEnd(reply.line.c_str())});
 }
 
 std::string ListRefused(const ServerLine& reply) {
-  return reply.why.empty() ? reply::Refused("the group list", reply.line) : reply.why;
+  return reply.why.empty()
+             ? Said(PARCH_TRANSLATE_NOOP("AlertText", "The server refused the group list: %1"), {reply::WithoutLineEnd(reply.line.c_str())})
+             : reply.why;
 }
 
 std::string HeadersStopped(const std::string& group, int64 first, int64 last, int64 done, const std::string& reason) {
@@ -134,7 +140,11 @@ std::string PostLine(int32 code, const std::string& line) {
   return line.empty() ? number : number + " " + line;
 }
 
-std::string PostRefused(const std::string& article, const std::string& said) { return reply::Refused(article, said); }
+std::string PostRefused(const std::optional<std::string>& subject, const std::string& name, const std::string& said) {
+  std::string line = reply::WithoutLineEnd(said.c_str());
+  if (subject) return Said(PARCH_TRANSLATE_NOOP("AlertText", "The server refused the article \"%1\" (%2): %3"), {*subject, name, line});
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "The server refused the article %1: %2"), {name, line});
+}
 
 std::string SelectingGroup(const std::string& group) {
   return Said(PARCH_TRANSLATE_NOOP("AlertText", "Selecting group %1"), {group});

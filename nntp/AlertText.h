@@ -3,6 +3,7 @@
 // is changed here and nowhere else.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "kit/messaging/SupportDefs.h"
@@ -63,10 +64,10 @@ std::string AnotherArticle(const std::string& askedId, int32 number, const std::
 std::string ListRefused(const ServerLine& reply);
 
 // Posting: the server's line, its code in front also where the line lacks
-// it (kept with the article), and the alert that names the article
-// (`article`: "the article NAME", with its subject where it has one).
+// it (kept with the article), and the alert that names the article by its
+// file name `name`, and by its subject where it has one.
 std::string PostLine(int32 code, const std::string& line);
-std::string PostRefused(const std::string& article, const std::string& said);
+std::string PostRefused(const std::optional<std::string>& subject, const std::string& name, const std::string& said);
 
 // The status line while the engine works ("Idle" stays as it is: the
 // windows know it by that word).

@@ -60,9 +60,7 @@ std::string OnTheWire(const std::vector<std::string>& lines) {
 PLException Refused(OutboxSink* outbox, const std::string& name, int32 code, const std::string& line) {
   std::string said = alert_text::PostLine(code, line);
   outbox->NoteRefusal(said);
-  std::optional<std::string> subject = outbox->Subject();
-  std::string article = subject ? "the article \"" + *subject + "\" (" + name + ")" : "the article " + name;
-  return PLException(alert_text::PostRefused(article, said));
+  return PLException(alert_text::PostRefused(outbox->Subject(), name, said));
 }
 }  // namespace
 

@@ -20,12 +20,6 @@ inline std::string WithoutLineEnd(const char* line) {
   return text;
 }
 
-// What an alert says of a refusal: "The server refused WHAT: LINE", with
-// the server's own reply line, which says why.
-inline std::string Refused(const std::string& what, const std::string& line) {
-  return "The server refused " + what + ": " + WithoutLineEnd(line.c_str());
-}
-
 // The text between the first "<" of the line and the next ">"; nothing
 // when the line has no such pair.
 inline std::optional<std::string> MessageId(const std::string& line) {

@@ -171,6 +171,30 @@
         <source>The server already has this article; it is marked sent</source>
         <translation>Der Server hat diesen Artikel bereits; er ist als gesendet markiert</translation>
     </message>
+    <message>
+        <source>The server refused the login name: %1</source>
+        <translation>Der Server hat den Benutzernamen abgelehnt: %1</translation>
+    </message>
+    <message>
+        <source>The server refused the login: %1</source>
+        <translation>Der Server hat die Anmeldung abgelehnt: %1</translation>
+    </message>
+    <message>
+        <source>The server refused group %1: %2</source>
+        <translation>Der Server hat die Gruppe %1 abgelehnt: %2</translation>
+    </message>
+    <message>
+        <source>The server refused the group list: %1</source>
+        <translation>Der Server hat die Gruppenliste verweigert: %1</translation>
+    </message>
+    <message>
+        <source>The server refused the article &quot;%1&quot; (%2): %3</source>
+        <translation>Der Server hat den Artikel „%1“ (%2) abgelehnt: %3</translation>
+    </message>
+    <message>
+        <source>The server refused the article %1: %2</source>
+        <translation>Der Server hat den Artikel %1 abgelehnt: %2</translation>
+    </message>
 </context>
 <context>
     <name>AttachmentPane</name>
