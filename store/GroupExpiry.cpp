@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kit/storage/Entry.h"
+#include "kit/support/Translation.h"
 #include "store/GroupFolder.h"
 #include "store/NewsDirs.h"
 #include "store/NewsFile.h"
@@ -62,7 +63,8 @@ GroupExpiry::Result GroupExpiry::Run(int32 days, int64 now, bool remove) const {
 }
 
 std::string GroupExpiry::SizeText(uint64 bytes) {
-  if (bytes < 1024) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+  if (bytes < 1024)
+    return translation::Said("Store", bytes == 1 ? PARCH_TRANSLATE_NOOP("Store", "%1 byte") : PARCH_TRANSLATE_NOOP("Store", "%1 bytes"), {std::to_string(bytes)});
   if (bytes < 1024 * 1024) return std::to_string((bytes + 512) / 1024) + " KiB";
   const char* unit = bytes < 1024ull * 1024 * 1024 ? "MiB" : "GiB";
   double value = double(bytes) / (bytes < 1024ull * 1024 * 1024 ? 1024.0 * 1024 : 1024.0 * 1024 * 1024);
@@ -72,6 +74,6 @@ std::string GroupExpiry::SizeText(uint64 bytes) {
 }
 
 std::string GroupExpiry::Summary(const std::string& where, const Result& result) {
-  return "Removed " + std::to_string(result.articles) + (result.articles == 1 ? " article (" : " articles (") +
-         SizeText(result.bytes) + ") from " + where;
+  return translation::Said("Store", result.articles == 1 ? PARCH_TRANSLATE_NOOP("Store", "Removed %1 article (%2) from %3") : PARCH_TRANSLATE_NOOP("Store", "Removed %1 articles (%2) from %3"),
+                           {std::to_string(result.articles), SizeText(result.bytes), where});
 }

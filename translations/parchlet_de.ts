@@ -1417,4 +1417,31 @@ Die vorhandenen Teile speichern? Die Datei wird unvollständig sein.</translatio
         <translation>Bewertung</translation>
     </message>
 </context>
+<context>
+    <name>Store</name>
+    <message>
+        <source>%1 byte</source>
+        <translation>%1 Byte</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 Byte</translation>
+    </message>
+    <message>
+        <source>Removed %1 article (%2) from %3</source>
+        <translation>%1 Artikel (%2) aus %3 entfernt</translation>
+    </message>
+    <message>
+        <source>Removed %1 articles (%2) from %3</source>
+        <translation>%1 Artikel (%2) aus %3 entfernt</translation>
+    </message>
+    <message>
+        <source>Scored %1 article of %2: %3 changed, %4 killed, %5 watched</source>
+        <translation>%1 Artikel von %2 bewertet: %3 geändert, %4 ausgeblendet, %5 beobachtet</translation>
+    </message>
+    <message>
+        <source>Scored %1 articles of %2: %3 changed, %4 killed, %5 watched</source>
+        <translation>%1 Artikel von %2 bewertet: %3 geändert, %4 ausgeblendet, %5 beobachtet</translation>
+    </message>
+</context>
 </TS>

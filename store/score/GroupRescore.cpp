@@ -4,6 +4,7 @@
 
 #include "kit/storage/Node.h"
 #include "kit/support/Clock.h"
+#include "kit/support/Translation.h"
 #include "store/GroupFolder.h"
 #include "store/MimeText.h"
 #include "store/NewsFile.h"
@@ -28,9 +29,6 @@ std::optional<int64> DateOf(const NewsFile& file, const ArticleHeader& header) {
   return date ? mime_text::Date(*date) : std::nullopt;
 }
 
-std::string Plural(size_t count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
-}
 }  // namespace
 
 GroupRescore::GroupRescore(const BDirectory& news, const std::string& group, std::shared_ptr<const GroupScorer> scorer)
@@ -123,7 +121,9 @@ void GroupRescore::ScoreOne(BDirectory& folder, const std::string& name, Result*
 }
 
 std::string GroupRescore::Summary(const std::string& group, const Result& result) {
-  return "Scored " + Plural(result.articles, "article", "articles") + " of " + group + ": " +
-         std::to_string(result.changed) + " changed, " + std::to_string(result.killed) + " killed, " +
-         std::to_string(result.watched) + " watched";
+  const char* sentence = result.articles == 1 ? PARCH_TRANSLATE_NOOP("Store", "Scored %1 article of %2: %3 changed, %4 killed, %5 watched")
+                                               : PARCH_TRANSLATE_NOOP("Store", "Scored %1 articles of %2: %3 changed, %4 killed, %5 watched");
+  return translation::Said("Store", sentence,
+                           {std::to_string(result.articles), group, std::to_string(result.changed),
+                            std::to_string(result.killed), std::to_string(result.watched)});
 }
