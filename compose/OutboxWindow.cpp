@@ -37,7 +37,7 @@ constexpr Column kColumns[] = {{QT_TRANSLATE_NOOP("OutboxWindow", "State"), 60},
 
 BDirectory OpenOutbox() {
   BDirectory outbox = alldirs ? alldirs->Outbox() : BDirectory();
-  if (outbox.InitCheck() != B_OK) throw PLDirectoryError("Can't find outbox directory");
+  if (outbox.InitCheck() != B_OK) throw PLDirectoryError(OutboxWindow::tr("Can't find outbox directory").toStdString());
   return outbox;
 }
 
@@ -55,7 +55,7 @@ std::string WholeText(NewsFile* file) {
   ssize_t read;
   file->Seek(0, SEEK_SET);
   while ((read = file->Read(piece, sizeof piece)) > 0) text.append(piece, size_t(read));
-  if (read < 0) throw PLFileError("Can not read the article in the outbox");
+  if (read < 0) throw PLFileError(OutboxWindow::tr("Can not read the article in the outbox").toStdString());
   return text;
 }
 
@@ -147,9 +147,9 @@ std::string OutboxWindow::SelectedPending() const {
 
 ArticleDraft OutboxWindow::DraftOf(const std::string& name) {
   BDirectory outbox = OpenOutbox();
-  if (!IsSafeName(name)) throw PLFileError("Can not find the article in the outbox");
+  if (!IsSafeName(name)) throw PLFileError(OutboxWindow::tr("Can not find the article in the outbox").toStdString());
   NewsFile file(&outbox, name.c_str(), B_READ_ONLY);
-  if (file.InitCheck() != B_OK) throw PLFileError("Can not find the article in the outbox");
+  if (file.InitCheck() != B_OK) throw PLFileError(OutboxWindow::tr("Can not find the article in the outbox").toStdString());
   std::string text = WholeText(&file);
   size_t split = text.find("\n\n");
   std::string header = text.substr(0, split == std::string::npos ? text.size() : split + 1);

@@ -234,7 +234,7 @@ void PostWindow::RemoveReplaced() {
   BDirectory outbox = alldirs->Outbox();
   BEntry old(&outbox, replaces_.c_str());
   if (old.Remove() != B_OK)
-    PLException("The article was saved, but its earlier version could not be removed from the outbox")
+    PLException(PostWindow::tr("The article was saved, but its earlier version could not be removed from the outbox").toStdString())
         .Alert(B_WARNING_ALERT);
 }
 

@@ -284,7 +284,7 @@ void PrefsWindow::SaveReading() {
   fetchMinutes_->setEnabled(fetchEvery_->isChecked());
   try {
     if (!alldirs || reading.Write(alldirs->Settings()) != B_OK)
-      throw PLFileError("Could not save the reading settings in the settings folder");
+      throw PLFileError(PrefsWindow::tr("Could not save the reading settings in the settings folder").toStdString());
     TellApplication(READING_CHANGED);
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
@@ -603,7 +603,7 @@ void PrefsWindow::Expire() {
     int64 now = real_time_clock();
     GroupExpiry expiry(alldirs->News(), group);
     GroupExpiry::Result found = expiry.Preview(days, now);
-    if (found.status != B_OK) throw PLDirectoryError("Not a subscribed group: \"" + group + "\"");
+    if (found.status != B_OK) throw PLDirectoryError(tr("Not a subscribed group: \"%1\"").arg(QString::fromStdString(group)).toStdString());
     QString name = QString::fromStdString(group);
     if (found.articles == 0) {
       QString nothing = days == 1 ? tr("Nothing to expire in %1: no read article is older than %2 day")
@@ -629,7 +629,9 @@ void PrefsWindow::Expire() {
     status_->SetText(GroupExpiry::Summary(group, removed));
     TellApplication(READ_SUBSCRIBED);
     if (removed.status != B_OK)
-      throw PLFileError("Not every expired article of " + group + " could be removed: " + std::strerror(-removed.status));
+      throw PLFileError(tr("Not every expired article of %1 could be removed: %2")
+                            .arg(name, QString::fromUtf8(std::strerror(-removed.status)))
+                            .toStdString());
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
   }

@@ -44,7 +44,7 @@ void MainWindow::ShowHowToBegin(bool noGroups) {
 void MainWindow::ReadSubscribed() {
   try {
     BDirectory news = NewsFolder();
-    if (news.InitCheck() != B_OK) throw PLDirectoryError("News directory not found");
+    if (news.InitCheck() != B_OK) throw PLDirectoryError(MainWindow::tr("News directory not found").toStdString());
     groups_->DeselectAll();
     groups_->MakeEmpty();
     std::vector<SubscribedGroup> groups = ReadSubscribedGroups(news);
@@ -160,13 +160,13 @@ BDirectory MainWindow::DirectoryOfSelectedGroup(int32 index) const {
   const GroupRecord* record = GroupsModel::RecordOf(groups_->ItemAt(index));
   if (!record) throw PLException("");
   BDirectory news = NewsFolder();
-  if (news.InitCheck() != B_OK) throw PLDirectoryError("Can not find the news directory");
+  if (news.InitCheck() != B_OK) throw PLDirectoryError(MainWindow::tr("Can not find the news directory").toStdString());
   // A server row names no folder, even if a group happened to share its
   // name; choosing one is no mistake, it only shows no articles.
   if (record->IsServer()) throw PLException("");
-  if (!IsSafeName(record->group.c_str())) throw PLDirectoryError("Can not find directory for newsgroup");
+  if (!IsSafeName(record->group.c_str())) throw PLDirectoryError(MainWindow::tr("Can not find directory for newsgroup").toStdString());
   BDirectory folder(&news, record->group.c_str());
-  if (folder.InitCheck() != B_OK) throw PLDirectoryError("Can not find directory for newsgroup");
+  if (folder.InitCheck() != B_OK) throw PLDirectoryError(MainWindow::tr("Can not find directory for newsgroup").toStdString());
   return folder;
 }
 

@@ -31,10 +31,10 @@ namespace {
 // made are read. The list keeps the index, and its records with it.
 std::unique_ptr<GroupIndex> ReadGroup(const BDirectory& news, const std::string& group) {
   auto index = std::make_unique<GroupIndex>(alldirs ? alldirs->Index() : BDirectory(), news, group);
-  if (index->Update() != B_OK) throw PLDirectoryError("Can not find directory for newsgroup");
+  if (index->Update() != B_OK) throw PLDirectoryError(MainWindow::tr("Can not find directory for newsgroup").toStdString());
   // Anything in the folder that is no readable article is reported, as
   // reading it would.
-  if (index->Unreadable() > 0 || index->Others() > 0) throw PLFileError("Can't convert BEntry to article file");
+  if (index->Unreadable() > 0 || index->Others() > 0) throw PLFileError(MainWindow::tr("Can't convert BEntry to article file").toStdString());
   return index;
 }
 
@@ -105,7 +105,7 @@ void MainWindow::ShowOrder() {
 void MainWindow::ReadHeaders() {
   try {
     BDirectory news = alldirs ? alldirs->News() : BDirectory();
-    if (news.InitCheck() != B_OK) throw PLDirectoryError("News directory not found");
+    if (news.InitCheck() != B_OK) throw PLDirectoryError(MainWindow::tr("News directory not found").toStdString());
     if (!CameFromThePane() && FollowFetch(news)) return;
     if (!CameFromThePane()) CountFetchedGroups(news);
     headers_->DeselectAll();
@@ -175,7 +175,7 @@ NewsFile MainWindow::FileOfSelectedHeader(BDirectory& folder, int32 index) const
   const ArticleSummary* record = HeaderModel::RecordOf(headers_->ItemAt(index));
   if (!record) throw PLException("");
   NewsFile file(&folder, std::string(record->fileName).c_str(), B_READ_WRITE);
-  if (file.InitCheck() != B_OK) throw PLFileError("Can not open article file");
+  if (file.InitCheck() != B_OK) throw PLFileError(MainWindow::tr("Can not open article file").toStdString());
   return file;
 }
 

@@ -26,7 +26,7 @@ NewsFile FileOfRow(BDirectory& folder, CLVListItem* item) {
   ArticleSummary* record = HeaderModel::RecordOf(item);
   if (!record) throw PLException("");
   NewsFile file(&folder, std::string(record->fileName).c_str(), B_READ_WRITE);
-  if (file.InitCheck() != B_OK) throw PLFileError("Can not open article file");
+  if (file.InitCheck() != B_OK) throw PLFileError(MainWindow::tr("Can not open article file").toStdString());
   return file;
 }
 
@@ -115,7 +115,7 @@ void MainWindow::ToggleRead() {
     NewsFile file = FileOfRow(folder, row);
     bool read = file.State() != ArticleState::kRead;
     if (file.SetState(read ? ArticleState::kRead : ArticleState::kUnread) != B_OK)
-      throw PLAttributeError("Can not write the state of the article");
+      throw PLAttributeError(MainWindow::tr("Can not write the state of the article").toStdString());
     ShowState(row, read);
     headers_->InvalidateItem(headers_->CurrentSelection());
     RecountSelectedGroup();
@@ -137,7 +137,7 @@ void MainWindow::MarkThreadRead() {
       if (index > first && row->OutlineLevel() <= top->OutlineLevel()) break;
       NewsFile file = FileOfRow(folder, row);
       if (file.State() != ArticleState::kUnread) continue;
-      if (file.SetState(ArticleState::kRead) != B_OK) throw PLAttributeError("Can not write the state of the article");
+      if (file.SetState(ArticleState::kRead) != B_OK) throw PLAttributeError(MainWindow::tr("Can not write the state of the article").toStdString());
       ShowState(row, true);
     }
     headers_->Invalidate();

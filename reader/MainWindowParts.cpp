@@ -64,7 +64,7 @@ status_t WritePart(const ByteSource& source, const ArticlePart& part, BFile& fil
 }
 
 PLFileError NotSaved(const std::string& path, status_t status) {
-  return PLFileError("Could not save " + path + ": " + std::strerror(-status));
+  return PLFileError(Sentence(MainWindow::tr("Could not save %1: %2").toStdString(), {path, std::strerror(-status)}));
 }
 
 }  // namespace
@@ -163,7 +163,7 @@ void MainWindow::SaveAllParts() {
   std::string chosen = ChooseSavePath(tr("Save all attachments").toStdString().c_str(), "", true);
   if (chosen.empty()) return;
   BDirectory folder(chosen.c_str());
-  if (folder.InitCheck() != B_OK) throw PLDirectoryError("Can not open the folder " + chosen);
+  if (folder.InitCheck() != B_OK) throw PLDirectoryError(Sentence(tr("Can not open the folder %1").toStdString(), {chosen}));
   size_t count = 0;
   for (const ArticlePart& part : shownParts_) {
     std::string name = part.FileName();

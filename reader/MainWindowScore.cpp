@@ -122,7 +122,8 @@ void MainWindow::AddRules(const std::string& group, const std::vector<std::strin
                           const std::string& done) {
   ScoreFile file = ScoreFile::OfSettings();
   if (status_t status = file.Add(group, lines, comment); status != B_OK)
-    throw PLFileError("The rule could not be written to " + file.Path() + " (" + std::strerror(-status) + ")");
+    throw PLFileError(
+        Sentence(tr("The rule could not be written to %1 (%2)").toStdString(), {file.Path(), std::strerror(-status)}));
   status_->SetText(done);
   CheckRules();
 }
@@ -184,7 +185,8 @@ void MainWindow::RescoreDone(const BMessage& message) {
   status_t status = message.GetInt32("status");
   status_->SetText(message.GetString("summary"));
   if (status != B_OK)
-    PLFileError("Not every article of " + group + " could be scored again (" + std::strerror(-status) + ")")
+    PLFileError(Sentence(tr("Not every article of %1 could be scored again (%2)").toStdString(),
+                         {group, std::strerror(-status)}))
         .Alert(B_WARNING_ALERT);
   if (group == SelectedGroupName()) return ShowRescored(group);
   ShowCounts(group, GroupCounts::Of(NewsFolder(), group, headerModel_.WatchLevel()));

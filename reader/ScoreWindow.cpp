@@ -79,7 +79,9 @@ void ScoreWindow::AddRule() {
           tr("This rule can't be used: %1").arg(QString::fromStdString(check.Problems().front().reason)).toStdString());
     ScoreFile file = ScoreFile::OfSettings();
     if (status_t status = file.Add(groups, {line}, ""); status != B_OK)
-      throw PLFileError("The rule could not be written to " + file.Path() + " (" + std::strerror(-status) + ")");
+      throw PLFileError(tr("The rule could not be written to %1 (%2)")
+                            .arg(QString::fromStdString(file.Path()), QString::fromUtf8(std::strerror(-status)))
+                            .toStdString());
     BMessage changed(reader_layout::kRulesChanged);
     changed.AddString("group", group_);
     owner_.SendMessage(changed);

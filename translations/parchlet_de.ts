@@ -747,6 +747,46 @@ Die vorhandenen Teile speichern? Die Datei wird unvollständig sein.</translatio
         <source>No server gave the article &lt;%1&gt; (%2)</source>
         <translation>Kein Server lieferte den Artikel &lt;%1&gt; (%2)</translation>
     </message>
+    <message>
+        <source>News directory not found</source>
+        <translation>Der News-Ordner wurde nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Can not find the news directory</source>
+        <translation>Der News-Ordner ist nicht auffindbar</translation>
+    </message>
+    <message>
+        <source>Can not find directory for newsgroup</source>
+        <translation>Der Ordner der Newsgruppe ist nicht auffindbar</translation>
+    </message>
+    <message>
+        <source>Can&apos;t convert BEntry to article file</source>
+        <translation>Ein Eintrag ließ sich nicht als Artikeldatei lesen</translation>
+    </message>
+    <message>
+        <source>Can not open article file</source>
+        <translation>Die Artikeldatei lässt sich nicht öffnen</translation>
+    </message>
+    <message>
+        <source>Can not write the state of the article</source>
+        <translation>Der Zustand des Artikels lässt sich nicht speichern</translation>
+    </message>
+    <message>
+        <source>Could not save %1: %2</source>
+        <translation>%1 konnte nicht gespeichert werden: %2</translation>
+    </message>
+    <message>
+        <source>Can not open the folder %1</source>
+        <translation>Der Ordner %1 lässt sich nicht öffnen</translation>
+    </message>
+    <message>
+        <source>The rule could not be written to %1 (%2)</source>
+        <translation>Die Regel konnte nicht in %1 geschrieben werden (%2)</translation>
+    </message>
+    <message>
+        <source>Not every article of %1 could be scored again (%2)</source>
+        <translation>Nicht jeder Artikel von %1 ließ sich neu bewerten (%2)</translation>
+    </message>
 </context>
 <context>
     <name>NewArrivals</name>
@@ -856,6 +896,18 @@ Die vorhandenen Teile speichern? Die Datei wird unvollständig sein.</translatio
     <message>
         <source>sent</source>
         <translation>gesendet</translation>
+    </message>
+    <message>
+        <source>Can&apos;t find outbox directory</source>
+        <translation>Der Ordner des Postausgangs ist nicht auffindbar</translation>
+    </message>
+    <message>
+        <source>Can not read the article in the outbox</source>
+        <translation>Der Artikel im Postausgang lässt sich nicht lesen</translation>
+    </message>
+    <message>
+        <source>Can not find the article in the outbox</source>
+        <translation>Der Artikel ist im Postausgang nicht auffindbar</translation>
     </message>
 </context>
 <context>
@@ -1003,6 +1055,10 @@ Die vorhandenen Teile speichern? Die Datei wird unvollständig sein.</translatio
     <message>
         <source>%1; the article stays in this window</source>
         <translation>%1; der Artikel bleibt in diesem Fenster</translation>
+    </message>
+    <message>
+        <source>The article was saved, but its earlier version could not be removed from the outbox</source>
+        <translation>Der Artikel wurde gespeichert, aber seine frühere Fassung ließ sich nicht aus dem Postausgang entfernen</translation>
     </message>
 </context>
 <context>
@@ -1369,6 +1425,18 @@ Die vorhandenen Teile speichern? Die Datei wird unvollständig sein.</translatio
         <source>Remove %1 read articles (%2) older than %3 days from %4? Unread articles stay.</source>
         <translation>%1 gelesene Artikel (%2), älter als %3 Tage, aus %4 entfernen? Ungelesene Artikel bleiben.</translation>
     </message>
+    <message>
+        <source>Could not save the reading settings in the settings folder</source>
+        <translation>Die Leseeinstellungen ließen sich nicht im Einstellungsordner speichern</translation>
+    </message>
+    <message>
+        <source>Not a subscribed group: &quot;%1&quot;</source>
+        <translation>Keine abonnierte Gruppe: „%1“</translation>
+    </message>
+    <message>
+        <source>Not every expired article of %1 could be removed: %2</source>
+        <translation>Nicht jeder abgelaufene Artikel von %1 ließ sich entfernen: %2</translation>
+    </message>
 </context>
 <context>
     <name>ScoreWindow</name>
@@ -1415,6 +1483,10 @@ Die vorhandenen Teile speichern? Die Datei wird unvollständig sein.</translatio
     <message>
         <source>Score</source>
         <translation>Bewertung</translation>
+    </message>
+    <message>
+        <source>The rule could not be written to %1 (%2)</source>
+        <translation>Die Regel konnte nicht in %1 geschrieben werden (%2)</translation>
     </message>
 </context>
 <context>
