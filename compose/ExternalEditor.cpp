@@ -12,6 +12,7 @@
 #include "kit/storage/Path.h"
 #include "kit/storage/File.h"
 #include "kit/storage/PrivateFolder.h"
+#include "kit/support/Translation.h"
 
 namespace external_editor {
 namespace {
@@ -201,7 +202,7 @@ std::string PrivateCopy(const std::string& body) {
     status = wrote < 0 ? status_t(wrote) : B_DEVICE_FULL;
     BEntry(path.c_str()).Remove();
   }
-  throw PLFileError(std::string("The body could not be written for the editor: ") + std::strerror(-status));
+  throw PLFileError(translation::Said("ExternalEditor", PARCH_TRANSLATE_NOOP("ExternalEditor", "The body could not be written for the editor: %1"), {std::strerror(-status)}));
 }
 
 }  // namespace
@@ -220,8 +221,10 @@ std::string Start(const std::string& body, const BMessenger& target, const BMess
   std::optional<Command> command = CommandFor(path);
   if (!command) {
     BEntry(path.c_str()).Remove();
-    throw PLException("No editor is set: set VISUAL or EDITOR to the editor you want (such as \"gedit --wait\"), "
-                      "or choose the desktop's text editor");
+    throw PLException(translation::Said(
+        "ExternalEditor", PARCH_TRANSLATE_NOOP("ExternalEditor",
+                                               "No editor is set: set VISUAL or EDITOR to the editor you want (such "
+                                               "as \"gedit --wait\"), or choose the desktop's text editor")));
   }
   BMessage report(ended);
   report.AddString(kPath, path);
@@ -230,7 +233,7 @@ std::string Start(const std::string& body, const BMessenger& target, const BMess
   auto removeCopy = [path] { BEntry(path.c_str()).Remove(); };
   if (status_t status = start_watched_program(command->argv, target, report, removeCopy); status != B_OK) {
     BEntry(path.c_str()).Remove();
-    throw PLException("The editor " + command->shown + " could not be started: " + std::strerror(-status));
+    throw PLException(translation::Said("ExternalEditor", PARCH_TRANSLATE_NOOP("ExternalEditor", "The editor %1 could not be started: %2"), {command->shown, std::strerror(-status)}));
   }
   return command->shown;
 }
@@ -241,17 +244,17 @@ std::optional<std::string> Result(const BMessage& ended, std::string* why) {
   int32 status = ended.GetInt32(kProgramStatus, -1);
   std::optional<std::string> text;
   if (status == kNotFound) {
-    *why = "The editor " + editor + " could not be started: there is no such command";
+    *why = translation::Said("ExternalEditor", PARCH_TRANSLATE_NOOP("ExternalEditor", "The editor %1 could not be started: there is no such command"), {editor});
   } else if (status == kNotRunnable) {
-    *why = "The editor " + editor + " could not be started: it can not be run";
+    *why = translation::Said("ExternalEditor", PARCH_TRANSLATE_NOOP("ExternalEditor", "The editor %1 could not be started: it can not be run"), {editor});
   } else if (status != 0) {
-    *why = "The editor " + editor + " ended with status " + std::to_string(status) + "; the body stays as it was";
+    *why = translation::Said("ExternalEditor", PARCH_TRANSLATE_NOOP("ExternalEditor", "The editor %1 ended with status %2; the body stays as it was"), {editor, std::to_string(status)});
   } else {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream read;
     read << in.rdbuf();
     if (in) text = read.str();
-    else *why = "The editor's file " + path + " could not be read; the body stays as it was";
+    else *why = translation::Said("ExternalEditor", PARCH_TRANSLATE_NOOP("ExternalEditor", "The editor's file %1 could not be read; the body stays as it was"), {path});
   }
   if (!path.empty()) BEntry(path.c_str()).Remove();
   return text;

@@ -243,6 +243,37 @@ Ein Usenet-Newsreader: Er legt jeden Artikel als eigene Datei ab, beschrieben du
     </message>
 </context>
 <context>
+    <name>ExternalEditor</name>
+    <message>
+        <source>The body could not be written for the editor: %1</source>
+        <translation>Der Text ließ sich nicht für den Editor schreiben: %1</translation>
+    </message>
+    <message>
+        <source>No editor is set: set VISUAL or EDITOR to the editor you want (such as &quot;gedit --wait&quot;), or choose the desktop&apos;s text editor</source>
+        <translation>Kein Editor eingestellt: setzen Sie VISUAL oder EDITOR auf den gewünschten Editor (etwa „gedit --wait“) oder wählen Sie den Texteditor des Desktops</translation>
+    </message>
+    <message>
+        <source>The editor %1 could not be started: %2</source>
+        <translation>Der Editor %1 ließ sich nicht starten: %2</translation>
+    </message>
+    <message>
+        <source>The editor %1 could not be started: there is no such command</source>
+        <translation>Der Editor %1 ließ sich nicht starten: diesen Befehl gibt es nicht</translation>
+    </message>
+    <message>
+        <source>The editor %1 could not be started: it can not be run</source>
+        <translation>Der Editor %1 ließ sich nicht starten: er ist nicht ausführbar</translation>
+    </message>
+    <message>
+        <source>The editor %1 ended with status %2; the body stays as it was</source>
+        <translation>Der Editor %1 endete mit Status %2; der Text bleibt, wie er war</translation>
+    </message>
+    <message>
+        <source>The editor&apos;s file %1 could not be read; the body stays as it was</source>
+        <translation>Die Datei des Editors, %1, ließ sich nicht lesen; der Text bleibt, wie er war</translation>
+    </message>
+</context>
+<context>
     <name>HeaderRow</name>
     <message>
         <source>watched</source>
