@@ -37,6 +37,11 @@ void MainWindow::DisplayMessage() {
     BDirectory folder = DirectoryOfSelectedGroup(groups_->CurrentSelection());
     NewsFile file = FileOfSelectedHeader(folder, headers_->CurrentSelection());
     LoadHeaderAndBody(file);
+    // A body just fetched shows in the Status column.
+    if (file.HasBody() && !record->hasBody) {
+      record->hasBody = true;
+      headers_->InvalidateItem(headers_->CurrentSelection());
+    }
     // Only an article whose body is here has been read.
     if (file.State() != ArticleState::kUnread || !file.HasBody()) return;
     file.SetState(ArticleState::kRead);

@@ -21,6 +21,7 @@
 #include "kit/interface/ColumnListView.h"
 #include "kit/interface/MWindow.h"
 #include "prefs/PrefsWindow.h"
+#include "reader/HeaderModel.h"
 #include "reader/HeaderRow.h"
 #include "reader/AttachmentPane.h"
 #include "reader/MainWindow.h"
@@ -211,6 +212,13 @@ TEST_F(AccessibilityTest, AHeaderRowsStatusIsReadOutInWordsAndDrawnWithAMark) {
   EXPECT_EQ(spoken(read, kStatusCell), "read, body not fetched");
   EXPECT_EQ(spoken(unread, kStatusCell), "unread, body stored");
   EXPECT_EQ(spoken(unread, kSubjectCell), "Answer");
+
+  // The body of the chosen article, once it comes, shows at once.
+  ClickRow(list, read, kSubjectCell);
+  DeliverBody(window, kGroup, std::string(HeaderModel::RecordOf(list->ItemAt(read))->fileName), "Body.\n");
+  PumpEvents();
+  read = RowOf(list, kSubjectCell, "Question");
+  EXPECT_EQ(CellOf(list, read, kStatusCell), "\u25cb\u25a4 read");
 }
 
 }  // namespace
