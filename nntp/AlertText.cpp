@@ -1,5 +1,6 @@
 #include "nntp/AlertText.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "kit/support/Translation.h"
@@ -17,11 +18,19 @@ std::string Said(const char* sentence) { return translation::Translated("AlertTe
 
 std::string NoReply(const std::string& text, const ServerLine& reply) {
   if (reply.outcome == Outcome::kUnopened || reply.outcome == Outcome::kStopped) return reply.why;
+  // The server did respond, with what can't be read.
+  if (reply.outcome == Outcome::kCorrupt && !reply.why.empty())
+    return char(std::toupper(static_cast<unsigned char>(reply.why[0]))) + reply.why.substr(1);
   return reply.why.empty() ? text : Said(PARCH_TRANSLATE_NOOP("AlertText", "%1: %2"), {text, reply.why});
 }
 
 std::string LostReason(const ServerLine& reply) {
   return reply.why.empty() ? Said(PARCH_TRANSLATE_NOOP("AlertText", "the connection was lost")) : reply.why;
+}
+
+std::string SendsTooSlowly(const std::string& server, const ReplyLimits& limits) {
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "server %1 sends too slowly: under %2 bytes a second for %3"),
+              {server, std::to_string(limits.slowRate), ReplyLimits::TimeText(limits.slowSpan)});
 }
 
 std::string Refusal(const ServerLine& reply) { return reply.why.empty() ? reply.line : reply.why; }

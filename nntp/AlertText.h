@@ -8,6 +8,7 @@
 
 #include "kit/messaging/SupportDefs.h"
 #include "kit/support/Translation.h"
+#include "nntp/ReplyLimits.h"
 #include "nntp/ServerLine.h"
 
 namespace alert_text {
@@ -21,6 +22,8 @@ std::string Said(const char* sentence);
 std::string NoReply(const std::string& text, const ServerLine& reply);
 // Why a connection ended, for the middle of a sentence.
 std::string LostReason(const ServerLine& reply);
+// A reply that came slower than the limits allow, for the middle of one.
+std::string SendsTooSlowly(const std::string& server, const ReplyLimits& limits);
 // A refusal in the server's own words, or the engine's sentence where it
 // could not get past one (a login that failed).
 std::string Refusal(const ServerLine& reply);

@@ -35,13 +35,17 @@ unsigned NNTPLooper::OverviewWriters() {
   return std::clamp(std::thread::hardware_concurrency(), kFewestOverviewWriters, kMostOverviewWriters);
 }
 
+// The wait for the server under way ends at once: a stop is never held
+// up by a server that went silent.
 void NNTPLooper::RequestStop() {
   stop_ = true;
+  session_.Wake();
   PostMessage(kStopDone);
 }
 
 void NNTPLooper::MessageReceived(BMessage* message) {
   if (message->what == kStopDone) {
+    session_.ClearWake();
     stop_ = false;
     PostStatus("Idle");
     return;

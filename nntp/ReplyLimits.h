@@ -22,6 +22,10 @@ struct ReplyLimits {
   bigtime_t lineTime = 60 * 1000 * 1000;
   // No byte at all for this long ends it sooner.
   bigtime_t silence = 10 * 1000 * 1000;
+  // A reply that has begun and then brings fewer than `slowRate` bytes a
+  // second over `slowSpan` ends the request too.
+  size_t slowRate = 256;
+  bigtime_t slowSpan = 60 * 1000 * 1000;
   // New articles one fetch takes of a group: the oldest of them, so that
   // the next fetch goes on from a clean boundary.
   int32 articlesPerFetch = 50000;

@@ -16,6 +16,7 @@ enum class Outcome {
   kLost,       // the server closed the connection, or a send or receive failed
   kTimedOut,   // no answer, or no complete line, in the time allowed
   kTooLong,    // a line, or a whole reply, passed its limit
+  kCorrupt,    // what came can't be read: a compressed stream that is broken
   kStopped,    // the user asked to stop
   kClosed,     // no connection: none was made, or it ended before this read
   kUnopened,   // no connection: opening it failed, and the opener said why

@@ -45,7 +45,10 @@ Session::Session(const std::atomic<bool>* stop) : stop_(stop) {}
 
 Session::~Session() = default;
 
-void Session::SetLimits(const ReplyLimits& limits) { limits_ = limits; }
+void Session::SetLimits(const ReplyLimits& limits) {
+  limits_ = limits;
+  pace_ = ReplyPace(limits.slowRate, limits.slowSpan);
+}
 
 void Session::SetLink(Link next) {
   if (next == link_) return;
@@ -99,6 +102,7 @@ status_t Session::Connect(const char* host, uint16 port) {
     endpoint_.reset();
     return B_NO_INIT;
   }
+  endpoint_->SetWakeSignal(&wake_);
   status_t status = endpoint_->Bind(0);
   if (status == B_OK) status = endpoint_->Connect(host, port);
   if (status != B_OK) {
@@ -143,26 +147,53 @@ Outcome Session::Send(const std::string& text, bool log) {
   if (link_ == Link::kReused) sentSinceReuse_ += text;
   int32 sent = endpoint_->Send(text.data(), text.size());
   if (log) logfile.WriteString(text.c_str(), false);
+  if (sent < 0 && StopRequested()) return Close(Outcome::kStopped, "");
   // A kept connection found dead is replaced at its first reply.
   if (sent < 0 && link_ != Link::kReused) return Close(Outcome::kLost, "");
   return Outcome::kOk;
 }
 
-// Each receive waits at most until the line being read is due, so that a
-// server trickling bytes can't hold a request for longer than that.
+// Each receive waits at most until the line being read is due, and until
+// the reply turns too slow, so that a server trickling bytes can't hold a
+// request for longer than either. The pace is judged once a receive has
+// taken what is there: bytes that waited while the engine was busy count.
+// A wait the stop ended is a stop.
 Outcome Session::ReceiveData(ServerLine* reply) {
-  const std::string late = "server " + server_ + " sent no complete line for " + ReplyLimits::TimeText(limits_.lineTime);
-  bigtime_t wait = limits_.silence;
-  if (lineDue_ > 0) wait = std::min(lineDue_ - system_time(), limits_.silence);
-  if (wait <= 0) return Close(Outcome::kTimedOut, late, reply);
-  endpoint_->SetTimeout(wait);
-  receiveBuffer_.resize(kReceiveChunk);
-  int32 received = endpoint_->Receive(receiveBuffer_.data(), kReceiveChunk);
+  for (;;) {
+    const bigtime_t now = system_time();
+    bigtime_t wait = limits_.silence;
+    if (lineDue_ > 0) wait = std::min(lineDue_ - now, limits_.silence);
+    if (wait <= 0) return Received(B_TIMED_OUT, wait, false, reply);
+    const bigtime_t paceDue = pace_.Due();
+    const bool paced = paceDue != B_INFINITE_TIMEOUT && paceDue - now < wait;
+    endpoint_->SetTimeout(paced ? std::max<bigtime_t>(paceDue - now, 0) : wait);
+    receiveBuffer_.resize(kReceiveChunk);
+    int32 received = endpoint_->Receive(receiveBuffer_.data(), kReceiveChunk);
+    // A wake left over from a stop that ended already.
+    if (received == B_INTERRUPTED && !StopRequested()) {
+      wake_.Clear();
+      continue;
+    }
+    return Received(received, wait, paced, reply);
+  }
+}
+
+Outcome Session::Received(int32 received, bigtime_t lineWait, bool paced, ServerLine* reply) {
   if (received > 0) {
+    const bigtime_t now = system_time();
+    pace_.Received(size_t(received), now);
+    if (pace_.TooSlow(now)) return Close(Outcome::kTimedOut, alert_text::SendsTooSlowly(server_, limits_), reply);
     reader_.Feed(std::string_view(receiveBuffer_.data(), size_t(received)));
     return Outcome::kOk;
   }
-  if (received == B_TIMED_OUT && wait < limits_.silence) return Close(Outcome::kTimedOut, late, reply);
+  if (received == B_INTERRUPTED) return Close(Outcome::kStopped, "", reply);
+  if (received == B_BAD_DATA)
+    return Close(Outcome::kCorrupt, "server " + server_ + " sent a compressed stream that is broken", reply);
+  if (received == B_TIMED_OUT && paced)
+    return Close(Outcome::kTimedOut, alert_text::SendsTooSlowly(server_, limits_), reply);
+  if (received == B_TIMED_OUT && lineWait < limits_.silence)
+    return Close(Outcome::kTimedOut,
+                 "server " + server_ + " sent no complete line for " + ReplyLimits::TimeText(limits_.lineTime), reply);
   if (received == B_TIMED_OUT)
     return Close(Outcome::kTimedOut,
                  "server " + server_ + " did not answer for " + ReplyLimits::TimeText(limits_.silence), reply);
@@ -198,8 +229,10 @@ Outcome Session::ReadLine(ServerLine* reply) {
   return reply->outcome = Outcome::kOk;
 }
 
+// Each status line begins a reply, and its pace is measured from there.
 Outcome Session::ReadStatusLine(ServerLine* reply) {
   reply->code = 0;
+  pace_.Begin(system_time(), reader_.Buffered() > 0);
   if (ReadLine(reply) != Outcome::kOk) return reply->outcome;
   LogStatusLine(reply->line);
   reply->code = ReplyCode(reply->line, 0);

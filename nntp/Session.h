@@ -19,9 +19,11 @@
 #include <vector>
 
 #include "kit/net/TlsVerdict.h"
+#include "kit/net/WakeSignal.h"
 #include "nntp/Channel.h"
 #include "nntp/OverviewFormat.h"
 #include "nntp/ReplyLimits.h"
+#include "nntp/ReplyPace.h"
 #include "nntp/ReplyReader.h"
 #include "nntp/ServerProfile.h"
 
@@ -51,8 +53,10 @@ class Session : public Channel {
 
   // `stop`, when given, is read before every line that is not inside a
   // block: set, the read answers kStopped and the connection ends. A reply
-  // being read is read whole; the families whose blocks are made of
-  // entries (overview lines) look at StopRequested() between them.
+  // being read is read as far as it has come; the families whose blocks
+  // are made of entries (overview lines) look at StopRequested() between
+  // them. A wait for more (of any line) that Wake() ends answers kStopped
+  // as well, so that a stop never waits for a silent server.
   explicit Session(const std::atomic<bool>* stop = nullptr);
   ~Session() override;
   Session(const Session&) = delete;
@@ -100,6 +104,10 @@ class Session : public Channel {
   bool CanLogIn() override;
   Outcome LogInAsked(ServerLine* reply) override;
   bool StopRequested() const override { return stop_ && *stop_; }
+  // From any thread, once the stop flag is set: the wait under way ends,
+  // and so does every later one until ClearWake.
+  void Wake() { wake_.Signal(); }
+  void ClearWake() { wake_.Clear(); }
   void Abandon(Outcome outcome, const std::string& why) override;
   bigtime_t RoundTrip() const override { return roundTrip_; }
   void SetRoundTrip(bigtime_t roundTrip) { roundTrip_ = roundTrip; }
@@ -148,6 +156,7 @@ class Session : public Channel {
   Outcome Close(Outcome how, const std::string& why, ServerLine* reply = nullptr);
   Outcome Closed(ServerLine* reply) const;
   Outcome ReceiveData(ServerLine* reply);
+  Outcome Received(int32 received, bigtime_t lineWait, bool paced, ServerLine* reply);
   bool Gather(ReplyReader::Result (ReplyReader::*cut)(std::string*), ServerLine* reply, ReplyReader::Result* result);
   Outcome LineTooLong(ServerLine* reply);
   Outcome ReadStatusLine(ServerLine* reply);
@@ -179,9 +188,11 @@ class Session : public Channel {
   int32 ReadReplyCode(int32 previous, ServerLine* said);
 
   const std::atomic<bool>* stop_;
+  BWakeSignal wake_;
   std::function<void(const std::string&)> status_;
   ReplyLimits limits_;
   ReplyReader reader_{ReplyLimits().line};
+  ReplyPace pace_{ReplyLimits().slowRate, ReplyLimits().slowSpan};
   std::vector<char> receiveBuffer_;
   std::unique_ptr<BNetEndpoint> endpoint_;
   Link link_ = Link::kClosed;

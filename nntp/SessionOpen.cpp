@@ -90,6 +90,7 @@ Outcome Session::OpenConnection(const ServerProfile::Security& security, std::st
   }
   const bool tls = security.mode == ServerSecurity::kTls;
   status_t status = Connect(address.host.c_str(), tls ? address.TlsPort() : address.port);
+  if (status == B_INTERRUPTED && StopRequested()) return Close(Outcome::kStopped, "");
   if (status != B_OK) {
     *why = alert_text::CanNotConnect(server_, BNetEndpoint::ErrorText(status));
     return Outcome::kUnopened;
@@ -100,6 +101,7 @@ Outcome Session::OpenConnection(const ServerProfile::Security& security, std::st
 
 Outcome Session::RequireAccepted(const TlsVerdict& verdict, std::string* why) {
   if (verdict.Accepted()) return Outcome::kOk;
+  if (verdict.status == B_INTERRUPTED && StopRequested()) return Close(Outcome::kStopped, "");
   *why = alert_text::NotSecure(server_, verdict.Text(), verdict.CertificateRefused());
   return Close(Outcome::kUnopened, "");
 }

@@ -38,6 +38,8 @@ enum : status_t {
   B_NOT_ALLOWED = -EPERM,
   B_PERMISSION_DENIED = -EACCES,
   B_TIMED_OUT = -ETIMEDOUT,
+  // A wait that was woken before it ended (BWakeSignal).
+  B_INTERRUPTED = -EINTR,
   B_DIRECTORY_NOT_EMPTY = -ENOTEMPTY,
   B_NOT_A_DIRECTORY = -ENOTDIR,
   B_IS_A_DIRECTORY = -EISDIR,

@@ -19,6 +19,7 @@
 #include "kit/net/DeflateStream.h"
 #include "kit/net/NetBuffer.h"
 #include "kit/net/TlsSession.h"
+#include "kit/net/WakeSignal.h"
 #include "kit/support/Clock.h"
 
 namespace {
@@ -29,16 +30,6 @@ bigtime_t DeadlineAfter(bigtime_t timeout) {
   if (timeout == B_INFINITE_TIMEOUT)
     return B_INFINITE_TIMEOUT;
   return Now() + std::max<bigtime_t>(timeout, 0);
-}
-
-// Milliseconds for poll(), rounded up so that a short time-out still waits.
-int PollMilliseconds(bigtime_t deadline) {
-  if (deadline == B_INFINITE_TIMEOUT)
-    return -1;
-  bigtime_t left = deadline - Now();
-  if (left <= 0)
-    return 0;
-  return int(std::min<bigtime_t>((left + 999) / 1000, INT_MAX));
 }
 
 status_t LastError() {
@@ -119,7 +110,7 @@ status_t BNetEndpoint::Connect(const char* host, uint16 port) {
   status = B_ERROR;
   for (const addrinfo* address = addresses.get(); address; address = address->ai_next) {
     status = ConnectTo(address, deadline);
-    if (status == B_OK || status == B_TIMED_OUT)
+    if (status == B_OK || status == B_TIMED_OUT || status == B_INTERRUPTED)
       break;
   }
   if (status == B_OK)
@@ -159,15 +150,8 @@ status_t BNetEndpoint::ConnectTo(const addrinfo* address, bigtime_t deadline) {
 }
 
 status_t BNetEndpoint::WaitForConnect(int socket, bigtime_t deadline) {
-  pollfd entry{socket, POLLOUT, 0};
-  int ready;
-  do {
-    ready = poll(&entry, 1, PollMilliseconds(deadline));
-  } while (ready < 0 && errno == EINTR);
-  if (ready == 0)
-    return B_TIMED_OUT;
-  if (ready < 0)
-    return LastError();
+  if (status_t ready = WaitForSocket(socket, POLLOUT, deadline, wake_); ready != B_OK)
+    return ready;
   int error = 0;
   socklen_t length = sizeof error;
   if (getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
@@ -192,13 +176,14 @@ void BNetEndpoint::RearmQuickAck() {
   setsockopt(socket_, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
 }
 
-int BNetEndpoint::PollFor(short events, bigtime_t deadline) {
-  pollfd entry{socket_, events, 0};
-  int ready;
-  do {
-    ready = poll(&entry, 1, PollMilliseconds(deadline));
-  } while (ready < 0 && errno == EINTR);
-  return ready;
+status_t BNetEndpoint::PollFor(short events, bigtime_t deadline) {
+  return WaitForSocket(socket_, events, deadline, wake_);
+}
+
+void BNetEndpoint::SetWakeSignal(const BWakeSignal* wake) {
+  wake_ = wake;
+  if (tls_)
+    tls_->SetWakeSignal(wake);
 }
 
 TlsVerdict BNetEndpoint::StartTls(const std::string& host, const std::string& trustedFingerprint) {
@@ -210,6 +195,7 @@ TlsVerdict BNetEndpoint::StartTls(const std::string& host, const std::string& tr
   }
   bigtime_t limit = timeout_ == B_INFINITE_TIMEOUT ? connectTimeout_ : std::min(timeout_, connectTimeout_);
   auto session = std::make_unique<BTlsSession>(socket_);
+  session->SetWakeSignal(wake_);
   verdict = session->Handshake(host, trustedFingerprint, DeadlineAfter(limit));
   if (verdict.Accepted())
     tls_ = std::move(session);
@@ -263,7 +249,7 @@ int32 BNetEndpoint::SendOnWire(const void* data, size_t size, int flags) {
     }
     if (result < 0 && errno == EINTR)
       continue;
-    if (result < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && PollFor(POLLOUT, deadline) > 0)
+    if (result < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && PollFor(POLLOUT, deadline) == B_OK)
       continue;
     return -1;
   }
@@ -308,11 +294,8 @@ int32 BNetEndpoint::ReceiveFromWire(void* buffer, size_t size, int flags) {
     if (errno != EAGAIN && errno != EWOULDBLOCK)
       return LastError();
     RearmQuickAck();
-    int ready = PollFor(POLLIN, deadline);
-    if (ready == 0)
-      return B_TIMED_OUT;
-    if (ready < 0)
-      return LastError();
+    if (status_t ready = PollFor(POLLIN, deadline); ready != B_OK)
+      return ready;
   }
 }
 

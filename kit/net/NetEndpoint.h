@@ -16,6 +16,7 @@
 class BDeflateStream;
 class BNetBuffer;
 class BTlsSession;
+class BWakeSignal;
 
 class BNetEndpoint {
  public:
@@ -45,6 +46,10 @@ class BNetEndpoint {
   void SetTimeout(bigtime_t timeout) { timeout_ = timeout; }
   bigtime_t Timeout() const { return timeout_; }
   void SetConnectTimeout(bigtime_t timeout) { connectTimeout_ = timeout; }
+  // Every wait (connecting, the handshake, sending, receiving) also ends
+  // when `wake` is signalled, with B_INTERRUPTED (Send: -1). It must
+  // outlive the endpoint; null watches nothing.
+  void SetWakeSignal(const BWakeSignal* wake);
 
   // Starts TLS on the connected socket: right after Connect for a TLS port,
   // or after the server agreed to STARTTLS. `host` is the name the
@@ -71,8 +76,8 @@ class BNetEndpoint {
 
   // Waits up to the time-out for data and returns what one receive gave:
   // the byte count, 0 when the peer closed, or a negative status
-  // (B_TIMED_OUT, -errno; B_NO_INIT when not connected; B_BAD_DATA for a
-  // compressed stream that can not be inflated).
+  // (B_TIMED_OUT, B_INTERRUPTED, -errno; B_NO_INIT when not connected;
+  // B_BAD_DATA for a compressed stream that can not be inflated).
   int32 Receive(void* buffer, size_t size, int flags = 0);
   // The same, appending the received bytes to `buffer`.
   int32 Receive(BNetBuffer& buffer, size_t size, int flags = 0);
@@ -87,7 +92,7 @@ class BNetEndpoint {
   status_t WaitForConnect(int socket, bigtime_t deadline);
   void TuneConnectedSocket();
   void RearmQuickAck();
-  int PollFor(short events, bigtime_t deadline);
+  status_t PollFor(short events, bigtime_t deadline);
 
   int32 SendOnWire(const void* data, size_t size, int flags);
   int32 ReceiveFromWire(void* buffer, size_t size, int flags);
@@ -96,6 +101,7 @@ class BNetEndpoint {
   std::unique_ptr<BTlsSession> tls_;
   std::unique_ptr<BDeflateStream> deflate_;
   int socket_ = -1;
+  const BWakeSignal* wake_ = nullptr;
   uint16 localPort_ = 0;
   bigtime_t timeout_ = B_INFINITE_TIMEOUT;
   bigtime_t connectTimeout_ = kDefaultConnectTimeout;

@@ -1,4 +1,5 @@
 #include "kit/net/TlsSession.h"
+#include "kit/net/WakeSignal.h"
 #include "kit/support/Clock.h"
 
 #include <arpa/inet.h>
@@ -127,12 +128,6 @@ BIO_METHOD* SocketMethod() {
   return method;
 }
 
-int PollMilliseconds(bigtime_t deadline) {
-  if (deadline == B_INFINITE_TIMEOUT) return -1;
-  bigtime_t left = deadline - BTlsSession::Now();
-  if (left <= 0) return 0;
-  return int(std::min<bigtime_t>((left + 999) / 1000, INT_MAX));
-}
 
 }  // namespace
 
@@ -172,7 +167,7 @@ bool BTlsSession::Configure(const std::string& host) {
 }
 
 // Waits for what OpenSSL needs after a call that could not finish at once.
-BTlsSession::Wait BTlsSession::AfterCall(int result, bigtime_t deadline, bool* timedOut) {
+BTlsSession::Wait BTlsSession::AfterCall(int result, bigtime_t deadline, status_t* ended) {
   int error = SSL_get_error(ssl_, result);
   short events = 0;
   switch (error) {
@@ -191,13 +186,10 @@ BTlsSession::Wait BTlsSession::AfterCall(int result, bigtime_t deadline, bool* t
     int on = 1;
     setsockopt(socket_, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
   }
-  pollfd entry{socket_, events, 0};
-  int ready;
-  do {
-    ready = poll(&entry, 1, PollMilliseconds(deadline));
-  } while (ready < 0 && errno == EINTR);
-  if (ready == 0) *timedOut = true;
-  return ready > 0 ? Wait::kAgain : Wait::kFailed;
+  status_t ready = WaitForSocket(socket_, events, deadline, wake_);
+  if (ready == B_OK) return Wait::kAgain;
+  *ended = ready;
+  return Wait::kFailed;
 }
 
 TlsVerdict BTlsSession::Handshake(const std::string& host, const std::string& trustedFingerprint,
@@ -211,15 +203,15 @@ TlsVerdict BTlsSession::Handshake(const std::string& host, const std::string& tr
     return verdict;
   }
   SSL_set_ex_data(ssl_, FaultIndex(), &fault);
-  bool timedOut = false;
+  status_t ended = B_ERROR;
   Wait wait = Wait::kAgain;
   while (wait == Wait::kAgain) {
     int result = SSL_connect(ssl_);
-    wait = result == 1 ? Wait::kDone : AfterCall(result, deadline, &timedOut);
+    wait = result == 1 ? Wait::kDone : AfterCall(result, deadline, &ended);
   }
   SSL_set_ex_data(ssl_, FaultIndex(), nullptr);
   if (wait != Wait::kDone) {
-    verdict.status = timedOut ? B_TIMED_OUT : B_ERROR;
+    verdict.status = ended;
     verdict.problem = TlsProblem::kHandshakeFailed;
     verdict.detail = OpenSslError();
     if (verdict.detail.empty() && wait == Wait::kClosed) verdict.detail = "closed by the server";
@@ -250,7 +242,7 @@ int32 BTlsSession::Send(const void* data, size_t size, bigtime_t timeout) {
   const char* bytes = static_cast<const char*>(data);
   size_t sent = 0;
   bigtime_t deadline = DeadlineAfter(timeout);
-  bool timedOut = false;
+  status_t ended = B_ERROR;
   while (sent < size) {
     int chunk = int(std::min<size_t>(size - sent, INT_MAX));
     int result = SSL_write(ssl_, bytes + sent, chunk);
@@ -258,7 +250,7 @@ int32 BTlsSession::Send(const void* data, size_t size, bigtime_t timeout) {
       sent += size_t(result);
       continue;
     }
-    if (AfterCall(result, deadline, &timedOut) != Wait::kAgain) return -1;
+    if (AfterCall(result, deadline, &ended) != Wait::kAgain) return -1;
   }
   return int32(std::min<size_t>(size, INT32_MAX));
 }
@@ -268,15 +260,15 @@ int32 BTlsSession::Receive(void* buffer, size_t size, bigtime_t timeout) {
   if (buffer == nullptr || size == 0) return B_BAD_VALUE;
   int chunk = int(std::min<size_t>(size, INT32_MAX));
   bigtime_t deadline = DeadlineAfter(timeout);
-  bool timedOut = false;
+  status_t ended = B_ERROR;
   for (;;) {
     int result = SSL_read(ssl_, buffer, chunk);
     if (result > 0) return int32(result);
-    switch (AfterCall(result, deadline, &timedOut)) {
+    switch (AfterCall(result, deadline, &ended)) {
       case Wait::kAgain: continue;
       case Wait::kClosed: return 0;
       case Wait::kDone: return 0;
-      case Wait::kFailed: return timedOut ? B_TIMED_OUT : B_ERROR;
+      case Wait::kFailed: return ended;
     }
   }
 }

@@ -12,6 +12,7 @@
 #include "kit/messaging/SupportDefs.h"
 #include "kit/net/TlsVerdict.h"
 
+class BWakeSignal;
 struct ssl_st;
 struct ssl_ctx_st;
 
@@ -30,6 +31,9 @@ class BTlsSession {
   TlsVerdict Handshake(const std::string& host, const std::string& trustedFingerprint,
                        bigtime_t deadline);
 
+  // Every wait also ends when `wake` is signalled (BNetEndpoint's).
+  void SetWakeSignal(const BWakeSignal* wake) { wake_ = wake; }
+
   // As BNetEndpoint::Send / Receive, over the session.
   int32 Send(const void* data, size_t size, bigtime_t timeout);
   int32 Receive(void* buffer, size_t size, bigtime_t timeout);
@@ -42,10 +46,12 @@ class BTlsSession {
 
  private:
   enum class Wait { kDone, kAgain, kFailed, kClosed };
-  Wait AfterCall(int result, bigtime_t deadline, bool* timedOut);
+  // `ended` says why a wait failed: B_TIMED_OUT, B_INTERRUPTED, or left.
+  Wait AfterCall(int result, bigtime_t deadline, status_t* ended);
   bool Configure(const std::string& host);
 
   int socket_;
+  const BWakeSignal* wake_ = nullptr;
   ssl_ctx_st* context_ = nullptr;
   ssl_st* ssl_ = nullptr;
   bool established_ = false;

@@ -10,8 +10,12 @@
 #include <fstream>
 #include <sstream>
 
+#include <chrono>
+#include <thread>
+
 #include "core/Globals.h"
 #include "kit/net/ServerAddress.h"
+#include "kit/support/Clock.h"
 #include "tests/nntp/FakeProfile.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/TempHome.h"
@@ -170,6 +174,75 @@ TEST_F(SessionTest, AStopIsAnOutcomeAndEndsTheConnection) {
   EXPECT_EQ(session_.ReadStatus(&line), Outcome::kStopped);
   EXPECT_FALSE(session_.IsOpen());
   EXPECT_TRUE(server_.WaitForClosed(1));
+}
+
+// A stop asked for while the session waits on a server that went silent
+// in the middle of a reply ends the wait at once, not at the silence
+// time-out; so does one asked for before a wait begins.
+TEST_F(SessionTest, AStopEndsAWaitForASilentServerAtOnce) {
+  ASSERT_NO_FATAL_FAILURE(Answer(Reply::Raw("224 follows\r\nfirst\r\nsec")));
+  ServerLine line;
+  ReplyBudget budget(1024, "the test block");
+  ASSERT_EQ(session_.ReadStatus(&line), Outcome::kOk);
+  ASSERT_EQ(session_.ReadBlockLine(&line, &budget), Outcome::kOk);
+  const bigtime_t began = system_time();
+  std::thread stopper([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    stop_ = true;
+    session_.Wake();
+  });
+  EXPECT_EQ(session_.ReadBlockLine(&line, &budget), Outcome::kStopped);
+  stopper.join();
+  EXPECT_LT(system_time() - began, limits_.silence / 4);
+  EXPECT_EQ(line.why, "");
+  EXPECT_FALSE(session_.IsOpen());
+  EXPECT_TRUE(server_.WaitForClosed(1));
+
+  // Cleared with the stop, the next connection waits as usual.
+  stop_ = false;
+  session_.ClearWake();
+  session_.Disconnect();
+  ASSERT_NO_FATAL_FAILURE(Answer(Reply::Line("211 1 1 1 g").After(std::chrono::milliseconds(20))));
+  EXPECT_EQ(session_.ReadStatus(&line), Outcome::kOk);
+}
+
+// A reply that has begun and then trickles (a byte every few milliseconds,
+// so that its lines come in time) ends once a span of it brought too
+// little; the test clock moves past the span.
+TEST_F(SessionTest, AReplyThatTricklesEndsAsTooSlow) {
+  TestClock clock(1700000000);
+  limits_.lineTime = 3600 * limits_.lineTime;
+  std::string trickle = "224 follows\r\n";
+  for (int i = 0; i < 400; ++i) trickle += "l" + std::to_string(i) + "\r\n";
+  ASSERT_NO_FATAL_FAILURE(Answer(Reply::Raw(trickle).InPiecesOf(2, std::chrono::milliseconds(2))));
+  ServerLine line;
+  ReplyBudget budget(1024 * 1024, "the test block");
+  ASSERT_EQ(session_.ReadStatus(&line), Outcome::kOk);
+  ASSERT_EQ(session_.ReadBlockLine(&line, &budget), Outcome::kOk);
+  clock.Advance(limits_.slowSpan);
+  Outcome read;
+  while ((read = session_.ReadBlockLine(&line, &budget)) == Outcome::kOk) {
+  }
+  EXPECT_EQ(read, Outcome::kTimedOut);
+  EXPECT_EQ(line.why, Server() + " sends too slowly: under 256 bytes a second for 60 s");
+  EXPECT_FALSE(session_.IsOpen());
+}
+
+// A reply faster than the pace comes whole, however many spans it takes.
+TEST_F(SessionTest, AReplyFasterThanThePaceComesWhole) {
+  limits_.slowRate = 10;
+  limits_.slowSpan = 150 * 1000;
+  std::string reply = "224 follows\r\n";
+  for (int i = 0; i < 40; ++i) reply += std::string(60, char('a' + i % 26)) + "\r\n";
+  ASSERT_NO_FATAL_FAILURE(Answer(Reply::Raw(reply + ".\r\n").InPiecesOf(62, std::chrono::milliseconds(5))));
+  ServerLine line;
+  ReplyBudget budget(1024 * 1024, "the test block");
+  ASSERT_EQ(session_.ReadStatus(&line), Outcome::kOk);
+  int lines = 0;
+  Outcome read;
+  while ((read = session_.ReadBlockLine(&line, &budget)) == Outcome::kOk) ++lines;
+  EXPECT_EQ(read, Outcome::kEnd) << line.why;
+  EXPECT_EQ(lines, 40);
 }
 
 TEST_F(SessionTest, NoConnectionIsClosedAndAFailedOpenIsUnopened) {

@@ -236,11 +236,12 @@ TEST_F(FetchWindowTest, StopDuringTheSecondGroupKeepsWholeArticlesAndDropsTheRes
   ASSERT_TRUE(PumpUntil([&] { return slow.ClosedConnections() == 1 && window->StatusLine()->Text() == "Idle"; }))
       << window->StatusLine()->Text();
 
-  // As after a lost connection: the article whose reply was coming is
-  // whole, nothing behind it is stored, and the group goes on after it.
-  EXPECT_EQ(GroupFolder(alldirs->News(), "b.two").LastArticle(), 2);
+  // The stop did not wait for the reply that was held back: as after a
+  // lost connection, what came is whole, nothing after it is stored, and
+  // the group goes on after it.
+  EXPECT_EQ(GroupFolder(alldirs->News(), "b.two").LastArticle(), 1);
   for (int number = 1; number <= 6; ++number)
-    EXPECT_EQ(Attribute("b.two", std::to_string(number) + "@b.two", "NEWS:state").has_value(), number <= 2)
+    EXPECT_EQ(Attribute("b.two", std::to_string(number) + "@b.two", "NEWS:state").has_value(), number <= 1)
         << number;
   EXPECT_TRUE(alerts_.Texts().empty());
 
@@ -252,7 +253,7 @@ TEST_F(FetchWindowTest, StopDuringTheSecondGroupKeepsWholeArticlesAndDropsTheRes
   EXPECT_EQ(last.Connections(), 1u);
   Lines again = slow.Commands(1);
   EXPECT_EQ(Lines(std::find(again.begin(), again.end(), "GROUP b.two"), again.end()),
-            (Lines{"GROUP b.two", "HEAD 3", "HEAD 4", "HEAD 5", "HEAD 6"}));
+            (Lines{"GROUP b.two", "HEAD 2", "HEAD 3", "HEAD 4", "HEAD 5", "HEAD 6"}));
   EXPECT_EQ(GroupFolder(alldirs->News(), "b.two").LastArticle(), 6);
   EXPECT_EQ(GroupFolder(alldirs->News(), "c.three").LastArticle(), 1);
   EXPECT_TRUE(alerts_.Texts().empty());
