@@ -109,6 +109,18 @@ std::string StoppedByUser(const std::string& group, int64 doneThrough) {
               {group, std::to_string(doneThrough + 1)});
 }
 
+std::string Renumbered(const std::string& server, const std::string& group, int64 high, int64 noted, int64 first) {
+  return "Server " + server + " renumbered " + group + ": its last article is " + std::to_string(high) +
+         ", below article " + std::to_string(noted) + " fetched before; the group is fetched again from article " +
+         std::to_string(first) + ", and the articles stored already stay as they are";
+}
+
+std::string Unnamed(const std::string& group, int64 count) {
+  return "Headers of " + group + ": " +
+         (count == 1 ? std::string("1 article was") : std::to_string(count) + " articles were") +
+         " left out, as the server gave no usable message-id for " + (count == 1 ? "it" : "them");
+}
+
 // Statuses are negative errno values.
 std::string NotStored(const std::string& name, status_t status) {
   return Said(PARCH_TRANSLATE_NOOP("AlertText", "article %1 could not be stored (%2)"), {name, std::strerror(-status)});

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "core/Globals.h"
 #include "core/MessageCodes.h"
 #include "kit/support/Clock.h"
 #include "nntp/AlertText.h"
@@ -29,20 +30,31 @@ bool NamesOver(const std::string& line) {
   return word == "OVER";
 }
 
-// The fourth number of a GROUP reply ("211 count low high group"); a
-// number the line doesn't hold counts as 0.
-int32 HighestArticle(const std::string& line) {
-  long number = 0;
+// "211 count low high group"; a number the line doesn't hold counts as 0.
+GroupFetchSink::Numbers GroupNumbers(const std::string& line) {
+  int64 numbers[4] = {0, 0, 0, 0};
   const char* at = line.c_str();
-  for (int i = 0; i < 4; ++i) {
+  for (int64& number : numbers) {
     char* end = nullptr;
-    number = std::strtol(at, &end, 10);
-    if (end == at) return 0;
+    long long value = std::strtoll(at, &end, 10);
+    if (end == at) break;
+    number = std::clamp<long long>(value, 0, INT32_MAX);
     at = end;
   }
-  return number > INT32_MAX ? INT32_MAX : number < 0 ? 0 : int32(number);
+  return {numbers[1], numbers[2], numbers[3]};
 }
 }  // namespace
+
+// How far a run got is noted in the group's number as it goes.
+class GroupFetch::Checkpoints : public PipelineWatch {
+ public:
+  explicit Checkpoints(GroupFetchSink& sink) : sink_(sink) {}
+  bool Due() override { return sink_.CheckpointDue(); }
+  void Note(int64 doneThrough) override { sink_.Checkpoint(doneThrough); }
+
+ private:
+  GroupFetchSink& sink_;
+};
 
 GroupFetch::GroupFetch(Session& session, GroupFetchSink& sink, const Settings& settings,
                        std::function<void(const BMessage&)> post)
@@ -61,19 +73,34 @@ GroupFetch::Result GroupFetch::Run(int32 older) {
   const std::optional<Range> early = older > 0 ? std::nullopt : EarlyRange();
   ServerLine reply;
   if (Select(early, &reply) != Outcome::kOk) return {alert_text::GroupFailed(reply, session_.Server(), group), false};
-  const int32 highest = HighestArticle(reply.line);
-  Range range = sink_.NewRange(highest, perFetch);
+  const GroupFetchSink::Numbers numbers = GroupNumbers(reply.line);
+  const int32 noted = sink_.Stored();
+  GroupFetchSink::Meeting meeting;
+  Range range = sink_.NewRange(numbers, perFetch, &meeting);
+  if (meeting == GroupFetchSink::Meeting::kRenumbered)
+    notes_.push_back(alert_text::Renumbered(session_.Server(), group, numbers.high, noted, range.first));
   if (older > 0) {
     range = sink_.OlderRange(std::min<int64>(older, perFetch), range);
     if (range.last < range.first) {
       Status(alert_text::NothingOlder(group));
-      return {"", true};
+      return WithNotes({"", true});
     }
-  } else if (range.last < highest) {
-    Status(alert_text::NewInParts(group, int64(highest) - range.first + 1, perFetch));
+  } else if (range.last < numbers.high && range.last >= range.first) {
+    Status(alert_text::NewInParts(group, int64(numbers.high) - range.first + 1, perFetch));
   }
-  return Fetch(range, early);
+  return WithNotes(Fetch(range, early));
 }
+
+GroupFetch::Result GroupFetch::WithNotes(Result result) const {
+  std::vector<std::string> notes = notes_;
+  if (int64 unnamed = sink_.UnnamedCount(); unnamed > 0)
+    notes.push_back(alert_text::Unnamed(sink_.Group(), unnamed));
+  result.notes = std::move(notes);
+  return result;
+}
+
+// Overview lines, unless the user or the server said otherwise.
+bool GroupFetch::UsesOverview() const { return settings_.useOverview && !session_.OverviewFails(); }
 
 // Where a fetch begins is known before GROUP when it goes on after the
 // last stored article or takes the whole backlog: its first range can
@@ -84,7 +111,7 @@ std::optional<GroupFetch::Range> GroupFetch::EarlyRange() const {
   const Session::OverviewOffer& offer = session_.Overview();
   const bool known = offer.support == Support::kOver || offer.support == Support::kXover ||
                      (offer.support == Support::kUnknown && offer.listed);
-  if (!settings_.useOverview || !known) return std::nullopt;
+  if (!UsesOverview() || !known) return std::nullopt;
   std::optional<int64> first = sink_.KnownFirst();
   if (!first) return std::nullopt;
   const int64 chunk = session_.RoundTrip() < settings_.shortTrip ? kShortTripFirstChunk : kOverviewChunk;
@@ -95,11 +122,12 @@ std::optional<GroupFetch::Range> GroupFetch::EarlyRange() const {
 // CAPABILITIES and LIST OVERVIEW.FMT go out together, with GROUP when a
 // fetch begins: no round trip of their own.
 bool GroupFetch::AskAboutOverview() const {
-  return settings_.useOverview && session_.Overview().support == Session::OverviewOffer::Support::kUnknown;
+  return UsesOverview() && session_.Overview().support == Session::OverviewOffer::Support::kUnknown;
 }
 
 bool GroupFetch::OffersOverview() {
   using Support = Session::OverviewOffer::Support;
+  if (!UsesOverview()) return false;
   if (AskAboutOverview()) {
     session_.Send(kAskAboutOverview);
     ReadOverviewAnswers();
@@ -188,20 +216,22 @@ size_t GroupFetch::OverviewReplyBudget() const { return size_t(kOverviewChunk) *
 
 // Overview lines when the server has them: a few commands for the whole
 // range instead of one per article. Their articles are stored by writer
-// threads while the replies are read.
+// threads while the replies are read. A server that fails OVER gives the
+// rest by HEAD, and is asked by HEAD from then on.
 GroupFetch::Result GroupFetch::Fetch(const Range& range, const std::optional<Range>& early) {
   using Support = Session::OverviewOffer::Support;
   const bool overview = range.last >= range.first && OffersOverview();
   HeaderProgress progress(sink_.Group(), range.first, range.last, settings_.batch, post_);
   if (!overview) {
     DropEarlyLines();
-    HeadFamily heads(session_, sink_, range, session_.Limits(), progress);
-    return Ended(range, PipelineDriver(session_, heads, settings_.headWindow).Run());
+    return Ended(range, FetchByHead(range, progress));
   }
   sink_.StartWriters(settings_.writers);
   OverFamily overviews(session_, sink_, range, kOverviewChunk, session_.Overview().support == Support::kXover,
                        session_.Overview().format, session_.Limits(), progress);
   PipelineDriver driver(session_, overviews, PipelineWindow{kOverviewWindow});
+  Checkpoints checkpoints(sink_);
+  driver.Watch(&checkpoints);
   // The early reply is the run's first when the fetch begins where it
   // does; otherwise its lines are read past.
   if (earlyStatus_ && early && early->first == range.first) {
@@ -209,7 +239,22 @@ GroupFetch::Result GroupFetch::Fetch(const Range& range, const std::optional<Ran
     earlyStatus_.reset();
   }
   DropEarlyLines();
-  return Ended(range, driver.Run());
+  PipelineResult result = driver.Run();
+  if (!overviews.Fails() || sink_.HasFailed()) return Ended(range, result);
+  session_.NoteOverviewFails();
+  debug.SendToConsole(("Server " + session_.Server() + " fails OVER (" + overviews.Failure() + "): headers of " +
+                       sink_.Group() + " come by HEAD from article " + std::to_string(result.doneThrough + 1))
+                          .c_str(),
+                      2);
+  return Ended(range, FetchByHead({result.doneThrough + 1, range.last}, progress));
+}
+
+PipelineResult GroupFetch::FetchByHead(const Range& range, HeaderProgress& progress) {
+  HeadFamily heads(session_, sink_, range, session_.Limits(), progress);
+  PipelineDriver driver(session_, heads, settings_.headWindow);
+  Checkpoints checkpoints(sink_);
+  driver.Watch(&checkpoints);
+  return driver.Run();
 }
 
 // Whatever ends the fetch waits for the articles read so far to be

@@ -1,19 +1,24 @@
 // One GET_HEADERS on a session: GROUP, what the server says about overview
 // lines (asked in the same write), and the new or older headers by OVER
-// where the server has overview lines, by HEAD otherwise, run by the
-// pipeline driver into the group's fetch sink. A fetch that can not go on
-// stops with one sentence and keeps what arrived; the group's number moves
-// only over the numbers dealt with, so the next fetch goes on from there.
+// where the server has overview lines, by HEAD otherwise (and from where
+// OVER failed on, remembered for the server), run by the pipeline driver
+// into the group's fetch sink. A fetch that can not go on stops with one
+// sentence and keeps what arrived; the group's number moves only over the
+// numbers dealt with, as the fetch goes, so the next fetch goes on from
+// there.
 #pragma once
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "kit/messaging/Message.h"
 #include "nntp/PipelineDriver.h"
 #include "nntp/Session.h"
 #include "store/GroupFetchSink.h"
+
+class HeaderProgress;
 
 class GroupFetch {
  public:
@@ -44,6 +49,9 @@ class GroupFetch {
     std::string alert;
     // The fetch began: the owner hears "Idle" before the answer.
     bool began = false;
+    // What the user should know of a fetch that went well too, said
+    // before the alert: a group renumbered, articles left out.
+    std::vector<std::string> notes;
   };
 
   // `post` takes the statuses for the owner (SET_STATUS).
@@ -57,6 +65,9 @@ class GroupFetch {
  private:
   using Range = GroupFetchSink::Range;
 
+  class Checkpoints;
+
+  bool UsesOverview() const;
   std::optional<Range> EarlyRange() const;
   bool AskAboutOverview() const;
   void ReadOverviewAnswers();
@@ -65,7 +76,9 @@ class GroupFetch {
   void ReadEarlyStatus(bool groupSelected);
   void DropEarlyLines();
   Result Fetch(const Range& range, const std::optional<Range>& early);
+  PipelineResult FetchByHead(const Range& range, HeaderProgress& progress);
   Result Ended(const Range& range, const PipelineResult& result);
+  Result WithNotes(Result result) const;
   size_t OverviewReplyBudget() const;
 
   Session& session_;
@@ -77,4 +90,5 @@ class GroupFetch {
   // The status line of the OVER sent with GROUP, when its range counts:
   // lines follow it, or none are in the range.
   std::optional<ServerLine> earlyStatus_;
+  std::vector<std::string> notes_;
 };

@@ -42,7 +42,10 @@ PipelineFamily::Step HeadFamily::Handle(const PipelineCommand& command, const Se
   if (read != Outcome::kEnd) return Step::End(read, alert_text::LostReason(line));
   std::string id;
   std::optional<std::string> name = new_header::FileName(status.line, &id);
-  if (!name) return Step::Next();
+  if (!name) {
+    sink_.Unnamed();
+    return Step::Next();
+  }
   if (sink_.Add(number, id, *name, std::move(content)) == GroupFetchSink::Added::kTaken) return Step::Next();
   std::optional<GroupFetchSink::Failure> failure = sink_.Failed();
   return Step::End(Outcome::kRefused, alert_text::NotStored(failure->name, failure->status));

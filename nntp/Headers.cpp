@@ -50,5 +50,6 @@ void NNTPLooper::GetHeaders() {
   // The window lists what arrived, also after a fetch that stopped early.
   if (result.began) PostStatus("Idle");
   PostToOwner(HeadersAnswer(CurrentMessage()));
+  for (const std::string& note : result.notes) PLException(note).Alert(B_WARNING_ALERT);
   PLException(result.alert).Alert(B_WARNING_ALERT);
 }

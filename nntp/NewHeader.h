@@ -1,6 +1,5 @@
 // What the header families share on their way to the group fetch sink:
-// the file name an article gets from its message-id, and the alert for
-// one that gives none.
+// the file name an article gets from its message-id.
 #pragma once
 
 #include <optional>
@@ -9,8 +8,8 @@
 namespace new_header {
 
 // The file name for the message-id in `text` (a status line or a field),
-// with the message-id in `id`; nothing, and an alert, when it gives no
-// usable name.
+// with the message-id in `id`; nothing when it gives no usable name (the
+// fetch counts those and says so once).
 std::optional<std::string> FileName(const std::string& text, std::string* id);
 
 }  // namespace new_header

@@ -13,6 +13,9 @@ namespace {
 // answer for a range that holds none.
 constexpr int32 kNoArticles = 423;
 constexpr int32 kNoCurrentArticle = 420;
+// "Not known", "not supported", "not permitted" and the like: the
+// command itself is refused, not this range.
+bool RefusesCommand(int32 code) { return code >= 500 && code <= 599; }
 
 // The article number a line starts with; 0 when it starts with none.
 int64 LeadingNumber(const std::string& line) {
@@ -61,6 +64,7 @@ PipelineFamily::Step OverFamily::Handle(const PipelineCommand& command, const Se
   if (status.outcome == Outcome::kRefused) {
     debug.SendToConsole(("GetHeaders(): error" + std::to_string(status.code)).c_str(), 3);
     debug.SendToConsole((status.line + "\n").c_str(), 3);
+    if (RefusesCommand(status.code)) return FailsOverview(alert_text::ServerAnswered(status.line));
     return Step::End(Outcome::kRefused, alert_text::ServerAnswered(status.line));
   }
   return ReadLines(command, run);
@@ -95,23 +99,39 @@ PipelineFamily::Step OverFamily::ReadLines(const PipelineCommand& command, Pipel
       return Step::End(Outcome::kLost, why, false);
     }
     line.line.pop_back();
-    if (!Store(line.line, command, run, &reached)) return NotStored();
+    switch (Store(line.line, command, run, &reached)) {
+      case Stored::kTaken: break;
+      case Stored::kFailed: return NotStored();
+      case Stored::kUnreadable:
+        DropBlock(channel_, ReplyLimit());
+        return FailsOverview("an overview line could not be read");
+    }
   }
 }
 
-// False once an article could not be stored. A line that is no article
+// kFailed once an article could not be stored. A line that is no article
 // of this range is passed over; numbers the reply leaves out are gone
 // from the server and dealt with as well.
-bool OverFamily::Store(const std::string& line, const PipelineCommand& command, PipelineRun& run, int64* reached) {
+OverFamily::Stored OverFamily::Store(const std::string& line, const PipelineCommand& command, PipelineRun& run,
+                                     int64* reached) {
   std::optional<OverviewFormat::Article> article = format_.Parse(line);
-  if (!article || article->number < command.first || article->number > command.last) return true;
+  if (!article) return Stored::kUnreadable;
+  if (article->number < command.first || article->number > command.last) return Stored::kTaken;
   progress_.Show(article->number);
   std::string id;
   if (std::optional<std::string> name = new_header::FileName(article->messageId, &id))
     sink_.Add(article->number, id, *name, std::move(article->headers), article->bytes);
+  else
+    sink_.Unnamed();
   run.Reached(article->number);
   *reached = std::max(*reached, article->number);
-  return !sink_.HasFailed();
+  return sink_.HasFailed() ? Stored::kFailed : Stored::kTaken;
+}
+
+// What came so far stays; the replies behind are read past by the driver.
+PipelineFamily::Step OverFamily::FailsOverview(std::string why) {
+  failure_ = std::move(why);
+  return Step::End(Outcome::kRefused, failure_, false);
 }
 
 // The rest of this reply is read past, and those behind it by the driver.

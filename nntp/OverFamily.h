@@ -1,7 +1,10 @@
 // OVER (or XOVER) for the range, in chunks: every line of a reply is an
 // article's header, to the group fetch sink. A reply cut off in the middle
 // keeps the articles of its complete lines, and the fetch counts as far as
-// them; a line too long to store is skipped when it says whose it is.
+// them; a line too long to store is skipped when it says whose it is. A
+// server that refuses OVER outright (5xx) or sends a line that can't be
+// read fails it: the run ends there, read past, and Fails() says so, for
+// the rest to come another way.
 #pragma once
 
 #include "nntp/OverviewFormat.h"
@@ -28,10 +31,16 @@ class OverFamily : public PipelineFamily {
   Step Handle(const PipelineCommand& command, const ServerLine& status, PipelineRun& run) override;
   size_t ReplyLimit() const override { return size_t(chunk_) * limits_.head; }
 
+  // The run ended as the server failed OVER; how, for the log.
+  bool Fails() const { return !failure_.empty(); }
+  const std::string& Failure() const { return failure_; }
+
  private:
+  enum class Stored { kTaken, kFailed, kUnreadable };
   Step ReadLines(const PipelineCommand& command, PipelineRun& run);
-  bool Store(const std::string& line, const PipelineCommand& command, PipelineRun& run, int64* reached);
+  Stored Store(const std::string& line, const PipelineCommand& command, PipelineRun& run, int64* reached);
   Step NotStored();
+  Step FailsOverview(std::string why);
 
   Channel& channel_;
   GroupFetchSink& sink_;
@@ -42,4 +51,5 @@ class OverFamily : public PipelineFamily {
   const ReplyLimits& limits_;
   HeaderProgress& progress_;
   int64 next_;
+  std::string failure_;
 };

@@ -84,6 +84,7 @@ PipelineResult PipelineDriver::Run() {
     if (step.dealtWith) Reached(oldest.last);
     if (!step.ends) {
       inFlight_.pop_front();
+      Tell();
       continue;
     }
     const bool readWhole = step.outcome == Outcome::kRefused;
@@ -99,6 +100,11 @@ PipelineResult PipelineDriver::Run() {
 void PipelineDriver::Reached(int64 key) {
   InFlightCommand& oldest = inFlight_.front();
   oldest.reached = std::clamp(key, oldest.reached, oldest.command.last);
+  Tell();
+}
+
+void PipelineDriver::Tell() {
+  if (watch_ && watch_->Due()) watch_->Note(DoneThrough());
 }
 
 void PipelineDriver::SendFirst(PipelineCommand command) { again_.push_back(std::move(command)); }

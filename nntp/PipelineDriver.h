@@ -104,6 +104,16 @@ class PipelineRun {
   virtual size_t InFlight() const = 0;
 };
 
+// Hears how far a run got while it runs: asked after every reply dealt
+// with and every key a reply reaches whether it wants to know (cheap),
+// and told then.
+class PipelineWatch {
+ public:
+  virtual ~PipelineWatch() = default;
+  virtual bool Due() = 0;
+  virtual void Note(int64 doneThrough) = 0;
+};
+
 class PipelineDriver : private PipelineRun {
  public:
   PipelineDriver(Channel& channel, PipelineFamily& family, const PipelineWindow& window);
@@ -111,6 +121,9 @@ class PipelineDriver : private PipelineRun {
   // `command` went out before the run began (with another command in the
   // same write); `status`, when given, is its status line, read already.
   void SentBefore(PipelineCommand command, std::optional<ServerLine> status = std::nullopt);
+
+  // `watch` must outlive the run.
+  void Watch(PipelineWatch* watch) { watch_ = watch; }
 
   PipelineResult Run();
 
@@ -131,9 +144,11 @@ class PipelineDriver : private PipelineRun {
   bool MayRetry(const PipelineCommand& command) const { return retried_.count(command.text) == 0; }
   PipelineResult End(Outcome outcome, std::string why, bool login = false, int64 at = -1);
   int64 DoneThrough() const;
+  void Tell();
 
   Channel& channel_;
   PipelineFamily& family_;
+  PipelineWatch* watch_ = nullptr;
   uint32 window_;
   uint32 batch_;
   std::deque<InFlightCommand> inFlight_;

@@ -49,4 +49,7 @@ class ServerProfile {
   // go before compression even on a plain connection.
   virtual bool AsksForLogin() = 0;
   virtual void RememberAsksForLogin() = 0;
+  // The server failed OVER before: headers come from it by HEAD.
+  virtual bool OverviewFails() = 0;
+  virtual void RememberOverviewFails() = 0;
 };

@@ -290,6 +290,11 @@ Outcome Session::Select(const std::string& group, ServerLine* reply) {
   return outcome;
 }
 
+void Session::NoteOverviewFails() {
+  overview_.support = OverviewOffer::Support::kNone;
+  if (profile_) profile_->RememberOverviewFails();
+}
+
 void Session::Keep() { SetLink(Link::kKept); }
 
 bool Session::TakeKept(const std::string& server) {

@@ -130,6 +130,10 @@ class Session : public Channel {
   const std::string& SelectedGroup() const { return selected_; }
   void NoteSelected(const std::string& group) { selected_ = group; }
   OverviewOffer& Overview() { return overview_; }
+  // The server failed OVER, on this connection or before: headers come by
+  // HEAD from it, on this connection and the next ones.
+  bool OverviewFails() const { return profile_ && profile_->OverviewFails(); }
+  void NoteOverviewFails();
   // The server answered ARTICLE with "unknown" (500, 501): bodies come by
   // HEAD and BODY on this connection.
   bool ArticleUnknown() const { return articleUnknown_; }

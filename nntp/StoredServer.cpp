@@ -62,3 +62,14 @@ void StoredServer::RememberAsksForLogin() {
   asksForLogin_ = true;
   known_capabilities::RememberAsksForLogin(server_);
 }
+
+bool StoredServer::OverviewFails() {
+  if (!overviewFails_) overviewFails_ = known_capabilities::OverviewFails(server_);
+  return *overviewFails_;
+}
+
+void StoredServer::RememberOverviewFails() {
+  if (overviewFails_ == true) return;
+  overviewFails_ = true;
+  known_capabilities::RememberOverviewFails(server_);
+}

@@ -18,10 +18,13 @@ class StoredServer : public ServerProfile {
   void RememberCapabilities(const std::vector<std::string>& lines) override;
   bool AsksForLogin() override;
   void RememberAsksForLogin() override;
+  bool OverviewFails() override;
+  void RememberOverviewFails() override;
 
  private:
   std::string server_;
   // Also where the cache can't keep it: one connection's 480 counts for
   // the next connection of the same engine.
   std::optional<bool> asksForLogin_;
+  std::optional<bool> overviewFails_;
 };

@@ -13,27 +13,48 @@ GroupFetchSink::GroupFetchSink(const BDirectory& news, const BDirectory& folder,
   groupFolder_.RemoveLeftovers();
   stored_ = groupFolder_.LastArticle();
   backlog_ = groupFolder_.Backlog();
+  newsrcLast_ = groupFolder_.NewsrcLast();
+  noted_ = stored_;
+  checkpointAt_ = system_time();
 }
 
 GroupFetchSink::~GroupFetchSink() = default;
 
-GroupFetchSink::Range GroupFetchSink::NewRange(int32 highest, int32 perFetch) const {
+GroupFetchSink::Range GroupFetchSink::NewRange(const Numbers& numbers, int32 perFetch, Meeting* meeting) {
+  if (meeting) *meeting = Meeting::kUsual;
+  const int64 low = std::clamp<int64>(numbers.low, 1, INT32_MAX);
+  const int64 high = std::clamp<int64>(numbers.high, 0, INT32_MAX);
+  low_ = low;
+  // Nothing there, nothing to go by: the number stays, the backlog too.
+  if (numbers.Empty()) {
+    ceiling_ = noted_;
+    return {low, low - 1};
+  }
+  ceiling_ = high;
+  const bool fromNewsrc = newsrcLast_ != GroupFolder::kNoArticle && newsrcLast_ == stored_;
+  if (newsrcLast_ != GroupFolder::kNoArticle) groupFolder_.ForgetNewsrcLast();
+  newsrcLast_ = GroupFolder::kNoArticle;
+  if (stored_ > high) {
+    if (meeting) *meeting = fromNewsrc ? Meeting::kCutToServer : Meeting::kRenumbered;
+    stored_ = int32(fromNewsrc ? high : low - 1);
+    Write(stored_);
+  }
   int64 first = stored_ >= 0                             ? int64(stored_) + 1
-                : backlog_ == GroupFolder::kWholeBacklog ? 1
-                                                         : int64(highest) - (backlog_ - 1);
-  first = std::max<int64>(first, 1);
-  return {first, std::min<int64>(highest, first + perFetch - 1)};
+                : backlog_ == GroupFolder::kWholeBacklog ? low
+                                                         : high - (backlog_ - 1);
+  first = std::max(first, low);
+  return {first, std::min<int64>(high, first + std::max<int32>(perFetch, 1) - 1)};
 }
 
 GroupFetchSink::Range GroupFetchSink::OlderRange(int64 count, const Range& fresh) const {
   int32 lowest = groupFolder_.LowestArticle();
   int64 below = lowest != GroupFolder::kNoArticle ? lowest : fresh.first;
-  return {std::max<int64>(1, below - count), below - 1};
+  return {std::max<int64>(low_, below - count), below - 1};
 }
 
 std::optional<int64> GroupFetchSink::KnownFirst() const {
-  if (stored_ < 0 && backlog_ != GroupFolder::kWholeBacklog) return std::nullopt;
-  return stored_ >= 0 ? int64(stored_) + 1 : 1;
+  if (stored_ < 0) return std::nullopt;
+  return int64(stored_) + 1;
 }
 
 void GroupFetchSink::StartWriters(unsigned writers) {
@@ -45,6 +66,7 @@ void GroupFetchSink::StartWriters(unsigned writers) {
 // once.
 GroupFetchSink::Added GroupFetchSink::Add(int64 number, const std::string& id, const std::string& name,
                                           std::string headers, std::optional<int32> bytes) {
+  ++added_;
   NewArticle article(group_, int32(number), id, std::move(headers), real_time_clock(), scorer_.get(), bytes);
   if (writers_) {
     writers_->Add(number, name, std::move(article));
@@ -76,15 +98,39 @@ int64 GroupFetchSink::StoredThrough(int64 dealtThrough) const {
   return unstored ? std::min(dealtThrough, *unstored - 1) : dealtThrough;
 }
 
-// Never backwards: a server that renumbered lower must not make the stored
-// articles come again.
-status_t GroupFetchSink::Completed(int64 last) {
-  return groupFolder_.WriteLastArticle(std::max(stored_, int32(last)));
-}
+status_t GroupFetchSink::Completed(int64 last) { return Note(last); }
 
 // Only over numbers dealt with: none leaves the stored number as it was.
-void GroupFetchSink::EndedAt(const Range& range, int64 dealtThrough) {
+void GroupFetchSink::EndedAt(const Range&, int64 dealtThrough) {
   Settle();
-  int64 done = StoredThrough(dealtThrough);
-  if (done >= range.first) groupFolder_.WriteLastArticle(std::max<int32>(stored_, int32(done)));
+  Note(StoredThrough(dealtThrough));
+}
+
+bool GroupFetchSink::CheckpointDue() const {
+  return added_ + unnamed_ - addedAtCheckpoint_ >= kCheckpointArticles ||
+         system_time() - checkpointAt_ >= kCheckpointTime;
+}
+
+// The writers catch up first (a short wait, once in so many articles), so
+// that the number goes as far as the fetch got. A write that fails here is
+// met again at the fetch's end, and said there.
+void GroupFetchSink::Checkpoint(int64 dealtThrough) {
+  Settle();
+  Note(StoredThrough(dealtThrough));
+  addedAtCheckpoint_ = added_ + unnamed_;
+  checkpointAt_ = system_time();
+}
+
+// Never backwards: a fetch of older articles, or one that dealt with
+// less than the last, leaves the number where it is.
+status_t GroupFetchSink::Note(int64 through) {
+  through = std::min(through, ceiling_);
+  if (through <= noted_) return B_OK;
+  return Write(int32(through));
+}
+
+status_t GroupFetchSink::Write(int32 number) {
+  status_t status = groupFolder_.WriteLastArticle(number);
+  if (status == B_OK) noted_ = number;
+  return status;
 }

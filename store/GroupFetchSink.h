@@ -7,7 +7,9 @@
 //
 // Articles are stored on the caller's thread, or on writer threads while
 // the caller reads on; either way the group's number moves only over
-// articles dealt with and stored, and never backwards.
+// articles dealt with and stored, never past the server's last number,
+// and never backwards but where the server renumbered the group. It is
+// noted as the fetch goes, so that a fetch that never ends still moves on.
 #pragma once
 
 #include <memory>
@@ -32,6 +34,28 @@ class GroupFetchSink {
     std::string name;
     status_t status;
   };
+  // What the server's GROUP reply says ("211 count low high group").
+  struct Numbers {
+    int64 count = 0;
+    int64 low = 0;
+    int64 high = 0;
+    // No article: RFC 3977 gives an empty group a count of 0, or a last
+    // number below the first, or both 0.
+    bool Empty() const { return count <= 0 || high < low || high <= 0; }
+  };
+  // How the server's numbers met the number noted.
+  enum class Meeting {
+    kUsual,
+    // Its last number is below the one noted: the group was renumbered
+    // (or a reply before named too high a number).
+    kRenumbered,
+    // The number a .newsrc gave lay beyond the server's last: cut to it.
+    kCutToServer,
+  };
+  // While a fetch goes on, its number is noted every so many articles or
+  // so often, whichever comes first.
+  static constexpr int64 kCheckpointArticles = 1000;
+  static constexpr bigtime_t kCheckpointTime = 2 * 1000 * 1000;
 
   // `folder` is the group's folder in `news`, opened; what a killed
   // process left in it is removed.
@@ -41,19 +65,23 @@ class GroupFetchSink {
   GroupFetchSink& operator=(const GroupFetchSink&) = delete;
 
   const std::string& Group() const { return group_; }
-  // The number the last fetch noted; GroupFolder::kNoArticle for none.
+  // The number noted; GroupFolder::kNoArticle for none.
   int32 Stored() const { return stored_; }
 
-  // The new numbers, given the server's highest: after the stored one, or
-  // the newest backlog on the first fetch of a group (all for a whole
-  // backlog); never below 1, and at most `perFetch` of them, the oldest.
-  Range NewRange(int32 highest, int32 perFetch) const;
+  // The new numbers, by the server's: after the stored one, or on the
+  // first fetch of a group its newest backlog (from its first number for
+  // a whole backlog); none below its first number, at most `perFetch` of
+  // them, the oldest. A server that renumbered the group is fetched from
+  // its first number again, and the number is noted just before it at
+  // once, so that the renumbering is met once; a number a .newsrc gave
+  // beyond the server's last is cut to that. `meeting` says which.
+  Range NewRange(const Numbers& numbers, int32 perFetch, Meeting* meeting = nullptr);
   // `count` numbers below the lowest stored article (below where the
-  // fetches went on from, when none is stored), never below 1; `fresh` is
-  // what NewRange gave.
+  // fetches went on from, when none is stored), none below the server's
+  // first; `fresh` is what NewRange gave.
   Range OlderRange(int64 count, const Range& fresh) const;
-  // Where the new numbers begin, when that is known before the server's
-  // highest: after the stored number, or at 1 for a whole backlog.
+  // Where the new numbers begin, when that is known before the server's:
+  // after the stored number.
   std::optional<int64> KnownFirst() const;
 
   // From here on articles are stored on `writers` threads, or on the
@@ -67,6 +95,10 @@ class GroupFetchSink {
   // be stored (Failed() says which); nothing more is stored then.
   Added Add(int64 number, const std::string& id, const std::string& name, std::string headers,
             std::optional<int32> bytes = std::nullopt);
+  // A header that gives no usable file name (an empty or unusable
+  // message-id): left out, and counted for the fetch's one sentence.
+  void Unnamed() { ++unnamed_; }
+  int64 UnnamedCount() const { return unnamed_; }
   // Without waiting: for every line read.
   bool HasFailed() const;
   std::optional<Failure> Failed() const;
@@ -82,9 +114,18 @@ class GroupFetchSink {
   // How far the stored number may move for `dealtThrough`: below the first
   // article that was not stored.
   int64 StoredThrough(int64 dealtThrough) const;
+  // While the fetch goes on: whether it is time to note how far it got
+  // (asked often, so cheap), and noting it, every number up to
+  // `dealtThrough` dealt with; the writers store what they hold first.
+  bool CheckpointDue() const;
+  void Checkpoint(int64 dealtThrough);
 
  private:
-  status_t Store(int64 number, const std::string& id, const std::string& name, std::string headers);
+  // The group's number moves to `through`, where that is past where it
+  // stands, and no further than the server's last number.
+  status_t Note(int64 through);
+  // The one place the number is written.
+  status_t Write(int32 number);
 
   BDirectory folder_;
   GroupFolder groupFolder_;
@@ -92,6 +133,16 @@ class GroupFetchSink {
   int32 stored_;
   int32 backlog_;
   std::shared_ptr<const GroupScorer> scorer_;
+  // What a .newsrc set the number to, while the server has not spoken.
+  int32 newsrcLast_;
+  // Where the number stands now, and how far it may go.
+  int32 noted_;
+  int64 ceiling_ = INT32_MAX;
+  int64 low_ = 1;
+  int64 added_ = 0;
+  int64 unnamed_ = 0;
+  int64 addedAtCheckpoint_ = 0;
+  bigtime_t checkpointAt_;
   std::unique_ptr<ArticleQueue> writers_;
   std::optional<Failure> failure_;
 };

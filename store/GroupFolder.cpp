@@ -107,6 +107,29 @@ status_t GroupFolder::WriteBacklog(int32 articles) {
   return wrote < 0 ? status_t(wrote) : B_OK;
 }
 
+status_t GroupFolder::WriteNewsrcLast(int32 number) {
+  if (status_t status = WriteLastArticle(number); status != B_OK) return status;
+  BDirectory folder;
+  if (status_t status = OpenFolder(&folder); status != B_OK) return status;
+  ssize_t wrote = folder.WriteAttr(kAttrNewsrcLast, B_INT32_TYPE, 0, &number, sizeof number);
+  return wrote < 0 ? status_t(wrote) : B_OK;
+}
+
+int32 GroupFolder::NewsrcLast() const {
+  BDirectory folder;
+  if (OpenFolder(&folder) != B_OK) return kNoArticle;
+  char raw[sizeof(int32) + 1];
+  if (folder.ReadAttr(kAttrNewsrcLast, B_INT32_TYPE, 0, raw, sizeof raw) != ssize_t(sizeof(int32))) return kNoArticle;
+  int32 number;
+  std::memcpy(&number, raw, sizeof number);
+  return number;
+}
+
+void GroupFolder::ForgetNewsrcLast() {
+  BDirectory folder;
+  if (OpenFolder(&folder) == B_OK) folder.RemoveAttr(kAttrNewsrcLast);
+}
+
 int32 GroupFolder::Backlog() const {
   BDirectory folder;
   if (OpenFolder(&folder) != B_OK) return kDefaultBacklog;

@@ -19,6 +19,9 @@ class GroupFolder {
   static constexpr const char* kAttrBacklog = "PARCH:Backlog";
   static constexpr int32 kDefaultBacklog = 25;
   static constexpr int32 kWholeBacklog = 0;
+  // "PARCH:LastArticle" was set from another reader's .newsrc (the number
+  // it set): the server has not said yet whether it has that many.
+  static constexpr const char* kAttrNewsrcLast = "PARCH:NewsrcLast";
   // Server names are read through a buffer this size.
   static constexpr int32 kServerSize = 200;
 
@@ -49,6 +52,12 @@ class GroupFolder {
   status_t WriteLastArticle(int32 number);
   // kWholeBacklog or a count above 0; anything else is B_BAD_VALUE.
   status_t WriteBacklog(int32 articles);
+  // "PARCH:LastArticle" = `number`, as a .newsrc gave it; the first fetch
+  // that hears the server's numbers forgets where it came from.
+  status_t WriteNewsrcLast(int32 number);
+  // The number a .newsrc gave, while not forgotten; kNoArticle otherwise.
+  int32 NewsrcLast() const;
+  void ForgetNewsrcLast();
   // Removes the folder while it is still empty (a failed subscription).
   status_t RemoveEmpty();
 

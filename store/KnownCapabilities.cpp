@@ -14,6 +14,9 @@ constexpr size_t kMostBytes = 8 * 1024;
 
 // No capability of a server starts so: the lists are kept in capitals.
 constexpr char kAsksForLogin[] = "# asks for a login";
+constexpr char kFailsOverview[] = "# fails OVER";
+
+bool IsNote(const std::string& line) { return line == kAsksForLogin || line == kFailsOverview; }
 
 bool Printable(const std::string& line) {
   return !line.empty() && std::all_of(line.begin(), line.end(), [](char c) { return c >= ' ' && c <= '~'; });
@@ -40,8 +43,8 @@ std::vector<std::string> ReadLines(const std::string& server) {
   return lines;
 }
 
-bool NotesLogin(const std::vector<std::string>& lines) {
-  return std::find(lines.begin(), lines.end(), kAsksForLogin) != lines.end();
+bool Notes(const std::vector<std::string>& lines, const char* note) {
+  return std::find(lines.begin(), lines.end(), note) != lines.end();
 }
 
 void WriteLines(const std::string& server, const std::vector<std::string>& lines) {
@@ -62,30 +65,34 @@ void WriteLines(const std::string& server, const std::vector<std::string>& lines
   staged.Commit(server, true);
 }
 
+// The note beside what is kept, once.
+void AddNote(const std::string& server, const char* note) {
+  std::vector<std::string> lines = ReadLines(server);
+  if (Notes(lines, note)) return;
+  lines.push_back(note);
+  WriteLines(server, lines);
+}
+
 }  // namespace
 
 namespace known_capabilities {
 
 std::vector<std::string> Read(const std::string& server) {
   std::vector<std::string> lines = ReadLines(server);
-  lines.erase(std::remove(lines.begin(), lines.end(), kAsksForLogin), lines.end());
+  lines.erase(std::remove_if(lines.begin(), lines.end(), IsNote), lines.end());
   return lines;
 }
 
 void Write(const std::string& server, const std::vector<std::string>& lines) {
   std::vector<std::string> kept = lines;
-  if (NotesLogin(ReadLines(server))) kept.push_back(kAsksForLogin);
+  if (Notes(ReadLines(server), kAsksForLogin)) kept.push_back(kAsksForLogin);
   WriteLines(server, kept);
 }
 
-bool AsksForLogin(const std::string& server) { return NotesLogin(ReadLines(server)); }
-
-void RememberAsksForLogin(const std::string& server) {
-  std::vector<std::string> lines = ReadLines(server);
-  if (NotesLogin(lines)) return;
-  lines.push_back(kAsksForLogin);
-  WriteLines(server, lines);
-}
+bool AsksForLogin(const std::string& server) { return Notes(ReadLines(server), kAsksForLogin); }
+void RememberAsksForLogin(const std::string& server) { AddNote(server, kAsksForLogin); }
+bool OverviewFails(const std::string& server) { return Notes(ReadLines(server), kFailsOverview); }
+void RememberOverviewFails(const std::string& server) { AddNote(server, kFailsOverview); }
 
 void Forget(const std::string& server) {
   if (alldirs == nullptr || !IsSafeName(server)) return;

@@ -4,7 +4,8 @@
 // a missing, damaged or stale file costs a round trip, never a wrong
 // turn, as the list is asked again beside the first command it spares.
 // Beside the list: whether the server asked for a login, so that the next
-// session may send a stored one before compression.
+// session may send a stored one before compression, and whether it failed
+// OVER, so that headers come from it by HEAD at once.
 #pragma once
 
 #include <string>
@@ -21,6 +22,10 @@ void Write(const std::string& server, const std::vector<std::string>& lines);
 // list keeps this; a lost file forgets it, which costs one new connection.
 bool AsksForLogin(const std::string& server);
 void RememberAsksForLogin(const std::string& server);
+// The server failed OVER (refused it, or sent lines that can't be read).
+// Kept until its list changes: a server that changed may have been mended.
+bool OverviewFails(const std::string& server);
+void RememberOverviewFails(const std::string& server);
 // Nothing kept of a server that is removed.
 void Forget(const std::string& server);
 

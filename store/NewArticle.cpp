@@ -73,12 +73,26 @@ status_t NewArticle::Store(const BDirectory& folder, const std::string& name) co
   StagedFile staged(folder, StagedFile::Unnamed{});
   if (staged.InitCheck() != B_OK) return staged.InitCheck();
   if (status_t status = Write(&staged.File()); status != B_OK) return status;
-  status_t status = Place(&staged, folder, name);
-  if (status == B_FILE_EXISTS && Holder(folder, name) == Taken::kOtherArticle)
-    status = Place(&staged, folder, article_name::TwinOf(id_));
+  std::string placed = name;
+  status_t status = Place(&staged, folder, placed);
+  if (status == B_FILE_EXISTS && Holder(folder, placed) == Taken::kOtherArticle)
+    status = Place(&staged, folder, placed = article_name::TwinOf(id_));
   // Stored before, or made meanwhile by another fetch of the same article
   // (or, beyond all odds, a twin name taken too).
-  return status == B_FILE_EXISTS ? B_OK : status;
+  if (status != B_FILE_EXISTS) return status;
+  KeepNumber(folder, placed);
+  return B_OK;
+}
+
+// A server that renumbered gives a stored article a new number: bodies
+// and older headers are asked for by the number it has now. Left as it
+// is where it can't be written; the message-id still finds it.
+void NewArticle::KeepNumber(const BDirectory& folder, const std::string& name) const {
+  BEntry entry(&folder, name.c_str(), false);
+  if (!entry.IsFile()) return;
+  NewsFile file(&entry, B_READ_WRITE);
+  if (file.InitCheck() != B_OK || file.MsgID() != id_ || file.MsgNumber() == number_) return;
+  file.SetMsgNumber(&number_);
 }
 
 status_t NewArticle::Place(StagedFile* staged, const BDirectory& folder, const std::string& name) const {

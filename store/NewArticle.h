@@ -28,10 +28,11 @@ class NewArticle {
 
   // Stores the article under `name` in `folder`. B_OK when it is stored or
   // was already (an article met again keeps its file: its body, state and
-  // location stay); a file left without number or message-id by an earlier
-  // version is replaced; a name that holds another message-id's article
-  // leaves this one the twin name (article_name). Otherwise the failing
-  // step's status, and nothing of the article is left.
+  // location stay, and it takes the number the server gives it now); a
+  // file left without number or message-id by an earlier version is
+  // replaced; a name that holds another message-id's article leaves this
+  // one the twin name (article_name). Otherwise the failing step's status,
+  // and nothing of the article is left.
   status_t Store(const BDirectory& folder, const std::string& name) const;
 
   const std::string& Headers() const { return headers_; }
@@ -45,6 +46,7 @@ class NewArticle {
   enum class Taken { kThisArticle, kOtherArticle, kBroken };
   status_t Place(StagedFile* staged, const BDirectory& folder, const std::string& name) const;
   Taken Holder(const BDirectory& folder, const std::string& name) const;
+  void KeepNumber(const BDirectory& folder, const std::string& name) const;
 
   std::string group_;
   int32 number_;

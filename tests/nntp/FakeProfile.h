@@ -16,6 +16,7 @@ class FakeProfile : public ServerProfile {
   LoginLookup lookup{LoginLookup::kFound, ""};
   std::vector<std::string> known;
   bool asksForLogin = false;
+  bool overviewFails = false;
   int loginsRead = 0;
 
   std::string ReadSecurity(Security* out) override {
@@ -33,4 +34,6 @@ class FakeProfile : public ServerProfile {
   void RememberCapabilities(const std::vector<std::string>& lines) override { known = lines; }
   bool AsksForLogin() override { return asksForLogin; }
   void RememberAsksForLogin() override { asksForLogin = true; }
+  bool OverviewFails() override { return overviewFails; }
+  void RememberOverviewFails() override { overviewFails = true; }
 };

@@ -136,25 +136,23 @@ struct BadIdCase {
 
 class UnusableMessageIds : public HeadersTest, public ::testing::WithParamInterface<BadIdCase> {};
 
-TEST_P(UnusableMessageIds, GoTheWayOfAFileError) {
+// However many there are, they are said once, with their count, and
+// dealt with: the next fetch does not ask again.
+TEST_P(UnusableMessageIds, AreLeftOutAndSaidOnceWithTheirCount) {
   const BadIdCase& c = GetParam();
   ScriptedServer server;
-  Serve(server, 1, 2);
-  server.On("HEAD 1", Reply::Text(c.statusLine + "\nSubject: bad\n."));
-  ServeHeads(server, 2, 2);
+  Serve(server, 1, 4);
+  for (int32 bad : {1, 3})
+    server.On("HEAD " + std::to_string(bad), Reply::Text(c.statusLine + "\nSubject: bad\n."));
+  ServeHeads(server, 2, 4);
   Subscribe(kGroup, server.ServerName(), 0);
   ASSERT_TRUE(Fetch(server));
 
-  const std::string text = "GetHeaders(): FileError '" + c.shownName + "'";
-  ASSERT_EQ(alerts_.Alerts().size(), 1u);
-  EXPECT_EQ(alerts_.Alerts()[0].title, "Error");
-  EXPECT_EQ(alerts_.Alerts()[0].text, text);
-  EXPECT_EQ(alerts_.Alerts()[0].buttons, Lines{"Ouch"});
-  EXPECT_EQ(alerts_.Alerts()[0].type, B_INFO_ALERT);
-  EXPECT_NE(Log().find(text + "\n"), std::string::npos);
-  EXPECT_EQ(Files(kGroup), FilesFor({2}));
-  // Refused, but dealt with: the next fetch does not ask again.
-  EXPECT_EQ(LastArticle(kGroup), 2);
+  EXPECT_EQ(alerts_.Texts(),
+            Lines{"Headers of misc.test: 2 articles were left out, as the server gave no usable message-id for them"});
+  EXPECT_EQ(Log().find("FileError"), std::string::npos);
+  EXPECT_EQ(Files(kGroup), FilesFor({2, 4}));
+  EXPECT_EQ(LastArticle(kGroup), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -210,9 +208,11 @@ TEST_P(FetchRange, AsksOnlyForNewNumbersAboveZero) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FetchRange,
                          ::testing::Values(RangeCase{"SmallNewGroup", -1, 1, 3, 1, 3, 3},
-                                           RangeCase{"EmptyNewGroup", -1, 0, -1, 1, 0, 0},
+                                           // Its first articles get the backlog when they come.
+                                           RangeCase{"EmptyNewGroup", -1, 0, -1, 1, 0, -1},
                                            RangeCase{"SomeNew", 40, 1, 43, 41, 43, 43},
-                                           RangeCase{"RenumberedLower", 1000, 1, 10, 1, 0, 1000}),
+                                           RangeCase{"ExpiredMeanwhile", 40, 60, 63, 60, 63, 63},
+                                           RangeCase{"RenumberedLower", 1000, 1, 10, 1, 10, 10}),
                          [](const ::testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HeadersTest, ARefusedGroupKeepsTheStoredNumber) {

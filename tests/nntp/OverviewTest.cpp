@@ -3,6 +3,7 @@
 // fetch stops and goes on.
 #include <gtest/gtest.h>
 
+#include "store/KnownCapabilities.h"
 #include "tests/nntp/HeadersFixture.h"
 #include "tests/support/DelayProxy.h"
 #include "tests/support/SmallDisk.h"
@@ -350,11 +351,13 @@ TEST_P(OverviewStops, KeepWhatCameWholeAndTheNextFetchGoesOn) {
 
 const std::string kLost = "the connection was lost";
 
-std::string Raw(const Lines& lines, const std::string& tail) {
-  std::string bytes = "224 overview follows\r\n";
+std::string Crlf(const Lines& lines) {
+  std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes + tail;
+  return bytes;
 }
+
+std::string Raw(const Lines& lines, const std::string& tail) { return "224 overview follows\r\n" + Crlf(lines) + tail; }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OverviewStops,
@@ -363,8 +366,9 @@ INSTANTIATE_TEST_SUITE_P(
                      true},
         OverStopCase{"ClosedAfterALine", Reply::Raw(Raw(LinesOf(1, 4), "")).ThenClose(), kLost, 4, true},
         OverStopCase{"ClosedBeforeTheReply", Reply::Close(), kLost, 0, true},
-        OverStopCase{"Refused", Reply::Line("502 access denied"), "the server answered \"502 access denied\"", 0,
-                     false},
+        // A fault of the moment: the next fetch asks by OVER again.
+        OverStopCase{"Refused", Reply::Line("403 overview database down"),
+                     "the server answered \"403 overview database down\"", 0, false},
         OverStopCase{"LoginAskedForNoneStored", Reply::Line("480 authentication required"),
                      "the server answered \"480 authentication required\"", 0, false}),
     [](const ::testing::TestParamInfo<OverStopCase>& info) { return std::string(info.param.name); });
@@ -393,6 +397,75 @@ TEST_F(OverviewTest, ALineOverTheLimitIsSkippedAndTheNextFetchGoesOn) {
   EXPECT_EQ(CommandsOf(server, 1), Commands({Early(4)}));
   EXPECT_EQ(Files(kGroup), FilesFor({1, 2, 4, 5}));
   EXPECT_EQ(LastArticle(kGroup), 5);
+}
+
+struct FailsCase {
+  const char* name;
+  Reply reply;      // to the OVER of the range, the early one and the one asked again
+  int32 reached;    // the last article it brought
+};
+
+void PrintTo(const FailsCase& c, std::ostream* out) { *out << c.name; }
+
+class OverviewFails : public OverviewTest, public ::testing::WithParamInterface<FailsCase> {};
+
+// A server that lists OVER and fails it: the rest of the group comes by
+// HEAD, without a word, and the server is asked by HEAD from then on.
+TEST_P(OverviewFails, TheRestComesByHeadAndTheServerIsRemembered) {
+  const FailsCase& c = GetParam();
+  ScriptedServer server;
+  OfferOver(server);
+  server.On(std::string("GROUP ") + kGroup, Reply::Line("211 10 1 10 misc.test"), 1);
+  server.On(Early(1), c.reply, 1);
+  server.On("OVER 1-10", c.reply, 1);
+  ServeHeads(server, 1, 12);
+  Subscribe(kGroup, server.ServerName(), 0);
+  ASSERT_TRUE(Fetch(server));
+
+  EXPECT_TRUE(alerts_.Texts().empty()) << alerts_.Texts()[0];
+  for (int32 n = 1; n <= c.reached; ++n) ExpectFromOverview(n);
+  for (int32 n = c.reached + 1; n <= 10; ++n) ExpectWhole(n);
+  EXPECT_EQ(LastArticle(kGroup), 10);
+  Lines commands = CommandsOf(server, 0);
+  Lines heads = HeadCommands(c.reached + 1, 10);
+  EXPECT_EQ(Lines(commands.end() - (heads.size() - 1), commands.end()), Lines(heads.begin() + 1, heads.end()));
+  EXPECT_TRUE(known_capabilities::OverviewFails(server.ServerName()));
+
+  // The next connection asks by HEAD at once, and nothing about overviews.
+  Serve(server, 1, 12);
+  ASSERT_TRUE(Fetch(server));
+  EXPECT_EQ(CommandsOf(server, 1), (Lines{std::string("GROUP ") + kGroup, "HEAD 11", "HEAD 12"}));
+  EXPECT_EQ(Files(kGroup), FilesFor(Range(1, 12)));
+  EXPECT_TRUE(alerts_.Texts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OverviewFails,
+    ::testing::Values(FailsCase{"NotKnownAfterAll", Reply::Line("500 what?"), 0},
+                      FailsCase{"Refused", Reply::Line("502 no overviews for you"), 0},
+                      FailsCase{"ALineThatCanNotBeRead",
+                                Reply::Raw(Raw(LinesOf(1, 4), "garbage\tnot an overview line\r\n" +
+                                                                  Crlf(LinesOf(6, 10)) + ".\r\n")),
+                                4}),
+    [](const ::testing::TestParamInfo<FailsCase>& info) { return std::string(info.param.name); });
+
+// An overview line without a usable message-id costs only its article,
+// and all of them are said once.
+TEST_F(OverviewTest, LinesWithoutAUsableMessageIdAreSaidOnceWithTheirCount) {
+  ScriptedServer server;
+  OfferOver(server);
+  Serve(server, 1, 5);
+  std::string empty = LineOf(2), dots = LineOf(4);
+  empty.replace(empty.find("<"), IdOf(2).size() + 2, "");
+  dots.replace(dots.find("<"), IdOf(4).size() + 2, "<..>");
+  server.On(Early(1), Overview({LineOf(1), empty, LineOf(3), dots, LineOf(5)}));
+  Subscribe(kGroup, server.ServerName(), 0);
+  ASSERT_TRUE(Fetch(server));
+  EXPECT_EQ(Files(kGroup), FilesFor({1, 3, 5}));
+  EXPECT_EQ(LastArticle(kGroup), 5);
+  EXPECT_EQ(alerts_.Texts(),
+            Lines{"Headers of misc.test: 2 articles were left out, as the server gave no usable message-id for them"});
+  EXPECT_FALSE(known_capabilities::OverviewFails(server.ServerName()));
 }
 
 // A reply that never ends is cut off once it holds more lines than there

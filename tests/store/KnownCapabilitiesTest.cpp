@@ -73,6 +73,22 @@ TEST_F(KnownCapabilitiesTest, ThatAServerAskedForALoginIsKeptBesideTheList) {
   EXPECT_FALSE(known_capabilities::AsksForLogin("news.example:119"));
 }
 
+// Beside the list too, but only until the list changes: a server whose
+// list changed may have been mended.
+TEST_F(KnownCapabilitiesTest, ThatAServerFailedOverIsKeptUntilItsListChanges) {
+  known_capabilities::Write("news.example:119", kList);
+  known_capabilities::RememberAsksForLogin("news.example:119");
+  EXPECT_FALSE(known_capabilities::OverviewFails("news.example:119"));
+  known_capabilities::RememberOverviewFails("news.example:119");
+  known_capabilities::RememberOverviewFails("news.example:119");
+  EXPECT_TRUE(known_capabilities::OverviewFails("news.example:119"));
+  EXPECT_FALSE(known_capabilities::OverviewFails("other.example:119"));
+  EXPECT_EQ(known_capabilities::Read("news.example:119"), kList);
+  known_capabilities::Write("news.example:119", Lines{"VERSION 2", "READER"});
+  EXPECT_FALSE(known_capabilities::OverviewFails("news.example:119"));
+  EXPECT_TRUE(known_capabilities::AsksForLogin("news.example:119"));
+}
+
 TEST_F(KnownCapabilitiesTest, AServerNameThatIsNoFileNameIsNeitherReadNorWritten) {
   known_capabilities::Write("../escape", kList);
   EXPECT_FALSE(std::filesystem::exists(CacheHome() + "/Parchlet/escape"));

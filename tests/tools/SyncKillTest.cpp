@@ -112,6 +112,22 @@ class SyncKillTest : public ToolHomeTest {
 
   void KillHeadersAnywhere(const ScriptedServer& server, int articles);
 
+  int32 LastArticle() const {
+    std::string raw = disk::Xattr(GroupPath(), "PARCH:LastArticle").value_or("");
+    int32 number = -1;
+    if (raw.size() == sizeof number) std::memcpy(&number, raw.data(), sizeof number);
+    return number;
+  }
+  // The group's number never passes an article that is not stored (the
+  // servers of these tests have every number).
+  void ExpectStoredUpToTheNumber() const {
+    const int32 last = LastArticle();
+    int32 missing = 0;
+    for (int32 n = 1; n <= last && missing == 0; ++n)
+      if (!fs::exists(GroupPath("art" + std::to_string(n) + "@example.net"))) missing = n;
+    EXPECT_EQ(missing, 0) << "the number " << last << " passes article " << missing << ", which is not stored";
+  }
+
   // Every folder a list shows (all but the hidden staged ones) is the
   // outbox or a whole group: one without its attributes would block the
   // group for ever.
@@ -136,7 +152,7 @@ class SyncKillTest : public ToolHomeTest {
     return names;
   }
 
- private:
+ protected:
   [[noreturn]] void Exec(const std::vector<std::string>& arguments, const std::string& input) const {
     int in = open(input.empty() ? "/dev/null" : input.c_str(), O_RDONLY);
     int out = open("/dev/null", O_WRONLY);
@@ -176,6 +192,7 @@ void SyncKillTest::KillHeadersAnywhere(const ScriptedServer& server, int article
     fromTheStart();
     bool cut = KillDuring({"headers"}, moment);
     ExpectOnlyWholeArticles();
+    ExpectStoredUpToTheNumber();
     return cut;
   });
   EXPECT_GE(killed, 3) << "too few kills landed inside a run";
@@ -211,6 +228,52 @@ TEST_F(SyncKillTest, HeadersByOverviewKilledAnywhereLeaveOnlyWholeArticles) {
     server.On("OVER " + std::to_string(first) + "-" + std::to_string(first + 1999), Reply::Text(reply + "."));
   }
   KillHeadersAnywhere(server, kArticles);
+}
+
+std::string OverviewLines(int first, int last) {
+  std::string lines;
+  for (int n = first; n <= last; ++n)
+    lines += std::to_string(n) + "\tarticle " + std::to_string(n) + "\tposter@example.net\t\t<art" +
+             std::to_string(n) + "@example.net>\t\t100\t3\r\n";
+  return lines;
+}
+
+// A fetch that never reaches its group's end (a cron job with a short
+// limit, killed every time) still moves on: its number is noted as it
+// goes, and the next run goes on from there.
+TEST_F(SyncKillTest, AFetchAlwaysKilledBeforeTheGroupEndsStillMovesOn) {
+  ScriptedServer server({{"GROUP misc.test", Reply::Line("211 3000 1 3000 misc.test")},
+                         {"CAPABILITIES", Reply::Text("101 capability list\nVERSION 2\nREADER\nOVER\n.")}});
+  // 1500 lines, and then nothing: the run waits until it is killed.
+  server.On("OVER 1-500", Reply::Raw("224 overview follows\r\n" + OverviewLines(1, 500) + ".\r\n"));
+  server.On("OVER 501-2500", Reply::Raw("224 overview follows\r\n" + OverviewLines(501, 1500)));
+  AddAndSubscribe(server.ServerName());
+  disk::SetXattr(GroupPath(), "PARCH:LastArticle", std::string(4, '\0'));
+
+  pid_t child = fork();
+  if (child == 0) Exec({"headers"}, "");
+  // Every article that came is stored, and the number was noted on the way.
+  Clock::time_point start = Clock::now();
+  while ((LastArticle() < 1 || Entries(GroupPath()).size() < 1500) && Clock::now() - start < 30s)
+    std::this_thread::sleep_for(10ms);
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  // Noted after 1000 articles (or sooner, after 2 s on a slow machine).
+  const int32 noted = LastArticle();
+  EXPECT_GE(noted, 500);
+  EXPECT_LE(noted, 1500);
+  ExpectOnlyWholeArticles();
+  ExpectStoredUpToTheNumber();
+
+  // The early range (500 on loopback) and the rest.
+  const int32 split = noted + 500;
+  server.On("OVER " + std::to_string(noted + 1) + "-" + std::to_string(split),
+            Reply::Raw("224 overview follows\r\n" + OverviewLines(noted + 1, split) + ".\r\n"));
+  server.On("OVER " + std::to_string(split + 1) + "-3000",
+            Reply::Raw("224 overview follows\r\n" + OverviewLines(split + 1, 3000) + ".\r\n"));
+  SyncOk({"headers"});
+  EXPECT_EQ(LastArticle(), 3000);
+  EXPECT_EQ(Entries(GroupPath()).size(), 3000u);
 }
 
 // The header lines of Head(number), as the server's header block.

@@ -116,7 +116,7 @@ void ImportGroup(SyncSession& session, const std::string& server, const Newsrc::
     session.SetFailed();
   }
   int64 through = std::min<int64>(group.read.ThroughFromOne(), INT32_MAX);
-  if (through > 0 && through > folder.LastArticle() && folder.WriteLastArticle(int32(through)) != B_OK) {
+  if (through > 0 && through > folder.LastArticle() && folder.WriteNewsrcLast(int32(through)) != B_OK) {
     session.Output().Error(group.name + ": where its fetches start could not be noted");
     session.SetFailed();
   }
