@@ -144,8 +144,15 @@ std::string BodyLost(int32 number, const std::string& why) {
 }
 
 std::string BodyNotStored(int32 number, status_t status) {
-  return Said(PARCH_TRANSLATE_NOOP("AlertText", "The body of article %1 could not be stored: %2 (%3)"),
-              {std::to_string(number), std::strerror(-status), std::to_string(status)});
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "The body of article %1 could not be stored: %2"),
+              {std::to_string(number), std::strerror(-status)});
+}
+
+// The disk takes no more: the bodies after it are not asked for.
+std::string BodiesStopped(int32 number, status_t status) {
+  return Said(PARCH_TRANSLATE_NOOP("AlertText",
+                                   "The body of article %1 could not be stored: %2; the fetch of bodies stopped there"),
+              {std::to_string(number), std::strerror(-status)});
 }
 
 std::string AnotherArticle(const std::string& askedId, int32 number, const std::string& statusLine) {

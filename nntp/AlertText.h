@@ -66,6 +66,8 @@ std::string NotStored(const std::string& name, status_t status);
 std::string BodyRefused(int32 number, const std::string& statusLine);
 std::string BodyLost(int32 number, const std::string& why);
 std::string BodyNotStored(int32 number, status_t status);
+// The disk took no more: nothing after it is fetched.
+std::string BodiesStopped(int32 number, status_t status);
 std::string AnotherArticle(const std::string& askedId, int32 number, const std::string& statusLine);
 
 // LIST refused.

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/PLException.h"
+#include "kit/storage/StorageDefs.h"
 #include "nntp/AlertText.h"
 #include "nntp/ReplyText.h"
 
@@ -164,8 +165,13 @@ PipelineFamily::Step ArticleFamily::Store(const BodyRequest& article, const std:
   if (!inBody) sink_.Append("\n");
   status_t stored = sink_.Commit(lines);
   if (!progress_.empty()) status_(progress_ + std::to_string(lines));
-  if (stored != B_OK) Say(alert_text::BodyNotStored(article.number, stored));
   Done();
+  // A disk that takes no more would drop every body after this one too.
+  if (is_out_of_room(stored)) {
+    outOfRoom_ = true;
+    return Step::End(Outcome::kRefused, alert_text::BodiesStopped(article.number, stored), true);
+  }
+  if (stored != B_OK) Say(alert_text::BodyNotStored(article.number, stored));
   return Step::Next();
 }
 

@@ -6,8 +6,9 @@
 // to be asked again that way, in a later run. Each article that came goes
 // to the body sink, which puts it in place of the stored header block once
 // whole. A refusal, another article than the one asked for, or one that
-// can't be stored is said and the next one goes on; a lost connection
-// ends them all, with the reason in the Step for the caller to say.
+// can't be stored is said and the next one goes on; a lost connection, or
+// a disk that takes no more, ends them all, with the reason in the Step
+// for the caller to say.
 #pragma once
 
 #include <functional>
@@ -59,6 +60,8 @@ class ArticleFamily : public PipelineFamily {
   size_t ReplyLimit() const override { return limits_.body; }
 
   const BodyRequest& At(int64 key) const { return *articles_[size_t(key)]; }
+  // The run ended as the disk took no more (full, over quota, read-only).
+  bool OutOfRoom() const { return outOfRoom_; }
 
  private:
   enum Kind { kArticle, kHead, kBody };
@@ -78,6 +81,7 @@ class ArticleFamily : public PipelineFamily {
   std::function<void(const std::string&)> status_;
   size_t total_;
   size_t* done_;
+  bool outOfRoom_ = false;
   size_t next_ = 0;
   // A HEAD was given; its BODY is next.
   bool bodyNext_ = false;

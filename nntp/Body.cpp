@@ -30,14 +30,16 @@ void NNTPLooper::GetBody() {
     BDirectory folder = OpenGroupFolder(news, group);
     BodySink sink(folder);
     std::vector<BodyRequest> requests = ReadBodyRequests(sink);
-    BodyFetch(session_, sink, group, bodyWindow_, [this](const std::string& text) { PostStatus(text); })
-        .Run(&requests);
+    const bool outOfRoom =
+        BodyFetch(session_, sink, group, bodyWindow_, [this](const std::string& text) { PostStatus(text); })
+            .Run(&requests);
     PostStatus("Idle");
     for (const BodyRequest& request : requests) {
       BMessage done(BODY_RETRIEVED);
       done.AddString(field::kFilename, request.file);
       PostToOwner(done);
     }
+    if (outOfRoom) DropTheRest();
   } catch (const PLException& error) {
     error.Alert(B_WARNING_ALERT);
   }

@@ -11,7 +11,7 @@ BodyFetch::BodyFetch(Session& session, BodySink& sink, std::string group, uint32
                      std::function<void(const std::string&)> status)
     : session_(session), sink_(sink), group_(std::move(group)), window_(window), status_(std::move(status)) {}
 
-void BodyFetch::Run(std::vector<BodyRequest>* requests) {
+bool BodyFetch::Run(std::vector<BodyRequest>* requests) {
   std::vector<BodyRequest*> articles;
   for (BodyRequest& request : *requests) {
     request.byNumber = !ArticleFamily::UsableId(request.id);
@@ -19,12 +19,12 @@ void BodyFetch::Run(std::vector<BodyRequest>* requests) {
     if (request.wanted) articles.push_back(&request);
   }
   SelectIfNeeded(&articles);
-  if (articles.empty()) return;
+  if (articles.empty()) return false;
   const size_t total = articles.size();
   if (!session_.IsOpen()) {
     status_(total == 1 ? alert_text::RetrievingBodyLines(articles[0]->number) + "0"
                        : alert_text::RetrievingBodies(group_, 1, total));
-    return;
+    return false;
   }
   size_t done = 0;
   while (!articles.empty()) {
@@ -33,11 +33,17 @@ void BodyFetch::Run(std::vector<BodyRequest>* requests) {
     for (const BodyRequest* article : articles)
       if (article->headAndBody) session_.NoteArticleUnknown();
     // Stopped: the replies on their way went with the connection.
-    if (result.outcome == Outcome::kStopped) return;
-    // The login's own sentence; or a connection that could not be opened
-    // again, said once.
-    if (result.login || result.outcome == Outcome::kUnopened) return Say(result.why);
-    if (result.outcome != Outcome::kOk) return Say(alert_text::BodyLost(family.At(result.at).number, result.why));
+    if (result.outcome == Outcome::kStopped) return false;
+    // The login's own sentence; a connection that could not be opened
+    // again, or a disk that takes no more, said once.
+    if (result.login || result.outcome == Outcome::kUnopened || family.OutOfRoom()) {
+      Say(result.why);
+      return family.OutOfRoom();
+    }
+    if (result.outcome != Outcome::kOk) {
+      Say(alert_text::BodyLost(family.At(result.at).number, result.why));
+      return false;
+    }
     std::vector<BodyRequest*> again;
     for (BodyRequest* article : articles)
       if (article->again) {
@@ -47,6 +53,7 @@ void BodyFetch::Run(std::vector<BodyRequest>* requests) {
     articles = std::move(again);
     SelectIfNeeded(&articles, true);
   }
+  return false;
 }
 
 // A message-id needs no group: only an article asked for by number does.

@@ -23,7 +23,9 @@ class BodyFetch {
 
   // Articles that could not be had keep `wanted`; the caller reports the
   // end of each.
-  void Run(std::vector<BodyRequest>* requests);
+  // True when it ended as the disk took no more: said, and the rest of
+  // what was asked should not be tried.
+  bool Run(std::vector<BodyRequest>* requests);
 
  private:
   void SelectIfNeeded(std::vector<BodyRequest*>* articles, bool again = false);

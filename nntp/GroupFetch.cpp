@@ -9,6 +9,7 @@
 
 #include "core/Globals.h"
 #include "core/MessageCodes.h"
+#include "kit/storage/StorageDefs.h"
 #include "kit/support/Clock.h"
 #include "nntp/AlertText.h"
 #include "nntp/HeadFamily.h"
@@ -282,5 +283,7 @@ GroupFetch::Result GroupFetch::Ended(const Range& range, const PipelineResult& r
                        : result.login                  ? "the login failed (" + result.why + ")"
                        : result.why.empty()            ? std::string("the connection was lost")
                                                        : result.why;
-  return {alert_text::HeadersStopped(group, range.first, range.last, done, reason), true};
+  Result stopped{alert_text::HeadersStopped(group, range.first, range.last, done, reason), true};
+  stopped.outOfRoom = failure && is_out_of_room(failure->status);
+  return stopped;
 }

@@ -52,6 +52,8 @@ class GroupFetch {
     // What the user should know of a fetch that went well too, said
     // before the alert: a group renumbered, articles left out.
     std::vector<std::string> notes;
+    // An article could not be stored as the disk takes no more.
+    bool outOfRoom = false;
   };
 
   // `post` takes the statuses for the owner (SET_STATUS).

@@ -1,5 +1,6 @@
 // LIST: the server's group names, sorted, as the content of its server file.
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ void NNTPLooper::GetGrouplist() {
     Outcome outcome = ReceiveGrouplist(&sink, &why);
     // Asked for by the user: the stored list stays, without an alert.
     if (outcome == Outcome::kStopped) PostStatus(alert_text::Said(alert_text::kListKept));
+    if (outcome != Outcome::kEnd && sink.Status() != B_OK) throw PLFileError(why);
     if (outcome != Outcome::kEnd) throw PLConnectionError(why);
     PostStatus(alert_text::Said(alert_text::kSortingList));
     sink.Sort();
@@ -49,7 +51,7 @@ void NNTPLooper::GetGrouplist() {
     // is complete on disk.
     if (status_t status = sink.Commit(); status != B_OK)
       throw PLFileError("Could not write the group list to the server file; the stored list was kept: " +
-                        std::to_string(status));
+                        std::string(std::strerror(-status)));
     PostStatus("Idle");
     PostToOwner(BMessage(LIST_DONE));
   } catch (const PLException& error) {
@@ -73,6 +75,14 @@ Outcome NNTPLooper::ReceiveGrouplist(GroupListSink* sink, std::string* why) {
   ReplyBudget budget(session_.Limits().list, "the group list");
   while ((outcome = session_.ReadBlockLine(&reply, &budget)) == Outcome::kOk) {
     AddGroupName(reply.line, sink);
+    // The rest would be read for nothing: the connection goes, and the
+    // disk's own words are said.
+    if (sink->Status() != B_OK) {
+      session_.Abandon(Outcome::kRefused, "");
+      *why = "The group list could not be stored: " + std::string(std::strerror(-sink->Status())) +
+             "; the stored list was kept";
+      return Outcome::kRefused;
+    }
     if (session_.StopRequested()) {
       session_.Abandon(Outcome::kStopped, "");
       return Outcome::kStopped;

@@ -52,4 +52,5 @@ void NNTPLooper::GetHeaders() {
   PostToOwner(HeadersAnswer(CurrentMessage()));
   for (const std::string& note : result.notes) PLException(note).Alert(B_WARNING_ALERT);
   PLException(result.alert).Alert(B_WARNING_ALERT);
+  if (result.outOfRoom) DropTheRest();
 }

@@ -43,6 +43,11 @@ void NNTPLooper::RequestStop() {
   PostMessage(kStopDone);
 }
 
+void NNTPLooper::DropTheRest() {
+  stop_ = true;
+  PostMessage(kStopDone);
+}
+
 void NNTPLooper::MessageReceived(BMessage* message) {
   if (message->what == kStopDone) {
     session_.ClearWake();

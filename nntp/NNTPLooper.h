@@ -109,6 +109,9 @@ class NNTPLooper : public BLooper {
 
  private:
   void IdleEnded(int32 token);
+  // The disk took no more: what was asked until now and not begun is
+  // dropped, as after a stop, so that it is not tried and said again.
+  void DropTheRest();
   bool StillSelected() const;
   std::string RequiredGroup(const char* missingText) const;
   BDirectory OpenGroupFolder(const BDirectory& news, const std::string& group) const;

@@ -51,3 +51,9 @@ struct node_stat {
   bool isFile = false;       // a plain file
   bool isDirectory = false;
 };
+
+// The file system takes no more writes, whichever file they go to (full,
+// over quota, or read-only): a batch of writes stops at the first.
+inline bool is_out_of_room(status_t status) {
+  return status == B_DEVICE_FULL || status == -EDQUOT || status == -EROFS;
+}

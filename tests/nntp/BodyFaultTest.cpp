@@ -75,32 +75,58 @@ class BodyFullDiskTest : public BodyFaultTest {
   std::unique_ptr<SmallDisk> disk_;
 };
 
-TEST_F(BodyFullDiskTest, CutsTheFileBackToItsHeaderAndTheNextFetchStoresItWhole) {
+struct NoRoomCase {
+  const char* name;
+  bool readOnly;  // the disk turns read-only instead of full
+  const char* words;
+};
+
+void PrintTo(const NoRoomCase& c, std::ostream* out) { *out << c.name; }
+
+class BodiesWithoutRoom : public BodyFullDiskTest, public ::testing::WithParamInterface<NoRoomCase> {};
+
+// The first body the disk can't take ends the batch: said once in words,
+// its file cut back to its header, nothing after it fetched; with room
+// again the next fetch stores both whole.
+TEST_P(BodiesWithoutRoom, StopTheBatchAtTheFirstAndTheNextFetchStoresThemWhole) {
+  const NoRoomCase& c = GetParam();
   if (!disk_->Usable()) GTEST_SKIP() << disk_->Why();
   MakeGroup({"a2@x", "a3@x"});
   const std::string body = LongBody();
   server_.On("ARTICLE <a2@x>", Article("220 2 <a2@x>", body));
   server_.On("ARTICLE <a3@x>", Article("220 3 <a3@x>", "short\n"));
-  disk_->FillLeaving(4096);
+  if (c.readOnly)
+    disk_->MakeReadOnly();
+  else
+    disk_->FillLeaving(4096);
 
   ASSERT_TRUE(Fetch({GetBodyOf(kGroup, 2, "a2@x"), GetBodyOf(kGroup, 3, "a3@x")}));
   EXPECT_EQ(disk::Read(Path()), kHeader);
   EXPECT_EQ(Location(), "remote");
+  EXPECT_EQ(Location("a3@x"), "remote");
+  EXPECT_EQ(disk::Read(Path("a3@x")), kHeader);
   EXPECT_EQ(Files(kGroup), (Lines{"a2@x", "a3@x"}));
-  ASSERT_EQ(alerts_.Texts().size(), 1u);
-  EXPECT_EQ(alerts_.Texts()[0], "The body of article 2 could not be stored: No space left on device (" +
-                                    std::to_string(B_DEVICE_FULL) + ")");
-  // The rest of the reply was read: the next body went where it belongs.
-  EXPECT_EQ(disk::Read(Path("a3@x")), std::string(kHeader) + "\nshort\n");
-  EXPECT_EQ(Location("a3@x"), "local");
-  ExpectEndsReported(2);
+  EXPECT_EQ(alerts_.Texts(),
+            Lines{std::string("The body of article 2 could not be stored: ") + c.words + "; the fetch of bodies stopped there"});
+  Lines commands = ReaderCommands(server_);
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), "ARTICLE <a3@x>"), 0) << "the next body was asked for";
 
-  disk_->Free();
-  ASSERT_TRUE(FetchBody());
+  if (c.readOnly)
+    disk_->MakeWritable();
+  else
+    disk_->Free();
+  ASSERT_TRUE(Fetch({GetBodyOf(kGroup, 2, "a2@x"), GetBodyOf(kGroup, 3, "a3@x")}));
   EXPECT_EQ(disk::Read(Path()), std::string(kHeader) + "\n" + body);
+  EXPECT_EQ(disk::Read(Path("a3@x")), std::string(kHeader) + "\nshort\n");
   EXPECT_EQ(Location(), "local");
+  EXPECT_EQ(Location("a3@x"), "local");
   EXPECT_EQ(alerts_.Texts().size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, BodiesWithoutRoom,
+                         ::testing::Values(NoRoomCase{"Full", false, "No space left on device"},
+                                           NoRoomCase{"ReadOnly", true, "Read-only file system"}),
+                         [](const ::testing::TestParamInfo<NoRoomCase>& info) { return std::string(info.param.name); });
 
 struct LeftoverCase {
   const char* name;

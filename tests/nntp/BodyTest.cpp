@@ -181,8 +181,7 @@ TEST_F(BodyTest, AFileRemovedWhileItsArticleComesInStaysRemoved) {
   gate->Open();
   ASSERT_EQ(end.wait_for(std::chrono::seconds(30)), std::future_status::ready);
   EXPECT_TRUE(Files(kGroup).empty());
-  EXPECT_EQ(alerts_.Texts(), Lines{"The body of article 5 could not be stored: No such file or directory (" +
-                                   std::to_string(B_ENTRY_NOT_FOUND) + ")"});
+  EXPECT_EQ(alerts_.Texts(), Lines{"The body of article 5 could not be stored: No such file or directory"});
 }
 
 TEST_F(BodyTest, AnUnusableFileNameIsAFileError) {

@@ -171,8 +171,9 @@ TEST_F(HeadersTest, ALeftoverOfAKilledProcessIsRemovedAndNeverListed) {
 }
 
 // Forty articles onto a disk with room for a few: one alert, not one per
-// article; what was stored is whole; once there is room the rest comes
-// (each article takes a page of the disk).
+// article, and no other group of the batch is tried; what was stored is
+// whole; once there is room the rest comes (each article takes a page of
+// the disk).
 TEST_F(HeadersTest, AFullDiskStopsTheFetchOnceAndTheNextFetchBringsTheRest) {
   SmallDisk disk(Home() + "/News", 256 * 1024);
   if (!disk.Usable()) GTEST_SKIP() << disk.Why();
@@ -183,8 +184,12 @@ TEST_F(HeadersTest, AFullDiskStopsTheFetchOnceAndTheNextFetchBringsTheRest) {
   Serve(server, 1, 40);
   ServeHeads(server, 1, 40);
   Subscribe(kGroup, server.ServerName(), 0);
+  Subscribe("misc.other", server.ServerName(), 0);
   disk.FillLeaving(4 * 4096);
-  ASSERT_TRUE(Fetch(server));
+  ASSERT_TRUE(RunBatch({Connect(server.ServerName()), WithGroup(GET_HEADERS, kGroup),
+                        WithGroup(GET_HEADERS, "misc.other"), BMessage(DISCONNECT)}));
+  Lines asked = ReaderCommands(server);
+  EXPECT_EQ(std::find(asked.begin(), asked.end(), "GROUP misc.other"), asked.end());
 
   const int32 reached = LastArticle(kGroup);
   ASSERT_GT(reached, 0);

@@ -51,3 +51,11 @@ void SmallDisk::FillLeaving(size_t bytes) {
 void SmallDisk::Free() {
   if (mounted_) unlink((folder_ + kFiller).c_str());
 }
+
+void SmallDisk::MakeReadOnly() {
+  if (mounted_) mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr);
+}
+
+void SmallDisk::MakeWritable() {
+  if (mounted_) mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_NOSUID | MS_NODEV, nullptr);
+}

@@ -30,6 +30,9 @@ class SmallDisk {
   void FillLeaving(size_t bytes);
   // Removes the filler.
   void Free();
+  // The disk refuses every write (EROFS) until made writable again.
+  void MakeReadOnly();
+  void MakeWritable();
 
  private:
   std::string folder_;

@@ -87,4 +87,21 @@ TEST_F(SyncFullDiskTest, GetListOntoAFullDiskKeepsTheOldListAndItsLogin) {
   EXPECT_EQ(Entries(), std::set<std::string>{name});
 }
 
+// A list longer than one sorted run stops at the first run the disk can't
+// take: said once in the disk's words, the rest not read.
+TEST_F(SyncFullDiskTest, GetListStopsAtTheFirstWriteTheDiskRefuses) {
+  SmallDisk disk(ServerPath(), 4 << 20);
+  if (!disk.Usable()) GTEST_SKIP() << disk.Why();
+  ScriptedServer server({{"LIST", Reply::Text(ListReply("a.rather.long.group.name.to.fill.runs", 150000))}});
+  const std::string name = server.ServerName();
+  SyncOk({"add-server", name});
+  disk.FillLeaving(64 << 10);
+  const std::set<std::string> before = Entries();
+  ToolResult result = Sync({"get-list", name});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err,
+            "parchlet-sync: The group list could not be stored: No space left on device; the stored list was kept\n");
+  EXPECT_EQ(Entries(), before) << "something staged was left behind";
+}
+
 }  // namespace
