@@ -110,7 +110,8 @@ class SyncKillTest : public ToolHomeTest {
            disk::Xattr(path, "PARCH:location") && disk::Xattr(path, "NEWS:subject");
   }
 
-  void KillHeadersAnywhere(const ScriptedServer& server, int articles);
+  void KillHeadersAnywhere(ScriptedServer& server, int articles,
+                           const std::function<void(int32)>& goesOn = nullptr);
 
   int32 LastArticle() const {
     std::string raw = disk::Xattr(GroupPath(), "PARCH:LastArticle").value_or("");
@@ -170,6 +171,26 @@ class SyncKillTest : public ToolHomeTest {
   }
 };
 
+std::string OverviewLines(int first, int last) {
+  std::string lines;
+  for (int n = first; n <= last; ++n)
+    lines += std::to_string(n) + "\tarticle " + std::to_string(n) + "\tposter@example.net\t\t<art" +
+             std::to_string(n) + "@example.net>\t\t100\t3\r\n";
+  return lines;
+}
+
+// OVER for every range a fetch going on after `noted` may ask: a first
+// range of either size (the one sent with GROUP is smaller on a short
+// round trip), the whole ones after it.
+void ServeOverviewsAfter(ScriptedServer& server, int noted, int last) {
+  for (int firstSize : {500, 2000})
+    for (int from = noted + 1, size = firstSize; from <= last; from += size, size = 2000) {
+      const int to = std::min(from + size - 1, last);
+      server.On("OVER " + std::to_string(from) + "-" + std::to_string(to),
+                Reply::Raw("224 overview follows\r\n" + OverviewLines(from, to) + ".\r\n"));
+    }
+}
+
 std::string Head(int number) {
   std::string id = "art" + std::to_string(number) + "@example.net";
   return "221 " + std::to_string(number) + " <" + id + "> head\nFrom: poster@example.net\nSubject: article " +
@@ -177,8 +198,10 @@ std::string Head(int number) {
 }
 
 // Runs headers of `articles` new articles from `server`, killed at a
-// spread of moments, then once to the end.
-void SyncKillTest::KillHeadersAnywhere(const ScriptedServer& server, int articles) {
+// spread of moments, then once to the end; `goesOn` hears where that run
+// goes on from.
+void SyncKillTest::KillHeadersAnywhere(ScriptedServer& server, int articles,
+                                       const std::function<void(int32)>& goesOn) {
   AddAndSubscribe(server.ServerName());
   auto fromTheStart = [&] {
     fs::remove_all(GroupPath());
@@ -198,6 +221,7 @@ void SyncKillTest::KillHeadersAnywhere(const ScriptedServer& server, int article
   EXPECT_GE(killed, 3) << "too few kills landed inside a run";
 
   // What the last kill left is mended by the next run.
+  if (goesOn) goesOn(LastArticle());
   SyncOk({"headers"});
   ExpectOnlyWholeArticles();
   std::vector<std::string> names = Entries(GroupPath());
@@ -227,16 +251,9 @@ TEST_F(SyncKillTest, HeadersByOverviewKilledAnywhereLeaveOnlyWholeArticles) {
                std::to_string(n) + "@example.net>\t\t100\t3\n";
     server.On("OVER " + std::to_string(first) + "-" + std::to_string(first + 1999), Reply::Text(reply + "."));
   }
-  KillHeadersAnywhere(server, kArticles);
+  KillHeadersAnywhere(server, kArticles, [&](int32 noted) { ServeOverviewsAfter(server, noted, kArticles); });
 }
 
-std::string OverviewLines(int first, int last) {
-  std::string lines;
-  for (int n = first; n <= last; ++n)
-    lines += std::to_string(n) + "\tarticle " + std::to_string(n) + "\tposter@example.net\t\t<art" +
-             std::to_string(n) + "@example.net>\t\t100\t3\r\n";
-  return lines;
-}
 
 // A fetch that never reaches its group's end (a cron job with a short
 // limit, killed every time) still moves on: its number is noted as it
