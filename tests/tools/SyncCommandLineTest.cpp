@@ -116,7 +116,7 @@ TEST_F(SyncCommandLineTest, MistakesAreAnsweredWithWhatToDo) {
   SyncOk({"add-server", "bare"});
   disk::Write(ServerPath("news"), "alt.test\ncomp.lang.c\ncomp.lang.c.moderated\n");
   SyncOk({"subscribe", "news", "comp.lang.c"});
-  const std::string overview = "usage: parchlet-sync [--log FILE] COMMAND [OPTIONS] [ARGUMENTS]\n"
+  const std::string overview = "usage: parchlet-sync [--log FILE] [--timeout SECONDS] COMMAND [OPTIONS] [ARGUMENTS]\n"
                                "Try 'parchlet-sync --help' for more.\n";
   struct Row {
     Words words;
@@ -131,6 +131,9 @@ TEST_F(SyncCommandLineTest, MistakesAreAnsweredWithWhatToDo) {
       {{"servers", "--bogus"}, "", 2, "unknown option --bogus", "servers"},
       {{"headers", "--force"}, "", 2, "headers takes no option --force", "headers"},
       {{"--backlog", "3"}, "", 2, "--backlog needs a COMMAND", ""},
+      {{"--timeout", "0", "servers"}, "", 2, "--timeout needs SECONDS, a number above 0, not \"0\"", ""},
+      {{"servers", "--timeout=soon"}, "", 2, "--timeout needs SECONDS, a number above 0, not \"soon\"", "servers"},
+      {{"servers", "--timeout"}, "", 2, "--timeout needs SECONDS", "servers"},
       {{"servers", "extra"}, "", 2, "servers takes no arguments, not \"extra\"", "servers"},
       {{"groups", "news", "comp", "more"}, "", 2, "groups takes fewer arguments: \"more\" is one too many", "groups"},
       {{"subscribe", "news"}, "", 2, "subscribe needs more arguments", "subscribe"},

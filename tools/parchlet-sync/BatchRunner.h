@@ -3,6 +3,7 @@
 // every report.
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "tools/parchlet-sync/StatusOwner.h"
@@ -18,7 +19,16 @@ class BatchRunner {
   BatchRunner& operator=(const BatchRunner&) = delete;
 
   BLooper* Engine() { return engine_.get(); }
-  void Post(const BMessage& message) { engine_->PostMessage(message); }
+  // Nothing more goes out once the run was stopped.
+  void Post(const BMessage& message) {
+    if (!stopped_) engine_->PostMessage(message);
+  }
+  // From any thread: the work under way ends where it is, and what is
+  // posted afterwards is dropped.
+  void Stop() {
+    stopped_ = true;
+    engine_->RequestStop();
+  }
   void Finish();
   int Reports(uint32 what) const { return owner_->Reports(what); }
 
@@ -26,4 +36,5 @@ class BatchRunner {
   std::unique_ptr<StatusOwner> owner_;
   std::unique_ptr<SyncEngine> engine_;
   int batches_ = 0;
+  std::atomic<bool> stopped_{false};
 };

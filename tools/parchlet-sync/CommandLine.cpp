@@ -1,21 +1,27 @@
 #include "tools/parchlet-sync/CommandLine.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 
 #include "core/Globals.h"
 #include "core/Version.h"
 #include "store/NewsDirs.h"
 #include "tools/parchlet-sync/Commands.h"
+#include "tools/parchlet-sync/RunDeadline.h"
 #include "tools/parchlet-sync/SyncSession.h"
 
 namespace {
 
 constexpr int kUsageExit = 2;
-constexpr const char* kUsage = "usage: parchlet-sync [--log FILE] COMMAND [OPTIONS] [ARGUMENTS]";
+constexpr const char* kUsage = "usage: parchlet-sync [--log FILE] [--timeout SECONDS] COMMAND [OPTIONS] [ARGUMENTS]";
 
 struct Invocation {
   std::string logFile;
+  // --timeout: microseconds, 0 for none.
+  bigtime_t timeout = 0;
   bool help = false;
   bool version = false;
   const Command* command = nullptr;
@@ -42,8 +48,9 @@ void PrintOverview(FILE* out) {
                "Works on the same servers, subscriptions and outbox as Parchlet.\n"
                "Progress shows on a terminal only; problems go to stderr, and the exit\n"
                "code is 1 when there was any (2 for a command line that can't be used).\n"
-               "--log FILE writes the protocol log there. Options may come before or after\n"
-               "the command; after \"--\" every word is taken as it is.\n\n"
+               "--log FILE writes the protocol log there. --timeout SECONDS bounds the whole\n"
+               "run: then it stops, keeps what was done, and exits with 3. Options may come\n"
+               "before or after the command; after \"--\" every word is taken as it is.\n\n"
                "Commands:\n",
                kUsage);
   // A long call has its summary on a line of its own, in the same column.
@@ -69,6 +76,16 @@ std::string TakeValue(const std::vector<std::string>& words, size_t* i, const st
   return words[++*i];
 }
 
+// A time limit in seconds, fractions allowed: above 0, at most a year.
+bigtime_t Seconds(const std::string& text) {
+  char* end = nullptr;
+  errno = 0;
+  double seconds = text.empty() || std::isspace(static_cast<unsigned char>(text[0])) ? 0 : std::strtod(text.c_str(), &end);
+  if (end == nullptr || *end != '\0' || errno != 0 || !(seconds > 0) || seconds > 366.0 * 24 * 3600)
+    throw UsageError("--timeout needs SECONDS, a number above 0, not \"" + text + "\"");
+  return std::max<bigtime_t>(1, bigtime_t(seconds * 1e6));
+}
+
 // Reads one option word; the command's options are checked against the
 // command once it is known, wherever they stood.
 void ReadOption(const std::vector<std::string>& words, size_t* i, Invocation* call) {
@@ -82,6 +99,8 @@ void ReadOption(const std::vector<std::string>& words, size_t* i, Invocation* ca
     (IsHelp(name) ? call->help : call->version) = true;
   } else if (name == "--log") {
     call->logFile = TakeValue(words, i, name, inlineValue, "a FILE");
+  } else if (name == "--timeout") {
+    call->timeout = Seconds(TakeValue(words, i, name, inlineValue, "SECONDS"));
   } else if (const Option* option = FindOption(name)) {
     if (!option->value && inlineValue) throw UsageError(name + " takes no value");
     call->options.push_back({option, option->value ? TakeValue(words, i, name, inlineValue, option->value) : ""});
@@ -157,7 +176,14 @@ int Run(const Invocation& call) {
   static NewsDirs dirs;
   alldirs = &dirs;
   SyncSession session;
+  const std::string limit = "stopped at the time limit of --timeout; what was done so far is kept";
+  std::optional<RunDeadline> deadline;
+  if (call.timeout > 0)
+    deadline.emplace(call.timeout, [&session] { session.TimedOut(); }, SyncSession::kTimedOutExit,
+                     "parchlet-sync: " + limit + "\n");
   session.Guard([&] { call.command->run(session, call.arguments); });
+  deadline.reset();
+  if (session.ExitCode() == SyncSession::kTimedOutExit) session.Output().Error(limit);
   return session.ExitCode();
 }
 

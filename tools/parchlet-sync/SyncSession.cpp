@@ -5,8 +5,18 @@
 SyncSession::SyncSession() : alerts_(console_) {}
 
 BatchRunner& SyncSession::Batch() {
-  if (!batch_) batch_ = std::make_unique<BatchRunner>(console_);
+  std::lock_guard lock(batchMutex_);
+  if (!batch_) {
+    batch_ = std::make_unique<BatchRunner>(console_);
+    if (timedOut_) batch_->Stop();
+  }
   return *batch_;
+}
+
+void SyncSession::TimedOut() {
+  std::lock_guard lock(batchMutex_);
+  timedOut_ = true;
+  if (batch_) batch_->Stop();
 }
 
 bool SyncSession::Guard(const std::function<void()>& work) {

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <functional>
+#include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "tools/parchlet-sync/AlertCounter.h"
 #include "tools/parchlet-sync/BatchRunner.h"
@@ -18,13 +20,21 @@ class SyncSession {
   BatchRunner& Batch();
   // Runs `work`; an error it raises is shown like any alert. False then.
   bool Guard(const std::function<void()>& work);
-  // 0 when nothing was alerted or refused, 1 otherwise.
-  int ExitCode() const { return failed_ || alerts_.Count() > 0 ? 1 : 0; }
+  // 0 when nothing was alerted or refused, 1 otherwise, kTimedOutExit
+  // once the run's time limit passed.
+  int ExitCode() const { return timedOut_ ? kTimedOutExit : failed_ || alerts_.Count() > 0 ? 1 : 0; }
   void SetFailed() { failed_ = true; }
+  // From any thread, as the run's time limit passes: the engine stops,
+  // now or as soon as it is started, and nothing more is sent.
+  void TimedOut();
+
+  static constexpr int kTimedOutExit = 3;
 
  private:
   Console console_;
   AlertCounter alerts_;
   bool failed_ = false;
+  std::atomic<bool> timedOut_{false};
+  std::mutex batchMutex_;
   std::unique_ptr<BatchRunner> batch_;
 };
