@@ -1,7 +1,8 @@
 // `parchlet-sync get-list` as a whole process against the scripted server:
-// a real-sized list of 1 000 000 groups and a LIST that never ends (cut
-// off by its 512 MiB budget). Prints each run's time, its peak resident
-// memory and what it said. A plain program, run by hand:
+// a real-sized list of 1 000 000 groups, a LIST that never ends (cut off
+// by its 512 MiB budget) of long names and of short ones, and a COMPRESS
+// stream of short names that inflates past that budget. Prints each run's
+// time, its peak resident memory and its exit code. A plain program, run by hand:
 //   build/bench/list_memory_bench [path/to/parchlet-sync]
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/net/DeflateStream.h"
+#include "nntp/ReplyLimits.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/TempHome.h"
 
@@ -66,12 +69,15 @@ std::string ListOf(int groups) {
   return text + ".\r\n";
 }
 
-void Measure(const std::string& program, const char* what, ScriptedServer& server) {
+void Measure(const std::string& program, const char* what, ScriptedServer& server,
+             std::vector<std::string> addOptions = {}) {
   TempHome home;
   setenv("HOME", home.Home().c_str(), 1);
   setenv("XDG_CONFIG_HOME", home.ConfigHome().c_str(), 1);
   setenv("XDG_CACHE_HOME", home.CacheHome().c_str(), 1);
-  RunResult added = Run(program, {"add-server", server.ServerName()});
+  addOptions.insert(addOptions.begin(), "add-server");
+  addOptions.push_back(server.ServerName());
+  RunResult added = Run(program, addOptions);
   RunResult result = Run(program, {"get-list", server.ServerName()});
   std::printf("get-list, %-26s %7.2f s, peak resident %7.1f MiB (add-server: %.1f MiB), exit code %d\n", what,
               result.seconds, result.peakMiB, added.peakMiB, result.exitCode);
@@ -87,5 +93,23 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 1000; ++i) flood += "alt.flood.group" + std::to_string(i) + " 1 1 y\r\n";
   ScriptedServer endless({{"LIST", ScriptedReply::Raw("215 list follows\r\n").ThenForever(flood)}});
   Measure(program, "a list that never ends:", endless);
+  std::string shortNames;
+  for (int i = 0; i < 1000; ++i) shortNames += "g." + std::to_string(i) + " 1 1 y\r\n";
+  ScriptedServer endlessShort({{"LIST", ScriptedReply::Raw("215 list follows\r\n").ThenForever(shortNames)}});
+  Measure(program, "short names, never ending:", endlessShort);
+  // COMPRESS DEFLATE: a few MiB of stream that inflate past the budget.
+  const std::string started = "206 Compression active\r\n";
+  std::string bomb, block;
+  BDeflateStream deflate;
+  deflate.Compress("215 list follows\r\n", 18, &bomb);
+  while (block.size() < (1 << 20)) block += shortNames;
+  for (size_t inflated = 0; inflated <= ReplyLimits().list / 4 * 5; inflated += block.size())
+    deflate.Compress(block.data(), block.size(), &bomb);
+  ScriptedServer compressed({
+      {"CAPABILITIES", ScriptedReply::Text("101 Capability list:\nVERSION 2\nREADER\nCOMPRESS DEFLATE\n.")},
+      {"COMPRESS DEFLATE", ScriptedReply::Raw(started + bomb).SplitAt({started.size()})},
+  });
+  std::printf("(the bomb: %.1f MiB of deflate)\n", double(bomb.size()) / (1 << 20));
+  Measure(program, "a COMPRESS bomb of them:", compressed, {"--compress"});
   return 0;
 }

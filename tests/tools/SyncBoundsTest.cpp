@@ -2,7 +2,10 @@
 // with the limit's line on stderr, and its memory stays small.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "kit/net/DeflateStream.h"
+#include "nntp/ReplyLimits.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/tools/ToolHome.h"
 
@@ -73,5 +76,55 @@ TEST_F(SyncBoundsTest, ACompressionBombEndsAtTheLineLimitInBoundedMemory) {
   EXPECT_NE(result.err.find("sent a line longer than 1 MiB"), std::string::npos) << result.err;
   EXPECT_LT(result.peakKiB, PeakBoundKiB(32 * 1024));
 }
+
+// A block of short group names, as a hostile LIST repeats them: the names
+// go to disk in runs as they come, so memory does not grow with them.
+std::string ShortNames() {
+  std::string names;
+  for (int i = 0; i < 1000; ++i) names += "g." + std::to_string(i) + " 1 1 y\r\n";
+  return names;
+}
+
+struct EndlessListCase {
+  const char* name;
+  bool compressed;  // a bomb: a few MiB of deflate that inflate past the list's limit
+};
+
+void PrintTo(const EndlessListCase& c, std::ostream* out) { *out << c.name; }
+
+class EndlessLists : public SyncBoundsTest, public ::testing::WithParamInterface<EndlessListCase> {};
+
+TEST_P(EndlessLists, EndAtTheListsLimitInBoundedMemory) {
+  const std::string started = "206 Compression active\r\n";
+  const std::string head = "215 list follows\r\n";
+  Reply list = Reply::Raw(head).ThenForever(ShortNames());
+  if (GetParam().compressed) {
+    std::string bomb;
+    BDeflateStream deflate;
+    ASSERT_EQ(B_OK, deflate.Compress(head.data(), head.size(), &bomb));
+    std::string block;
+    while (block.size() < (1 << 20)) block += ShortNames();
+    // Past the limit however its lines are counted.
+    for (size_t inflated = 0; inflated <= ReplyLimits().list / 4 * 5; inflated += block.size())
+      ASSERT_EQ(B_OK, deflate.Compress(block.data(), block.size(), &bomb));
+    list = Reply::Raw(started + bomb).SplitAt({started.size()});
+  }
+  ScriptedServer server({
+      {"CAPABILITIES", Reply::Text("101 Capability list:\nVERSION 2\nREADER\nCOMPRESS DEFLATE\n.")},
+      {"MODE READER", Reply::Line("200 reader")},
+      {GetParam().compressed ? "COMPRESS DEFLATE" : "LIST", list},
+  });
+  SyncOk({"add-server", GetParam().compressed ? "--compress" : "--no-compress", server.ServerName()});
+  ToolResult result = Sync({"get-list", server.ServerName()});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("512 MiB"), std::string::npos) << result.err;
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  EXPECT_LT(result.peakKiB, PeakBoundKiB(kPeakKiB));
+  RecordProperty("peakKiB", std::to_string(result.peakKiB));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndlessLists,
+                         ::testing::Values(EndlessListCase{"Plain", false}, EndlessListCase{"ACompressionBomb", true}),
+                         [](const ::testing::TestParamInfo<EndlessListCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
