@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -169,8 +170,15 @@ std::string InnConfig::Active(const InnOptions& options) {
       "control 0000000000 0000000001 n\n"
       "control.cancel 0000000000 0000000001 n\n"
       "junk 0000000000 0000000001 n\n";
-  for (const std::string& group : options.groups)
-    active += group + " 0000000000 0000000001 y\n";
+  // "name high low flag": an empty group's high is one below its low.
+  for (const std::string& group : options.groups) {
+    auto first = options.firstNumbers.find(group);
+    const int64 low = first == options.firstNumbers.end() ? 1 : first->second;
+    char numbers[40];
+    std::snprintf(numbers, sizeof numbers, " %010lld %010lld y\n", static_cast<long long>(low - 1),
+                  static_cast<long long>(low));
+    active += group + numbers;
+  }
   return active;
 }
 

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@
 struct InnOptions {
   // Groups that exist from the start (status "y": posting allowed).
   std::vector<std::string> groups{};
+  // The first article number of some of those groups, where it is not 1:
+  // a group whose numbers start high, as on a server with a long past.
+  std::map<std::string, int64> firstNumbers{};
   // Readers must log in with AUTHINFO USER/PASS before anything else
   // (480 until then); a wrong password gets 481.
   bool requireLogin = false;
