@@ -127,4 +127,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, EndlessLists,
                          ::testing::Values(EndlessListCase{"Plain", false}, EndlessListCase{"ACompressionBomb", true}),
                          [](const ::testing::TestParamInfo<EndlessListCase>& info) { return std::string(info.param.name); });
 
+// Bytes after COMPRESS that are no deflate stream, or a stream that
+// breaks after a good start, are said as such, not as a silent server.
+TEST_F(SyncBoundsTest, ABrokenCompressedStreamIsSaidAsSuch) {
+  const std::string started = "206 Compression active\r\n";
+  std::string good;
+  {
+    BDeflateStream deflate;
+    const std::string start = "215 list follows\r\nalt.test 1 1 y\r\n";
+    ASSERT_EQ(B_OK, deflate.Compress(start.data(), start.size(), &good));
+  }
+  struct Row {
+    const char* what;
+    std::string stream;
+  };
+  const Row rows[] = {
+      {"no deflate at all", std::string("\xff\xff\xff\xff garbage", 12)},
+      {"a good start, then garbage", good + std::string("\xff\xfe\xfd\xfc\xfb\xfa", 6)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ScriptedServer server({
+        {"CAPABILITIES", Reply::Text("101 Capability list:\nVERSION 2\nREADER\nCOMPRESS DEFLATE\n.")},
+        {"COMPRESS DEFLATE", Reply::Raw(started + row.stream).SplitAt({started.size()})},
+    });
+    SyncOk({"add-server", "--compress", server.ServerName()});
+    ToolResult result = Sync({"get-list", server.ServerName()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find(server.ServerName() + " sent a compressed stream that is broken"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find("didn't respond"), std::string::npos) << result.err;
+    SyncOk({"remove-server", server.ServerName()});
+  }
+}
+
 }  // namespace
