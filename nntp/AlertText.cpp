@@ -115,6 +115,12 @@ std::string Renumbered(const std::string& server, const std::string& group, int6
          std::to_string(first) + ", and the articles stored already stay as they are";
 }
 
+std::string NoNewArticles(const std::string& server, const std::string& group, int64 first, int64 last) {
+  return "Server " + server + " gave no new article of " + group + " in the " + std::to_string(last - first + 1) +
+         " numbers from " + std::to_string(first) + " to " + std::to_string(last) +
+         "; this fetch stopped there, the next one goes on after them";
+}
+
 std::string Unnamed(const std::string& group, int64 count) {
   return "Headers of " + group + ": " +
          (count == 1 ? std::string("1 article was") : std::to_string(count) + " articles were") +
@@ -188,13 +194,6 @@ std::string ReceivingHeader(int64 number, const std::string& group) {
 
 std::string NothingOlder(const std::string& group) {
   return Said(PARCH_TRANSLATE_NOOP("AlertText", "Group %1 has nothing older on the server"), {group});
-}
-
-std::string NewInParts(const std::string& group, int64 fresh, int64 perFetch) {
-  return Said(PARCH_TRANSLATE_NOOP("AlertText",
-                                   "Group %1 has %2 new articles; this fetch takes the first %3, the next one goes on "
-                                   "from there"),
-              {group, std::to_string(fresh), std::to_string(perFetch)});
 }
 
 std::string RetrievingBodyLines(int32 number) {

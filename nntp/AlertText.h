@@ -58,6 +58,8 @@ std::string StoppedByUser(const std::string& group, int64 doneThrough);
 // The server's last number of `group` is below `noted`, fetched before:
 // the group goes on from `first`.
 std::string Renumbered(const std::string& server, const std::string& group, int64 high, int64 noted, int64 first);
+// A run of numbers without a new article ended the fetch.
+std::string NoNewArticles(const std::string& server, const std::string& group, int64 first, int64 last);
 // `count` headers came without a usable message-id.
 std::string Unnamed(const std::string& group, int64 count);
 std::string NotStored(const std::string& name, status_t status);
@@ -87,7 +89,6 @@ inline constexpr const char* kSendingName = PARCH_TRANSLATE_NOOP("AlertText", "S
 inline constexpr const char* kSendingPassword = PARCH_TRANSLATE_NOOP("AlertText", "Sending PASS <password>");
 std::string ReceivingHeader(int64 number, const std::string& group);
 std::string NothingOlder(const std::string& group);
-std::string NewInParts(const std::string& group, int64 fresh, int64 perFetch);
 // A single body's lines so far: the sentence without its count, which
 // follows it.
 std::string RetrievingBodyLines(int32 number);

@@ -86,10 +86,26 @@ GroupFetch::Result GroupFetch::Run(int32 older) {
       Status(alert_text::NothingOlder(group));
       return WithNotes({"", true});
     }
-  } else if (range.last < numbers.high && range.last >= range.first) {
-    Status(alert_text::NewInParts(group, int64(numbers.high) - range.first + 1, perFetch));
+    return WithNotes(Fetch(range, early));
   }
-  return WithNotes(Fetch(range, early));
+  span_ = {range.first, numbers.high};
+  Result result = Fetch(range, early);
+  // The rest of the new articles, batch after batch, each stored and noted
+  // before the next; as long as the numbers bring new articles and the
+  // server's own count allows more.
+  const int64 from = range.first;
+  while (complete_ && !numbers.Empty() && range.last < numbers.high) {
+    const GroupFetchSink::NewArticles stored = sink_.New();
+    const int64 since = std::max(stored.highest, from - 1);
+    if (range.last - since >= session_.Limits().numbersWithoutNew) {
+      notes_.push_back(alert_text::NoNewArticles(session_.Server(), group, since + 1, range.last));
+      break;
+    }
+    if (numbers.count > 0 && stored.count >= numbers.count) break;
+    range = {range.last + 1, std::min<int64>(numbers.high, range.last + std::max<int32>(perFetch, 1))};
+    result = Fetch(range, std::nullopt);
+  }
+  return WithNotes(result);
 }
 
 GroupFetch::Result GroupFetch::WithNotes(Result result) const {
@@ -222,7 +238,9 @@ size_t GroupFetch::OverviewReplyBudget() const { return size_t(kOverviewChunk) *
 GroupFetch::Result GroupFetch::Fetch(const Range& range, const std::optional<Range>& early) {
   using Support = Session::OverviewOffer::Support;
   const bool overview = range.last >= range.first && OffersOverview();
-  HeaderProgress progress(sink_.Group(), range.first, range.last, settings_.batch, post_);
+  // Counted over the whole fetch, not each batch of it.
+  const Range shown = span_ ? Range{span_->first, std::max(span_->last, range.last)} : range;
+  HeaderProgress progress(sink_.Group(), shown.first, shown.last, settings_.batch, post_);
   if (!overview) {
     DropEarlyLines();
     return Ended(range, FetchByHead(range, progress));
@@ -264,9 +282,11 @@ PipelineResult GroupFetch::FetchByHead(const Range& range, HeaderProgress& progr
 GroupFetch::Result GroupFetch::Ended(const Range& range, const PipelineResult& result) {
   const std::string& group = sink_.Group();
   sink_.Settle();
+  complete_ = false;
   std::optional<GroupFetchSink::Failure> failure = sink_.Failed();
   if (result.outcome == Outcome::kOk && !failure) {
     status_t status = sink_.Completed(range.last);
+    complete_ = status == B_OK;
     if (status == B_OK) return {"", true};
     return {"Headers of " + group + " arrived, but where they end could not be noted (" + std::strerror(-status) +
                 "); the next fetch asks for them again",

@@ -93,4 +93,8 @@ class GroupFetch {
   // lines follow it, or none are in the range.
   std::optional<ServerLine> earlyStatus_;
   std::vector<std::string> notes_;
+  // The whole of a fetch's new numbers, for its progress.
+  std::optional<Range> span_;
+  // The last batch ended whole, and where it ends is noted.
+  bool complete_ = false;
 };

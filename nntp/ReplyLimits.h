@@ -26,9 +26,13 @@ struct ReplyLimits {
   // second over `slowSpan` ends the request too.
   size_t slowRate = 256;
   bigtime_t slowSpan = 60 * 1000 * 1000;
-  // New articles one fetch takes of a group: the oldest of them, so that
-  // the next fetch goes on from a clean boundary.
+  // A fetch takes a group's new articles in batches of this many numbers,
+  // each stored and noted before the next; older articles one fetch takes.
   int32 articlesPerFetch = 50000;
+  // So many numbers in a row that bring no new article end a fetch (a
+  // server that claims numbers it has no articles for, or gives the same
+  // one again); the next fetch goes on after them.
+  int64 numbersWithoutNew = 50000;
 
   // "1 MiB", "512 KiB", "100 bytes", "60 s": for the alerts.
   static std::string SizeText(size_t bytes);

@@ -46,6 +46,11 @@ std::optional<ArticleQueue::Failure> ArticleQueue::Failed() const {
 
 // The engine waits on `room_` (for room, or for the end); it is woken
 // only when it may go on, not for every article stored.
+ArticleQueue::NewStored ArticleQueue::New() const {
+  std::lock_guard lock(mutex_);
+  return stored_;
+}
+
 void ArticleQueue::Work() {
   std::unique_lock lock(mutex_);
   for (;;) {
@@ -56,11 +61,16 @@ void ArticleQueue::Work() {
     ++busy_;
     if (waiting_.size() == kMostWaiting - 1) room_.notify_all();
     lock.unlock();
-    status_t status = job.article.Store(folder_, job.name);
+    bool isNew = false;
+    status_t status = job.article.Store(folder_, job.name, &isNew);
     lock.lock();
     --busy_;
     if (status == B_OK) {
       unstored_.erase(job.number);
+      if (isNew) {
+        ++stored_.count;
+        stored_.highest = std::max(stored_.highest, job.number);
+      }
     } else if (!failure_ || job.number < failure_->number) {
       failure_ = Failure{job.number, job.name, status};
       failed_ = true;

@@ -48,6 +48,14 @@ class ArticleQueue {
   // The same, without waiting for the lock: for every line read.
   bool HasFailed() const { return failed_; }
 
+  // The articles that got a file of their own (not met again): how many,
+  // and the highest number among them (0 for none).
+  struct NewStored {
+    int64 count = 0;
+    int64 highest = 0;
+  };
+  NewStored New() const;
+
   static constexpr size_t kMostWaiting = 1024;
 
  private:
@@ -67,6 +75,7 @@ class ArticleQueue {
   std::deque<Job> waiting_;
   // Added and not stored: waiting, being written, failed or dropped.
   std::set<int64> unstored_;
+  NewStored stored_;
   size_t busy_ = 0;
   bool dropping_ = false;
   bool ending_ = false;

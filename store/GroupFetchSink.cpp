@@ -58,7 +58,31 @@ std::optional<int64> GroupFetchSink::KnownFirst() const {
 }
 
 void GroupFetchSink::StartWriters(unsigned writers) {
-  if (writers > 0) writers_ = std::make_unique<ArticleQueue>(folder_, writers);
+  if (writers == 0) return;
+  Fold();
+  writers_ = std::make_unique<ArticleQueue>(folder_, writers);
+}
+
+// What writers of an earlier batch stored counts on.
+void GroupFetchSink::Fold() {
+  if (!writers_) return;
+  writers_->Finish(false);
+  ArticleQueue::NewStored stored = writers_->New();
+  newCount_ += stored.count;
+  newHighest_ = std::max(newHighest_, stored.highest);
+  if (std::optional<ArticleQueue::Failure> failed = writers_->Failed())
+    failure_ = Failure{failed->number, failed->name, failed->status};
+  writers_.reset();
+}
+
+GroupFetchSink::NewArticles GroupFetchSink::New() const {
+  NewArticles articles{newCount_, newHighest_};
+  if (writers_) {
+    ArticleQueue::NewStored stored = writers_->New();
+    articles.count += stored.count;
+    articles.highest = std::max(articles.highest, stored.highest);
+  }
+  return articles;
 }
 
 // The new article's values are read here, on the caller's thread: storing
@@ -73,8 +97,15 @@ GroupFetchSink::Added GroupFetchSink::Add(int64 number, const std::string& id, c
     return writers_->HasFailed() ? Added::kFailed : Added::kTaken;
   }
   if (failure_) return Added::kFailed;
-  status_t status = article.Store(folder_, name);
-  if (status == B_OK) return Added::kTaken;
+  bool isNew = false;
+  status_t status = article.Store(folder_, name, &isNew);
+  if (status == B_OK) {
+    if (isNew) {
+      ++newCount_;
+      newHighest_ = std::max(newHighest_, number);
+    }
+    return Added::kTaken;
+  }
   failure_ = Failure{number, name, status};
   return Added::kFailed;
 }

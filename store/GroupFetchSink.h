@@ -118,6 +118,13 @@ class GroupFetchSink {
   // (asked often, so cheap), and noting it, every number up to
   // `dealtThrough` dealt with; the writers store what they hold first.
   bool CheckpointDue() const;
+  // The articles stored as new files (not met again) so far: how many,
+  // and the highest number among them (0 for none). Exact once settled.
+  struct NewArticles {
+    int64 count = 0;
+    int64 highest = 0;
+  };
+  NewArticles New() const;
   void Checkpoint(int64 dealtThrough);
 
  private:
@@ -126,6 +133,7 @@ class GroupFetchSink {
   status_t Note(int64 through);
   // The one place the number is written.
   status_t Write(int32 number);
+  void Fold();
 
   BDirectory folder_;
   GroupFolder groupFolder_;
@@ -141,6 +149,8 @@ class GroupFetchSink {
   int64 low_ = 1;
   int64 added_ = 0;
   int64 unnamed_ = 0;
+  int64 newCount_ = 0;
+  int64 newHighest_ = 0;
   int64 addedAtCheckpoint_ = 0;
   bigtime_t checkpointAt_;
   std::unique_ptr<ArticleQueue> writers_;

@@ -69,7 +69,8 @@ void NewArticle::ReadFields(const GroupScorer* scorer) {
 // The file goes into place only if the name is free; a taken name is
 // looked at then, which is rare, instead of before every article. A name
 // that holds another message-id leaves the article its twin name.
-status_t NewArticle::Store(const BDirectory& folder, const std::string& name) const {
+status_t NewArticle::Store(const BDirectory& folder, const std::string& name, bool* isNew) const {
+  if (isNew) *isNew = false;
   StagedFile staged(folder, StagedFile::Unnamed{});
   if (staged.InitCheck() != B_OK) return staged.InitCheck();
   if (status_t status = Write(&staged.File()); status != B_OK) return status;
@@ -79,7 +80,10 @@ status_t NewArticle::Store(const BDirectory& folder, const std::string& name) co
     status = Place(&staged, folder, placed = article_name::TwinOf(id_));
   // Stored before, or made meanwhile by another fetch of the same article
   // (or, beyond all odds, a twin name taken too).
-  if (status != B_FILE_EXISTS) return status;
+  if (status != B_FILE_EXISTS) {
+    if (isNew) *isNew = status == B_OK;
+    return status;
+  }
   KeepNumber(folder, placed);
   return B_OK;
 }

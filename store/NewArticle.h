@@ -33,7 +33,8 @@ class NewArticle {
   // replaced; a name that holds another message-id's article leaves this
   // one the twin name (article_name). Otherwise the failing step's status,
   // and nothing of the article is left.
-  status_t Store(const BDirectory& folder, const std::string& name) const;
+  // `isNew`, when given, says whether a file was made for it.
+  status_t Store(const BDirectory& folder, const std::string& name, bool* isNew = nullptr) const;
 
   const std::string& Headers() const { return headers_; }
   int32 Score() const { return score_; }

@@ -373,6 +373,26 @@ INSTANTIATE_TEST_SUITE_P(
                      "the server answered \"480 authentication required\"", 0, false}),
     [](const ::testing::TestParamInfo<OverStopCase>& info) { return std::string(info.param.name); });
 
+// A backlog of several batches comes in one fetch, each batch stored by
+// the writers and noted before the next is asked for.
+TEST_F(OverviewTest, ABacklogOfSeveralBatchesComesInOneFetch) {
+  ReplyLimits limits;
+  limits.articlesPerFetch = 10;
+  engine_.SetLimits(limits);
+  ScriptedServer server;
+  OfferOver(server);
+  Serve(server, 1, 25);
+  server.On("OVER 1-10", Overview(LinesOf(1, 10)));
+  server.On("OVER 11-20", Overview(LinesOf(11, 20)));
+  server.On("OVER 21-25", Overview(LinesOf(21, 25)));
+  Subscribe(kGroup, server.ServerName(), 0);
+  ASSERT_TRUE(Fetch(server));
+  EXPECT_TRUE(alerts_.Texts().empty());
+  EXPECT_EQ(CommandsOf(server, 0), Commands({"OVER 1-10", "OVER 11-20", "OVER 21-25"}));
+  for (int32 n = 1; n <= 25; ++n) ExpectFromOverview(n);
+  EXPECT_EQ(LastArticle(kGroup), 25);
+}
+
 // A line too long to read ends the connection; it is skipped, so that the
 // next fetch is not stuck on it.
 TEST_F(OverviewTest, ALineOverTheLimitIsSkippedAndTheNextFetchGoesOn) {

@@ -55,30 +55,92 @@ TEST_F(ReplyBoundsTest, AListThatNeverEndsKeepsTheStoredList) {
                                    "256 KiB; the stored list was kept"});
 }
 
-TEST_F(ReplyBoundsTest, AServerThatNumbersWithoutEndGivesOneFetchItsShare) {
-  Limit([](ReplyLimits* limits) { limits->articlesPerFetch = 100; });
+// Every number answered with one article stored already: no new article in
+// a run of numbers ends the fetch, said once; the next goes on after them.
+TEST_F(ReplyBoundsTest, AServerThatNumbersWithoutEndEndsTheFetchAfterARunWithoutNewArticles) {
+  Limit([](ReplyLimits* limits) {
+    limits->articlesPerFetch = 40;
+    limits->numbersWithoutNew = 100;
+  });
   ScriptedServer server;
   Serve(server, 1, 2147483647);
-  // Every number answered, and with an article that is stored already.
   server.On("HEAD *", Head(10, IdOf(10), HeadersOf(10)));
   Subscribe(kGroup, server.ServerName(), 10);
   StoreHeaderOf(10);
   disk::SetXattr(ArticlePath(kGroup, IdOf(10)), "NEWS:msgnumber", std::string("\x0a\0\0\0", 4));
   ASSERT_TRUE(Fetch(server));
   Lines commands = ReaderCommands(server);
-  ASSERT_EQ(commands.size(), 101u);
+  // Three batches of 40: the third ends the run past 100 numbers.
+  ASSERT_EQ(commands.size(), 121u);
   EXPECT_EQ(commands[1], "HEAD 11");
-  EXPECT_EQ(commands.back(), "HEAD 110");
-  EXPECT_EQ(LastArticle(kGroup), 110);
-  EXPECT_TRUE(alerts_.Texts().empty());
-  std::vector<std::string> statuses = Statuses();
-  EXPECT_NE(std::find(statuses.begin(), statuses.end(),
-                      "Group misc.test has 2147483637 new articles; this fetch takes the first 100, the next one "
-                      "goes on from there"),
-            statuses.end());
+  EXPECT_EQ(commands.back(), "HEAD 130");
+  EXPECT_EQ(LastArticle(kGroup), 130);
+  EXPECT_EQ(alerts_.Texts(), Lines{"Server " + server.ServerName() +
+                                   " gave no new article of misc.test in the 120 numbers from 11 to 130; this fetch "
+                                   "stopped there, the next one goes on after them"});
   ASSERT_TRUE(Fetch(server));
-  EXPECT_EQ(ReaderCommands(server)[102], "HEAD 111");
+  EXPECT_EQ(ReaderCommands(server)[122], "HEAD 131");
 }
+
+struct BatchCase {
+  const char* name;
+  int32 high;                  // of the GROUP reply; every number up to it is asked
+  std::vector<int32> present;  // the numbers that have an article
+  int32 last;                  // the group's number after the one fetch
+  bool said;                   // a run without new articles ended it
+  int32 count = 0;             // what the GROUP reply counts; 0: every number
+};
+
+void PrintTo(const BatchCase& c, std::ostream* out) { *out << c.name; }
+
+class Batches : public ReplyBoundsTest, public ::testing::WithParamInterface<BatchCase> {};
+
+// Batches of 10 numbers, each stored and noted before the next; 30
+// numbers without a new article end the fetch, and so does the server's
+// own count of its articles.
+TEST_P(Batches, TakeTheWholeBacklogInOneFetchUnlessTheNumbersRunDry) {
+  const BatchCase& c = GetParam();
+  Limit([](ReplyLimits* limits) {
+    limits->articlesPerFetch = 10;
+    limits->numbersWithoutNew = 30;
+  });
+  ScriptedServer server;
+  server.On(std::string("GROUP ") + kGroup, Reply::Line("211 " + std::to_string(c.count > 0 ? c.count : c.high) +
+                                                         " 1 " + std::to_string(c.high) + " " + kGroup));
+  for (int32 n : c.present) server.On("HEAD " + std::to_string(n), Head(n, IdOf(n), HeadersOf(n)));
+  server.On("HEAD *", Reply::Line("423 no such article"));
+  Subscribe(kGroup, server.ServerName(), 0);
+  ASSERT_TRUE(Fetch(server));
+  EXPECT_EQ(LastArticle(kGroup), c.last);
+  std::vector<int32> stored;
+  for (int32 n : c.present)
+    if (n <= c.last) stored.push_back(n);
+  EXPECT_EQ(Files(kGroup), FilesFor(stored));
+  EXPECT_EQ(alerts_.Texts().size(), c.said ? 1u : 0u) << (alerts_.Texts().empty() ? "" : alerts_.Texts()[0]);
+  Lines commands = ReaderCommands(server);
+  EXPECT_EQ(commands.back(), "HEAD " + std::to_string(c.last));
+}
+
+std::vector<int32> Numbers(int32 first, int32 last) {
+  std::vector<int32> numbers;
+  for (int32 n = first; n <= last; ++n) numbers.push_back(n);
+  return numbers;
+}
+
+std::vector<int32> Join(std::vector<int32> a, const std::vector<int32>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Batches,
+    ::testing::Values(BatchCase{"AllOfManyBatches", 95, Numbers(1, 95), 95, false},
+                      BatchCase{"GapsShorterThanTheBound", 95, Join(Numbers(1, 5), Numbers(31, 95)), 95, false},
+                      BatchCase{"NumbersWithoutArticlesToTheEnd", 200, Numbers(1, 5), 40, true},
+                      BatchCase{"AGapAtTheStart", 95, Numbers(40, 95), 30, true},
+                      // No more new articles than the server says it has.
+                      BatchCase{"TheServersOwnCount", 95, Numbers(1, 95), 20, false, 20}),
+    [](const ::testing::TestParamInfo<BatchCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ReplyBoundsTest, BytesThatTrickleEndTheRequestAtTheLineTime) {
   // Shortened from a minute: a byte every 20 ms never makes a line in 150 ms.
