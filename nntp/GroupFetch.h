@@ -2,8 +2,9 @@
 // lines (asked in the same write), and the new or older headers by OVER
 // where the server has overview lines, by HEAD otherwise (and from where
 // OVER failed on, remembered for the server), run by the pipeline driver
-// into the group's fetch sink. A fetch that can not go on stops with one
-// sentence and keeps what arrived; the group's number moves only over the
+// into the group's fetch sink, in batches up to the server's last number.
+// A fetch that can not go on stops with one sentence and keeps what
+// arrived; the group's number moves only over the
 // numbers dealt with, as the fetch goes, so the next fetch goes on from
 // there.
 #pragma once
