@@ -138,16 +138,24 @@ void GroupFetchSink::EndedAt(const Range&, int64 dealtThrough) {
 }
 
 bool GroupFetchSink::CheckpointDue() const {
-  return added_ + unnamed_ - addedAtCheckpoint_ >= kCheckpointArticles ||
+  return checkpointFor_ || added_ + unnamed_ - addedAtCheckpoint_ >= kCheckpointArticles ||
          system_time() - checkpointAt_ >= kCheckpointTime;
 }
 
-// The writers catch up first (a short wait, once in so many articles), so
-// that the number goes as far as the fetch got. A write that fails here is
-// met again at the fetch's end, and said there.
+// The reader never waits for the writers here (that would stall the
+// replies): what they stored is noted at once, and where they lag, once
+// more when they have caught up with where the fetch was, asked again
+// with each line meanwhile. A write that fails here is met again at the
+// fetch's end, and said there.
 void GroupFetchSink::Checkpoint(int64 dealtThrough) {
-  Settle();
-  Note(StoredThrough(dealtThrough));
+  const int64 stored = StoredThrough(dealtThrough);
+  if (!checkpointFor_) {
+    checkpointFor_ = dealtThrough;
+    Note(stored);
+  }
+  if (stored < *checkpointFor_ && !HasFailed()) return;
+  Note(stored);
+  checkpointFor_.reset();
   addedAtCheckpoint_ = added_ + unnamed_;
   checkpointAt_ = system_time();
 }

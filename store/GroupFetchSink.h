@@ -116,7 +116,8 @@ class GroupFetchSink {
   int64 StoredThrough(int64 dealtThrough) const;
   // While the fetch goes on: whether it is time to note how far it got
   // (asked often, so cheap), and noting it, every number up to
-  // `dealtThrough` dealt with; the writers store what they hold first.
+  // `dealtThrough` dealt with. Where the writers have not stored that far
+  // yet, what they stored is noted, and it stays due until they have.
   bool CheckpointDue() const;
   // The articles stored as new files (not met again) so far: how many,
   // and the highest number among them (0 for none). Exact once settled.
@@ -153,6 +154,8 @@ class GroupFetchSink {
   int64 newHighest_ = 0;
   int64 addedAtCheckpoint_ = 0;
   bigtime_t checkpointAt_;
+  // How far the fetch had got when the checkpoint fell due.
+  std::optional<int64> checkpointFor_;
   std::unique_ptr<ArticleQueue> writers_;
   std::optional<Failure> failure_;
 };

@@ -168,11 +168,11 @@ TEST_F(GroupFetchSinkTest, NoteTheNumberAsTheFetchGoesEveryTwoSeconds) {
   ASSERT_TRUE(sink->CheckpointDue());
   sink->Checkpoint(3);
   EXPECT_EQ(LastArticle(), 3);
-  // The writers catch up first; behind an article they could not store it
-  // stops there.
+  // Behind an article the writers could not store it stops there.
   sink->StartWriters(1);
   const std::string tooLong(300, 'n');
   sink->Add(4, Id(4), tooLong, Headers(4));
+  sink->Settle();
   sink->Checkpoint(10);
   EXPECT_EQ(LastArticle(), 3);
 }
@@ -228,6 +228,7 @@ TEST_P(Writers, NoteTheNumberAsTheFetchGoesEveryThousandArticles) {
   EXPECT_FALSE(sink->CheckpointDue());
   sink->Add(1000, Id(1000), Id(1000), Headers(1000));
   ASSERT_TRUE(sink->CheckpointDue());
+  sink->Settle();
   sink->Checkpoint(1200);
   EXPECT_EQ(LastArticle(), 1200);
   EXPECT_FALSE(sink->CheckpointDue());

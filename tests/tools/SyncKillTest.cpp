@@ -261,9 +261,11 @@ TEST_F(SyncKillTest, HeadersByOverviewKilledAnywhereLeaveOnlyWholeArticles) {
 TEST_F(SyncKillTest, AFetchAlwaysKilledBeforeTheGroupEndsStillMovesOn) {
   ScriptedServer server({{"GROUP misc.test", Reply::Line("211 3000 1 3000 misc.test")},
                          {"CAPABILITIES", Reply::Text("101 capability list\nVERSION 2\nREADER\nOVER\n.")}});
-  // 1500 lines, and then nothing: the run waits until it is killed.
+  // 1600 lines, and then nothing: the run waits until it is killed. The
+  // last hundred come a moment later, when the writers have caught up.
   server.On("OVER 1-500", Reply::Raw("224 overview follows\r\n" + OverviewLines(1, 500) + ".\r\n"));
-  server.On("OVER 501-2500", Reply::Raw("224 overview follows\r\n" + OverviewLines(501, 1500)));
+  const std::string first = "224 overview follows\r\n" + OverviewLines(501, 1500);
+  server.On("OVER 501-2500", Reply::Raw(first + OverviewLines(1501, 1600)).SplitAt({first.size()}));
   AddAndSubscribe(server.ServerName());
   disk::SetXattr(GroupPath(), "PARCH:LastArticle", std::string(4, '\0'));
 
@@ -271,14 +273,15 @@ TEST_F(SyncKillTest, AFetchAlwaysKilledBeforeTheGroupEndsStillMovesOn) {
   if (child == 0) Exec({"headers"}, "");
   // Every article that came is stored, and the number was noted on the way.
   Clock::time_point start = Clock::now();
-  while ((LastArticle() < 1 || Entries(GroupPath()).size() < 1500) && Clock::now() - start < 30s)
+  while ((LastArticle() < 1000 || Entries(GroupPath()).size() < 1600) && Clock::now() - start < 10s)
     std::this_thread::sleep_for(10ms);
   kill(child, SIGKILL);
   waitpid(child, nullptr, 0);
-  // Noted after 1000 articles (or sooner, after 2 s on a slow machine).
+  // Noted after 1000 articles, once the writers stored them (or sooner,
+  // after 2 s on a slow machine, and again then).
   const int32 noted = LastArticle();
   EXPECT_GE(noted, 500);
-  EXPECT_LE(noted, 1500);
+  EXPECT_LE(noted, 1600);
   ExpectOnlyWholeArticles();
   ExpectStoredUpToTheNumber();
 
