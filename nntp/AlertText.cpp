@@ -109,22 +109,40 @@ std::string StoppedByUser(const std::string& group, int64 doneThrough) {
               {group, std::to_string(doneThrough + 1)});
 }
 
+std::string BrokenStream(const std::string& server) {
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "server %1 sent a compressed stream that is broken"), {server});
+}
+
+std::string ListNotStored(status_t status) {
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "The group list could not be stored: %1; the stored list was kept"),
+              {std::strerror(-status)});
+}
+
 std::string Renumbered(const std::string& server, const std::string& group, int64 high, int64 noted, int64 first) {
-  return "Server " + server + " renumbered " + group + ": its last article is " + std::to_string(high) +
-         ", below article " + std::to_string(noted) + " fetched before; the group is fetched again from article " +
-         std::to_string(first) + ", and the articles stored already stay as they are";
+  return Said(PARCH_TRANSLATE_NOOP("AlertText",
+                                   "Server %1 renumbered %2: its last article is %3, below article %4 fetched before; the "
+                                   "group is fetched again from article %5, and the articles stored already stay as they "
+                                   "are"),
+              {server, group, std::to_string(high), std::to_string(noted), std::to_string(first)});
 }
 
 std::string NoNewArticles(const std::string& server, const std::string& group, int64 first, int64 last) {
-  return "Server " + server + " gave no new article of " + group + " in the " + std::to_string(last - first + 1) +
-         " numbers from " + std::to_string(first) + " to " + std::to_string(last) +
-         "; this fetch stopped there, the next one goes on after them";
+  return Said(PARCH_TRANSLATE_NOOP("AlertText",
+                                   "Server %1 gave no new article of %2 in the %3 numbers from %4 to %5; this fetch "
+                                   "stopped there, the next one goes on after them"),
+              {server, group, std::to_string(last - first + 1), std::to_string(first), std::to_string(last)});
 }
 
 std::string Unnamed(const std::string& group, int64 count) {
-  return "Headers of " + group + ": " +
-         (count == 1 ? std::string("1 article was") : std::to_string(count) + " articles were") +
-         " left out, as the server gave no usable message-id for " + (count == 1 ? "it" : "them");
+  if (count == 1)
+    return Said(PARCH_TRANSLATE_NOOP("AlertText",
+                                     "Headers of %1: 1 article was left out, as the server gave no usable message-id "
+                                     "for it"),
+                {group});
+  return Said(PARCH_TRANSLATE_NOOP("AlertText",
+                                   "Headers of %1: %2 articles were left out, as the server gave no usable message-id "
+                                   "for them"),
+              {group, std::to_string(count)});
 }
 
 // Statuses are negative errno values.

@@ -55,6 +55,10 @@ std::string GroupFailed(const ServerLine& reply, const std::string& server, cons
 // A header fetch that stopped after `done` (below `first`: before any).
 std::string HeadersStopped(const std::string& group, int64 first, int64 last, int64 done, const std::string& reason);
 std::string StoppedByUser(const std::string& group, int64 doneThrough);
+// The compressed stream of `server` can not be inflated.
+std::string BrokenStream(const std::string& server);
+// The disk refused the list: what was stored stays.
+std::string ListNotStored(status_t status);
 // The server's last number of `group` is below `noted`, fetched before:
 // the group goes on from `first`.
 std::string Renumbered(const std::string& server, const std::string& group, int64 high, int64 noted, int64 first);

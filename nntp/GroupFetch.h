@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/messaging/Message.h"
@@ -46,6 +47,8 @@ class GroupFetch {
   };
 
   struct Result {
+    Result(std::string alert = "", bool began = false) : alert(std::move(alert)), began(began) {}
+
     // The sentence for the user, "" for none.
     std::string alert;
     // The fetch began: the owner hears "Idle" before the answer.

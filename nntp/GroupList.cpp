@@ -79,8 +79,7 @@ Outcome NNTPLooper::ReceiveGrouplist(GroupListSink* sink, std::string* why) {
     // disk's own words are said.
     if (sink->Status() != B_OK) {
       session_.Abandon(Outcome::kRefused, "");
-      *why = "The group list could not be stored: " + std::string(std::strerror(-sink->Status())) +
-             "; the stored list was kept";
+      *why = alert_text::ListNotStored(sink->Status());
       return Outcome::kRefused;
     }
     if (session_.StopRequested()) {

@@ -188,7 +188,7 @@ Outcome Session::Received(int32 received, bigtime_t lineWait, bool paced, Server
   }
   if (received == B_INTERRUPTED) return Close(Outcome::kStopped, "", reply);
   if (received == B_BAD_DATA)
-    return Close(Outcome::kCorrupt, "server " + server_ + " sent a compressed stream that is broken", reply);
+    return Close(Outcome::kCorrupt, alert_text::BrokenStream(server_), reply);
   if (received == B_TIMED_OUT && paced)
     return Close(Outcome::kTimedOut, alert_text::SendsTooSlowly(server_, limits_), reply);
   if (received == B_TIMED_OUT && lineWait < limits_.silence)

@@ -96,10 +96,6 @@
         <translation>Die Verbindung brach ab, während der Text von Artikel %1 ankam; rufen Sie ihn erneut ab, um ihn zu lesen</translation>
     </message>
     <message>
-        <source>The body of article %1 could not be stored: %2 (%3)</source>
-        <translation>Der Text von Artikel %1 konnte nicht gespeichert werden: %2 (%3)</translation>
-    </message>
-    <message>
         <source>The server answered with article &lt;%1&gt; when asked for &lt;%2&gt; (number %3); its body was not stored</source>
         <translation>Der Server lieferte Artikel &lt;%1&gt;, als &lt;%2&gt; (Nummer %3) angefordert war; sein Text wurde nicht gespeichert</translation>
     </message>
@@ -118,10 +114,6 @@
     <message>
         <source>Group %1 has nothing older on the server</source>
         <translation>Die Gruppe %1 hat auf dem Server nichts Älteres</translation>
-    </message>
-    <message>
-        <source>Group %1 has %2 new articles; this fetch takes the first %3, the next one goes on from there</source>
-        <translation>Die Gruppe %1 hat %2 neue Artikel; dieser Abruf holt die ersten %3, der nächste macht dort weiter</translation>
     </message>
     <message>
         <source>Retrieving body %1 lines: </source>
@@ -194,6 +186,42 @@
     <message>
         <source>The server refused the article %1: %2</source>
         <translation>Der Server hat den Artikel %1 abgelehnt: %2</translation>
+    </message>
+    <message>
+        <source>server %1 sends too slowly: under %2 bytes a second for %3</source>
+        <translation>Server %1 sendet zu langsam: unter %2 Bytes pro Sekunde während %3</translation>
+    </message>
+    <message>
+        <source>server %1 sent a compressed stream that is broken</source>
+        <translation>Server %1 hat einen beschädigten komprimierten Datenstrom gesendet</translation>
+    </message>
+    <message>
+        <source>The group list could not be stored: %1; the stored list was kept</source>
+        <translation>Die Gruppenliste konnte nicht gespeichert werden: %1; die gespeicherte Liste bleibt erhalten</translation>
+    </message>
+    <message>
+        <source>Server %1 renumbered %2: its last article is %3, below article %4 fetched before; the group is fetched again from article %5, and the articles stored already stay as they are</source>
+        <translation>Server %1 hat %2 neu nummeriert: sein letzter Artikel ist %3, unter Artikel %4, der schon abgerufen wurde; die Gruppe wird ab Artikel %5 erneut abgerufen, und die bereits gespeicherten Artikel bleiben, wie sie sind</translation>
+    </message>
+    <message>
+        <source>Server %1 gave no new article of %2 in the %3 numbers from %4 to %5; this fetch stopped there, the next one goes on after them</source>
+        <translation>Server %1 lieferte in den %3 Nummern von %4 bis %5 keinen neuen Artikel von %2; dieser Abruf endete dort, der nächste macht danach weiter</translation>
+    </message>
+    <message>
+        <source>Headers of %1: 1 article was left out, as the server gave no usable message-id for it</source>
+        <translation>Artikelköpfe von %1: 1 Artikel wurde ausgelassen, da der Server keine brauchbare Message-ID für ihn lieferte</translation>
+    </message>
+    <message>
+        <source>Headers of %1: %2 articles were left out, as the server gave no usable message-id for them</source>
+        <translation>Artikelköpfe von %1: %2 Artikel wurden ausgelassen, da der Server keine brauchbare Message-ID für sie lieferte</translation>
+    </message>
+    <message>
+        <source>The body of article %1 could not be stored: %2</source>
+        <translation>Der Text von Artikel %1 konnte nicht gespeichert werden: %2</translation>
+    </message>
+    <message>
+        <source>The body of article %1 could not be stored: %2; the fetch of bodies stopped there</source>
+        <translation>Der Text von Artikel %1 konnte nicht gespeichert werden: %2; der Abruf der Artikeltexte endete dort</translation>
     </message>
 </context>
 <context>
