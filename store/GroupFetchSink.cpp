@@ -10,7 +10,6 @@
 
 GroupFetchSink::GroupFetchSink(const BDirectory& news, const BDirectory& folder, const std::string& group)
     : folder_(folder), groupFolder_(news, group), group_(group), scorer_(ScoreFile::OfSettings().ScorerFor(group)) {
-  groupFolder_.RemoveLeftovers();
   stored_ = groupFolder_.LastArticle();
   backlog_ = groupFolder_.Backlog();
   newsrcLast_ = groupFolder_.NewsrcLast();
@@ -91,6 +90,10 @@ GroupFetchSink::NewArticles GroupFetchSink::New() const {
 GroupFetchSink::Added GroupFetchSink::Add(int64 number, const std::string& id, const std::string& name,
                                           std::string headers, std::optional<int32> bytes) {
   ++added_;
+  if (!swept_) {
+    swept_ = true;
+    groupFolder_.RemoveLeftovers();
+  }
   NewArticle article(group_, int32(number), id, std::move(headers), real_time_clock(), scorer_.get(), bytes);
   if (writers_) {
     writers_->Add(number, name, std::move(article));

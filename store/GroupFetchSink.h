@@ -58,7 +58,8 @@ class GroupFetchSink {
   static constexpr bigtime_t kCheckpointTime = 2 * 1000 * 1000;
 
   // `folder` is the group's folder in `news`, opened; what a killed
-  // process left in it is removed.
+  // process left in it is removed before the first article is added, so a
+  // fetch with nothing new never lists the folder.
   GroupFetchSink(const BDirectory& news, const BDirectory& folder, const std::string& group);
   ~GroupFetchSink();
   GroupFetchSink(const GroupFetchSink&) = delete;
@@ -158,4 +159,5 @@ class GroupFetchSink {
   std::optional<int64> checkpointFor_;
   std::unique_ptr<ArticleQueue> writers_;
   std::optional<Failure> failure_;
+  bool swept_ = false;
 };

@@ -84,18 +84,18 @@ status_t StagedFile::MakePrivate() { return file_.SetPermissions(0600); }
 
 bool StagedFile::IsStagedName(std::string_view name) { return name.substr(0, kPrefix.size()) == kPrefix; }
 
+// A folder of 200 000 articles is listed by name only: what is not staged
+// is never looked at.
 void StagedFile::RemoveLeftovers(const BDirectory& folder) {
-  BDirectory listing(folder);
-  std::vector<std::string> stale;
-  BEntry entry;
-  char name[B_FILE_NAME_LENGTH];
-  listing.Rewind();
-  while (listing.GetNextEntry(&entry, false) == B_OK) {
-    if (entry.GetName(name) != B_OK || !IsStagedName(name) || !(entry.IsFile() || entry.IsDirectory())) continue;
+  std::vector<std::string> staged;
+  if (folder.ListNames(kPrefix, &staged) != B_OK) return;
+  for (const std::string& name : staged) {
     team_id owner = OwnerOf(name);
-    if (owner != current_team() && !is_team_running(owner)) stale.emplace_back(name);
+    if (owner == current_team() || is_team_running(owner)) continue;
+    node_stat info;
+    if (folder.StatEntry(name.c_str(), &info) != B_OK || !(info.isFile || info.isDirectory)) continue;
+    BEntry(&folder, name.c_str(), false).Remove();
   }
-  for (const std::string& leftover : stale) BEntry(&folder, leftover.c_str(), false).Remove();
 }
 
 void StagedFile::RemoveLeftoversOnce(const BDirectory& folder) {

@@ -139,9 +139,9 @@ status_t BDirectory::GetNextEntry(BEntry* entry, bool traverse) {
   }
 }
 
-status_t BDirectory::ListStats(std::vector<Stat>* entries) const {
-  if (entries == nullptr) return B_BAD_VALUE;
-  entries->clear();
+status_t BDirectory::ListNames(std::string_view prefix, std::vector<std::string>* names) const {
+  if (names == nullptr) return B_BAD_VALUE;
+  names->clear();
   if (InitCheck() != B_OK) return InitCheck();
   int fd = OpenAt(Descriptor(), ".", kDirFlags);
   if (fd < 0) return fd;
@@ -159,13 +159,21 @@ status_t BDirectory::ListStats(std::vector<Stat>* entries) const {
       if (errno != 0) status = -errno;
       break;
     }
-    if (!IsDotOrDotDot(item->d_name)) entries->push_back({item->d_name, {}});
+    if (!IsDotOrDotDot(item->d_name) && std::string_view(item->d_name).starts_with(prefix))
+      names->emplace_back(item->d_name);
   }
   closedir(listing);
-  if (status != B_OK) {
-    entries->clear();
-    return status;
-  }
+  if (status != B_OK) names->clear();
+  return status;
+}
+
+status_t BDirectory::ListStats(std::vector<Stat>* entries) const {
+  if (entries == nullptr) return B_BAD_VALUE;
+  entries->clear();
+  std::vector<std::string> names;
+  if (status_t status = ListNames("", &names); status != B_OK) return status;
+  entries->reserve(names.size());
+  for (std::string& name : names) entries->push_back({std::move(name), {}});
   StatAll(entries);
   return B_OK;
 }

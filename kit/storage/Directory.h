@@ -6,6 +6,7 @@
 #include <dirent.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/storage/Node.h"
@@ -48,6 +49,9 @@ class BDirectory : public BNode {
   // is the file system's.
   status_t Rewind();
   status_t GetNextEntry(BEntry* entry, bool traverse = false);
+  // The names that start with `prefix` ("" for all), in folder order,
+  // from the listing alone: no entry is looked at or opened.
+  status_t ListNames(std::string_view prefix, std::vector<std::string>* names) const;
   // Every entry with what the file system says of it (links not
   // followed), in folder order, without opening anything; an entry that
   // goes between listing and looking is left out. A large folder is looked

@@ -50,8 +50,10 @@ TEST_F(LeftoversTest, OnlyThoseOfProcessesThatNoLongerRunGo) {
   // A folder that is not empty is no staged group: it stays.
   fs::create_directory(path + "/" + kDead + "3");
   disk::Write(path + "/" + kDead + "3/inside", "");
+  // Nor is a link under a staged name: nothing of ours makes one.
+  fs::create_symlink("kept", path + "/" + kDead + "4");
   StagedFile::RemoveLeftovers(BDirectory(path.c_str()));
-  EXPECT_EQ(Entries(path), (std::set<std::string>{"kept", kRunning + "1", kDead + "3"}));
+  EXPECT_EQ(Entries(path), (std::set<std::string>{"kept", kRunning + "1", kDead + "3", kDead + "4"}));
 }
 
 TEST_F(LeftoversTest, AServerListGoesWithTheNextList) {
