@@ -56,6 +56,8 @@ void Session::SetLink(Link next) {
   link_ = next;
   if (next == Link::kReused) sentSinceReuse_.clear();
   if (next != Link::kClosed) return;
+  ahead_.clear();
+  aheadSent_ = false;
   // What a server said of overview lines holds for its connection only.
   overview_.support = OverviewOffer::Support::kUnknown;
   articleUnknown_ = false;
@@ -139,10 +141,15 @@ bool Session::IsCompressing() const { return endpoint_ && endpoint_->IsCompressi
 bool Session::IsSecure() const { return endpoint_ && endpoint_->IsSecure(); }
 
 // A send on no connection is not logged; a failed one is.
-Outcome Session::Send(const std::string& text, bool log) {
+Outcome Session::Send(const std::string& commands, bool log) {
   if (!IsOpen()) {
     ServerLine closed;
     return Closed(&closed);
+  }
+  const std::string text = ahead_ + commands;
+  if (!ahead_.empty()) {
+    ahead_.clear();
+    aheadSent_ = true;
   }
   if (link_ == Link::kReused) sentSinceReuse_ += text;
   int32 sent = endpoint_->Send(text.data(), text.size());
@@ -241,6 +248,10 @@ Outcome Session::ReadStatusLine(ServerLine* reply) {
 }
 
 Outcome Session::ReadStatus(ServerLine* reply) {
+  if (aheadSent_) {
+    aheadSent_ = false;
+    if (Outcome outcome = ReadAhead(reply); Gone(outcome)) return outcome;
+  }
   const bool reused = link_ == Link::kReused;
   Outcome outcome = ReadStatusLine(reply);
   if (!reused || outcome == Outcome::kStopped) return outcome;
@@ -295,7 +306,17 @@ void Session::NoteOverviewFails() {
   if (profile_) profile_->RememberOverviewFails();
 }
 
-void Session::Keep() { SetLink(Link::kKept); }
+// What was to go ahead of the first command goes now: a connection taken
+// again must start with nothing owed.
+void Session::Keep() {
+  if (!ahead_.empty() && IsOpen()) {
+    Send("", true);
+    aheadSent_ = false;
+    ServerLine settled;
+    if (Gone(ReadAhead(&settled))) return;
+  }
+  SetLink(Link::kKept);
+}
 
 bool Session::TakeKept(const std::string& server) {
   if (link_ != Link::kKept) return false;
@@ -322,6 +343,7 @@ bool Session::KeptIsQuiet() {
 
 void Session::SayGoodbye() {
   if (!IsOpen()) return;
+  ahead_.clear();
   Send("QUIT\r\n", true);
   Disconnect();
 }

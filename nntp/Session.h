@@ -180,6 +180,8 @@ class Session : public Channel {
   Outcome ReadCompressionReply(std::string* why, bool* compressed);
   Outcome CompressAtOnce(const std::vector<std::string>& known, std::string* why, bool* passwordSent);
   void Remember(const std::vector<std::string>& known, const std::vector<std::string>& fresh);
+  Outcome StartPlainSession(std::string* why);
+  Outcome ReadAhead(ServerLine* reply);
   Outcome SwitchToReaderMode(std::string* why);
   Outcome SwitchToReaderModeAsking(Capabilities* capabilities, bool* holds, std::string* why);
 
@@ -214,4 +216,9 @@ class Session : public Channel {
   // What went out on a kept connection taken again before its first reply:
   // it goes again on the new connection should that one turn out dead.
   std::string sentSinceReuse_;
+  // Commands that go out in front of the next write, their replies read
+  // before its first (StartPlainSession), and the list they were planned by.
+  std::string ahead_;
+  bool aheadSent_ = false;
+  std::vector<std::string> aheadKnown_;
 };

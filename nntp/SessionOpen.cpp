@@ -53,9 +53,14 @@ Outcome Session::OpenSteps(const std::string& server, std::string* why) {
   Status(alert_text::Connecting(server));
   ServerProfile::Security security;
   if (*why = profile_->ReadSecurity(&security); !why->empty()) return Outcome::kUnopened;
+  const bigtime_t connecting = system_time();
   if (Outcome outcome = OpenConnection(security, why); outcome != Outcome::kOk) return outcome;
   ServerLine greeting;
-  if (Gone(ReadStatus(&greeting))) {
+  const Outcome greeted = ReadStatus(&greeting);
+  // What the first fetch plans by where no exchange of the start measures
+  // the round trip better.
+  roundTrip_ = system_time() - connecting;
+  if (Gone(greeted)) {
     if (greeting.outcome == Outcome::kStopped) return Outcome::kStopped;
     *why = alert_text::Said(alert_text::kNoGreeting);
     return greeting.outcome;
@@ -75,7 +80,7 @@ Outcome Session::OpenSteps(const std::string& server, std::string* why) {
     if (Outcome outcome = LookUpLogin(true, &login, why); outcome != Outcome::kOk) return outcome;
     if (Outcome outcome = LogIn(login, why, &passwordSent); outcome != Outcome::kOk) return outcome;
   }
-  Outcome outcome = security.compress ? StartCompressedSession(why, &passwordSent) : SwitchToReaderMode(why);
+  Outcome outcome = security.compress ? StartCompressedSession(why, &passwordSent) : StartPlainSession(why);
   if (outcome == Outcome::kOk && !passwordSent) *why = alert_text::Said(alert_text::kNameAlone);
   return outcome;
 }
@@ -206,6 +211,43 @@ Outcome Session::CompressAtOnce(const std::vector<std::string>& known, std::stri
   if ((capabilities && IsReader(*capabilities)) || !IsOpen()) return Outcome::kOk;
   if (Outcome outcome = SwitchToReaderMode(why); outcome != Outcome::kOk) return outcome;
   if (!compressed && IsOpen()) return NegotiateCompression(nullptr, why, passwordSent);
+  return Outcome::kOk;
+}
+
+// Without compression a server last seen a reader already goes into
+// reader mode in the write of the first command, the list beside it for
+// the next session: MODE READER changes nothing there, so nothing behind
+// it in the pipeline is lost, and the first data comes a round trip
+// sooner. Any other server is asked the usual way, its list kept where it
+// holds in reader mode.
+Outcome Session::StartPlainSession(std::string* why) {
+  const std::vector<std::string> known = profile_->KnownCapabilities();
+  if (IsReader(known)) {
+    overview_.listed = Lists(known, "OVER");
+    aheadKnown_ = known;
+    ahead_ = "CAPABILITIES\r\nMODE READER\r\n";
+    return Outcome::kOk;
+  }
+  Capabilities capabilities;
+  bool holds = false;
+  if (Outcome outcome = SwitchToReaderModeAsking(&capabilities, &holds, why); outcome != Outcome::kOk)
+    return outcome;
+  if (holds && capabilities) Remember(known, *capabilities);
+  return Outcome::kOk;
+}
+
+// The replies to what went ahead of the first command. A refusal of
+// MODE READER changes nothing, as on the usual way; a login it asks for
+// is the first command's to answer, and the next session asks first.
+Outcome Session::ReadAhead(ServerLine* reply) {
+  Capabilities capabilities = ReadCapabilities();
+  ServerLine mode;
+  if (Gone(ReadStatus(&mode))) {
+    *reply = mode;
+    return mode.outcome;
+  }
+  Remember(aheadKnown_, capabilities.value_or(std::vector<std::string>{}));
+  if (mode.code == kLoginRequired) profile_->RememberAsksForLogin();
   return Outcome::kOk;
 }
 

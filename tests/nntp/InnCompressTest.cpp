@@ -87,3 +87,18 @@ TEST_F(InnCompressTest, ALaterSessionCompressesAtOnce) {
   EXPECT_EQ(log.find("MODE READER"), std::string::npos) << log;
   EXPECT_EQ(later, first);
 }
+
+// Without compression the list is kept too: the next session puts MODE
+// READER in the write of its GROUP and first range, and gets the same.
+TEST_F(InnCompressTest, ALaterSessionWithoutCompressionSendsReaderModeWithItsGroup) {
+  std::map<std::string, std::string> first = FetchWithCompression(false);
+  const size_t before = Log().size();
+  std::map<std::string, std::string> later = FetchWithCompression(false);
+  const std::string log = Log().substr(before);
+  EXPECT_NE(log.find("MODE READER\r\nCAPABILITIES\r\nLIST OVERVIEW.FMT\r\nGROUP test.compress\r\nOVER 1-"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("COMPRESS"), std::string::npos) << log;
+  ASSERT_EQ(later.size(), 60u);
+  EXPECT_EQ(later, first);
+}

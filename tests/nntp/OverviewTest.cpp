@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "store/KnownCapabilities.h"
+#include "store/ServerFile.h"
 #include "tests/nntp/HeadersFixture.h"
 #include "tests/support/DelayProxy.h"
 #include "tests/support/SmallDisk.h"
@@ -221,6 +222,37 @@ TEST_F(OverviewTest, ALongRoundTripAsksForAWholeFirstChunk) {
   ASSERT_TRUE(RunBatch({Connect(far.ServerName()), WithGroup(GET_HEADERS, kGroup), BMessage(DISCONNECT)}));
   EXPECT_EQ(ReaderCommands(server), Commands({"OVER 1-2000", "OVER 2001-3000"}));
   EXPECT_EQ(Files(kGroup), FilesFor({1, 2, 2999, 3000}));
+}
+
+// Without compression, what a server's list said is kept as well: the
+// first session asks for it beside MODE READER, which lets its first
+// range go out with GROUP; a later one sends MODE READER (which changes
+// nothing on a reader) in the same write as GROUP and its first range,
+// so the first lines come after one round trip.
+TEST_F(OverviewTest, AKnownServerWithoutCompressionGetsItsFirstLinesInOneRoundTrip) {
+  ScriptedServer server;
+  OfferOver(server);
+  server.On("MODE READER", Reply::Line("200 reader mode"));
+  Serve(server, 1, 3);
+  server.On(Early(1), Overview(LinesOf(1, 2)));
+  server.On(Early(4), Reply::Line("423 no articles in that range"));
+  ServerFile file(alldirs->Servers(), server.ServerName());
+  ASSERT_EQ(file.Create(), B_OK);
+  ASSERT_EQ(file.SetCompression(false), B_OK);
+  Subscribe(kGroup, server.ServerName(), 0);
+  ASSERT_TRUE(Fetch(server));
+  EXPECT_EQ(Files(kGroup), FilesFor({1, 2}));
+  const std::string ask = "CAPABILITIES\r\nLIST OVERVIEW.FMT\r\nGROUP misc.test\r\n";
+  Lines first = server.Receipts(0);
+  first.resize(std::min<size_t>(first.size(), 2));
+  EXPECT_EQ(first, (Lines{"CAPABILITIES\r\nMODE READER\r\n", ask + Early(1) + "\r\n"}));
+  EXPECT_FALSE(known_capabilities::Read(server.ServerName()).empty());
+
+  ASSERT_TRUE(Fetch(server));
+  EXPECT_EQ(LastArticle(kGroup), 3);
+  ASSERT_FALSE(server.Receipts(1).empty());
+  EXPECT_EQ(server.Receipts(1)[0], "CAPABILITIES\r\nMODE READER\r\n" + ask + Early(4) + "\r\n");
+  EXPECT_TRUE(alerts_.Texts().empty()) << alerts_.Texts().front();
 }
 
 // Articles that came after GROUP answered are in the early reply too:

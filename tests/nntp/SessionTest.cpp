@@ -33,10 +33,12 @@ class SessionTest : public TempHomeTest {
     // Short, for the cases with a short line limit.
     server_.SetGreeting(Reply::Line("200 hi"));
     server_.On("MODE READER", Reply::Line("200 reader"));
+    server_.On("CAPABILITIES", Reply::Line("500 what?"));
   }
   void TearDown() override { logfile.Unset(); }
 
-  // Opens the session on the scripted server: greeting, MODE READER.
+  // Opens the session on the scripted server: greeting, CAPABILITIES and
+  // MODE READER.
   void Open() {
     session_.SetLimits(limits_);
     std::string why;

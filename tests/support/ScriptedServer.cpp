@@ -309,6 +309,7 @@ void ScriptedServer::RecordCommand(size_t connection, const std::string& line) {
 void ScriptedServer::RecordBytes(size_t connection, const char* bytes, size_t size) {
   std::lock_guard lock(mutex_);
   connections_[connection].received.append(bytes, size);
+  connections_[connection].receipts.emplace_back(bytes, size);
 }
 
 void ScriptedServer::RecordArticle(std::string article) {
@@ -352,6 +353,12 @@ std::string ScriptedServer::Received(size_t connection) const {
   if (connection >= connections_.size())
     return {};
   return connections_[connection].received;
+}
+
+std::vector<std::string> ScriptedServer::Receipts(size_t connection) const {
+  std::lock_guard lock(mutex_);
+  if (connection >= connections_.size()) return {};
+  return connections_[connection].receipts;
 }
 
 size_t ScriptedServer::Connections() const {

@@ -72,6 +72,9 @@ class ScriptedServer {
   std::vector<std::string> Articles() const;
   // Every byte one connection received, commands and articles alike.
   std::string Received(size_t connection) const;
+  // The same, one entry a receive: on loopback a write the client made at
+  // once arrives in one piece, so these tell which commands went together.
+  std::vector<std::string> Receipts(size_t connection) const;
   size_t Connections() const;
   // Connections that have ended, whichever side closed.
   size_t ClosedConnections() const;
@@ -94,6 +97,7 @@ class ScriptedServer {
   struct ConnectionRecord {
     std::vector<std::string> commands;
     std::string received;
+    std::vector<std::string> receipts;
     bool closed = false;
   };
 
