@@ -30,8 +30,10 @@ void NNTPLooper::GetBody() {
     BDirectory folder = OpenGroupFolder(news, group);
     BodySink sink(folder);
     std::vector<BodyRequest> requests = ReadBodyRequests(sink);
+    const PipelineWindow window{bodyWindow_, kDefaultBodyWindow, kMaxBodyWindow, kPerBodyReply,
+                                kMostBodyCommandBytes};
     const bool outOfRoom =
-        BodyFetch(session_, sink, group, bodyWindow_, [this](const std::string& text) { PostStatus(text); })
+        BodyFetch(session_, sink, group, window, [this](const std::string& text) { PostStatus(text); })
             .Run(&requests);
     PostStatus("Idle");
     for (const BodyRequest& request : requests) {

@@ -1,5 +1,8 @@
 #include "nntp/BodyFetch.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "core/PLException.h"
 #include "nntp/AlertText.h"
 
@@ -7,7 +10,7 @@ namespace {
 void Say(const std::string& text) { PLException(text).Alert(B_WARNING_ALERT); }
 }  // namespace
 
-BodyFetch::BodyFetch(Session& session, BodySink& sink, std::string group, uint32 window,
+BodyFetch::BodyFetch(Session& session, BodySink& sink, std::string group, const PipelineWindow& window,
                      std::function<void(const std::string&)> status)
     : session_(session), sink_(sink), group_(std::move(group)), window_(window), status_(std::move(status)) {}
 
@@ -29,7 +32,7 @@ bool BodyFetch::Run(std::vector<BodyRequest>* requests) {
   size_t done = 0;
   while (!articles.empty()) {
     ArticleFamily family(session_, sink_, articles, group_, session_.Limits(), status_, total, &done);
-    PipelineResult result = PipelineDriver(session_, family, PipelineWindow{window_}).Run();
+    PipelineResult result = PipelineDriver(session_, family, WindowFor(articles)).Run();
     for (const BodyRequest* article : articles)
       if (article->headAndBody) session_.NoteArticleUnknown();
     // Stopped: the replies on their way went with the connection.
@@ -54,6 +57,14 @@ bool BodyFetch::Run(std::vector<BodyRequest>* requests) {
     SelectIfNeeded(&articles, true);
   }
   return false;
+}
+
+// As many as the round trip takes, held to the longest command.
+PipelineWindow BodyFetch::WindowFor(const std::vector<BodyRequest*>& articles) const {
+  size_t longest = 0;
+  for (const BodyRequest* article : articles)
+    longest = std::max(longest, std::string_view("ARTICLE <>\r\n").size() + std::max<size_t>(article->id.size(), 10));
+  return PipelineWindow{window_.Size(session_.RoundTrip(), longest)};
 }
 
 // A message-id needs no group: only an article asked for by number does.

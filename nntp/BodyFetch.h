@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "nntp/ArticleFamily.h"
+#include "nntp/PipelineDriver.h"
 #include "nntp/Session.h"
 #include "store/BodySink.h"
 
 class BodyFetch {
  public:
-  BodyFetch(Session& session, BodySink& sink, std::string group, uint32 window,
+  BodyFetch(Session& session, BodySink& sink, std::string group, const PipelineWindow& window,
             std::function<void(const std::string&)> status);
 
   // Articles that could not be had keep `wanted`; the caller reports the
@@ -29,10 +30,11 @@ class BodyFetch {
 
  private:
   void SelectIfNeeded(std::vector<BodyRequest*>* articles, bool again = false);
+  PipelineWindow WindowFor(const std::vector<BodyRequest*>& articles) const;
 
   Session& session_;
   BodySink& sink_;
   std::string group_;
-  uint32 window_;
+  PipelineWindow window_;
   std::function<void(const std::string&)> status_;
 };

@@ -39,11 +39,16 @@ class NNTPLooper : public BLooper {
   // What one HEAD reply takes to be read and stored on a fast link.
   static constexpr bigtime_t kPerHeadReply = 100;
   // How many ARTICLE commands of one GET_BODY wait for their replies at
-  // once: 200 bodies go out in one write and take one round trip. The
-  // commands are sent while no reply is read, so together (at most 67 KB
-  // with the longest message-ids) they stay below what the two sockets
-  // buffer; the server never has to stop reading them.
+  // once, without a window set: at least this many, and as the head
+  // window, more as the round trip grows, so that a far server streams
+  // bodies as fast as the link brings them.
   static constexpr uint32 kDefaultBodyWindow = 256;
+  static constexpr uint32 kMaxBodyWindow = 4096;
+  // What one body reply takes to be read and stored on a fast link.
+  static constexpr bigtime_t kPerBodyReply = 100;
+  // The commands of a window that grew, at most (the old fixed window's
+  // with the longest message-ids).
+  static constexpr size_t kMostBodyCommandBytes = 64 * 1024;
   // How long a connection kept after a batch waits for the next batch.
   static constexpr bigtime_t kDefaultIdleTime = 60 * 1000 * 1000;
   static constexpr uint32 kOverviewChunk = GroupFetch::kOverviewChunk;
@@ -70,7 +75,7 @@ class NNTPLooper : public BLooper {
   void SetUseOverview(bool use) { useOverview_ = use; }
   // Set before Run(), like the owner; tests make them small.
   void SetLimits(const ReplyLimits& limits) { session_.SetLimits(limits); }
-  // Like the limits; 1 sends one ARTICLE at a time.
+  // Like the limits: a fixed window; 1 sends one ARTICLE at a time.
   void SetBodyWindow(uint32 window) { bodyWindow_ = window > 0 ? window : 1; }
   // Like the limits: how long a kept connection stays open unused.
   void SetIdleTime(bigtime_t time) { idleTime_ = time; }
@@ -134,7 +139,7 @@ class NNTPLooper : public BLooper {
   int32 idleToken_ = 0;
   // 0: grown with the round trip.
   uint32 headWindow_ = 0;
-  uint32 bodyWindow_ = kDefaultBodyWindow;
+  uint32 bodyWindow_ = 0;
   bool useOverview_ = true;
   bigtime_t shortTrip_ = kShortTrip;
 };

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
-uint32 PipelineWindow::Size(bigtime_t roundTrip) const {
+uint32 PipelineWindow::Size(bigtime_t roundTrip, size_t longest) const {
   if (fixed > 0) return fixed;
   const bigtime_t grown = perReply > 0 ? roundTrip / perReply : 0;
-  return uint32(std::clamp<bigtime_t>(grown, std::max<uint32>(least, 1), std::max(most, least)));
+  const uint32 size = uint32(std::clamp<bigtime_t>(grown, std::max<uint32>(least, 1), std::max(most, least)));
+  if (mostBytes == 0 || longest == 0) return size;
+  return std::min<uint32>(size, uint32(std::max<size_t>(1, mostBytes / longest)));
 }
 
 PipelineDriver::PipelineDriver(Channel& channel, PipelineFamily& family, const PipelineWindow& window)

@@ -35,8 +35,13 @@ struct PipelineWindow {
   uint32 most = 1;
   // What one reply takes to be read and dealt with on a fast link.
   bigtime_t perReply = 1;
+  // Commands in flight go out while no reply is read: a window that grows
+  // holds no more bytes of commands as long as `longest` than this (0: no
+  // bound), below what the two sockets buffer, or the server would stop
+  // reading them and neither side would move.
+  size_t mostBytes = 0;
 
-  uint32 Size(bigtime_t roundTrip) const;
+  uint32 Size(bigtime_t roundTrip, size_t longest = 0) const;
 };
 
 class PipelineRun;

@@ -97,6 +97,18 @@ TEST(PipelineWindow, IsFixedOrGrowsWithTheRoundTripBetweenItsBounds) {
   EXPECT_EQ(PipelineWindow{32}.Size(10 * 1000 * 1000), 32u);
 }
 
+// Commands in flight are held to a number of bytes: long ones make a
+// smaller window, even below its least; a fixed window is as it is.
+TEST(PipelineWindow, ThatGrowsHoldsNoMoreBytesOfCommandsThanItsBound) {
+  const PipelineWindow bodies{0, 256, 4096, 100, 64 * 1024};
+  EXPECT_EQ(bodies.Size(1000, 40), 256u);
+  EXPECT_EQ(bodies.Size(200 * 1000, 40), 1638u);
+  EXPECT_EQ(bodies.Size(200 * 1000, 16), 2000u);
+  EXPECT_EQ(bodies.Size(1000, 262), 250u);
+  EXPECT_EQ(bodies.Size(1000, 1 << 20), 1u);
+  EXPECT_EQ((PipelineWindow{8, 256, 4096, 100, 64}.Size(1000, 262)), 8u);
+}
+
 // The first write fills the window; then an eighth of it goes out at a
 // time, so that commands still go several to a write.
 TEST_F(PipelineDriverTest, FillsTheWindowGrownToTheRoundTripAndRefillsAnEighthAtATime) {
