@@ -23,7 +23,9 @@
 #include "kit/storage/Directory.h"
 #include "nntp/NNTPLooper.h"
 #include "store/ArticleQueue.h"
+#include "store/BodySink.h"
 #include "store/NewArticle.h"
+#include "store/NewsFile.h"
 
 namespace {
 
@@ -118,6 +120,54 @@ void BM_StoreSteps(benchmark::State& state) {
     state.counters["step" + std::to_string(step + 1) + "_s"] = seconds[step] / double(state.iterations());
 }
 
+// 2 000 bodies into files that hold their header and every attribute, one
+// after the other as a body fetch stores them. state.range(0): 0 is the
+// store's way (BodySink: the whole article staged, the attributes copied,
+// renamed over the old file, which costs ext4 a flush); 1 appends the body
+// to the file and then marks it stored, which a file with the full header
+// would allow.
+void BM_StoreBodies(benchmark::State& state) {
+  constexpr int kBodies = 2000;
+  const bool append = state.range(0) == 1;
+  std::string body = "\n";
+  for (int line = 1; line <= 40; ++line) body += "Body line " + std::to_string(line) + " of a benchmark article.\n";
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string path = TheRoot().Next();
+    BDirectory folder(path.c_str());
+    const std::string group = "bench.floor" + std::to_string(TheRoot().Runs());
+    std::vector<std::string> names, heads;
+    {
+      ArticleQueue queue(folder, NNTPLooper::OverviewWriters());
+      for (int i = 0; i < kBodies; ++i) {
+        std::string id;
+        heads.push_back(Headers(TheRoot().Runs(), i, &id));
+        names.push_back(id);
+        queue.Add(i + 1, id, NewArticle(group, i + 1, id, heads.back(), 1702886707));
+      }
+      queue.Finish(false);
+    }
+    sync();
+    state.ResumeTiming();
+    BodySink sink(folder);
+    for (size_t i = 0; i < names.size(); ++i) {
+      const std::string& name = names[i];
+      if (append) {
+        NewsFile file(&folder, name.c_str(), B_READ_WRITE);
+        if (file.Seek(0, SEEK_END) < 0 || file.Write(body.data(), body.size()) != ssize_t(body.size()) ||
+            file.SetHasBody(true) != B_OK)
+          state.SkipWithError("a body was not appended");
+        continue;
+      }
+      sink.Begin(name);
+      sink.Append(heads[i]);
+      sink.Append(body);
+      if (sink.Commit(40) != B_OK) state.SkipWithError("a body was not stored");
+    }
+  }
+  state.counters["bodies"] = kBodies;
+}
+
 // The same number of files, content only, on as many threads.
 void BM_BareFiles(benchmark::State& state) {
   const int files = int(state.range(0));
@@ -150,6 +200,7 @@ void BM_BareFiles(benchmark::State& state) {
 
 BENCHMARK(BM_StoreArticles)->ArgName("articles")->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StoreSteps)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StoreBodies)->ArgName("append")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BareFiles)->ArgName("files")->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();
