@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "nntp/Requests.h"
+#include "store/KnownCapabilities.h"
+#include "store/ServerFile.h"
 #include "tests/nntp/HandlerFixture.h"
 
 namespace {
@@ -69,6 +71,27 @@ TEST_F(KeptConnectionTest, BodiesWithinTheIdleTimeShareOneConnection) {
 
 // Without a message-id an article is asked for by number, in its group:
 // the group is selected once per connection, and again on a new one.
+// A known server without compression owes its MODE READER to the first
+// command: a connection kept by a batch that sent none serves the next
+// batch as it is, reader mode first.
+TEST_F(KeptConnectionTest, AConnectionKeptBeforeItsFirstCommandOwesNothing) {
+  server_.On("CAPABILITIES", Reply::Text("101 Capability list:\nVERSION 2\nREADER\n."));
+  server_.On("MODE READER", Reply::Line("200 reader mode"));
+  server_.On(Command(1), Article(1));
+  ServerFile file(alldirs->Servers(), server_.ServerName());
+  ASSERT_EQ(file.Create(), B_OK);
+  ASSERT_EQ(file.SetCompression(false), B_OK);
+  known_capabilities::Write(server_.ServerName(), {"VERSION 2", "READER"});
+  BMessage keep(DISCONNECT);
+  keep.AddBool(requests::kKeepOpen, true);
+  ASSERT_TRUE(RunBatch({Connect(server_.ServerName()), keep}));
+  ASSERT_TRUE(DoubleClick(1));
+  EXPECT_TRUE(Stored(1));
+  EXPECT_EQ(server_.Connections(), 1u);
+  EXPECT_EQ(server_.Commands(0), (Lines{"CAPABILITIES", "MODE READER", Command(1)}));
+  EXPECT_TRUE(alerts_.Texts().empty()) << alerts_.Texts().front();
+}
+
 TEST_F(KeptConnectionTest, ArticlesByNumberSelectTheGroupOncePerConnection) {
   server_.On("ARTICLE 9", Reply::Close(), 1);
   for (int number = 7; number <= 9; ++number) {
