@@ -78,7 +78,7 @@ bool GroupsModel::Recount(const BDirectory& news, GroupRecord* record, std::vect
   }
   record->counts = index ? GroupCounts::Of(*index, watchLevel_) : GroupCounts();
   if (arrivals && index) {
-    std::vector<Arrival> came = ArrivalsIn(*index, news, record->group, record->lastArticle, watchLevel);
+    std::vector<Arrival> came = ArrivalsIn(*index, record->lastArticle, watchLevel);
     // Stored before the last article was moved on: not told twice.
     for (const Arrival& arrival : came) last = std::max(last, arrival.number);
     arrivals->insert(arrivals->end(), came.begin(), came.end());

@@ -4,11 +4,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "kit/storage/Directory.h"
 #include "reader/Sentence.h"
 #include "store/GroupIndex.h"
-#include "store/NewsFile.h"
-#include "store/SafeName.h"
 
 namespace {
 std::string Tr(const char* text) { return QCoreApplication::translate("NewArrivals", text).toStdString(); }
@@ -69,22 +66,16 @@ std::optional<NotificationRequest> NoticeOf(const std::vector<Arrival>& arrivals
   return notice;
 }
 
-bool IsInWatchedThread(const NewsFile& article, int32 watchLevel) {
-  return article.Score() >= watchLevel;
-}
+bool IsInWatchedThread(int32 score, int32 watchLevel) { return score >= watchLevel; }
 
-std::vector<Arrival> ArrivalsIn(const GroupIndex& index, const BDirectory& news, const std::string& group, int32 since,
-                                int32 watchLevel) {
+std::vector<Arrival> ArrivalsIn(const GroupIndex& index, int32 since, int32 watchLevel) {
   std::vector<Arrival> arrivals;
-  if (!IsSafeName(group.c_str())) return arrivals;
-  BDirectory folder(&news, group.c_str());
-  if (folder.InitCheck() != B_OK) return arrivals;
-  for (const ArticleRecord& record : index.RecordsRead()) {
-    if (record.state != ArticleRecord::State::kUnread) continue;
-    NewsFile file(&folder, record.fileName.c_str(), B_READ_ONLY);
-    std::optional<int32> number = file.MsgNumber();
-    if (file.InitCheck() != B_OK || !number || *number <= since) continue;
-    arrivals.push_back({group, record.subject, *number, IsInWatchedThread(file, watchLevel)});
+  for (int32 item = 0; item < index.Count(); ++item) {
+    if (!index.ReadAgain(item)) continue;
+    GroupIndex::View record = index.At(item);
+    if (record.state != ArticleRecord::State::kUnread || record.number <= since) continue;
+    arrivals.push_back({index.Group(), std::string(record.subject), record.number,
+                        IsInWatchedThread(record.score, watchLevel)});
   }
   std::sort(arrivals.begin(), arrivals.end(), [](const Arrival& a, const Arrival& b) { return a.number < b.number; });
   return arrivals;

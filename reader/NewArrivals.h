@@ -1,7 +1,8 @@
 // What a fetch brought to a group: the articles stored since its last
 // fetched article was counted, each with its subject and whether it is in
-// a watched thread. Only the files the group's index had to read afresh
-// are looked at, so a big group costs no more than what came.
+// a watched thread. Only the records the group's index had to read afresh
+// are looked at, and no file is opened again for them, so a big group
+// costs no more than what came.
 #pragma once
 
 #include <optional>
@@ -11,9 +12,7 @@
 #include "kit/interface/Notification.h"
 #include "kit/messaging/SupportDefs.h"
 
-class BDirectory;
 class GroupIndex;
-class NewsFile;
 
 struct Arrival {
   std::string group;
@@ -22,14 +21,14 @@ struct Arrival {
   bool watched = false;
 };
 
-// Whether a newly stored article is in a watched thread: scoring gives a
-// watched thread's answers the watch level or more as they are stored.
-bool IsInWatchedThread(const NewsFile& article, int32 watchLevel);
+// Whether a newly stored article of this score is in a watched thread:
+// scoring gives a watched thread's answers the watch level or more as they
+// are stored.
+bool IsInWatchedThread(int32 score, int32 watchLevel);
 
-// Among the files the index's last Update read, the unread articles of the
+// Among the records the index's last Update read, the unread articles of the
 // group numbered above `since`, in the order of their numbers.
-std::vector<Arrival> ArrivalsIn(const GroupIndex& index, const BDirectory& news, const std::string& group, int32 since,
-                                int32 watchLevel);
+std::vector<Arrival> ArrivalsIn(const GroupIndex& index, int32 since, int32 watchLevel);
 
 // What the desktop is told of what came: the answers in watched threads
 // (when `watched`), and how many new articles each group got (when

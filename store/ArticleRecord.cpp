@@ -38,6 +38,7 @@ void ReadAttributes(const NewsFile& file, ArticleRecord* record) {
   record->messageId = file.MsgID();
   record->hasBody = file.HasBody();
   record->score = file.Score();
+  record->number = file.MsgNumber().value_or(0);
   ReadTimes(file, record);
 }
 

@@ -30,6 +30,8 @@ struct ArticleRecord {
   bool hasBody = false;
   // What the score rules gave it ("PARCH:score"); 0 when never scored.
   int32 score = 0;
+  // Its number on the server it came from; 0 when not known.
+  int32 number = 0;
   // As stored ("/" kept); empty when it cannot be read.
   std::string messageId;
   // The message-ids of the "References:" field in its order, each without

@@ -41,7 +41,7 @@ struct Slot {
   // when that can be read.
   int64 sortTime;
   int32 score;
-  uint32 spare;
+  int32 number;  // on the server; 0 when not known
   int32 lines;
   uint8 state;
   uint8 flags;
@@ -225,6 +225,7 @@ bool AppendRecord(std::string* slots, std::string* text, const node_stat& info, 
   slot.sortTime = record.sortTime;
   slot.lines = record.lines;
   slot.score = record.score;
+  slot.number = record.number;
   slot.state = uint8(record.state);
   slot.flags = uint8((record.time ? kHasTime : 0) | (record.hasBody ? kHasBody : 0));
   std::string texts;
@@ -495,6 +496,7 @@ GroupIndex::View GroupIndex::At(int32 item) const {
   view.sortTime = slot.sortTime;
   view.lines = slot.lines;
   view.score = slot.score;
+  view.number = slot.number;
   view.state = ArticleRecord::State(slot.state);
   view.hasBody = (slot.flags & kHasBody) != 0;
   return view;
@@ -513,6 +515,7 @@ ArticleRecord RecordOf(const GroupIndex::View& view) {
   record.sortTime = view.sortTime;
   record.lines = view.lines;
   record.score = view.score;
+  record.number = view.number;
   record.state = view.state;
   record.hasBody = view.hasBody;
   return record;

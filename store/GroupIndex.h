@@ -46,6 +46,7 @@ class GroupIndex {
     int64 sortTime = 0;
     int32 lines = -1;
     int32 score = 0;
+    int32 number = 0;
     ArticleRecord::State state = ArticleRecord::State::kUnreadable;
     bool hasBody = false;
     bool hasTime = false;
@@ -90,10 +91,11 @@ class GroupIndex {
   static void SetSettleTime(int64 nanoseconds);
 
   // The first bytes of every index file, and its version. Version 1 kept
-  // only the last reference of each article, version 2 no score; their
+  // only the last reference of each article, version 2 no score, version
+  // 3 no article number; their
   // files are read as of another version, not used, and made again.
   static constexpr std::string_view kMagic{"PRCHLIDX", 8};
-  static constexpr uint32 kVersion = 3;
+  static constexpr uint32 kVersion = 4;
   // What the header of a file says of the bytes after it (64 of them):
   // damage that leaves every length in bounds is seen by this.
   static uint64 Checksum(std::string_view bytes);

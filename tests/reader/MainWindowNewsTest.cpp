@@ -6,7 +6,9 @@
 // is not the active one.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/MessageCodes.h"
@@ -21,6 +23,7 @@
 #include "store/NewsFile.h"
 #include "store/score/ScoreRules.h"
 #include "store/GroupFolder.h"
+#include "store/GroupIndex.h"
 #include "store/NewsDirs.h"
 #include "store/ReadingSettings.h"
 #include "tests/reader/ReaderFixture.h"
@@ -272,6 +275,29 @@ TEST(NewsNotice, WhatIsTold) {
   for (int32 i = 1; i <= 7; ++i) many.push_back({"g", "Re: " + std::to_string(i), i, true});
   EXPECT_EQ(NoticeOf(many, true, false)->content,
             "Re: 1 (in g)\nRe: 2 (in g)\nRe: 3 (in g)\nRe: 4 (in g)\nRe: 5 (in g)\nand 2 more");
+}
+
+// What came is told from the records the group's index read, with their
+// numbers and scores: the article files are not opened again for it, so
+// files gone since are told all the same. Only unread articles above the
+// last one counted are.
+TEST_F(NewsWindowTest, WhatCameIsToldFromTheIndexsRecordsAlone) {
+  Subscribe("alpha", kGroup);
+  Arrive(kGroup, 1, "Counted before");
+  GroupIndex index(alldirs->Index(), alldirs->News(), kGroup);
+  ASSERT_EQ(index.Update(), B_OK);
+  std::vector<std::string> files{Arrive(kGroup, 4, "Re: Watched", ScoreRules::kDefaultWatchLevel),
+                                  Arrive(kGroup, 2, "Plain"),
+                                  Store(kGroup, {.id = "3@x", .subject = "Read already", .state = "read", .number = 3})};
+  ASSERT_EQ(index.Update(), B_OK);
+  for (const std::string& file : files) ASSERT_TRUE(std::filesystem::remove(ArticlePath(kGroup, file)));
+
+  std::vector<Arrival> came = ArrivalsIn(index, 1, ScoreRules::kDefaultWatchLevel);
+  ASSERT_EQ(came.size(), 2u);
+  EXPECT_EQ(std::tie(came[0].group, came[0].subject, came[0].number, came[0].watched),
+            std::make_tuple(std::string(kGroup), std::string("Plain"), 2, false));
+  EXPECT_EQ(std::tie(came[1].group, came[1].subject, came[1].number, came[1].watched),
+            std::make_tuple(std::string(kGroup), std::string("Re: Watched"), 4, true));
 }
 
 // The whole way: the timed fetch runs on the window's own engine against
