@@ -86,7 +86,7 @@ class Summer {
 
 uint64 Sum(std::string_view bytes) { return Summer(bytes.size()).Finish(bytes); }
 
-// Runs work(0) .. work(count - 1), on up to four threads for a long run.
+// Runs work(0) .. work(count - 1), on up to eight threads for a long run.
 // Each call touches only its own item.
 void ForEachAtOnce(size_t count, const std::function<void(size_t)>& work) {
   constexpr size_t kPerThread = 2048;
@@ -354,12 +354,22 @@ void GroupIndex::Keep(const BDirectory& folder, const std::vector<BDirectory::St
   std::vector<size_t> toRead;
   for (size_t i = 0; i < entries.size(); ++i)
     if (known[i] == kRead) toRead.push_back(i);
-  std::vector<ArticleRecord> read(toRead.size());
-  std::vector<char> readable(toRead.size(), 0);
-  ForEachAtOnce(toRead.size(), [&](size_t k) {
-    readable[k] = ArticleRecord::Read(folder, entries[toRead[k]].name.c_str(), &read[k]) == B_OK;
-  });
   filesRead_ = int32(toRead.size());
+  // Read a batch at a time: the records of one batch, not of a whole
+  // fetch, are in memory beside the chunk they go into.
+  constexpr size_t kBatch = 16384;
+  std::vector<ArticleRecord> read;
+  std::vector<char> readable;
+  size_t batchStart = 0;
+  auto readBatch = [&](size_t first) {
+    batchStart = first;
+    size_t count = std::min(kBatch, toRead.size() - first);
+    read.assign(count, ArticleRecord());
+    readable.assign(count, 0);
+    ForEachAtOnce(count, [&](size_t k) {
+      readable[k] = ArticleRecord::Read(folder, entries[toRead[first + k]].name.c_str(), &read[k]) == B_OK;
+    });
+  };
   // The previous item of a file read again, so that a list over the
   // records knows it is no new article: after an Update of this object,
   // the known items are those of the Update before.
@@ -367,6 +377,10 @@ void GroupIndex::Keep(const BDirectory& folder, const std::vector<BDirectory::St
     for (int32 i = 0; i < int32(before->items.size()); ++i)
       before->byName.emplace(chunks_[before->items[size_t(i)].chunk]->Name(before->items[size_t(i)].slot), i);
   std::string slots, text;
+  // Room for what a record's texts usually take, so that a big read is
+  // not copied as it grows; pages never written are never taken.
+  slots.reserve(toRead.size() * sizeof(Slot));
+  text.reserve(toRead.size() * 512);
   int32 fresh = 0;
   const uint32 chunk = uint32(chunks_.size());
   for (size_t i = 0, k = 0; i < entries.size(); ++i) {
@@ -375,9 +389,11 @@ void GroupIndex::Keep(const BDirectory& folder, const std::vector<BDirectory::St
       items_.push_back(before->items[size_t(known[i])]);
       continue;
     }
-    const bool kept = readable[k] && AppendRecord(&slots, &text, entries[i].info, read[k]);
+    if (k == batchStart + read.size()) readBatch(k);
+    const size_t at = k++ - batchStart;
+    const bool kept = readable[at] && AppendRecord(&slots, &text, entries[i].info, read[at]);
     // Its texts are in the chunk now.
-    read[k++] = ArticleRecord();
+    read[at] = ArticleRecord();
     if (!kept) {
       ++unreadable_;
       continue;
