@@ -152,6 +152,9 @@ bool MainWindow::FollowFetch(const BDirectory& news) {
   // Told once the whole fetch is done, not group by group.
   if (groupsToFetch_ == 0) TellWhatCame();
   if (shown) UnreadOnArrival();
+  // What reading and storing the batch took, and what was told of it, is
+  // not kept until the next.
+  if (shown || groupsToFetch_ == 0) return_free_memory();
   return true;
 }
 
@@ -165,8 +168,6 @@ bool MainWindow::FollowShownGroup(const std::string& group) {
   HeaderModel::Changes changes;
   if (headerModel_.Update(real_time_clock(), &changes) != B_OK || headerModel_.Unreadable() > 0) return false;
   if (changes.Any() || levelsMoved) headers_->ReplaceList(headerModel_.MakeRows(RowsOf(headers_)));
-  // What reading and storing the batch took is not kept until the next.
-  if (changes.Any()) return_free_memory();
   RescoreIfStale(group, scorer);
   return true;
 }
