@@ -1,7 +1,6 @@
 #include "attachments/GroupBinary.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "store/NewsFile.h"
 #include "store/SafeName.h"
@@ -11,8 +10,11 @@ namespace group_binary {
 namespace {
 template <typename Record>
 std::vector<BinarySet> GatherOf(const std::vector<const Record*>& records) {
-  std::vector<size_t> order(records.size());
-  std::iota(order.begin(), order.end(), 0);
+  // Only an article whose subject counts parts can be one: the others are
+  // left out before the sort, which is what a big group pays for.
+  std::vector<size_t> order;
+  for (size_t i = 0; i < records.size(); ++i)
+    if (ReadPartCounter(records[i]->subject)) order.push_back(i);
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
     if (records[a]->sortTime != records[b]->sortTime) return records[a]->sortTime < records[b]->sortTime;
     return records[a]->fileName < records[b]->fileName;
