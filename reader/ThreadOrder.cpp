@@ -1,18 +1,28 @@
 #include "reader/ThreadOrder.h"
 
 #include <algorithm>
-#include <numeric>
 #include <string_view>
-#include <tuple>
 #include <unordered_map>
 #include <utility>
 
 std::vector<ThreadOrder::Row> ThreadOrder::Arrange(const std::vector<Article>& articles, bool bySubject) {
-  std::vector<size_t> order(articles.size());
-  std::iota(order.begin(), order.end(), size_t(0));
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    return std::tie(articles[a].time, articles[a].name) < std::tie(articles[b].time, articles[b].name);
+  // Sorted as times beside their places, the articles themselves looked
+  // at only for a time that two share: a big group's sort stays in cache.
+  struct Key {
+    int64 time;
+    size_t article;
+  };
+  std::vector<Key> keys(articles.size());
+  for (size_t i = 0; i < articles.size(); ++i) keys[i] = {articles[i].time, i};
+  std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+    if (a.time != b.time) return a.time < b.time;
+    if (int names = articles[a.article].name.compare(articles[b.article].name)) return names < 0;
+    return a.article < b.article;
   });
+  std::vector<size_t> order(articles.size());
+  for (size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].article;
+  // Gone before the copy is made: the keys add nothing to the peak.
+  keys = std::vector<Key>();
   std::vector<Article> sorted;
   sorted.reserve(articles.size());
   for (size_t i : order) sorted.push_back(articles[i]);
