@@ -330,8 +330,9 @@ TEST_F(SessionTest, StatusLinesAreLoggedAndSuccessesSetOff) {
   ServerAddress address;
   ASSERT_EQ(ServerAddress::Parse(server_.ServerName(), address), B_OK);
   ASSERT_EQ(session_.Connect(address.host.c_str(), address.port), B_OK);
-  session_.Send("TEST\r\n", false);
+  // The reply is scripted before the command goes: the server may read it at once.
   server_.On("TEST", Reply::Raw("480 login\r\n999 odd\r\n1000 no\r\ndata line\r\n211 1 2 3 g\r\n200 ok\r\n"));
+  session_.Send("TEST\r\n", false);
   ServerLine line;
   for (int i = 0; i < 7; ++i) ASSERT_FALSE(Gone(session_.ReadStatus(&line))) << i;
   EXPECT_EQ(Log(), "\n205 hello\n480 login\n999 odd\n211 1 2 3 g\n\n200 ok\n");

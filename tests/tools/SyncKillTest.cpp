@@ -262,18 +262,23 @@ TEST_F(SyncKillTest, AFetchAlwaysKilledBeforeTheGroupEndsStillMovesOn) {
   ScriptedServer server({{"GROUP misc.test", Reply::Line("211 3000 1 3000 misc.test")},
                          {"CAPABILITIES", Reply::Text("101 capability list\nVERSION 2\nREADER\nOVER\n.")}});
   // 1600 lines, and then nothing: the run waits until it is killed. The
-  // last hundred come a moment later, when the writers have caught up.
+  // last hundred are held until the writers have stored the rest, however
+  // far behind the reader a loaded machine leaves them.
   server.On("OVER 1-500", Reply::Raw("224 overview follows\r\n" + OverviewLines(1, 500) + ".\r\n"));
   const std::string first = "224 overview follows\r\n" + OverviewLines(501, 1500);
-  server.On("OVER 501-2500", Reply::Raw(first + OverviewLines(1501, 1600)).SplitAt({first.size()}));
+  auto caughtUp = std::make_shared<ReplyGate>();
+  server.On("OVER 501-2500",
+            Reply::Raw(first + OverviewLines(1501, 1600)).SplitAt({first.size()}, 0ms).HeldBy(caughtUp, 1));
   AddAndSubscribe(server.ServerName());
   disk::SetXattr(GroupPath(), "PARCH:LastArticle", std::string(4, '\0'));
 
   pid_t child = fork();
   if (child == 0) Exec({"headers"}, "");
-  // Every article that came is stored, and the number was noted on the way.
   Clock::time_point start = Clock::now();
-  while ((LastArticle() < 1000 || Entries(GroupPath()).size() < 1600) && Clock::now() - start < 10s)
+  while (Entries(GroupPath()).size() < 1500 && Clock::now() - start < 30s) std::this_thread::sleep_for(10ms);
+  caughtUp->Open();
+  // Every article that came is stored, and the number was noted on the way.
+  while ((LastArticle() < 1000 || Entries(GroupPath()).size() < 1600) && Clock::now() - start < 30s)
     std::this_thread::sleep_for(10ms);
   kill(child, SIGKILL);
   waitpid(child, nullptr, 0);
