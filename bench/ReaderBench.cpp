@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/ProcStatus.h"
 #include "core/MessageCodes.h"
 #include "kit/interface/ColumnListView.h"
 #include "kit/interface/MApplication.h"
@@ -39,21 +40,6 @@
 namespace {
 
 constexpr const char* kServer = "news.example.net";
-
-// Kilobytes from /proc/self/status ("VmHWM", "VmRSS").
-long StatusKb(const char* key) {
-  std::ifstream status("/proc/self/status");
-  std::string name;
-  long value = 0;
-  while (status >> name) {
-    if (name == std::string(key) + ":") {
-      status >> value;
-      return value;
-    }
-    status.ignore(1 << 12, '\n');
-  }
-  return 0;
-}
 
 // Starts a new high-water mark at the present size.
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }

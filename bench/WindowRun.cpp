@@ -21,11 +21,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "bench/ProcStatus.h"
 #include "core/MessageCodes.h"
 #include "kit/interface/ColumnListView.h"
 #include "kit/interface/MApplication.h"
@@ -45,21 +45,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-// Kilobytes from /proc/self/status ("VmHWM", "VmRSS").
-long StatusKb(const char* key) {
-  std::ifstream status("/proc/self/status");
-  std::string name;
-  long value = 0;
-  while (status >> name) {
-    if (name == std::string(key) + ":") {
-      status >> value;
-      return value;
-    }
-    status.ignore(1 << 12, '\n');
-  }
-  return 0;
-}
 
 // The heap in use, the large blocks malloc maps on their own included.
 double HeapMb() {

@@ -78,11 +78,7 @@ class DelayProxy::Pipe {
         shutdown(to_, SHUT_WR);
         return;
       }
-      for (size_t sent = 0; sent < bytes.size();) {
-        ssize_t wrote = send(to_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (wrote <= 0) return;
-        sent += size_t(wrote);
-      }
+      if (!SendAll(to_, bytes)) return;
     }
   }
 

@@ -97,16 +97,7 @@ bool ScriptedServer::Session::WaitFor(const ReplyGate& gate) {
 }
 
 bool ScriptedServer::Session::WriteAll(const std::string& bytes) {
-  size_t sent = 0;
-  while (sent < bytes.size()) {
-    ssize_t result = send(socket_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-    if (result < 0 && errno == EINTR)
-      continue;
-    if (result <= 0)
-      return false;
-    sent += size_t(result);
-  }
-  return true;
+  return SendAll(socket_, bytes);
 }
 
 bool ScriptedServer::Session::ReadLine(std::string& line) {

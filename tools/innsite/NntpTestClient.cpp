@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "tools/innsite/Loopback.h"
+
 NntpTestClient::NntpTestClient(std::chrono::milliseconds timeout) : timeout_(timeout) {}
 
 NntpTestClient::~NntpTestClient() {
@@ -86,16 +88,7 @@ std::optional<std::string> NntpTestClient::ReadLine() {
 }
 
 bool NntpTestClient::Send(std::string_view bytes) {
-  size_t sent = 0;
-  while (sent < bytes.size()) {
-    ssize_t result = send(socket_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-    if (result < 0 && errno == EINTR)
-      continue;
-    if (result <= 0)
-      return false;
-    sent += size_t(result);
-  }
-  return true;
+  return SendAll(socket_, bytes);
 }
 
 std::string NntpTestClient::Command(std::string_view line) {
