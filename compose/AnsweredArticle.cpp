@@ -8,6 +8,7 @@
 #include "attachments/ByteSource.h"
 #include "attachments/EncodedBlock.h"
 #include "core/PLException.h"
+#include "kit/support/Translation.h"
 #include "store/ArticleHeader.h"
 #include "store/GroupFolder.h"
 #include "store/MimeText.h"
@@ -17,12 +18,17 @@
 
 AnsweredArticle AnsweredArticle::Load(const std::string& group, const std::string& file) {
   BDirectory news = alldirs->News();
-  if (news.InitCheck() != B_OK) throw PLDirectoryError("Can not find news directory");
-  if (!GroupFolder(news, group).Exists()) throw PLDirectoryError("Can not find directory for newsgroup");
+  if (news.InitCheck() != B_OK)
+    throw PLDirectoryError(
+        translation::Said("Compose", PARCH_TRANSLATE_NOOP("Compose", "Can not find news directory")));
+  if (!GroupFolder(news, group).Exists())
+    throw PLDirectoryError(
+        translation::Said("Compose", PARCH_TRANSLATE_NOOP("Compose", "Can not find directory for newsgroup")));
   BDirectory folder(&news, group.c_str());
   NewsFile article;
   if (IsSafeName(file)) article.SetTo(&folder, file.c_str(), B_READ_ONLY);
-  if (article.InitCheck() != B_OK) throw PLFileError("Can not find article file");
+  if (article.InitCheck() != B_OK)
+    throw PLFileError(translation::Said("Compose", PARCH_TRANSLATE_NOOP("Compose", "Can not find article file")));
 
   AnsweredArticle answered;
   char id[NewsFile::kTextSize];

@@ -4,8 +4,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "core/PLException.h"
 #include "compose/AnsweredArticle.h"
+#include "core/PLException.h"
+#include "kit/support/Translation.h"
 
 namespace {
 
@@ -36,7 +37,9 @@ std::string Escaped(const std::string& text, const char* keep = "") {
 namespace mail_reply {
 
 std::string MailtoUrl(const AnsweredArticle& answered) {
-  if (answered.ReplyAddress().empty()) throw PLError("The article names no address to reply to");
+  if (answered.ReplyAddress().empty())
+    throw PLError(
+        translation::Said("Compose", PARCH_TRANSLATE_NOOP("Compose", "The article names no address to reply to")));
   return "mailto:" + Escaped(answered.ReplyAddress(), "@") + "?subject=" + Escaped(answered.FollowupSubject()) +
          "&body=" + Escaped(answered.QuotedBody());
 }

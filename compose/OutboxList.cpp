@@ -4,6 +4,7 @@
 
 #include "core/PLException.h"
 #include "kit/storage/Entry.h"
+#include "kit/support/Translation.h"
 #include "store/NewsDirs.h"
 #include "store/SafeName.h"
 #include "store/StagedFile.h"
@@ -13,7 +14,9 @@ namespace {
 
 BDirectory OpenOutbox() {
   BDirectory outbox = alldirs ? alldirs->Outbox() : BDirectory();
-  if (outbox.InitCheck() != B_OK) throw PLDirectoryError("Can't find outbox directory");
+  if (outbox.InitCheck() != B_OK)
+    throw PLDirectoryError(
+        translation::Said("Compose", PARCH_TRANSLATE_NOOP("Compose", "Can't find outbox directory")));
   return outbox;
 }
 
@@ -42,11 +45,18 @@ void RemovePending(const std::string& name) {
   BDirectory outbox = OpenOutbox();
   NewsFile file;
   if (IsSafeName(name) && !StagedFile::IsStagedName(name)) file.SetTo(&outbox, name.c_str(), B_READ_ONLY);
-  if (file.InitCheck() != B_OK) throw PLFileError("No article " + name + " in the outbox");
-  if (file.State() == ArticleState::kSent) throw PLException("This article was sent already");
-  if (file.State() != ArticleState::kPending) throw PLFileError("No article " + name + " in the outbox");
+  if (file.InitCheck() != B_OK)
+    throw PLFileError(
+        translation::Said("Compose", PARCH_TRANSLATE_NOOP("Compose", "No article %1 in the outbox"), {name}));
+  if (file.State() == ArticleState::kSent)
+    throw PLException(translation::Said("Compose", PARCH_TRANSLATE_NOOP("Compose", "This article was sent already")));
+  if (file.State() != ArticleState::kPending)
+    throw PLFileError(
+        translation::Said("Compose", PARCH_TRANSLATE_NOOP("Compose", "No article %1 in the outbox"), {name}));
   BEntry entry(&outbox, name.c_str());
-  if (entry.Remove() != B_OK) throw PLFileError("Can not delete the article from the outbox");
+  if (entry.Remove() != B_OK)
+    throw PLFileError(
+        translation::Said("Compose", PARCH_TRANSLATE_NOOP("Compose", "Can not delete the article from the outbox")));
 }
 
 }  // namespace outbox_list

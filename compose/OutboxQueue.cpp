@@ -6,6 +6,7 @@
 #include "core/PLException.h"
 #include "kit/interface/Alert.h"
 #include "kit/storage/Entry.h"
+#include "kit/support/Translation.h"
 #include "store/NewsDirs.h"
 #include "store/NewsFile.h"
 #include "store/SafeName.h"
@@ -14,14 +15,16 @@
 namespace {
 
 // The application's own notes: no title, "Resume", information only.
-void ShowInfo(const char* text) {
-  BAlert alert(nullptr, text, "Resume", nullptr, nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT);
+void ShowInfo(const std::string& text) {
+  BAlert alert(nullptr, text.c_str(), "Resume", nullptr, nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT);
   alert.Go();
 }
 
 BDirectory OpenOutbox() {
   BDirectory outbox = alldirs->Outbox();
-  if (outbox.InitCheck() != B_OK) throw PLDirectoryError("Can't find outbox directory");
+  if (outbox.InitCheck() != B_OK)
+    throw PLDirectoryError(
+        translation::Said("Compose", PARCH_TRANSLATE_NOOP("Compose", "Can't find outbox directory")));
   return outbox;
 }
 
@@ -64,7 +67,9 @@ void OutboxQueue::PostArticle(const BMessage& message) {
     NewsFile file;
     if (IsSafeName(name)) file.SetTo(&outbox, name.c_str(), B_READ_WRITE);
     std::string server = file.InitCheck() == B_OK ? file.PostServer() : std::string();
-    if (server.empty()) return ShowInfo("Can not find server attribute for file to post");
+    if (server.empty())
+      return ShowInfo(translation::Said(
+          "Compose", PARCH_TRANSLATE_NOOP("Compose", "Can not find server attribute for file to post")));
     Post(Connect(server));
     Post(message);
     Post(BMessage(DISCONNECT));
@@ -95,7 +100,7 @@ std::vector<PendingEntry> OutboxQueue::ScanPending(BDirectory outbox) {
     // A link is not followed: what is posted is what lies in the outbox.
     if (entry.IsFile()) file.SetTo(&entry, B_READ_WRITE);
     if (file.InitCheck() != B_OK || entry.GetName(name) != B_OK) {
-      ShowInfo("Can't convert entry to file");
+      ShowInfo(translation::Said("Compose", PARCH_TRANSLATE_NOOP("Compose", "Can't convert entry to file")));
       continue;
     }
     if (file.State() == ArticleState::kPending) queue.push_back({name, file.PostServer()});

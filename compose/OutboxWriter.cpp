@@ -1,10 +1,11 @@
 #include "compose/OutboxWriter.h"
 
 #include "core/PLException.h"
+#include "kit/support/Translation.h"
 #include "store/StagedFile.h"
 
 namespace {
-constexpr const char* kSaveFailed = "Could not save article to disk";
+constexpr const char* kSaveFailed = PARCH_TRANSLATE_NOOP("Compose", "Could not save article to disk");
 
 std::string Candidate(const std::string& base, int attempt) {
   return attempt == 1 ? base : base + "-" + std::to_string(attempt);
@@ -30,7 +31,7 @@ std::string OutboxWriter::Write(const std::string& base, const OutgoingAttribute
     if (status == B_OK) return name;
     if (status != B_FILE_EXISTS) break;
   }
-  throw PLFileError(kSaveFailed);
+  throw PLFileError(translation::Said("Compose", kSaveFailed));
 }
 
 void OutboxWriter::WriteContent(NewsFile* file, const std::string& header, const std::string& body) {
@@ -53,5 +54,5 @@ void OutboxWriter::WriteAttributes(NewsFile* file, const OutgoingAttributes& a) 
 // The staged file is dropped with the writer's stack, so a failed write
 // leaves nothing behind.
 void OutboxWriter::Check(bool ok) {
-  if (!ok) throw PLFileError(kSaveFailed);
+  if (!ok) throw PLFileError(translation::Said("Compose", kSaveFailed));
 }

@@ -6,19 +6,25 @@
 #include <cstdio>
 #include <random>
 
-#include "core/MessageCodes.h"
-#include "core/PLException.h"
-#include "core/Version.h"
 #include "compose/MimeEncoding.h"
 #include "compose/OutboxWriter.h"
 #include "compose/PostingPlan.h"
+#include "core/MessageCodes.h"
+#include "core/PLException.h"
+#include "core/Version.h"
 #include "datetime/Rfc5322Date.h"
 #include "kit/messaging/Team.h"
+#include "kit/support/Translation.h"
 #include "store/Identities.h"
 #include "store/NewsDirs.h"
 #include "store/UserFile.h"
 
 namespace {
+
+// A sentence of the catalogue in the user's language, its places filled.
+std::string Said(const char* sentence, const std::vector<std::string>& values = {}) {
+  return translation::Said("OutgoingArticle", sentence, values);
+}
 
 bool IsOneLine(const std::string& text) { return text.find_first_of("\r\n") == std::string::npos; }
 
@@ -57,9 +63,10 @@ std::string OutgoingArticle::Save(time_t now) const {
   Sender sender = ReadSender();
   std::string server = ReadPostServer();
   BDirectory outbox = alldirs->Outbox();
-  if (outbox.InitCheck() != B_OK) throw PLDirectoryError("Can not find outgoing directory");
+  if (outbox.InitCheck() != B_OK)
+    throw PLDirectoryError(Said(PARCH_TRANSLATE_NOOP("OutgoingArticle", "Can not find outgoing directory")));
   std::string date = Rfc5322Date(now);
-  if (date.empty()) throw PLError("Can not read the local time");
+  if (date.empty()) throw PLError(Said(PARCH_TRANSLATE_NOOP("OutgoingArticle", "Can not read the local time")));
 
   ArticleDraft draft = draft_;
   if (draft.withSignature && !sender.signature.empty() && !HasSignature(draft.body)) {
@@ -75,16 +82,23 @@ std::string OutgoingArticle::Save(time_t now) const {
 }
 
 void OutgoingArticle::CheckDraft() const {
-  if (!IsOneLine(draft_.subject)) throw PLException("The subject must be one line");
-  if (!IsOneLine(draft_.newsgroups)) throw PLDirectoryError("Directory for newsgroup not found");
-  if (!IsOneLine(draft_.answeredId)) throw PLException("The answered article's message-id is not usable");
+  if (!IsOneLine(draft_.subject))
+    throw PLException(Said(PARCH_TRANSLATE_NOOP("OutgoingArticle", "The subject must be one line")),
+                      kSubjectNotOneLine);
+  if (!IsOneLine(draft_.newsgroups))
+    throw PLDirectoryError(Said(PARCH_TRANSLATE_NOOP("OutgoingArticle", "Directory for newsgroup not found")),
+                           kGroupsNotOneLine);
+  if (!IsOneLine(draft_.answeredId))
+    throw PLException(Said(PARCH_TRANSLATE_NOOP("OutgoingArticle", "The answered article's message-id is not usable")));
   for (const std::string& line : draft_.extraHeaders)
-    if (!IsOneLine(line)) throw PLException("Every header line must be one line");
+    if (!IsOneLine(line))
+      throw PLException(Said(PARCH_TRANSLATE_NOOP("OutgoingArticle", "Every header line must be one line")));
 }
 
 OutgoingArticle::Sender OutgoingArticle::ReadSender() const {
   BDirectory settings = alldirs->Settings();
-  if (settings.InitCheck() != B_OK) throw PLDirectoryError("Can not find settings directory");
+  if (settings.InitCheck() != B_OK)
+    throw PLDirectoryError(Said(PARCH_TRANSLATE_NOOP("OutgoingArticle", "Can not find settings directory")));
   std::vector<Identity> all = identities::LoadAll();
   const Identity* chosen = &identities::Choose(all, draft_.newsgroups);
   if (draft_.identity) {
@@ -92,7 +106,9 @@ OutgoingArticle::Sender OutgoingArticle::ReadSender() const {
       return identities::IsDefault(*draft_.identity) ? identity.label.empty() : identity.label == *draft_.identity;
     });
     if (named == all.end())
-      throw PLException("The identity \"" + *draft_.identity + "\" is not there any more; choose another one");
+      throw PLException(
+          Said(PARCH_TRANSLATE_NOOP("OutgoingArticle", "The identity \"%1\" is not there any more; choose another one"),
+               {*draft_.identity}));
     chosen = &*named;
   }
   Sender sender = chosen->label.empty() ? DefaultSender(settings)
@@ -101,20 +117,24 @@ OutgoingArticle::Sender OutgoingArticle::ReadSender() const {
   sender.signature = identities::SignatureOf(*chosen);
   // Another program may have written these; a line break would end the header.
   if (!IsOneLine(sender.email) || !IsOneLine(sender.name) || !IsOneLine(sender.replyTo))
-    throw PLAttributeError("The user name and e-mail address must be one line each");
-  if (!IsOneLine(sender.organization)) throw PLAttributeError("The organisation must be one line");
+    throw PLAttributeError(
+        Said(PARCH_TRANSLATE_NOOP("OutgoingArticle", "The user name and e-mail address must be one line each")));
+  if (!IsOneLine(sender.organization))
+    throw PLAttributeError(Said(PARCH_TRANSLATE_NOOP("OutgoingArticle", "The organisation must be one line")));
   return sender;
 }
 
 // The user file's values, each checked as it always was.
 OutgoingArticle::Sender OutgoingArticle::DefaultSender(const BDirectory& settings) {
   UserFile user(settings);
-  if (user.Open(false) != B_OK) throw PLFileError("Can not find settings file");
+  if (user.Open(false) != B_OK)
+    throw PLFileError(Said(PARCH_TRANSLATE_NOOP("OutgoingArticle", "Can not find settings file")), kNoSettingsFile);
   Sender sender;
   if (user.Read(UserFile::kAttrEmail, &sender.email) < 1)
-    throw PLAttributeError("Can not read users email address");
+    throw PLAttributeError(Said(PARCH_TRANSLATE_NOOP("OutgoingArticle", "Can not read users email address")),
+                           kNoAddress);
   if (user.Read(UserFile::kAttrName, &sender.name) < 1)
-    throw PLAttributeError("Can not read users name");
+    throw PLAttributeError(Said(PARCH_TRANSLATE_NOOP("OutgoingArticle", "Can not read users name")), kNoName);
   // Optional: none set writes no field.
   if (user.Read(UserFile::kAttrOrganization, &sender.organization) < 1) sender.organization.clear();
   return sender;

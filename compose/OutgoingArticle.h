@@ -53,12 +53,15 @@ class OutgoingArticle {
   // Longer domains would take a Message-ID past 250 bytes.
   static constexpr size_t kMaxIdDomain = 180;
 
+  enum SaveRefusal { kNoSettingsFile = 1, kNoAddress, kNoName, kGroupsNotOneLine, kSubjectNotOneLine };
+
   explicit OutgoingArticle(const ArticleDraft& draft);
 
   // Writes the file and returns its name, which is also its stored message-id
   // and the "messageid" of the POST_ARTICLE that sends it. Every check runs
   // before the file is made; a failure raises the PLException family and
-  // leaves no file behind.
+  // leaves no file behind. The refusals the user mends in the compose
+  // window carry a SaveRefusal as their Code().
   std::string Save(time_t now) const;
   std::string Save() const { return Save(real_time_clock()); }
 

@@ -23,33 +23,38 @@ namespace {
 
 const BRect kFrame(100, 100, 600, 600);
 
-// What the user can do about a save that failed, by the failure's text:
+// What the user can do about a save that failed, by the failure's code:
 // the whole sentence, failure and fix, as the catalogue has it.
 struct SaveHint {
-  const char* error;
+  int code;
   const char* sentence;
 };
 constexpr SaveHint kSaveHints[] = {
-    {"Can not find settings file",
-     QT_TRANSLATE_NOOP("PostWindow", "Can not find settings file: enter your name and e-mail address under "
-                                     "Preferences, then send again")},
-    {"Can not read users email address",
+    {OutgoingArticle::kNoSettingsFile,
+     QT_TRANSLATE_NOOP("PostWindow",
+                       "Can not find settings file: enter your name and e-mail address under "
+                       "Preferences, then send again")},
+    {OutgoingArticle::kNoAddress,
      QT_TRANSLATE_NOOP("PostWindow",
                        "Can not read users email address: enter your e-mail address under Preferences, then send "
                        "again")},
-    {"Can not read users name",
+    {OutgoingArticle::kNoName,
      QT_TRANSLATE_NOOP("PostWindow", "Can not read users name: enter your name under Preferences, then send again")},
-    {"Directory for newsgroup not found",
-     QT_TRANSLATE_NOOP("PostWindow", "Directory for newsgroup not found: put a subscribed newsgroup in the "
-                                     "Newsgroups field, then send again")},
-    {"The subject must be one line",
+    {OutgoingArticle::kGroupsNotOneLine,
+     QT_TRANSLATE_NOOP("PostWindow",
+                       "Directory for newsgroup not found: put a subscribed newsgroup in the "
+                       "Newsgroups field, then send again")},
+    {OutgoingArticle::kSubjectNotOneLine,
      QT_TRANSLATE_NOOP("PostWindow", "The subject must be one line: make the subject one line, then send again")},
 };
 
-std::string WithFix(const std::string& error) {
+// The failure comes in the user's language already.
+std::string WithFix(const PLException& error) {
   for (const SaveHint& hint : kSaveHints)
-    if (error == hint.error) return PostWindow::tr(hint.sentence).toStdString();
-  return PostWindow::tr("%1; the article stays in this window").arg(QString::fromStdString(error)).toStdString();
+    if (error.Code() == hint.code) return PostWindow::tr(hint.sentence).toStdString();
+  return PostWindow::tr("%1; the article stays in this window")
+      .arg(QString::fromStdString(error.Message()))
+      .toStdString();
 }
 
 }  // namespace
@@ -222,7 +227,7 @@ bool PostWindow::SaveArticleToOut(BMessage* message) {
     return true;
   } catch (const PLException& error) {
     if (error.Message().empty()) return false;
-    PLException(WithFix(error.Message())).Alert(B_WARNING_ALERT);
+    PLException(WithFix(error)).Alert(B_WARNING_ALERT);
     return false;
   }
 }

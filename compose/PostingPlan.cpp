@@ -28,7 +28,9 @@ GroupStanding Standing(const BDirectory& news, const BDirectory& servers, const 
   if (!IsSafeName(group)) return standing;
   GroupFolder folder(news, group);
   if (folder.Exists()) {
-    if (folder.ReadServer(&standing.server) < 1) throw PLAttributeError("Can not read server attribute for newsgroup");
+    if (folder.ReadServer(&standing.server) < 1)
+      throw PLAttributeError(translation::Said(
+          "PostingPlan", PARCH_TRANSLATE_NOOP("PostingPlan", "Can not read server attribute for newsgroup")));
     standing.kind = GroupStanding::kSubscribed;
   } else {
     auto lister = std::find_if(known.begin(), known.end(),
@@ -74,7 +76,9 @@ bool HasStoredList(const BDirectory& servers, const std::string& server) {
 
 PostingPlan PlanPosting(const std::string& newsgroups, const std::string& fromGroup) {
   BDirectory news = alldirs->News();
-  if (news.InitCheck() != B_OK) throw PLDirectoryError("News directory not found");
+  if (news.InitCheck() != B_OK)
+    throw PLDirectoryError(
+        translation::Said("PostingPlan", PARCH_TRANSLATE_NOOP("PostingPlan", "News directory not found")));
   BDirectory servers = alldirs->Servers();
   std::vector<std::string> known = servers.InitCheck() == B_OK ? ServerFile::List(servers) : std::vector<std::string>();
   std::sort(known.begin(), known.end());

@@ -5,6 +5,8 @@
 
 #ifdef PARCHLET_HAVE_ENCHANT
 #include <enchant.h>
+
+#include "kit/support/Translation.h"
 #endif
 
 namespace {
@@ -40,18 +42,22 @@ std::unique_ptr<Speller> Speller::Open(const std::string& language, std::string*
 #ifdef PARCHLET_HAVE_ENCHANT
   std::lock_guard hold(Lock());
   if (Broker() == nullptr) {
-    *why = "Spelling is not checked: Enchant found no spell checker";
+    *why = translation::Said(
+        "Compose", PARCH_TRANSLATE_NOOP("Compose", "Spelling is not checked: Enchant found no spell checker"));
     return nullptr;
   }
   EnchantDict* dictionary = enchant_broker_request_dict(Broker(), language.c_str());
   if (dictionary == nullptr) {
-    *why = "Spelling is not checked: there is no dictionary for " + language + " (install " +
-           DictionaryPackage(language) + ")";
+    *why = translation::Said(
+        "Compose",
+        PARCH_TRANSLATE_NOOP("Compose", "Spelling is not checked: there is no dictionary for %1 (install %2)"),
+        {language, DictionaryPackage(language)});
     return nullptr;
   }
   return std::unique_ptr<Speller>(new Speller(dictionary, language));
 #else
-  *why = "Spelling is not checked: this Parchlet was built without Enchant";
+  *why = translation::Said(
+      "Compose", PARCH_TRANSLATE_NOOP("Compose", "Spelling is not checked: this Parchlet was built without Enchant"));
   (void)language;
   return nullptr;
 #endif

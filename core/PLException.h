@@ -10,12 +10,17 @@
 class PLException {
  public:
   explicit PLException(const std::string& message) : message_(message) {}
+  // `code` names the failure for a caller that answers it, since the text
+  // is in the user's language; 0 names none.
+  PLException(const std::string& message, int code) : message_(message), code_(code) {}
   std::string Message() const { return message_; }
+  int Code() const { return code_; }
   // Empty text: silent. Otherwise one "ALERT: " log line and a "Resume" alert.
   void Alert(alert_type type) const;
 
  private:
   std::string message_;
+  int code_ = 0;
 };
 
 class PLError : public PLException { using PLException::PLException; };

@@ -2,6 +2,7 @@
 
 #include "core/PLException.h"
 #include "kit/storage/Directory.h"
+#include "kit/support/Translation.h"
 #include "store/NewsDirs.h"
 #include "store/SafeName.h"
 #include "store/ServerFile.h"
@@ -10,7 +11,9 @@ namespace prefs {
 
 std::string ReadGroupLines(const std::string& server, const std::string& filter) {
   BDirectory servers = alldirs->Servers();
-  if (servers.InitCheck() != B_OK) throw PLDirectoryError("Could not find the server settings folder");
+  if (servers.InitCheck() != B_OK)
+    throw PLDirectoryError(translation::Said(
+        "Preferences", PARCH_TRANSLATE_NOOP("Preferences", "Could not find the server settings folder")));
   std::string lines;
   if (server.empty() || !IsSafeName(server)) return lines;
   // A list never fetched (or unreadable) shows as empty.

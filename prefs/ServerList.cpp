@@ -46,7 +46,9 @@ ServerFile SelectedServerFile(const std::string& server) {
   if (server.empty()) throw PLException("");
   ServerFile file(ServerFolder("Server directory not found"), server);
   BFile probe;
-  if (file.Open(&probe) != B_OK) throw PLFileError("Can not find server file");
+  if (file.Open(&probe) != B_OK)
+    throw PLFileError(
+        translation::Said("Preferences", PARCH_TRANSLATE_NOOP("Preferences", "Can not find server file")));
   return file;
 }
 
@@ -74,15 +76,21 @@ bool AddServer(const std::string& typed, ServerSecurity security) {
   ServerFile file(ServerFolder("Could not find the server settings folder"), named.name);
   CheckUsable(file);
   // A server added by an earlier version with such a name can still go.
-  if (HoldsControlCharacter(named.name)) throw PLFileError("Not a usable server name: \"" + named.name + "\"");
+  if (HoldsControlCharacter(named.name))
+    throw PLFileError(translation::Said(
+        "Preferences", PARCH_TRANSLATE_NOOP("Preferences", "Not a usable server name: \"%1\""), {named.name}));
   status_t status = file.Create();
   if (status == B_FILE_EXISTS) return false;
   if (status != B_OK)
-    throw PLFileError("Can not create server file: " + std::to_string(status));
+    throw PLFileError(translation::Said("Preferences",
+                                        PARCH_TRANSLATE_NOOP("Preferences", "Can not create server file: %1"),
+                                        {std::to_string(status)}));
   if (security != ServerSecurity::kPlain && (status = file.SetSecurity(security)) != B_OK) {
     // A TLS server that silently became a plain one would send the login in clear.
     file.Remove();
-    throw PLAttributeError("Can not store how to connect to the server: " + std::to_string(status));
+    throw PLAttributeError(translation::Said(
+        "Preferences", PARCH_TRANSLATE_NOOP("Preferences", "Can not store how to connect to the server: %1"),
+        {std::to_string(status)}));
   }
   return true;
 }
@@ -100,7 +108,9 @@ bool ReadCompression(const std::string& server) {
 void SaveCompression(const std::string& server, bool on) {
   status_t status = SelectedServerFile(server).SetCompression(on);
   if (status != B_OK)
-    throw PLAttributeError("Can not store the compression setting: " + std::to_string(status));
+    throw PLAttributeError(translation::Said(
+        "Preferences", PARCH_TRANSLATE_NOOP("Preferences", "Can not store the compression setting: %1"),
+        {std::to_string(status)}));
 }
 
 ServerSecurity ReadSecurity(const std::string& server) {
@@ -110,16 +120,24 @@ ServerSecurity ReadSecurity(const std::string& server) {
 void SaveSecurity(const std::string& server, ServerSecurity security) {
   status_t status = SelectedServerFile(server).SetSecurity(security);
   if (status != B_OK)
-    throw PLAttributeError("Can not store how to connect to the server: " + std::to_string(status));
+    throw PLAttributeError(translation::Said(
+        "Preferences", PARCH_TRANSLATE_NOOP("Preferences", "Can not store how to connect to the server: %1"),
+        {std::to_string(status)}));
 }
 
 void TrustCertificate(const std::string& server, const std::string& fingerprint) {
   std::string canonical = TlsVerdict::NormalizedFingerprint(fingerprint);
   if (canonical.empty())
-    throw PLException("Not a SHA-256 fingerprint: \"" + fingerprint + "\" (64 hex digits, with or without colons)");
+    throw PLException(translation::Said(
+        "Preferences",
+        PARCH_TRANSLATE_NOOP("Preferences",
+                             "Not a SHA-256 fingerprint: \"%1\" (64 hex digits, with or without colons)"),
+        {fingerprint}));
   status_t status = SelectedServerFile(server).SetTrustedFingerprint(canonical);
   if (status != B_OK)
-    throw PLAttributeError("Can not store the trusted certificate: " + std::to_string(status));
+    throw PLAttributeError(translation::Said(
+        "Preferences", PARCH_TRANSLATE_NOOP("Preferences", "Can not store the trusted certificate: %1"),
+        {std::to_string(status)}));
 }
 
 bool RemoveServer(const std::string& name) {
@@ -129,7 +147,9 @@ bool RemoveServer(const std::string& name) {
   if (!file.Exists()) return false;
   status_t status = file.Remove();
   if (status != B_OK)
-    throw PLFileError("Can not remove server file: " + std::to_string(status));
+    throw PLFileError(translation::Said("Preferences",
+                                        PARCH_TRANSLATE_NOOP("Preferences", "Can not remove server file: %1"),
+                                        {std::to_string(status)}));
   known_capabilities::Forget(name);
   group_flags::Forget(name);
   return true;
@@ -142,7 +162,9 @@ bool SaveLoginPassword(const std::string& server, const std::string& login,
   status_t status = SelectedServerFile(server).WriteLogin(login, password, fileInsteadOfKeyring);
   if (status == ServerFile::kKeyringUnavailable) return false;
   if (status != B_OK)
-    throw PLAttributeError("Can not write login attributes: " + std::to_string(status));
+    throw PLAttributeError(translation::Said("Preferences",
+                                             PARCH_TRANSLATE_NOOP("Preferences", "Can not write login attributes: %1"),
+                                             {std::to_string(status)}));
   return true;
 }
 

@@ -23,15 +23,23 @@ void CheckSelection(const std::string& server, const std::string& group) {
 void Subscribe(const std::string& server, const std::string& group, int32 backlog) {
   CheckSelection(server, group);
   BDirectory news = alldirs->News();
-  if (news.InitCheck() != B_OK) throw PLDirectoryError("Can't find \"News\" directory");
+  if (news.InitCheck() != B_OK)
+    throw PLDirectoryError(
+        translation::Said("Preferences", PARCH_TRANSLATE_NOOP("Preferences", "Can't find \"News\" directory")));
   GroupFolder::Step failed;
   if (GroupFolder(news, group).CreateGroup(server, backlog, &failed) == B_OK) return;
   switch (failed) {
-    case GroupFolder::Step::kFolder: throw PLDirectoryError("Could not create directory for newsgroup");
-    case GroupFolder::Step::kLastArticle: throw PLAttributeError("Cant write attribute PARCH:LastArticle");
+    case GroupFolder::Step::kFolder:
+      throw PLDirectoryError(translation::Said(
+          "Preferences", PARCH_TRANSLATE_NOOP("Preferences", "Could not create directory for newsgroup")));
+    case GroupFolder::Step::kLastArticle:
+      throw PLAttributeError(translation::Said(
+          "Preferences", PARCH_TRANSLATE_NOOP("Preferences", "Cant write attribute %1"), {"PARCH:LastArticle"}));
     case GroupFolder::Step::kBacklog:
       throw PLAttributeError(translation::Said("Preferences", PARCH_TRANSLATE_NOOP("Preferences", "Could not note how far back the first fetch of %1 goes"), {group}));
-    case GroupFolder::Step::kServer: throw PLAttributeError("Cant write attribute PARCH:Server");
+    case GroupFolder::Step::kServer:
+      throw PLAttributeError(translation::Said(
+          "Preferences", PARCH_TRANSLATE_NOOP("Preferences", "Cant write attribute %1"), {"PARCH:Server"}));
   }
 }
 
@@ -58,12 +66,17 @@ size_t StoredArticleCount(const std::string& group) {
 
 void Unsubscribe(const std::string& group) {
   BDirectory news = alldirs->News();
-  if (news.InitCheck() != B_OK) throw PLDirectoryError("News directory not found");
+  if (news.InitCheck() != B_OK)
+    throw PLDirectoryError(
+        translation::Said("Preferences", PARCH_TRANSLATE_NOOP("Preferences", "News directory not found")));
   if (group.empty()) return;
   GroupFolder folder(news, group);
-  if (!folder.IsGroup()) throw PLError("Entry for subscribed group not found");
+  if (!folder.IsGroup())
+    throw PLError(
+        translation::Said("Preferences", PARCH_TRANSLATE_NOOP("Preferences", "Entry for subscribed group not found")));
   if (folder.RemoveWithArticles() != B_OK)
-    throw PLDirectoryError("Could not delete directory of newsgroup");
+    throw PLDirectoryError(translation::Said(
+        "Preferences", PARCH_TRANSLATE_NOOP("Preferences", "Could not delete directory of newsgroup")));
 }
 
 }  // namespace prefs
