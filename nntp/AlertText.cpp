@@ -73,8 +73,53 @@ std::string StartTlsRefused(const std::string& server, const std::string& reply)
   return Said(PARCH_TRANSLATE_NOOP("AlertText", "Server %1 refused STARTTLS: %2"), {server, reply});
 }
 
+std::string ReachedInClear(const std::string& server) {
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "Server %1 is reached in clear; it has no certificate to trust"),
+              {server});
+}
+
+std::string ServerRefusedConnection(const std::string& server, const std::string& greeting) {
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "The server %1 refused the connection: %2"), {server, greeting});
+}
+
+std::string StartTlsNotOffered(const std::string& server) {
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "Server %1 does not offer STARTTLS"), {server});
+}
+
+std::string NoCompleteLine(const std::string& server, const ReplyLimits& limits) {
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "server %1 sent no complete line for %2"),
+              {server, ReplyLimits::TimeText(limits.lineTime)});
+}
+
+std::string Silent(const std::string& server, const ReplyLimits& limits) {
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "server %1 did not answer for %2"),
+              {server, ReplyLimits::TimeText(limits.silence)});
+}
+
+std::string ArticleName(const std::string& id) { return Said(PARCH_TRANSLATE_NOOP("AlertText", "article <%1>"), {id}); }
+
+std::string NotConnected(const std::string& server) {
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "Not connected to server %1"), {server});
+}
+
+std::string NoAnswer(const std::string& server) {
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "Server %1 did not answer"), {server});
+}
+
+std::string ServerSaid(const std::string& server, const std::string& refusal) {
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "server %1 said: %2"), {server, refusal});
+}
+
+std::string ArticleLost(const std::string& server, const std::string& name, const std::string& why) {
+  if (why.empty())
+    return Said(PARCH_TRANSLATE_NOOP("AlertText", "the connection to server %1 was lost while %2 came in"),
+                {server, name});
+  return Said(PARCH_TRANSLATE_NOOP("AlertText", "the connection to server %1 was lost while %2 came in: %3"),
+              {server, name, why});
+}
+
 std::string GroupFailed(const ServerLine& reply, const std::string& server, const std::string& group) {
-  if (Gone(reply.outcome)) return NoReply(Said(PARCH_TRANSLATE_NOOP("AlertText", "Server didn't respond")), reply);
+  if (Gone(reply.outcome)) return NoReply(Said(kNoResponse), reply);
   if (!reply.why.empty()) return reply.why;
   // A 480 still here had no stored login to answer it.
   if (reply.code == kLoginRequired)

@@ -33,6 +33,10 @@ std::string ServerAnswered(const std::string& line);
 // Connecting and logging in.
 std::string ConnectionRefused(const std::string& greeting);
 std::string CanNotConnect(const std::string& server, const std::string& reason);
+// Reasons for CanNotConnect and StartTlsRefused.
+inline constexpr const char* kNotHostAndPort = PARCH_TRANSLATE_NOOP("AlertText", "not a host name with a port");
+inline constexpr const char* kConnectionClosed = PARCH_TRANSLATE_NOOP("AlertText", "the connection was closed");
+inline constexpr const char* kNoResponse = PARCH_TRANSLATE_NOOP("AlertText", "Server didn't respond");
 inline constexpr const char* kNoGreeting = PARCH_TRANSLATE_NOOP("AlertText", "Didn't find welcome message");
 inline constexpr const char* kNameAlone =
     PARCH_TRANSLATE_NOOP("AlertText", "Authorisation was already ok with login only, no password sent");
@@ -47,6 +51,14 @@ std::string LoginRefused(const std::string& line);
 std::string NotSecure(const std::string& server, const std::string& reason, bool certificateRefused);
 std::string NoStartTls(const std::string& server);
 std::string StartTlsRefused(const std::string& server, const std::string& reply);
+// The certificate check: a server that takes no TLS, or refused to begin.
+std::string ReachedInClear(const std::string& server);
+std::string ServerRefusedConnection(const std::string& server, const std::string& greeting);
+std::string StartTlsNotOffered(const std::string& server);
+// A reply that stopped coming: no complete line, or nothing at all, for
+// the time allowed.
+std::string NoCompleteLine(const std::string& server, const ReplyLimits& limits);
+std::string Silent(const std::string& server, const ReplyLimits& limits);
 
 // GROUP: refused, a group the server does not have, a login asked for and
 // none stored, or no reply.
@@ -75,6 +87,14 @@ std::string BodyNotStored(int32 number, status_t status);
 // The disk took no more: nothing after it is fetched.
 std::string BodiesStopped(int32 number, status_t status);
 std::string AnotherArticle(const std::string& askedId, int32 number, const std::string& statusLine);
+
+// An article fetched by its message-id, named "article <id>".
+std::string ArticleName(const std::string& id);
+std::string NotConnected(const std::string& server);
+std::string NoAnswer(const std::string& server);
+std::string ServerSaid(const std::string& server, const std::string& refusal);
+// `why` is "" where the engine knows no more.
+std::string ArticleLost(const std::string& server, const std::string& name, const std::string& why);
 
 // LIST refused.
 std::string ListRefused(const ServerLine& reply);

@@ -46,18 +46,18 @@ void NNTPLooper::GetArticle() {
 }
 
 bool NNTPLooper::ReceiveArticle(const std::string& id, std::string* article, std::string* why) {
-  const std::string name = "article <" + id + ">";
+  const std::string name = alert_text::ArticleName(id);
   const std::string& server = session_.Server();
   if (!session_.IsOpen()) {
     ServerLine closed;
     session_.ReadStatus(&closed);
-    *why = alert_text::NoReply("Not connected to server " + server, closed);
+    *why = alert_text::NoReply(alert_text::NotConnected(server), closed);
     return false;
   }
   PostStatus(alert_text::FetchingById(name, server));
   ServerLine reply;
   if (Gone(session_.Command("ARTICLE <" + id + ">\r\n", &reply))) {
-    *why = alert_text::NoReply("Server " + server + " did not answer", reply);
+    *why = alert_text::NoReply(alert_text::NoAnswer(server), reply);
     return false;
   }
   ReplyBudget budget(session_.Limits().head + session_.Limits().body, name);
@@ -68,7 +68,7 @@ bool NNTPLooper::ReceiveArticle(const std::string& id, std::string* article, std
     if (reply.outcome == Outcome::kOk)
       while (session_.ReadBlockLine(&line, &budget) == Outcome::kOk) {
       }
-    *why = "server " + server + " said: " + alert_text::Refusal(reply);
+    *why = alert_text::ServerSaid(server, alert_text::Refusal(reply));
     return false;
   }
   int32 count = 0;
@@ -77,8 +77,7 @@ bool NNTPLooper::ReceiveArticle(const std::string& id, std::string* article, std
     if (++count % 100 == 0) PostStatus(alert_text::FetchingByIdLines(name, count));
   }
   if (read != Outcome::kEnd) {
-    *why = "the connection to server " + server + " was lost while " + name + " came in" +
-           (line.why.empty() ? "" : ": " + line.why);
+    *why = alert_text::ArticleLost(server, name, line.why);
     article->clear();
     return false;
   }

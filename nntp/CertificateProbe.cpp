@@ -5,6 +5,7 @@
 #include "core/PLException.h"
 #include "kit/net/NetEndpoint.h"
 #include "kit/net/ServerAddress.h"
+#include "nntp/AlertText.h"
 #include "store/ServerFile.h"
 
 namespace {
@@ -49,33 +50,28 @@ bool OffersStartTls(BNetEndpoint& endpoint) {
 
 void NegotiateStartTls(BNetEndpoint& endpoint, const std::string& server) {
   std::string greeting = ReadLine(endpoint);
-  if (greeting.rfind("20", 0) != 0)
-    throw PLConnectionError("The server " + server + " refused the connection: " + greeting);
-  if (!OffersStartTls(endpoint))
-    throw PLConnectionError("Server " + server + " does not offer STARTTLS");
+  if (greeting.rfind("20", 0) != 0) throw PLConnectionError(alert_text::ServerRefusedConnection(server, greeting));
+  if (!OffersStartTls(endpoint)) throw PLConnectionError(alert_text::StartTlsNotOffered(server));
   std::string reply;
   if (endpoint.Send("STARTTLS\r\n", 10) != 10 || (reply = ReadLine(endpoint)).rfind("382", 0) != 0)
-    throw PLConnectionError("Server " + server + " refused STARTTLS: " + reply);
+    throw PLConnectionError(alert_text::StartTlsRefused(server, reply));
 }
 
 }  // namespace
 
 TlsVerdict CertificateProbe::Check(const std::string& server, ServerSecurity security) {
-  if (security == ServerSecurity::kPlain)
-    throw PLConnectionError("Server " + server + " is reached in clear; it has no certificate to trust");
+  if (security == ServerSecurity::kPlain) throw PLConnectionError(alert_text::ReachedInClear(server));
   ServerAddress address;
   if (ServerAddress::Parse(server, address) != B_OK)
-    throw PLConnectionError("Can not connect to server " + server + ": not a host name with a port");
+    throw PLConnectionError(alert_text::CanNotConnect(server, alert_text::Said(alert_text::kNotHostAndPort)));
   BNetEndpoint endpoint;
   endpoint.SetTimeout(kProbeTimeout);
   const bool tls = security == ServerSecurity::kTls;
   status_t status = endpoint.Connect(address.host.c_str(), tls ? address.TlsPort() : address.port);
-  if (status != B_OK)
-    throw PLConnectionError("Can not connect to server " + server + ": " + BNetEndpoint::ErrorText(status));
+  if (status != B_OK) throw PLConnectionError(alert_text::CanNotConnect(server, BNetEndpoint::ErrorText(status)));
   if (!tls) NegotiateStartTls(endpoint, server);
   TlsVerdict verdict = endpoint.StartTls(address.host);
-  if (verdict.fingerprint.empty())
-    throw PLConnectionError("Can not connect securely to server " + server + ": " + verdict.Text());
+  if (verdict.fingerprint.empty()) throw PLConnectionError(alert_text::NotSecure(server, verdict.Text(), false));
   if (endpoint.IsConnected()) endpoint.Send("QUIT\r\n", 6);
   return verdict;
 }

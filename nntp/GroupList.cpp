@@ -30,11 +30,15 @@ void NNTPLooper::GetGrouplist() {
   try {
     BDirectory servers = alldirs->Servers();
     if (servers.InitCheck() != B_OK)
-      throw PLDirectoryError("Could not find directory of servers: " + std::to_string(servers.InitCheck()));
+      throw PLDirectoryError(
+          translation::Said("AlertText", PARCH_TRANSLATE_NOOP("AlertText", "Could not find directory of servers: %1"),
+                            {std::to_string(servers.InitCheck())}));
     std::string server;
     if (CurrentMessage()->FindString(field::kServer, &server) != B_OK)
       throw PLException("Internal: GetGrouplist(): no \"server\" string in message");
-    if (!IsSafeName(server)) throw PLMessageError("Not a usable server name: \"" + server + "\"");
+    if (!IsSafeName(server))
+      throw PLMessageError(translation::Said(
+          "AlertText", PARCH_TRANSLATE_NOOP("AlertText", "Not a usable server name: \"%1\""), {server}));
 
     PostStatus(alert_text::Said(alert_text::kRequestingList));
     GroupListSink sink(servers, server);
@@ -50,8 +54,11 @@ void NNTPLooper::GetGrouplist() {
     // The old list, and the login beside it, stay whole until the new list
     // is complete on disk.
     if (status_t status = sink.Commit(); status != B_OK)
-      throw PLFileError("Could not write the group list to the server file; the stored list was kept: " +
-                        std::string(std::strerror(-status)));
+      throw PLFileError(translation::Said(
+          "AlertText",
+          PARCH_TRANSLATE_NOOP("AlertText",
+                               "Could not write the group list to the server file; the stored list was kept: %1"),
+          {std::strerror(-status)}));
     PostStatus("Idle");
     PostToOwner(BMessage(LIST_DONE));
   } catch (const PLException& error) {
@@ -67,8 +74,7 @@ Outcome NNTPLooper::ReceiveGrouplist(GroupListSink* sink, std::string* why) {
   ServerLine reply;
   Outcome outcome = session_.Command("LIST\r\n", &reply, false);
   if (outcome == Outcome::kStopped) return outcome;
-  if (Gone(outcome))
-    *why = alert_text::NoReply(alert_text::Said(PARCH_TRANSLATE_NOOP("AlertText", "Server didn't respond")), reply);
+  if (Gone(outcome)) *why = alert_text::NoReply(alert_text::Said(alert_text::kNoResponse), reply);
   if (outcome == Outcome::kRefused) *why = alert_text::ListRefused(reply);
   if (outcome != Outcome::kOk) return outcome;
 

@@ -5,6 +5,7 @@
 #include "core/MessageCodes.h"
 #include "core/PLException.h"
 #include "kit/storage/Directory.h"
+#include "nntp/AlertText.h"
 #include "nntp/GroupFetch.h"
 #include "nntp/NNTPLooper.h"
 #include "store/GroupFetchSink.h"
@@ -30,7 +31,9 @@ void NNTPLooper::GetHeaders() {
   try {
     BDirectory news = alldirs->News();
     if (news.InitCheck() != B_OK)
-      throw PLDirectoryError("News directory not found: " + std::to_string(news.InitCheck()));
+      throw PLDirectoryError(translation::Said("AlertText",
+                                               PARCH_TRANSLATE_NOOP("AlertText", "News directory not found: %1"),
+                                               {std::to_string(news.InitCheck())}));
     std::string group = RequiredGroup("Internal: No groupname found in message GET_HEADERS");
     BDirectory folder = OpenGroupFolder(news, group);
     GroupFetchSink sink(news, folder, group);

@@ -91,7 +91,9 @@ void NNTPLooper::ConnectTo() {
     std::string server;
     if (CurrentMessage()->FindString(field::kServer, &server) != B_OK)
       throw PLMessageError("Internal: ConnectTo(): Didn't find server name in message CONNECT");
-    if (!IsSafeName(server)) throw PLMessageError("Not a usable server name: \"" + server + "\"");
+    if (!IsSafeName(server))
+      throw PLMessageError(translation::Said(
+          "AlertText", PARCH_TRANSLATE_NOOP("AlertText", "Not a usable server name: \"%1\""), {server}));
     if (session_.TakeKept(server)) return;
     profile_ = std::make_unique<StoredServer>(server);
     std::string why;
@@ -141,13 +143,17 @@ std::string NNTPLooper::RequiredGroup(const char* missingText) const {
   if (!group.empty() && group.find_first_of(breaks) == std::string::npos) return group;
   for (char& c : group)
     if (breaks.find(c) != std::string::npos) c = '?';
-  throw PLMessageError("Not a usable newsgroup name: \"" + group + "\"");
+  throw PLMessageError(translation::Said(
+      "AlertText", PARCH_TRANSLATE_NOOP("AlertText", "Not a usable newsgroup name: \"%1\""), {group}));
 }
 
 BDirectory NNTPLooper::OpenGroupFolder(const BDirectory& news, const std::string& group) const {
   BDirectory folder;
   status_t status = IsSafeName(group) ? folder.SetTo(&news, group.c_str()) : B_BAD_VALUE;
-  if (status != B_OK) throw PLDirectoryError("Can not find directory for newsgroup: " + std::to_string(status));
+  if (status != B_OK)
+    throw PLDirectoryError(
+        translation::Said("AlertText", PARCH_TRANSLATE_NOOP("AlertText", "Can not find directory for newsgroup: %1"),
+                          {std::to_string(status)}));
   return folder;
 }
 

@@ -68,36 +68,46 @@ void NNTPLooper::SendArticle() {
   try {
     OutboxSink outbox;
     if (outbox.InitCheck() != B_OK)
-      throw PLDirectoryError("Outbox directory not found: " + std::to_string(outbox.InitCheck()));
+      throw PLDirectoryError(translation::Said("AlertText",
+                                               PARCH_TRANSLATE_NOOP("AlertText", "Outbox directory not found: %1"),
+                                               {std::to_string(outbox.InitCheck())}));
     std::string name;
     if (CurrentMessage()->FindString(field::kMessageId, &name) != B_OK)
       throw PLException("Internal: NNTPLooper::SendArticle() no messageid found");
     if (status_t status = outbox.Open(name); status != B_OK)
-      throw PLFileError("Message to post not found: " + std::to_string(status));
+      throw PLFileError(translation::Said(
+          "AlertText", PARCH_TRANSLATE_NOOP("AlertText", "Message to post not found: %1"), {std::to_string(status)}));
     bool pending = false;
     if (status_t status = outbox.ReadPending(&pending); status != B_OK)
-      throw PLAttributeError("state attribute not found: " + std::to_string(status));
-    if (!pending) throw PLException("Tried to post an already posted message");
+      throw PLAttributeError(translation::Said(
+          "AlertText", PARCH_TRANSLATE_NOOP("AlertText", "state attribute not found: %1"), {std::to_string(status)}));
+    if (!pending)
+      throw PLException(
+          translation::Said("AlertText", PARCH_TRANSLATE_NOOP("AlertText", "Tried to post an already posted message")));
     std::vector<std::string> lines;
     if (status_t status = outbox.ReadLines(&lines); status != B_OK)
-      throw PLFileError("Can not read the message to post: " + std::to_string(status));
+      throw PLFileError(translation::Said("AlertText",
+                                          PARCH_TRANSLATE_NOOP("AlertText", "Can not read the message to post: %1"),
+                                          {std::to_string(status)}));
 
     ServerLine reply;
     Outcome outcome = session_.Command("POST\r\n", &reply);
     // No reply at all leaves the article pending.
-    if (Gone(outcome)) throw PLConnectionError(alert_text::NoReply("Server didn't respond", reply));
+    if (Gone(outcome)) throw PLConnectionError(alert_text::NoReply(alert_text::Said(alert_text::kNoResponse), reply));
     if (!reply.why.empty()) throw PLConnectionError(reply.why);
     int32 code = ReplyCode(reply.line, 0);
     if (code != kSendArticle) throw Refused(&outbox, name, code, reply.line);
     session_.Send(OnTheWire(lines), false);
     session_.Send(kTerminator, false);
     if (Gone(session_.ReadStatus(&reply)))
-      throw PLConnectionError(alert_text::NoReply("Server didn't respond", reply));
+      throw PLConnectionError(alert_text::NoReply(alert_text::Said(alert_text::kNoResponse), reply));
     code = ReplyCode(reply.line, code);
     bool duplicate = IsDuplicate(code, reply.line);
     if (code != kPosted && !duplicate) throw Refused(&outbox, name, code, reply.line);
     if (status_t status = outbox.MarkSent(); status != B_OK)
-      throw PLAttributeError("The article was posted but could not be marked sent: " + std::to_string(status));
+      throw PLAttributeError(translation::Said(
+          "AlertText", PARCH_TRANSLATE_NOOP("AlertText", "The article was posted but could not be marked sent: %1"),
+          {std::to_string(status)}));
     outbox.NoteRefusal("");
     if (duplicate) PostStatus(alert_text::Said(alert_text::kAlreadyThere));
   } catch (const PLException& error) {

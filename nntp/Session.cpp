@@ -199,11 +199,8 @@ Outcome Session::Received(int32 received, bigtime_t lineWait, bool paced, Server
   if (received == B_TIMED_OUT && paced)
     return Close(Outcome::kTimedOut, alert_text::SendsTooSlowly(server_, limits_), reply);
   if (received == B_TIMED_OUT && lineWait < limits_.silence)
-    return Close(Outcome::kTimedOut,
-                 "server " + server_ + " sent no complete line for " + ReplyLimits::TimeText(limits_.lineTime), reply);
-  if (received == B_TIMED_OUT)
-    return Close(Outcome::kTimedOut,
-                 "server " + server_ + " did not answer for " + ReplyLimits::TimeText(limits_.silence), reply);
+    return Close(Outcome::kTimedOut, alert_text::NoCompleteLine(server_, limits_), reply);
+  if (received == B_TIMED_OUT) return Close(Outcome::kTimedOut, alert_text::Silent(server_, limits_), reply);
   if (received < 0)
     debug.SendToConsole(("Receive from " + server_ + ": " + BNetEndpoint::ErrorText(received)).c_str(), 3);
   return Close(Outcome::kLost, "", reply);

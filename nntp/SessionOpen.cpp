@@ -90,7 +90,7 @@ Outcome Session::OpenSteps(const std::string& server, std::string* why) {
 Outcome Session::OpenConnection(const ServerProfile::Security& security, std::string* why) {
   ServerAddress address;
   if (ServerAddress::Parse(server_, address) != B_OK) {
-    *why = alert_text::CanNotConnect(server_, "not a host name with a port");
+    *why = alert_text::CanNotConnect(server_, alert_text::Said(alert_text::kNotHostAndPort));
     return Outcome::kUnopened;
   }
   const bool tls = security.mode == ServerSecurity::kTls;
@@ -122,7 +122,8 @@ Outcome Session::UpgradeToTls(const std::string& trusted, std::string* why) {
   Send("STARTTLS\r\n", true);
   ServerLine reply;
   if (ReadStatus(&reply) != Outcome::kOk || reply.code != kContinueWithTls) {
-    *why = alert_text::StartTlsRefused(server_, Gone(reply.outcome) ? "the connection was closed" : reply.line);
+    *why = alert_text::StartTlsRefused(
+        server_, Gone(reply.outcome) ? alert_text::Said(alert_text::kConnectionClosed) : reply.line);
     return Close(Outcome::kUnopened, "");
   }
   ServerAddress address;

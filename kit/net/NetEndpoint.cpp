@@ -21,6 +21,7 @@
 #include "kit/net/TlsSession.h"
 #include "kit/net/WakeSignal.h"
 #include "kit/support/Clock.h"
+#include "kit/support/Translation.h"
 
 namespace {
 
@@ -120,15 +121,19 @@ status_t BNetEndpoint::Connect(const char* host, uint16 port) {
 
 std::string BNetEndpoint::ErrorText(status_t status) {
   switch (status) {
-    case -ECONNREFUSED: return "connection refused";
-    case B_NAME_NOT_FOUND: return "no such host";
-    case B_TIMED_OUT: return "timed out";
-    case B_BAD_DATA: return "the compressed stream is broken";
+    case -ECONNREFUSED:
+      return translation::Translated("Network", PARCH_TRANSLATE_NOOP("Network", "connection refused"));
+    case B_NAME_NOT_FOUND: return translation::Translated("Network", PARCH_TRANSLATE_NOOP("Network", "no such host"));
+    case B_TIMED_OUT: return translation::Translated("Network", PARCH_TRANSLATE_NOOP("Network", "timed out"));
+    case B_BAD_DATA:
+      return translation::Translated("Network", PARCH_TRANSLATE_NOOP("Network", "the compressed stream is broken"));
     case -ENETUNREACH:
-    case -EHOSTUNREACH: return "unreachable";
+    case -EHOSTUNREACH: return translation::Translated("Network", PARCH_TRANSLATE_NOOP("Network", "unreachable"));
     default: break;
   }
-  std::string text = status < 0 ? std::strerror(-status) : "unknown error";
+  // The C library's text comes in its own locale.
+  std::string text = status < 0 ? std::strerror(-status)
+                                : translation::Translated("Network", PARCH_TRANSLATE_NOOP("Network", "unknown error"));
   if (!text.empty()) text[0] = char(std::tolower(static_cast<unsigned char>(text[0])));
   return text;
 }

@@ -2,33 +2,43 @@
 
 #include <cctype>
 
+#include "kit/support/Translation.h"
+
 namespace {
 
-std::string ProblemText(TlsProblem problem) {
+const char* ProblemText(TlsProblem problem) {
   switch (problem) {
-    case TlsProblem::kNone: return "the certificate was accepted";
-    case TlsProblem::kExpired: return "the certificate has expired";
-    case TlsProblem::kNotYetValid: return "the certificate is not valid yet";
-    case TlsProblem::kWrongName: return "the certificate is for another host name";
-    case TlsProblem::kSelfSigned: return "the certificate is self-signed";
-    case TlsProblem::kUnknownIssuer: return "the certificate's issuer is unknown";
-    case TlsProblem::kOtherCertificateFault: return "the certificate could not be verified";
-    case TlsProblem::kHandshakeFailed: return "the secure connection could not be set up";
+    case TlsProblem::kNone: return PARCH_TRANSLATE_NOOP("Network", "the certificate was accepted");
+    case TlsProblem::kExpired: return PARCH_TRANSLATE_NOOP("Network", "the certificate has expired");
+    case TlsProblem::kNotYetValid: return PARCH_TRANSLATE_NOOP("Network", "the certificate is not valid yet");
+    case TlsProblem::kWrongName: return PARCH_TRANSLATE_NOOP("Network", "the certificate is for another host name");
+    case TlsProblem::kSelfSigned: return PARCH_TRANSLATE_NOOP("Network", "the certificate is self-signed");
+    case TlsProblem::kUnknownIssuer: return PARCH_TRANSLATE_NOOP("Network", "the certificate's issuer is unknown");
+    case TlsProblem::kOtherCertificateFault:
+      return PARCH_TRANSLATE_NOOP("Network", "the certificate could not be verified");
+    case TlsProblem::kHandshakeFailed:
+      return PARCH_TRANSLATE_NOOP("Network", "the secure connection could not be set up");
   }
-  return "the certificate could not be verified";
+  return PARCH_TRANSLATE_NOOP("Network", "the certificate could not be verified");
+}
+
+std::string Said(const char* sentence, const std::vector<std::string>& values = {}) {
+  return translation::Said("Network", sentence, values);
 }
 
 }  // namespace
 
 std::string TlsVerdict::Text() const {
-  if (status == B_TIMED_OUT) return "timed out while setting up the secure connection";
-  std::string text = ProblemText(problem);
+  if (status == B_TIMED_OUT)
+    return Said(PARCH_TRANSLATE_NOOP("Network", "timed out while setting up the secure connection"));
+  std::string text = Said(ProblemText(problem));
   if ((problem == TlsProblem::kOtherCertificateFault || problem == TlsProblem::kHandshakeFailed) && !detail.empty())
-    text += " (" + detail + ")";
+    text = Said(PARCH_TRANSLATE_NOOP("Network", "%1 (%2)"), {text, detail});
   if (fingerprint.empty()) return text;
-  text += " (SHA-256 fingerprint " + fingerprint + ")";
-  if (!trustedFingerprint.empty()) text += ", and it is not the trusted certificate " + trustedFingerprint;
-  return text;
+  if (trustedFingerprint.empty())
+    return Said(PARCH_TRANSLATE_NOOP("Network", "%1 (SHA-256 fingerprint %2)"), {text, fingerprint});
+  return Said(PARCH_TRANSLATE_NOOP("Network", "%1 (SHA-256 fingerprint %2), and it is not the trusted certificate %3"),
+              {text, fingerprint, trustedFingerprint});
 }
 
 std::string TlsVerdict::NormalizedFingerprint(const std::string& text) {
