@@ -79,8 +79,12 @@ void BApp::OpenLog() {
   // emptied.
   status_t opened = logfile.SetTo(kLogName, B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE | B_NO_FOLLOW);
   if (opened == B_LINK_LIMIT)
-    PLException(std::string("The log ") + kLogName +
-                " in the working folder is a symbolic link; Parchlet leaves it alone and runs without a log")
+    PLException(
+        QCoreApplication::translate(
+            "BApp",
+            "The log %1 in the working folder is a symbolic link; Parchlet leaves it alone and runs without a log")
+            .arg(kLogName)
+            .toStdString())
         .Alert(B_WARNING_ALERT);
 }
 

@@ -7,6 +7,7 @@
 #include "app/NewsLink.h"
 #include "core/PLException.h"
 #include "kit/interface/Alert.h"
+#include "kit/support/Translation.h"
 #include "prefs/GroupBrowser.h"
 #include "prefs/ServerList.h"
 #include "prefs/Subscriptions.h"
@@ -14,6 +15,12 @@
 #include "store/NewsDirs.h"
 
 namespace {
+
+// A sentence of the catalogue in the user's language, its places filled.
+std::string Said(const char* sentence, const std::vector<std::string>& values = {}) {
+  return translation::Said("LinkHandler", sentence, values);
+}
+
 std::string Lowered(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   return text;
@@ -25,17 +32,15 @@ std::string ExistingServer(const std::string& name) {
     if (Lowered(server) == name) return server;
   return "";
 }
-
-constexpr const char* kHowToAddServer =
-    "add a news server first under Application > Preferences (Subscribe page: type its name after \"Add\" "
-    "and press Enter)";
 }  // namespace
 
 LinkRequest LinkHandler::Follow(const std::string& text) {
   std::string why;
   std::optional<NewsLink> link = NewsLink::Parse(text, &why);
   if (!link) {
-    PLException("The link \"" + NewsLink::Quoted(text) + "\" can't be opened: " + why + ".").Alert(B_WARNING_ALERT);
+    PLException(Said(PARCH_TRANSLATE_NOOP("LinkHandler", "The link \"%1\" can't be opened: %2."),
+                     {NewsLink::Quoted(text), why}))
+        .Alert(B_WARNING_ALERT);
     return LinkRequest::To(LinkRequest::Show::kRefused);
   }
   try {
@@ -62,9 +67,15 @@ LinkRequest LinkHandler::Follow(const std::string& text) {
 // when the user agrees, over TLS for snews:.
 bool LinkHandler::AddServer(const NewsLink& link, std::string* server) {
   if (*server = ExistingServer(link.server); !server->empty()) return true;
-  std::string how = link.tls ? " (over TLS)" : "";
-  if (!Agreed("Add server", "The link names the news server " + link.server + how + ", which is not set up. Add it?",
-              "Add server"))
+  std::string question =
+      link.tls
+          ? Said(PARCH_TRANSLATE_NOOP("LinkHandler",
+                                      "The link names the news server %1 (over TLS), which is not set up. Add it?"),
+                 {link.server})
+          : Said(PARCH_TRANSLATE_NOOP("LinkHandler", "The link names the news server %1, which is not set up. Add it?"),
+                 {link.server});
+  const std::string add = Said(PARCH_TRANSLATE_NOOP("LinkHandler", "Add server"));
+  if (!Agreed(add, question, add))
     return false;
   prefs::AddServer(link.server, link.tls ? ServerSecurity::kTls : ServerSecurity::kPlain);
   *server = link.server;
@@ -80,11 +91,18 @@ LinkRequest LinkHandler::OpenGroup(const NewsLink& link, std::string server) {
   if (GroupFolder(alldirs->News(), link.group).IsGroup()) return request;
   if (server.empty()) server = ServerCarrying(link.group);
   if (server.empty()) {
-    PLException("To read " + link.group + ", " + kHowToAddServer + ".").Alert(B_INFO_ALERT);
+    PLException(Said(PARCH_TRANSLATE_NOOP("LinkHandler",
+                                          "To read %1, add a news server first under Application > Preferences "
+                                          "(Subscribe page: type its name after \"Add\" and press Enter)."),
+                     {link.group}))
+        .Alert(B_INFO_ALERT);
     return LinkRequest::To(LinkRequest::Show::kWindow);
   }
-  if (!Agreed("Subscribe", "You are not subscribed to " + link.group + ". Subscribe to it on server " + server + "?",
-              "Subscribe"))
+  const std::string subscribe = Said(PARCH_TRANSLATE_NOOP("LinkHandler", "Subscribe"));
+  if (!Agreed(subscribe,
+              Said(PARCH_TRANSLATE_NOOP("LinkHandler", "You are not subscribed to %1. Subscribe to it on server %2?"),
+                   {link.group, server}),
+              subscribe))
     return {};
   prefs::Subscribe(server, link.group);
   request.subscribed = true;
@@ -100,7 +118,8 @@ std::string LinkHandler::ServerCarrying(const std::string& group) {
   return servers.empty() ? "" : servers.front();
 }
 
-bool LinkHandler::Agreed(const std::string& title, const std::string& question, const char* yes) {
-  BAlert ask(title.c_str(), question.c_str(), "Cancel", yes, nullptr, B_WIDTH_AS_USUAL, B_IDEA_ALERT);
+bool LinkHandler::Agreed(const std::string& title, const std::string& question, const std::string& yes) {
+  const std::string cancel = Said(PARCH_TRANSLATE_NOOP("LinkHandler", "Cancel"));
+  BAlert ask(title.c_str(), question.c_str(), cancel.c_str(), yes.c_str(), nullptr, B_WIDTH_AS_USUAL, B_IDEA_ALERT);
   return ask.Go() == kYes;
 }

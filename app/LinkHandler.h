@@ -45,5 +45,5 @@ class LinkHandler {
   static bool AddServer(const NewsLink& link, std::string* server);
   static LinkRequest OpenGroup(const NewsLink& link, std::string server);
   static std::string ServerCarrying(const std::string& group);
-  static bool Agreed(const std::string& title, const std::string& question, const char* yes);
+  static bool Agreed(const std::string& title, const std::string& question, const std::string& yes);
 };

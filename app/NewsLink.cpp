@@ -5,7 +5,13 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "kit/support/Translation.h"
+
 namespace {
+
+// Why a link is refused, in the user's language.
+std::string Said(const char* sentence) { return translation::Translated("NewsLink", sentence); }
+
 constexpr uint16 kNewsPort = 119;
 constexpr uint16 kSnewsPort = 563;
 // What an article's message-id may take, brackets included.
@@ -42,7 +48,7 @@ std::string PercentDecoded(std::string_view text) {
       continue;
     }
     if (i + 2 >= text.size() || !IsHex(text[i + 1]) || !IsHex(text[i + 2]))
-      throw Refusal{"it holds a broken percent escape"};
+      throw Refusal{Said(PARCH_TRANSLATE_NOOP("NewsLink", "it holds a broken percent escape"))};
     decoded += char(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
     i += 2;
   }
@@ -51,26 +57,30 @@ std::string PercentDecoded(std::string_view text) {
 
 uint16 Port(std::string_view digits) {
   if (digits.empty() || digits.size() > 5 || !std::all_of(digits.begin(), digits.end(), IsDigit))
-    throw Refusal{"its port is not a number from 1 to 65535"};
+    throw Refusal{Said(PARCH_TRANSLATE_NOOP("NewsLink", "its port is not a number from 1 to 65535"))};
   unsigned value = 0;
   for (char c : digits) value = value * 10 + unsigned(c - '0');
-  if (value == 0 || value > 65535) throw Refusal{"its port is not a number from 1 to 65535"};
+  if (value == 0 || value > 65535)
+    throw Refusal{Said(PARCH_TRANSLATE_NOOP("NewsLink", "its port is not a number from 1 to 65535"))};
   return uint16(value);
 }
 
 std::string CheckedHost(std::string_view host) {
-  if (host.empty()) throw Refusal{"it names no server"};
+  if (host.empty()) throw Refusal{Said(PARCH_TRANSLATE_NOOP("NewsLink", "it names no server"))};
   if (host.front() == '[') {
-    if (host.back() != ']' || host.size() < 4) throw Refusal{"its server address is not closed by \"]\""};
+    if (host.back() != ']' || host.size() < 4)
+      throw Refusal{Said(PARCH_TRANSLATE_NOOP("NewsLink", "its server address is not closed by \"]\""))};
     std::string address(host.substr(1, host.size() - 2));
     in6_addr parsed;
-    if (inet_pton(AF_INET6, address.c_str(), &parsed) != 1) throw Refusal{"its server address is not an IPv6 address"};
+    if (inet_pton(AF_INET6, address.c_str(), &parsed) != 1)
+      throw Refusal{Said(PARCH_TRANSLATE_NOOP("NewsLink", "its server address is not an IPv6 address"))};
     return Lowered(host);
   }
   bool usable = host.size() <= kMaxHost && host.front() != '.' && host.front() != '-' &&
                 host.find("..") == std::string_view::npos &&
                 std::all_of(host.begin(), host.end(), [](char c) { return IsAlnum(c) || c == '.' || c == '-' || c == '_'; });
-  if (!usable) throw Refusal{"its server name holds characters a host name can't hold"};
+  if (!usable)
+    throw Refusal{Said(PARCH_TRANSLATE_NOOP("NewsLink", "its server name holds characters a host name can't hold"))};
   return Lowered(host);
 }
 
@@ -79,14 +89,15 @@ std::string CheckedHost(std::string_view host) {
 std::string ServerName(std::string_view authority, uint16 defaultPort) {
   // A user name (or worse, a password) in a link is not kept anywhere.
   if (size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
-  if (authority.empty()) throw Refusal{"it names no server"};
+  if (authority.empty()) throw Refusal{Said(PARCH_TRANSLATE_NOOP("NewsLink", "it names no server"))};
   size_t hostEnd = authority.front() == '[' ? authority.find(']') : authority.find(':');
   if (authority.front() == '[') hostEnd = hostEnd == std::string_view::npos ? authority.size() : hostEnd + 1;
   if (hostEnd == std::string_view::npos) hostEnd = authority.size();
   std::string name = CheckedHost(authority.substr(0, hostEnd));
   std::string_view rest = authority.substr(hostEnd);
   if (rest.empty() || rest == ":") return name;
-  if (rest.front() != ':') throw Refusal{"its server name is followed by something other than a port"};
+  if (rest.front() != ':')
+    throw Refusal{Said(PARCH_TRANSLATE_NOOP("NewsLink", "its server name is followed by something other than a port"))};
   uint16 port = Port(rest.substr(1));
   return port == defaultPort ? name : name + ":" + std::to_string(port);
 }
@@ -99,7 +110,8 @@ std::string CheckedGroup(const std::string& group) {
                 group.find("..") == std::string::npos &&
                 std::all_of(group.begin(), group.end(), [](char c) { return IsGroupByte(c) || c == '.'; });
   if (!usable)
-    throw Refusal{"a newsgroup's name is made of letters, digits, \"+\", \"-\" and \"_\" between dots"};
+    throw Refusal{Said(PARCH_TRANSLATE_NOOP(
+        "NewsLink", "a newsgroup's name is made of letters, digits, \"+\", \"-\" and \"_\" between dots"))};
   return group;
 }
 
@@ -108,7 +120,9 @@ bool IsWildmatByte(char c) { return c == '*' || c == '?' || c == '[' || c == ']'
 std::string CheckedPattern(const std::string& pattern) {
   bool usable = pattern.size() <= kMaxGroup &&
                 std::all_of(pattern.begin(), pattern.end(), [](char c) { return IsGroupByte(c) || c == '.' || IsWildmatByte(c); });
-  if (!usable) throw Refusal{"its group pattern holds characters no newsgroup's name holds"};
+  if (!usable)
+    throw Refusal{
+        Said(PARCH_TRANSLATE_NOOP("NewsLink", "its group pattern holds characters no newsgroup's name holds"))};
   return pattern;
 }
 
@@ -118,7 +132,9 @@ std::string CheckedMessageId(std::string id) {
   size_t at = id.rfind('@');
   bool usable = id.size() + 2 <= kMaxMessageId && at != std::string::npos && at > 0 && at + 1 < id.size() &&
                 std::all_of(id.begin(), id.end(), [](char c) { return IsLinkByte(c) && c != '<' && c != '>'; });
-  if (!usable) throw Refusal{"its message-id is not of the form part@domain in printable characters"};
+  if (!usable)
+    throw Refusal{Said(
+        PARCH_TRANSLATE_NOOP("NewsLink", "its message-id is not of the form part@domain in printable characters"))};
   return id;
 }
 
@@ -141,7 +157,7 @@ void ReadNntpPath(std::string_view path, NewsLink* link) {
   if (!path.empty() && path.back() == '/') path.remove_suffix(1);
   size_t slash = path.find('/');
   std::string group = PercentDecoded(path.substr(0, slash));
-  if (group.empty()) throw Refusal{"it names no newsgroup after the server"};
+  if (group.empty()) throw Refusal{Said(PARCH_TRANSLATE_NOOP("NewsLink", "it names no newsgroup after the server"))};
   link->kind = NewsLink::Kind::kGroup;
   link->group = CheckedGroup(group);
   if (slash == std::string_view::npos) return;
@@ -150,21 +166,23 @@ void ReadNntpPath(std::string_view path, NewsLink* link) {
   uint64_t number = 0;
   for (char c : digits) number = usable ? number * 10 + uint64_t(c - '0') : 0;
   if (!usable || number == 0 || number > uint64_t(INT32_MAX))
-    throw Refusal{"what follows the newsgroup is not an article number"};
+    throw Refusal{Said(PARCH_TRANSLATE_NOOP("NewsLink", "what follows the newsgroup is not an article number"))};
   link->number = int32(number);
 }
 
 NewsLink ParseOrThrow(std::string_view text) {
-  if (text.size() > NewsLink::kMaxLength) throw Refusal{"it is too long"};
+  if (text.size() > NewsLink::kMaxLength) throw Refusal{Said(PARCH_TRANSLATE_NOOP("NewsLink", "it is too long"))};
   size_t colon = text.find(':');
   std::string scheme = Lowered(text.substr(0, colon == std::string_view::npos ? 0 : colon));
   if (scheme != "news" && scheme != "snews" && scheme != "nntp")
-    throw Refusal{"it is not a news link (news:, snews: or nntp:)"};
+    throw Refusal{Said(PARCH_TRANSLATE_NOOP("NewsLink", "it is not a news link (news:, snews: or nntp:)"))};
   std::string_view rest = text.substr(colon + 1);
   if (!std::all_of(rest.begin(), rest.end(), IsLinkByte))
-    throw Refusal{"it holds blanks or characters that a link must percent-encode"};
+    throw Refusal{
+        Said(PARCH_TRANSLATE_NOOP("NewsLink", "it holds blanks or characters that a link must percent-encode"))};
   if (rest.find_first_of("?#") != std::string_view::npos)
-    throw Refusal{"it holds a \"?\" or \"#\", which a news link has no use for"};
+    throw Refusal{
+        Said(PARCH_TRANSLATE_NOOP("NewsLink", "it holds a \"?\" or \"#\", which a news link has no use for"))};
 
   NewsLink link;
   link.tls = scheme == "snews";
@@ -177,7 +195,8 @@ NewsLink ParseOrThrow(std::string_view text) {
     if (!authority.empty()) link.server = ServerName(authority, link.tls ? kSnewsPort : kNewsPort);
   }
   if (scheme == "nntp") {
-    if (link.server.empty()) throw Refusal{"an nntp: link names its server, as in nntp://host/group"};
+    if (link.server.empty())
+      throw Refusal{Said(PARCH_TRANSLATE_NOOP("NewsLink", "an nntp: link names its server, as in nntp://host/group"))};
     ReadNntpPath(path, &link);
   } else {
     ReadRefers(path, &link);

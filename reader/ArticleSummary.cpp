@@ -4,6 +4,7 @@
 #include "datetime/LocalDate.h"
 #include "kit/storage/Directory.h"
 #include "kit/storage/Entry.h"
+#include "kit/support/Translation.h"
 
 ArticleSummary::ArticleSummary(const ArticleRecord& record) {
   fileName = record.fileName;
@@ -22,7 +23,9 @@ ArticleSummary::ArticleSummary(const ArticleRecord& record) {
 
 ArticleRecord ArticleSummary::Read(BDirectory& folder, const char* name) {
   ArticleRecord record;
-  if (ArticleRecord::Read(folder, name, &record) != B_OK) throw PLFileError("Can't convert BEntry to article file");
+  if (ArticleRecord::Read(folder, name, &record) != B_OK)
+    throw PLFileError(
+        translation::Said("Reader", PARCH_TRANSLATE_NOOP("Reader", "Can't convert BEntry to article file")));
   return record;
 }
 
@@ -30,7 +33,8 @@ ArticleRecord ArticleSummary::Read(const BEntry& entry) {
   char name[B_FILE_NAME_LENGTH];
   BDirectory folder;
   if (entry.GetName(name) != B_OK || entry.GetParent(&folder) != B_OK)
-    throw PLFileError("Can't convert BEntry to article file");
+    throw PLFileError(
+        translation::Said("Reader", PARCH_TRANSLATE_NOOP("Reader", "Can't convert BEntry to article file")));
   return Read(folder, name);
 }
 

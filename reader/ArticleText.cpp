@@ -10,6 +10,7 @@
 #include "core/PLException.h"
 #include "datetime/LocalDate.h"
 #include "kit/storage/File.h"
+#include "kit/support/Translation.h"
 #include "store/ArticleHeader.h"
 #include "store/MimeText.h"
 
@@ -110,9 +111,9 @@ std::string ReadContent(BFile* file) {
   try {
     return ReadAll(file);
   } catch (const std::bad_alloc&) {
-    throw PLMemoryError("Not enough memory to read body");
+    throw PLMemoryError(translation::Said("Reader", PARCH_TRANSLATE_NOOP("Reader", "Not enough memory to read body")));
   } catch (const std::length_error&) {
-    throw PLMemoryError("Not enough memory to read body");
+    throw PLMemoryError(translation::Said("Reader", PARCH_TRANSLATE_NOOP("Reader", "Not enough memory to read body")));
   }
 }
 

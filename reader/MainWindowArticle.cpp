@@ -82,8 +82,9 @@ void MainWindow::GetSelectedNews() {
 
 void MainWindow::RequestBody(NewsFile& file, const std::string& group, const std::string& fileName) {
   BodyTarget target = BodyTarget::Of(GroupFolder(alldirs->News(), group), file);
-  if (target.server.empty()) throw PLAttributeError("Can not read attribute \"PARCH:Server\"");
-  if (!target.number) throw PLAttributeError("Can not read attribute \"NEWS:msgnumber\"");
+  if (target.server.empty())
+    throw PLAttributeError(tr("Can not read attribute \"%1\"").arg("PARCH:Server").toStdString());
+  if (!target.number) throw PLAttributeError(tr("Can not read attribute \"%1\"").arg("NEWS:msgnumber").toStdString());
   // A body is stored once: asking again would change nothing.
   if (target.hasBody) return;
   std::string articleGroup = GroupOf(file, group);

@@ -6,6 +6,7 @@
 #include "core/PLException.h"
 #include "kit/storage/Directory.h"
 #include "kit/storage/Entry.h"
+#include "kit/support/Translation.h"
 #include "store/GroupFolder.h"
 
 namespace {
@@ -14,7 +15,8 @@ int CompareText(const std::string& a, const std::string& b) { return std::strcmp
 // The server of a group folder; empty for a folder that is no group.
 std::string ServerOf(const BDirectory& news, const char* name) {
   BNode node(&news, name);
-  if (node.InitCheck() != B_OK) throw PLNodeError("Could not get BNode for group");
+  if (node.InitCheck() != B_OK)
+    throw PLNodeError(translation::Said("Reader", PARCH_TRANSLATE_NOOP("Reader", "Could not get BNode for group")));
   return GroupFolder(news, name).Server();
 }
 }  // namespace
