@@ -223,6 +223,106 @@
         <source>The body of article %1 could not be stored: %2; the fetch of bodies stopped there</source>
         <translation>Der Text von Artikel %1 konnte nicht gespeichert werden: %2; der Abruf der Artikeltexte endete dort</translation>
     </message>
+    <message>
+        <source>not a host name with a port</source>
+        <translation>kein Rechnername mit Port</translation>
+    </message>
+    <message>
+        <source>the connection was closed</source>
+        <translation>die Verbindung wurde geschlossen</translation>
+    </message>
+    <message>
+        <source>article &lt;%1&gt;</source>
+        <translation>Artikel &lt;%1&gt;</translation>
+    </message>
+    <message>
+        <source>Not connected to server %1</source>
+        <translation>Keine Verbindung zum Server %1</translation>
+    </message>
+    <message>
+        <source>Server %1 did not answer</source>
+        <translation>Server %1 hat nicht geantwortet</translation>
+    </message>
+    <message>
+        <source>server %1 said: %2</source>
+        <translation>Server %1 antwortete: %2</translation>
+    </message>
+    <message>
+        <source>the connection to server %1 was lost while %2 came in</source>
+        <translation>die Verbindung zum Server %1 brach ab, während %2 ankam</translation>
+    </message>
+    <message>
+        <source>the connection to server %1 was lost while %2 came in: %3</source>
+        <translation>die Verbindung zum Server %1 brach ab, während %2 ankam: %3</translation>
+    </message>
+    <message>
+        <source>The server %1 refused the connection: %2</source>
+        <translation>Der Server %1 hat die Verbindung abgelehnt: %2</translation>
+    </message>
+    <message>
+        <source>Server %1 does not offer STARTTLS</source>
+        <translation>Server %1 bietet kein STARTTLS an</translation>
+    </message>
+    <message>
+        <source>Server %1 is reached in clear; it has no certificate to trust</source>
+        <translation>Server %1 wird unverschlüsselt erreicht; er hat kein Zertifikat, dem man vertrauen könnte</translation>
+    </message>
+    <message>
+        <source>Could not find directory of servers: %1</source>
+        <translation>Der Ordner der Server ist nicht auffindbar: %1</translation>
+    </message>
+    <message>
+        <source>Not a usable server name: &quot;%1&quot;</source>
+        <translation>Kein brauchbarer Servername: „%1“</translation>
+    </message>
+    <message>
+        <source>Could not write the group list to the server file; the stored list was kept: %1</source>
+        <translation>Die Gruppenliste ließ sich nicht in die Serverdatei schreiben; die gespeicherte Liste bleibt erhalten: %1</translation>
+    </message>
+    <message>
+        <source>Not a usable newsgroup name: &quot;%1&quot;</source>
+        <translation>Kein brauchbarer Name einer Newsgruppe: „%1“</translation>
+    </message>
+    <message>
+        <source>Can not find directory for newsgroup: %1</source>
+        <translation>Der Ordner der Newsgruppe ist nicht auffindbar: %1</translation>
+    </message>
+    <message>
+        <source>server %1 sent no complete line for %2</source>
+        <translation>Server %1 hat %2 lang keine vollständige Zeile gesendet</translation>
+    </message>
+    <message>
+        <source>server %1 did not answer for %2</source>
+        <translation>Server %1 hat %2 lang nicht geantwortet</translation>
+    </message>
+    <message>
+        <source>News directory not found: %1</source>
+        <translation>Der News-Ordner wurde nicht gefunden: %1</translation>
+    </message>
+    <message>
+        <source>Outbox directory not found: %1</source>
+        <translation>Der Ordner des Postausgangs wurde nicht gefunden: %1</translation>
+    </message>
+    <message>
+        <source>Message to post not found: %1</source>
+        <translation>Der zu sendende Artikel wurde nicht gefunden: %1</translation>
+    </message>
+    <message>
+        <source>state attribute not found: %1</source>
+        <translation>Der Zustand des zu sendenden Artikels ist nicht lesbar: %1</translation>
+    </message>
+    <message>
+        <source>Tried to post an already posted message</source>
+        <translation>Der Artikel wurde bereits gesendet und geht nicht noch einmal hinaus</translation>
+    </message>
+    <message>
+        <source>Can not read the message to post: %1</source>
+        <translation>Der zu sendende Artikel ist nicht lesbar: %1</translation>
+    </message>
+    <message>
+        <source>The article was posted but could not be marked sent: %1</source>
+        <translation>Der Artikel wurde gesendet, ließ sich aber nicht als gesendet markieren: %1</translation>
+    </message>
 </context>
 <context>
     <name>AttachmentPane</name>
@@ -268,6 +368,69 @@ Ein Usenet-Newsreader: Er legt jeden Artikel als eigene Datei ab, beschrieben du
     <message>
         <source>Finally</source>
         <translation>Endlich</translation>
+    </message>
+    <message>
+        <source>The log %1 in the working folder is a symbolic link; Parchlet leaves it alone and runs without a log</source>
+        <translation>Das Protokoll %1 im Arbeitsordner ist ein symbolischer Link; Parchlet lässt es unangetastet und läuft ohne Protokoll</translation>
+    </message>
+</context>
+<context>
+    <name>Compose</name>
+    <message>
+        <source>Can not find news directory</source>
+        <translation>Der News-Ordner ist nicht auffindbar</translation>
+    </message>
+    <message>
+        <source>Can not find directory for newsgroup</source>
+        <translation>Der Ordner der Newsgruppe ist nicht auffindbar</translation>
+    </message>
+    <message>
+        <source>Can not find article file</source>
+        <translation>Die Artikeldatei ist nicht auffindbar</translation>
+    </message>
+    <message>
+        <source>The article names no address to reply to</source>
+        <translation>Der Artikel nennt keine Adresse für eine Antwort</translation>
+    </message>
+    <message>
+        <source>Can&apos;t find outbox directory</source>
+        <translation>Der Ordner des Postausgangs ist nicht auffindbar</translation>
+    </message>
+    <message>
+        <source>No article %1 in the outbox</source>
+        <translation>Im Postausgang liegt kein Artikel %1</translation>
+    </message>
+    <message>
+        <source>This article was sent already</source>
+        <translation>Dieser Artikel wurde bereits gesendet</translation>
+    </message>
+    <message>
+        <source>Can not delete the article from the outbox</source>
+        <translation>Der Artikel lässt sich nicht aus dem Postausgang löschen</translation>
+    </message>
+    <message>
+        <source>Can not find server attribute for file to post</source>
+        <translation>Der zu sendende Artikel nennt keinen Server</translation>
+    </message>
+    <message>
+        <source>Can&apos;t convert entry to file</source>
+        <translation>Ein Eintrag im Postausgang lässt sich nicht als Datei öffnen</translation>
+    </message>
+    <message>
+        <source>Could not save article to disk</source>
+        <translation>Der Artikel ließ sich nicht auf dem Datenträger speichern</translation>
+    </message>
+    <message>
+        <source>Spelling is not checked: Enchant found no spell checker</source>
+        <translation>Die Rechtschreibung wird nicht geprüft: Enchant hat keine Rechtschreibprüfung gefunden</translation>
+    </message>
+    <message>
+        <source>Spelling is not checked: there is no dictionary for %1 (install %2)</source>
+        <translation>Die Rechtschreibung wird nicht geprüft: es gibt kein Wörterbuch für %1 (installieren Sie %2)</translation>
+    </message>
+    <message>
+        <source>Spelling is not checked: this Parchlet was built without Enchant</source>
+        <translation>Die Rechtschreibung wird nicht geprüft: dieses Parchlet wurde ohne Enchant gebaut</translation>
     </message>
 </context>
 <context>
@@ -326,6 +489,41 @@ Ein Usenet-Newsreader: Er legt jeden Artikel als eigene Datei ab, beschrieben du
     <message>
         <source>body not fetched</source>
         <translation>Text nicht abgerufen</translation>
+    </message>
+</context>
+<context>
+    <name>LinkHandler</name>
+    <message>
+        <source>The link &quot;%1&quot; can&apos;t be opened: %2.</source>
+        <translation>Der Link „%1“ lässt sich nicht öffnen: %2.</translation>
+    </message>
+    <message>
+        <source>The link names the news server %1 (over TLS), which is not set up. Add it?</source>
+        <translation>Der Link nennt den News-Server %1 (über TLS), der noch nicht eingerichtet ist. Soll er hinzugefügt werden?</translation>
+    </message>
+    <message>
+        <source>The link names the news server %1, which is not set up. Add it?</source>
+        <translation>Der Link nennt den News-Server %1, der noch nicht eingerichtet ist. Soll er hinzugefügt werden?</translation>
+    </message>
+    <message>
+        <source>Add server</source>
+        <translation>Server hinzufügen</translation>
+    </message>
+    <message>
+        <source>To read %1, add a news server first under Application &gt; Preferences (Subscribe page: type its name after &quot;Add&quot; and press Enter).</source>
+        <translation>Um %1 zu lesen, fügen Sie zuerst unter Programm &gt; Einstellungen einen News-Server hinzu (Seite „Abonnieren“: seinen Namen neben „Hinzufügen“ eingeben und die Eingabetaste drücken).</translation>
+    </message>
+    <message>
+        <source>Subscribe</source>
+        <translation>Abonnieren</translation>
+    </message>
+    <message>
+        <source>You are not subscribed to %1. Subscribe to it on server %2?</source>
+        <translation>Sie haben %1 nicht abonniert. Soll die Gruppe auf Server %2 abonniert werden?</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
@@ -846,6 +1044,85 @@ Die vorhandenen Teile speichern? Die Datei wird unvollständig sein.</translatio
         <source>Not every article of %1 could be scored again (%2)</source>
         <translation>Nicht jeder Artikel von %1 ließ sich neu bewerten (%2)</translation>
     </message>
+    <message>
+        <source>Can not read attribute &quot;%1&quot;</source>
+        <translation>Das Attribut „%1“ ist nicht lesbar</translation>
+    </message>
+</context>
+<context>
+    <name>Network</name>
+    <message>
+        <source>connection refused</source>
+        <translation>Verbindung abgelehnt</translation>
+    </message>
+    <message>
+        <source>no such host</source>
+        <translation>unbekannter Rechner</translation>
+    </message>
+    <message>
+        <source>timed out</source>
+        <translation>Zeitüberschreitung</translation>
+    </message>
+    <message>
+        <source>the compressed stream is broken</source>
+        <translation>der komprimierte Datenstrom ist beschädigt</translation>
+    </message>
+    <message>
+        <source>unreachable</source>
+        <translation>nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>unknown error</source>
+        <translation>unbekannter Fehler</translation>
+    </message>
+    <message>
+        <source>the certificate was accepted</source>
+        <translation>das Zertifikat wurde angenommen</translation>
+    </message>
+    <message>
+        <source>the certificate has expired</source>
+        <translation>das Zertifikat ist abgelaufen</translation>
+    </message>
+    <message>
+        <source>the certificate is not valid yet</source>
+        <translation>das Zertifikat ist noch nicht gültig</translation>
+    </message>
+    <message>
+        <source>the certificate is for another host name</source>
+        <translation>das Zertifikat gilt für einen anderen Rechnernamen</translation>
+    </message>
+    <message>
+        <source>the certificate is self-signed</source>
+        <translation>das Zertifikat ist selbst signiert</translation>
+    </message>
+    <message>
+        <source>the certificate&apos;s issuer is unknown</source>
+        <translation>der Aussteller des Zertifikats ist unbekannt</translation>
+    </message>
+    <message>
+        <source>the certificate could not be verified</source>
+        <translation>das Zertifikat ließ sich nicht prüfen</translation>
+    </message>
+    <message>
+        <source>the secure connection could not be set up</source>
+        <translation>die sichere Verbindung ließ sich nicht aufbauen</translation>
+    </message>
+    <message>
+        <source>timed out while setting up the secure connection</source>
+        <translation>Zeitüberschreitung beim Aufbau der sicheren Verbindung</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1 (SHA-256 fingerprint %2)</source>
+        <translation>%1 (SHA-256-Fingerabdruck %2)</translation>
+    </message>
+    <message>
+        <source>%1 (SHA-256 fingerprint %2), and it is not the trusted certificate %3</source>
+        <translation>%1 (SHA-256-Fingerabdruck %2), und es ist nicht das Zertifikat %3, dem vertraut wird</translation>
+    </message>
 </context>
 <context>
     <name>NewArrivals</name>
@@ -880,6 +1157,77 @@ Die vorhandenen Teile speichern? Die Datei wird unvollständig sein.</translatio
     <message>
         <source>New articles</source>
         <translation>Neue Artikel</translation>
+    </message>
+</context>
+<context>
+    <name>NewsLink</name>
+    <message>
+        <source>it holds a broken percent escape</source>
+        <translation>er enthält eine fehlerhafte Prozentkodierung</translation>
+    </message>
+    <message>
+        <source>its port is not a number from 1 to 65535</source>
+        <translation>sein Port ist keine Zahl von 1 bis 65535</translation>
+    </message>
+    <message>
+        <source>it names no server</source>
+        <translation>er nennt keinen Server</translation>
+    </message>
+    <message>
+        <source>its server address is not closed by &quot;]&quot;</source>
+        <translation>seine Serveradresse wird nicht mit „]“ geschlossen</translation>
+    </message>
+    <message>
+        <source>its server address is not an IPv6 address</source>
+        <translation>seine Serveradresse ist keine IPv6-Adresse</translation>
+    </message>
+    <message>
+        <source>its server name holds characters a host name can&apos;t hold</source>
+        <translation>sein Servername enthält Zeichen, die in keinem Rechnernamen stehen können</translation>
+    </message>
+    <message>
+        <source>its server name is followed by something other than a port</source>
+        <translation>auf seinen Servernamen folgt etwas anderes als ein Port</translation>
+    </message>
+    <message>
+        <source>a newsgroup&apos;s name is made of letters, digits, &quot;+&quot;, &quot;-&quot; and &quot;_&quot; between dots</source>
+        <translation>der Name einer Newsgruppe besteht aus Buchstaben, Ziffern, „+“, „-“ und „_“ zwischen Punkten</translation>
+    </message>
+    <message>
+        <source>its group pattern holds characters no newsgroup&apos;s name holds</source>
+        <translation>sein Gruppenmuster enthält Zeichen, die im Namen keiner Newsgruppe stehen</translation>
+    </message>
+    <message>
+        <source>its message-id is not of the form part@domain in printable characters</source>
+        <translation>seine Message-ID hat nicht die Form teil@domain aus druckbaren Zeichen</translation>
+    </message>
+    <message>
+        <source>it names no newsgroup after the server</source>
+        <translation>er nennt nach dem Server keine Newsgruppe</translation>
+    </message>
+    <message>
+        <source>what follows the newsgroup is not an article number</source>
+        <translation>was auf die Newsgruppe folgt, ist keine Artikelnummer</translation>
+    </message>
+    <message>
+        <source>it is too long</source>
+        <translation>er ist zu lang</translation>
+    </message>
+    <message>
+        <source>it is not a news link (news:, snews: or nntp:)</source>
+        <translation>er ist kein News-Link (news:, snews: oder nntp:)</translation>
+    </message>
+    <message>
+        <source>it holds blanks or characters that a link must percent-encode</source>
+        <translation>er enthält Leerzeichen oder Zeichen, die ein Link prozentkodieren muss</translation>
+    </message>
+    <message>
+        <source>it holds a &quot;?&quot; or &quot;#&quot;, which a news link has no use for</source>
+        <translation>er enthält ein „?“ oder „#“, mit dem ein News-Link nichts anfangen kann</translation>
+    </message>
+    <message>
+        <source>an nntp: link names its server, as in nntp://host/group</source>
+        <translation>ein nntp:-Link nennt seinen Server, etwa nntp://rechner/gruppe</translation>
     </message>
 </context>
 <context>
@@ -967,6 +1315,61 @@ Die vorhandenen Teile speichern? Die Datei wird unvollständig sein.</translatio
     <message>
         <source>Can not find the article in the outbox</source>
         <translation>Der Artikel ist im Postausgang nicht auffindbar</translation>
+    </message>
+</context>
+<context>
+    <name>OutgoingArticle</name>
+    <message>
+        <source>Can not find outgoing directory</source>
+        <translation>Der Ordner des Postausgangs ist nicht auffindbar</translation>
+    </message>
+    <message>
+        <source>Can not read the local time</source>
+        <translation>Die Ortszeit ist nicht lesbar</translation>
+    </message>
+    <message>
+        <source>The subject must be one line</source>
+        <translation>Der Betreff darf nur eine Zeile lang sein</translation>
+    </message>
+    <message>
+        <source>Directory for newsgroup not found</source>
+        <translation>Kein Ordner für die Newsgruppe gefunden</translation>
+    </message>
+    <message>
+        <source>The answered article&apos;s message-id is not usable</source>
+        <translation>Die Message-ID des beantworteten Artikels ist nicht brauchbar</translation>
+    </message>
+    <message>
+        <source>Every header line must be one line</source>
+        <translation>Jede Kopfzeile darf nur eine Zeile lang sein</translation>
+    </message>
+    <message>
+        <source>Can not find settings directory</source>
+        <translation>Der Ordner der Einstellungen ist nicht auffindbar</translation>
+    </message>
+    <message>
+        <source>The identity &quot;%1&quot; is not there any more; choose another one</source>
+        <translation>Die Identität „%1“ gibt es nicht mehr; wählen Sie eine andere</translation>
+    </message>
+    <message>
+        <source>The user name and e-mail address must be one line each</source>
+        <translation>Name und E-Mail-Adresse dürfen jeweils nur eine Zeile lang sein</translation>
+    </message>
+    <message>
+        <source>The organisation must be one line</source>
+        <translation>Die Organisation darf nur eine Zeile lang sein</translation>
+    </message>
+    <message>
+        <source>Can not find settings file</source>
+        <translation>Die Einstellungsdatei fehlt</translation>
+    </message>
+    <message>
+        <source>Can not read users email address</source>
+        <translation>Ihre E-Mail-Adresse ist nicht lesbar</translation>
+    </message>
+    <message>
+        <source>Can not read users name</source>
+        <translation>Ihr Name ist nicht lesbar</translation>
     </message>
 </context>
 <context>
@@ -1158,6 +1561,14 @@ Die vorhandenen Teile speichern? Die Datei wird unvollständig sein.</translatio
         <source>%1 could not be checked: no group list of %2 is stored</source>
         <translation>%1 ließ sich nicht prüfen: keine Gruppenliste von %2 ist gespeichert</translation>
     </message>
+    <message>
+        <source>Can not read server attribute for newsgroup</source>
+        <translation>Der Server der Newsgruppe ist nicht lesbar</translation>
+    </message>
+    <message>
+        <source>News directory not found</source>
+        <translation>Der News-Ordner wurde nicht gefunden</translation>
+    </message>
 </context>
 <context>
     <name>Preferences</name>
@@ -1192,6 +1603,134 @@ Die vorhandenen Teile speichern? Die Datei wird unvollständig sein.</translatio
     <message>
         <source>Could not note how far back the first fetch of %1 goes</source>
         <translation>Es ließ sich nicht vermerken, wie weit der erste Abruf von %1 zurückreicht</translation>
+    </message>
+    <message>
+        <source>The label &quot;%1&quot; can not name an identity: use letters, digits, &quot;.&quot;, &quot;-&quot; and &quot;_&quot;</source>
+        <translation>Die Bezeichnung „%1“ taugt nicht als Name einer Identität: verwenden Sie Buchstaben, Ziffern, „.“, „-“ und „_“</translation>
+    </message>
+    <message>
+        <source>The signature file&apos;s name must be one line</source>
+        <translation>Der Name der Signaturdatei darf nur eine Zeile lang sein</translation>
+    </message>
+    <message>
+        <source>The spelling language &quot;%1&quot; is no language name (en_US, de_DE, none)</source>
+        <translation>Die Sprache „%1“ für die Rechtschreibprüfung ist kein Sprachname (en_US, de_DE, none)</translation>
+    </message>
+    <message>
+        <source>Settings directory not found</source>
+        <translation>Der Ordner der Einstellungen wurde nicht gefunden</translation>
+    </message>
+    <message>
+        <source>There is no identity &quot;%1&quot;</source>
+        <translation>Es gibt keine Identität „%1“</translation>
+    </message>
+    <message>
+        <source>Set your name and e-mail address first (the default identity)</source>
+        <translation>Tragen Sie zuerst Ihren Namen und Ihre E-Mail-Adresse ein (die Standardidentität)</translation>
+    </message>
+    <message>
+        <source>Can not create file for userprefs</source>
+        <translation>Die Datei der Benutzereinstellungen lässt sich nicht anlegen</translation>
+    </message>
+    <message>
+        <source>Can not write userprefs: %1</source>
+        <translation>Die Benutzereinstellungen lassen sich nicht schreiben: %1</translation>
+    </message>
+    <message>
+        <source>The user name must be one line</source>
+        <translation>Der Name darf nur eine Zeile lang sein</translation>
+    </message>
+    <message>
+        <source>The organization must be one line</source>
+        <translation>Die Organisation darf nur eine Zeile lang sein</translation>
+    </message>
+    <message>
+        <source>The group pattern &quot;%1&quot; must be one word, such as comp.lang.*</source>
+        <translation>Das Gruppenmuster „%1“ muss ein einzelnes Wort sein, etwa comp.lang.*</translation>
+    </message>
+    <message>
+        <source>The identity has too many group patterns</source>
+        <translation>Die Identität hat zu viele Gruppenmuster</translation>
+    </message>
+    <message>
+        <source>The default identity stays; change it with a name and an address</source>
+        <translation>Die Standardidentität bleibt bestehen; ändern Sie sie mit einem Namen und einer Adresse</translation>
+    </message>
+    <message>
+        <source>Can not remove the identity &quot;%1&quot;</source>
+        <translation>Die Identität „%1“ lässt sich nicht entfernen</translation>
+    </message>
+    <message>
+        <source>The e-mail address must be one line</source>
+        <translation>Die E-Mail-Adresse darf nur eine Zeile lang sein</translation>
+    </message>
+    <message>
+        <source>The e-mail address &quot;%1&quot; does not look like an address (name@example.net)</source>
+        <translation>Die E-Mail-Adresse „%1“ sieht nicht wie eine Adresse aus (name@example.net)</translation>
+    </message>
+    <message>
+        <source>Can not read file for userprefs</source>
+        <translation>Die Datei der Benutzereinstellungen ist nicht lesbar</translation>
+    </message>
+    <message>
+        <source>Could not find the server settings folder</source>
+        <translation>Der Ordner der Servereinstellungen ist nicht auffindbar</translation>
+    </message>
+    <message>
+        <source>Can not find server file</source>
+        <translation>Die Serverdatei ist nicht auffindbar</translation>
+    </message>
+    <message>
+        <source>Can not create server file: %1</source>
+        <translation>Die Serverdatei lässt sich nicht anlegen: %1</translation>
+    </message>
+    <message>
+        <source>Can not store how to connect to the server: %1</source>
+        <translation>Wie die Verbindung zum Server aufgebaut wird, lässt sich nicht speichern: %1</translation>
+    </message>
+    <message>
+        <source>Can not store the compression setting: %1</source>
+        <translation>Die Einstellung zur Kompression lässt sich nicht speichern: %1</translation>
+    </message>
+    <message>
+        <source>Not a SHA-256 fingerprint: &quot;%1&quot; (64 hex digits, with or without colons)</source>
+        <translation>Kein SHA-256-Fingerabdruck: „%1“ (64 Hexadezimalziffern, mit oder ohne Doppelpunkte)</translation>
+    </message>
+    <message>
+        <source>Can not store the trusted certificate: %1</source>
+        <translation>Das Zertifikat, dem vertraut wird, lässt sich nicht speichern: %1</translation>
+    </message>
+    <message>
+        <source>Can not remove server file: %1</source>
+        <translation>Die Serverdatei lässt sich nicht entfernen: %1</translation>
+    </message>
+    <message>
+        <source>Can not write login attributes: %1</source>
+        <translation>Die Anmeldedaten lassen sich nicht schreiben: %1</translation>
+    </message>
+    <message>
+        <source>Can&apos;t find &quot;News&quot; directory</source>
+        <translation>Der Ordner „News“ ist nicht auffindbar</translation>
+    </message>
+    <message>
+        <source>Could not create directory for newsgroup</source>
+        <translation>Der Ordner für die Newsgruppe ließ sich nicht anlegen</translation>
+    </message>
+    <message>
+        <source>Cant write attribute %1</source>
+        <translation>Das Attribut %1 lässt sich nicht schreiben</translation>
+    </message>
+    <message>
+        <source>News directory not found</source>
+        <translation>Der News-Ordner wurde nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Entry for subscribed group not found</source>
+        <translation>Der Eintrag der abonnierten Gruppe wurde nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Could not delete directory of newsgroup</source>
+        <translation>Der Ordner der Newsgruppe ließ sich nicht löschen</translation>
     </message>
 </context>
 <context>
@@ -1495,6 +2034,21 @@ Die vorhandenen Teile speichern? Die Datei wird unvollständig sein.</translatio
     <message>
         <source>Not every expired article of %1 could be removed: %2</source>
         <translation>Nicht jeder abgelaufene Artikel von %1 ließ sich entfernen: %2</translation>
+    </message>
+</context>
+<context>
+    <name>Reader</name>
+    <message>
+        <source>Not enough memory to read body</source>
+        <translation>Nicht genug Speicher, um den Text des Artikels zu lesen</translation>
+    </message>
+    <message>
+        <source>Can&apos;t convert BEntry to article file</source>
+        <translation>Ein Eintrag ließ sich nicht als Artikeldatei lesen</translation>
+    </message>
+    <message>
+        <source>Could not get BNode for group</source>
+        <translation>Der Ordner einer Gruppe lässt sich nicht öffnen</translation>
     </message>
 </context>
 <context>

@@ -20,6 +20,8 @@
 #include "kit/interface/Menu.h"
 #include "kit/interface/MenuBar.h"
 #include "kit/interface/MenuItem.h"
+#include "kit/net/NetEndpoint.h"
+#include "kit/net/TlsVerdict.h"
 #include "nntp/AlertText.h"
 #include "prefs/PrefsWindow.h"
 #include "reader/MainWindow.h"
@@ -106,9 +108,22 @@ TEST_F(TranslationTest, TheEnginesAlertsComeInTheLanguageOfTheWindows) {
   EXPECT_EQ(alert_text::Said(alert_text::kNoGreeting), "Keine Begrüßung vom Server erhalten");
   EXPECT_EQ(alert_text::StoppedByUser("comp.lang.c", 41),
             "Angehalten; comp.lang.c macht beim nächsten Mal mit Artikel 42 weiter");
+  // The network's reasons, which go into the engine's sentences.
+  TlsVerdict verdict;
+  verdict.status = B_PERMISSION_DENIED;
+  verdict.problem = TlsProblem::kSelfSigned;
+  verdict.fingerprint = "AB:CD";
+  verdict.trustedFingerprint = "EF:01";
+  EXPECT_EQ(alert_text::NotSecure("news.example.net", verdict.Text(), false),
+            "Keine sichere Verbindung zum Server news.example.net möglich: das Zertifikat ist selbst signiert "
+            "(SHA-256-Fingerabdruck AB:CD), und es ist nicht das Zertifikat EF:01, dem vertraut wird");
+  EXPECT_EQ(alert_text::CanNotConnect("news.example.net", BNetEndpoint::ErrorText(B_NAME_NOT_FOUND)),
+            "Keine Verbindung zum Server news.example.net möglich: unbekannter Rechner");
   catalogue::Remove();
   EXPECT_EQ(alert_text::CanNotConnect("news.example.net", "refused"),
             "Can not connect to server news.example.net: refused");
+  EXPECT_EQ(verdict.Text(),
+            "the certificate is self-signed (SHA-256 fingerprint AB:CD), and it is not the trusted certificate EF:01");
 }
 
 TEST_F(TranslationTest, EnglishAndTheCLocaleNeedNoCatalogue) {

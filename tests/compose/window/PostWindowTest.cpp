@@ -1,11 +1,8 @@
 // The compose window, offscreen: what it shows for a new article and for a
 // follow-up, and what "Send now", "Send later" and closing leave behind.
-#include "compose/PostWindow.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
-
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -13,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "compose/PostWindow.h"
 #include "core/MessageCodes.h"
 #include "kit/interface/MTextControl.h"
 #include "kit/interface/MTextView.h"
@@ -26,6 +24,7 @@
 #include "tests/support/qt/TestApplication.h"
 #include "tests/support/qt/WidgetDriver.h"
 #include "tests/support/qt/WidgetGrab.h"
+#include "translations/Catalogue.h"
 
 namespace fs = std::filesystem;
 
@@ -325,6 +324,45 @@ TEST_F(PostWindowTest, AFailedSaveKeepsTheWindowAndItsText) {
     for (const std::string& name : Outbox()) fs::remove(OutboxPath(name));
     TestApp()->ClearReceived();
   }
+}
+
+// In German the refusal comes translated from where it is made, so the
+// window finds its fix by the refusal's code, not by its English words.
+TEST_F(PostWindowTest, InGermanAFailedSaveStillGetsItsFix) {
+  struct Row {
+    const char* name;
+    bool identity;
+    const char* subject;
+    const char* newsgroups;
+    const char* alert;
+  };
+  const Row rows[] = {
+      {"no-identity", false, "Kept", kGroup,
+       "Die Einstellungsdatei fehlt: tragen Sie unter Einstellungen Ihren Namen und Ihre E-Mail-Adresse ein und "
+       "senden Sie dann erneut"},
+      {"two-line-subject", true, "Kept\nX-Evil: 1", kGroup,
+       "Der Betreff darf nur eine Zeile lang sein: entfernen Sie die Zeilenumbrüche und senden Sie dann erneut"},
+      {"unknown-group", true, "Kept", "no.such.group",
+       "Die Gruppe no.such.group steht in keiner gespeicherten Gruppenliste: prüfen Sie ihren Namen oder rufen Sie "
+       "zuerst die Gruppenliste ihres Servers ab; der Artikel bleibt in diesem Fenster"},
+  };
+  ASSERT_TRUE(catalogue::Install({"de"}));
+  for (const Row& row : rows) {
+    alerts_.Clear();
+    if (row.identity) SaveIdentity();
+    PostWindow* window = Open(nullptr);
+    window->NewsgroupsField()->SetText(row.newsgroups);
+    window->SubjectField()->SetText(row.subject);
+    window->BodyView()->SetText("Jedes Wort davon.\n");
+    Choose(window, 1);
+    PumpEvents();
+    EXPECT_EQ(alerts_.Texts(), std::vector<std::string>{row.alert}) << row.name;
+    EXPECT_FALSE(window->IsHidden()) << row.name;
+    EXPECT_TRUE(Outbox().empty()) << row.name;
+    window->Quit();
+    PumpEvents();
+  }
+  catalogue::Remove();
 }
 
 TEST_F(PostWindowTest, AnArticleIsSavedOnceHoweverOftenItIsSent) {
