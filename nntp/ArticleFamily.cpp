@@ -96,7 +96,7 @@ PipelineFamily::Step ArticleFamily::Handle(const PipelineCommand& command, const
     head = std::move(heads_[key]);
     heads_.erase(key);
   }
-  return Store(article, kind == kBody ? &head : nullptr);
+  return Store(key, kind == kBody ? &head : nullptr);
 }
 
 // Said in the server's own words, so that an empty view is explained:
@@ -140,7 +140,12 @@ PipelineFamily::Step ArticleFamily::ReadHead(int64 key) {
 // header limit and the body to the body limit. A body counts as stored
 // only once all of it is in place; what can't be stored is still read, so
 // that the next reply is read from its start.
-PipelineFamily::Step ArticleFamily::Store(const BodyRequest& article, const std::string* head) {
+PipelineFamily::Step ArticleFamily::Store(int64 key, const std::string* head) {
+  const BodyRequest& article = At(key);
+  if (Step stored = TakeFailures(sink_.Failures()); stored.ends) {
+    Step past = ReadPast(article);
+    return past.ends ? past : stored;
+  }
   sink_.Begin(article.file);
   bool inBody = head != nullptr;
   if (head) sink_.Append(*head + "\n");
@@ -163,15 +168,27 @@ PipelineFamily::Step ArticleFamily::Store(const BodyRequest& article, const std:
   }
   // An article without a body still gets the empty line that ends its header.
   if (!inBody) sink_.Append("\n");
-  status_t stored = sink_.Commit(lines);
+  status_t stored = sink_.CommitLater(lines, key);
   if (!progress_.empty()) status_(progress_ + std::to_string(lines));
   Done();
-  // A disk that takes no more would drop every body after this one too.
-  if (is_out_of_room(stored)) {
-    outOfRoom_ = true;
-    return Step::End(Outcome::kRefused, alert_text::BodiesStopped(article.number, stored), true);
+  std::vector<BodySink::Failure> failures = sink_.Failures();
+  if (stored != B_OK) failures.push_back({key, stored});
+  return TakeFailures(failures);
+}
+
+PipelineFamily::Step ArticleFamily::Settle() { return TakeFailures(sink_.Settle()); }
+
+// A disk that takes no more would drop every body after the first it
+// refused too; other failures are said and the next one goes on.
+PipelineFamily::Step ArticleFamily::TakeFailures(const std::vector<BodySink::Failure>& failures) {
+  for (const BodySink::Failure& failure : failures) {
+    const BodyRequest& article = At(failure.tag);
+    if (is_out_of_room(failure.status)) {
+      outOfRoom_ = true;
+      return Step::End(Outcome::kRefused, alert_text::BodiesStopped(article.number, failure.status), true);
+    }
+    Say(alert_text::BodyNotStored(article.number, failure.status));
   }
-  if (stored != B_OK) Say(alert_text::BodyNotStored(article.number, stored));
   return Step::Next();
 }
 

@@ -60,6 +60,9 @@ class ArticleFamily : public PipelineFamily {
   size_t ReplyLimit() const override { return limits_.body; }
 
   const BodyRequest& At(int64 key) const { return *articles_[size_t(key)]; }
+  // Waits for the articles still being put in place: Step::End where one
+  // found the disk out of room.
+  Step Settle();
   // The run ended as the disk took no more (full, over quota, read-only).
   bool OutOfRoom() const { return outOfRoom_; }
 
@@ -69,7 +72,10 @@ class ArticleFamily : public PipelineFamily {
   void ShowProgress(const BodyRequest& article);
   Step Refused(int64 key, Kind kind, const ServerLine& status);
   Step ReadHead(int64 key);
-  Step Store(const BodyRequest& article, const std::string* head);
+  // The article is put in place on the sink's store thread; its failure,
+  // or one of an article before it, is taken at the next reply or Settle.
+  Step Store(int64 key, const std::string* head);
+  Step TakeFailures(const std::vector<BodySink::Failure>& failures);
   Step ReadPast(const BodyRequest& article);
   void Done() { ++*done_; }
 

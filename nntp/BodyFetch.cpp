@@ -33,10 +33,12 @@ bool BodyFetch::Run(std::vector<BodyRequest>* requests) {
   while (!articles.empty()) {
     ArticleFamily family(session_, sink_, articles, group_, session_.Limits(), status_, total, &done);
     PipelineResult result = PipelineDriver(session_, family, WindowFor(articles)).Run();
+    // What came whole is in place before anything is reported, stopped or not.
+    if (PipelineFamily::Step settled = family.Settle(); settled.ends) result.why = settled.why;
     for (const BodyRequest* article : articles)
       if (article->headAndBody) session_.NoteArticleUnknown();
     // Stopped: the replies on their way went with the connection.
-    if (result.outcome == Outcome::kStopped) return false;
+    if (result.outcome == Outcome::kStopped && !family.OutOfRoom()) return false;
     // The login's own sentence; a connection that could not be opened
     // again, or a disk that takes no more, said once.
     if (result.login || result.outcome == Outcome::kUnopened || family.OutOfRoom()) {

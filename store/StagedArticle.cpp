@@ -1,5 +1,6 @@
 #include "store/StagedArticle.h"
 
+#include <memory>
 #include <vector>
 
 #include "store/NewsFile.h"
@@ -23,6 +24,8 @@ status_t CopyAttribute(const BNode& from, BNode* to, const char* name) {
 // Without a name until whole where the file system allows it, so that a
 // kill leaves nothing; what an earlier process left under a staged name
 // goes with the first body of the folder.
+StagedArticle::~StagedArticle() = default;
+
 StagedArticle::StagedArticle(const BDirectory& folder, const std::string& name)
     : folder_(folder), name_(name), staged_(folder_, StagedFile::Unnamed{}), status_(staged_.InitCheck()) {
   StagedFile::RemoveLeftoversOnce(folder_);
@@ -45,8 +48,11 @@ status_t StagedArticle::Flush() {
 
 status_t StagedArticle::Commit(int32 bodyLines) {
   if (status_ == B_OK) status_ = Flush();
-  NewsFile stored(&folder_, name_.c_str(), B_READ_ONLY);
-  if (status_ == B_OK) status_ = stored.InitCheck();
+  // Kept open: the replaced file is freed when the last holder closes it,
+  // which is when this goes, on whichever thread lets it go.
+  stored_ = std::make_unique<NewsFile>();
+  NewsFile& stored = *stored_;
+  if (status_ == B_OK) status_ = stored.SetTo(&folder_, name_.c_str(), B_READ_ONLY);
   NewsFile& fresh = staged_.File();
   if (status_ == B_OK) status_ = CopyAttributes(&stored, &fresh);
   if (status_ == B_OK && !stored.Lines()) {

@@ -5,6 +5,7 @@
 // whole new one, and its body counts as stored only in the new one.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,7 +14,9 @@
 
 class StagedArticle {
  public:
+  // `folder` stays open for as long as this lives.
   StagedArticle(const BDirectory& folder, const std::string& name);
+  ~StagedArticle();
   StagedArticle(const StagedArticle&) = delete;
   StagedArticle& operator=(const StagedArticle&) = delete;
 
@@ -33,9 +36,10 @@ class StagedArticle {
   status_t Flush();
   status_t CopyAttributes(NewsFile* from, NewsFile* to);
 
-  BDirectory folder_;
+  const BDirectory& folder_;
   std::string name_;
   StagedFile staged_;
   std::string pending_;
+  std::unique_ptr<NewsFile> stored_;
   status_t status_ = B_OK;
 };

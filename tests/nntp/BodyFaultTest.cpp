@@ -128,6 +128,49 @@ INSTANTIATE_TEST_SUITE_P(Cases, BodiesWithoutRoom,
                                            NoRoomCase{"ReadOnly", true, "Read-only file system"}),
                          [](const ::testing::TestParamInfo<NoRoomCase>& info) { return std::string(info.param.name); });
 
+std::string BodyOf(const std::string& name, size_t bytes) {
+  std::string body = "the body of " + name + "\n";
+  while (body.size() < bytes) body += "more of the body of " + name + "\n";
+  return body;
+}
+
+// Bodies small enough to be written whole when put in place, on the store
+// thread, while the next ones are read: the first the disk refuses still
+// ends the batch there, though smaller ones after it would fit, and every
+// file is whole or as it was.
+TEST_F(BodyFullDiskTest, ABodyRefusedWhileTheNextAreReadStopsTheBatchThere) {
+  if (!disk_->Usable()) GTEST_SKIP() << disk_->Why();
+  const Lines names{"a1@x", "a2@x", "a3@x", "a4@x", "a5@x", "a6@x"};
+  const std::vector<size_t> sizes{12000, 12000, 40000, 10, 10, 10};
+  MakeGroup(names);
+  // One request for all of them, as a fetch of a group's bodies asks.
+  BMessage bodies = GetBodyOf(kGroup, 1, names[0]);
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string number = std::to_string(i + 1);
+    server_.On("ARTICLE <" + names[i] + ">", Article("220 " + number + " <" + names[i] + ">", BodyOf(names[i], sizes[i])));
+    if (i == 0) continue;
+    bodies.AddInt32(field::kMsgNumber, int32(i + 1));
+    bodies.AddString(field::kFilename, names[i]);
+  }
+  // Each of the first two takes three pages more than its header did.
+  disk_->FillLeaving(8 * 4096);
+
+  ASSERT_TRUE(Fetch({bodies}));
+  for (size_t i = 0; i < names.size(); ++i) {
+    const bool stored = i < 2;
+    EXPECT_EQ(disk::Read(Path(names[i])), stored ? std::string(kHeader) + "\n" + BodyOf(names[i], sizes[i]) : kHeader)
+        << names[i];
+    EXPECT_EQ(Location(names[i]), stored ? "local" : "remote") << names[i];
+  }
+  EXPECT_EQ(Files(kGroup), names);
+  EXPECT_EQ(alerts_.Texts(),
+            Lines{"The body of article 3 could not be stored: No space left on device; the fetch of bodies stopped there"});
+  // Each article of the request is reported, once all is in place.
+  EXPECT_EQ(size_t(std::count_if(reports_.begin(), reports_.end(),
+                                 [](const BMessage& report) { return report.what == BODY_RETRIEVED; })),
+            names.size());
+}
+
 struct LeftoverCase {
   const char* name;
   std::string header;  // what header retrieval wrote

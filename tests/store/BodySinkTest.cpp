@@ -6,9 +6,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
+#include "kit/storage/StorageDefs.h"
 #include "store/NewsFile.h"
 #include "tests/support/DiskHelpers.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TempHome.h"
 
 namespace {
@@ -85,4 +89,133 @@ TEST_F(BodySinkTest, AFileRemovedMeanwhileStaysRemoved) {
   ASSERT_EQ(std::remove(Path().c_str()), 0);
   EXPECT_EQ(sink.Commit(2), B_ENTRY_NOT_FOUND);
   EXPECT_TRUE(std::filesystem::is_empty(Folder()));
+}
+
+namespace {
+
+// Many articles, each with the stored file's attributes, handed over faster
+// than the store thread puts them in place.
+class BodySinkLaterTest : public TempHomeTest {
+ protected:
+  void MakeFolder() {
+    std::filesystem::create_directories(Folder());
+    for (int i = 0; i < kCount; ++i) {
+      disk::Write(Path(i), kHeader);
+      NewsFile file(Path(i).c_str(), B_READ_WRITE);
+      file.SetMsgID(Name(i).c_str());
+      file.SetState(ArticleState::kRead);
+      file.SetHasBody(false);
+    }
+    folder_ = BDirectory(Folder().c_str());
+  }
+  static std::string Name(int i) { return "a" + std::to_string(i) + "@x"; }
+  std::string Folder() const { return Home() + "/News/misc.test"; }
+  std::string Path(int i) const { return Folder() + "/" + Name(i); }
+  static std::string Whole(int i, size_t bodyBytes) {
+    std::string text = "Path: x!y\nSubject: s\nFrom: a@b\n\n";
+    text += "body of " + Name(i) + "\n";
+    while (text.size() < bodyBytes) text += "more of the body of " + Name(i) + "\n";
+    return text;
+  }
+  static status_t Hand(BodySink& sink, int i, size_t bodyBytes) {
+    sink.Begin(Name(i));
+    sink.Append(Whole(i, bodyBytes));
+    return sink.CommitLater(2, i);
+  }
+  // Whole, with its attributes and the body marked, or as it was.
+  void ExpectWhole(int i, size_t bodyBytes) const {
+    EXPECT_EQ(disk::Read(Path(i)), Whole(i, bodyBytes)) << Name(i);
+    NewsFile file(Path(i).c_str(), B_READ_ONLY);
+    EXPECT_TRUE(file.HasBody()) << Name(i);
+    EXPECT_EQ(file.State(), ArticleState::kRead) << Name(i);
+    EXPECT_EQ(file.MsgID(), Name(i));
+  }
+  void ExpectAsItWas(int i) const {
+    EXPECT_EQ(disk::Read(Path(i)), kHeader) << Name(i);
+    EXPECT_FALSE(NewsFile(Path(i).c_str(), B_READ_ONLY).HasBody()) << Name(i);
+  }
+  void ExpectNothingStaged() const {
+    size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
+      (void)entry;
+      ++entries;
+    }
+    EXPECT_LE(entries, size_t(kCount)) << "nothing staged is left";
+  }
+
+  static constexpr int kCount = 100;
+  BDirectory folder_;
+};
+
+}  // namespace
+
+// A failure names its own article and the rest still go in place.
+TEST_F(BodySinkLaterTest, EveryArticleHandedOverIsPutInPlaceWholeAndAFailureNamesItsOwn) {
+  MakeFolder();
+  ASSERT_EQ(std::remove(Path(50).c_str()), 0);
+  std::vector<BodySink::Failure> failures;
+  {
+    BodySink sink(folder_);
+    for (int i = 0; i < kCount; ++i) ASSERT_EQ(Hand(sink, i, 3000), B_OK);
+    failures = sink.Settle();
+    for (int i = 0; i < kCount; ++i)
+      if (i != 50) ExpectWhole(i, 3000);
+    EXPECT_TRUE(sink.Settle().empty()) << "each failure is given once";
+  }
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].tag, 50);
+  EXPECT_EQ(failures[0].status, B_ENTRY_NOT_FOUND);
+  EXPECT_FALSE(std::filesystem::exists(Path(50))) << "a file removed meanwhile stays removed";
+  ExpectNothingStaged();
+}
+
+// The sink going puts in place what was handed over first.
+TEST_F(BodySinkLaterTest, ASinkThatGoesPutsInPlaceWhatWasHandedOver) {
+  MakeFolder();
+  {
+    BodySink sink(folder_);
+    for (int i = 0; i < kCount; ++i) ASSERT_EQ(Hand(sink, i, 200), B_OK);
+  }
+  for (int i = 0; i < kCount; ++i) ExpectWhole(i, 200);
+  ExpectNothingStaged();
+}
+
+namespace {
+
+class BodySinkNoRoomTest : public BodySinkLaterTest {
+ protected:
+  void SetUp() override {
+    BodySinkLaterTest::SetUp();
+    disk_ = std::make_unique<SmallDisk>(Home() + "/News", 2 * 1024 * 1024);
+  }
+  std::unique_ptr<SmallDisk> disk_;
+};
+
+}  // namespace
+
+// Put in place in the order they came: the first the disk refuses is the
+// last tried, though smaller ones after it would fit; none is half there.
+TEST_F(BodySinkNoRoomTest, TheFirstArticleTheDiskRefusesEndsThemAll) {
+  if (!disk_->Usable()) GTEST_SKIP() << disk_->Why();
+  MakeFolder();
+  // Each of the first two takes three pages more than its header did.
+  disk_->FillLeaving(8 * 4096);
+  std::vector<BodySink::Failure> failures;
+  {
+    BodySink sink(folder_);
+    ASSERT_EQ(Hand(sink, 0, 12000), B_OK);
+    ASSERT_EQ(Hand(sink, 1, 12000), B_OK);
+    // Too big for what is left, but under the size written at once: it
+    // fails on the store thread.
+    ASSERT_EQ(Hand(sink, 2, 40000), B_OK);
+    for (int i = 3; i < 10; ++i) ASSERT_EQ(Hand(sink, i, 100), B_OK);
+    failures = sink.Settle();
+  }
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].tag, 2);
+  EXPECT_TRUE(is_out_of_room(failures[0].status)) << failures[0].status;
+  ExpectWhole(0, 12000);
+  ExpectWhole(1, 12000);
+  for (int i = 2; i < kCount; ++i) ExpectAsItWas(i);
+  ExpectNothingStaged();
 }
