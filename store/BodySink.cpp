@@ -75,7 +75,10 @@ status_t BodySink::CommitLater(int32 bodyLines, int64 tag) {
   }
   if (failed && !outOfRoom_) {
     lock.unlock();
-    return Commit(bodyLines);
+    const status_t status = Commit(bodyLines);
+    lock.lock();
+    outOfRoom_ = is_out_of_room(status);
+    return status;
   }
   if (outOfRoom_) {
     article_->Discard();

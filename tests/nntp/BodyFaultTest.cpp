@@ -134,10 +134,9 @@ std::string BodyOf(const std::string& name, size_t bytes) {
   return body;
 }
 
-// Bodies small enough to be written whole when put in place, on the store
-// thread, while the next ones are read: the first the disk refuses still
-// ends the batch there, though smaller ones after it would fit, and every
-// file is whole or as it was.
+// Bodies put in place on the store thread while the next ones are read:
+// the first the disk refuses still ends the batch there, though smaller
+// ones after it would fit, and every file is whole or as it was.
 TEST_F(BodyFullDiskTest, ABodyRefusedWhileTheNextAreReadStopsTheBatchThere) {
   if (!disk_->Usable()) GTEST_SKIP() << disk_->Why();
   const Lines names{"a1@x", "a2@x", "a3@x", "a4@x", "a5@x", "a6@x"};

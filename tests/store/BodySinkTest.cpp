@@ -117,10 +117,12 @@ class BodySinkLaterTest : public TempHomeTest {
     while (text.size() < bodyBytes) text += "more of the body of " + Name(i) + "\n";
     return text;
   }
-  static status_t Hand(BodySink& sink, int i, size_t bodyBytes) {
+  // A failure said at once counts as one given later.
+  static void Hand(BodySink& sink, int i, size_t bodyBytes, std::vector<BodySink::Failure>* failures) {
     sink.Begin(Name(i));
     sink.Append(Whole(i, bodyBytes));
-    return sink.CommitLater(2, i);
+    if (status_t status = sink.CommitLater(2, i); status != B_OK) failures->push_back({i, status});
+    for (const BodySink::Failure& failure : sink.Failures()) failures->push_back(failure);
   }
   // Whole, with its attributes and the body marked, or as it was.
   void ExpectWhole(int i, size_t bodyBytes) const {
@@ -156,8 +158,8 @@ TEST_F(BodySinkLaterTest, EveryArticleHandedOverIsPutInPlaceWholeAndAFailureName
   std::vector<BodySink::Failure> failures;
   {
     BodySink sink(folder_);
-    for (int i = 0; i < kCount; ++i) ASSERT_EQ(Hand(sink, i, 3000), B_OK);
-    failures = sink.Settle();
+    for (int i = 0; i < kCount; ++i) Hand(sink, i, 3000, &failures);
+    for (const BodySink::Failure& failure : sink.Settle()) failures.push_back(failure);
     for (int i = 0; i < kCount; ++i)
       if (i != 50) ExpectWhole(i, 3000);
     EXPECT_TRUE(sink.Settle().empty()) << "each failure is given once";
@@ -174,7 +176,9 @@ TEST_F(BodySinkLaterTest, ASinkThatGoesPutsInPlaceWhatWasHandedOver) {
   MakeFolder();
   {
     BodySink sink(folder_);
-    for (int i = 0; i < kCount; ++i) ASSERT_EQ(Hand(sink, i, 200), B_OK);
+    std::vector<BodySink::Failure> failures;
+    for (int i = 0; i < kCount; ++i) Hand(sink, i, 200, &failures);
+    EXPECT_TRUE(failures.empty());
   }
   for (int i = 0; i < kCount; ++i) ExpectWhole(i, 200);
   ExpectNothingStaged();
@@ -195,7 +199,12 @@ class BodySinkNoRoomTest : public BodySinkLaterTest {
 
 // Put in place in the order they came: the first the disk refuses is the
 // last tried, though smaller ones after it would fit; none is half there.
-TEST_F(BodySinkNoRoomTest, TheFirstArticleTheDiskRefusesEndsThemAll) {
+// The third is refused only when it is put in place, on the store thread,
+// or while it is written: then what it took may leave no room for one
+// before it that still waits, and that one is the first refused.
+class BodySinkRefusedTest : public BodySinkNoRoomTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(BodySinkRefusedTest, TheFirstArticleTheDiskRefusesEndsThemAll) {
   if (!disk_->Usable()) GTEST_SKIP() << disk_->Why();
   MakeFolder();
   // Each of the first two takes three pages more than its header did.
@@ -203,19 +212,23 @@ TEST_F(BodySinkNoRoomTest, TheFirstArticleTheDiskRefusesEndsThemAll) {
   std::vector<BodySink::Failure> failures;
   {
     BodySink sink(folder_);
-    ASSERT_EQ(Hand(sink, 0, 12000), B_OK);
-    ASSERT_EQ(Hand(sink, 1, 12000), B_OK);
-    // Too big for what is left, but under the size written at once: it
-    // fails on the store thread.
-    ASSERT_EQ(Hand(sink, 2, 40000), B_OK);
-    for (int i = 3; i < 10; ++i) ASSERT_EQ(Hand(sink, i, 100), B_OK);
-    failures = sink.Settle();
+    Hand(sink, 0, 12000, &failures);
+    Hand(sink, 1, 12000, &failures);
+    Hand(sink, 2, GetParam(), &failures);
+    for (int i = 3; i < 10; ++i) Hand(sink, i, 100, &failures);
+    for (const BodySink::Failure& failure : sink.Settle()) failures.push_back(failure);
   }
   ASSERT_EQ(failures.size(), 1u);
-  EXPECT_EQ(failures[0].tag, 2);
+  const int refused = int(failures[0].tag);
+  if (GetParam() < 64 * 1024) EXPECT_EQ(refused, 2);
+  EXPECT_LE(refused, 2);
   EXPECT_TRUE(is_out_of_room(failures[0].status)) << failures[0].status;
-  ExpectWhole(0, 12000);
-  ExpectWhole(1, 12000);
-  for (int i = 2; i < kCount; ++i) ExpectAsItWas(i);
+  for (int i = 0; i < refused; ++i) ExpectWhole(i, 12000);
+  for (int i = refused; i < kCount; ++i) ExpectAsItWas(i);
   ExpectNothingStaged();
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BodySinkRefusedTest, ::testing::Values(size_t(40000), size_t(100000)),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                           return info.param > 64 * 1024 ? std::string("WhileWritten") : std::string("WhenPutInPlace");
+                         });
