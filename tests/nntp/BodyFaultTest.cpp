@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <memory>
+#include <thread>
 
 #include "tests/nntp/HandlerFixture.h"
 #include "tests/support/SmallDisk.h"
@@ -47,13 +50,15 @@ class BodyFaultTest : public HandlerTest {
   bool FetchBody(int32 number = 2, const std::string& name = "a2@x") {
     return Fetch({GetBodyOf(kGroup, number, name)});
   }
+  size_t Retrieved() const {
+    return size_t(std::count_if(reports_.begin(), reports_.end(),
+                                [](const BMessage& report) { return report.what == BODY_RETRIEVED; }));
+  }
   // Every GET_BODY still ends with "Idle" and BODY_RETRIEVED.
   void ExpectEndsReported(size_t bodies = 1) const {
     Lines statuses = Statuses();
     EXPECT_EQ(size_t(std::count(statuses.begin(), statuses.end(), "Idle")), bodies);
-    EXPECT_EQ(size_t(std::count_if(reports_.begin(), reports_.end(),
-                                   [](const BMessage& report) { return report.what == BODY_RETRIEVED; })),
-              bodies);
+    EXPECT_EQ(Retrieved(), bodies);
   }
 
   ScriptedServer server_;
@@ -164,10 +169,47 @@ TEST_F(BodyFullDiskTest, ABodyRefusedWhileTheNextAreReadStopsTheBatchThere) {
   EXPECT_EQ(Files(kGroup), names);
   EXPECT_EQ(alerts_.Texts(),
             Lines{"The body of article 3 could not be stored: No space left on device; the fetch of bodies stopped there"});
-  // Each article of the request is reported, once all is in place.
-  EXPECT_EQ(size_t(std::count_if(reports_.begin(), reports_.end(),
-                                 [](const BMessage& report) { return report.what == BODY_RETRIEVED; })),
-            names.size());
+  // Each article of the one request is reported.
+  EXPECT_EQ(Retrieved(), names.size());
+}
+
+// Stopped while a body is on its way: those that came before it are in
+// place, whole, before the articles are reported; none is half there.
+TEST_F(BodyFaultTest, AStopWhileTheBodiesComeKeepsThoseThatCameWhole) {
+  const Lines names{"a1@x", "a2@x", "a3@x", "a4@x", "a5@x", "a6@x"};
+  MakeGroup(names);
+  auto gate = std::make_shared<ReplyGate>();
+  BMessage bodies = GetBodyOf(kGroup, 1, names[0]);
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string number = std::to_string(i + 1);
+    Reply reply = Article("220 " + number + " <" + names[i] + ">", BodyOf(names[i], 3000));
+    server_.On("ARTICLE <" + names[i] + ">", i == 3 ? reply.HeldBy(gate) : reply);
+    if (i == 0) continue;
+    bodies.AddInt32(field::kMsgNumber, int32(i + 1));
+    bodies.AddString(field::kFilename, names[i]);
+  }
+  std::future<void> end = engine_.ExpectEnd();
+  for (const BMessage& message : {Connect(server_.ServerName()), WithGroup(SELECT_GROUP, kGroup), bodies,
+                                  BMessage(DISCONNECT)})
+    engine_.PostMessage(message);
+  for (int tries = 0; tries < 10000 && Location(names[2]) != "local"; ++tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  engine_.RequestStop();
+  gate->Open();
+  engine_.PostMessage(TestEngine::kBatchEnd);
+  ASSERT_EQ(end.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  for (BMessage& report : owner_.Take()) reports_.push_back(report);
+
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string whole = std::string(kHeader) + "\n" + BodyOf(names[i], 3000);
+    const std::string text = disk::Read(Path(names[i]));
+    if (i < 3) EXPECT_EQ(text, whole) << names[i];
+    EXPECT_TRUE(text == whole || text == kHeader) << names[i] << " is half there";
+    EXPECT_EQ(Location(names[i]), text == whole ? "local" : "remote") << names[i];
+  }
+  EXPECT_EQ(Files(kGroup), names);
+  EXPECT_TRUE(alerts_.Texts().empty());
+  EXPECT_EQ(Retrieved(), names.size());
 }
 
 struct LeftoverCase {
