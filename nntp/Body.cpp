@@ -6,6 +6,7 @@
 #include "core/PLException.h"
 #include "kit/interface/Alert.h"
 #include "kit/storage/Directory.h"
+#include "kit/support/Translation.h"
 #include "nntp/BodyFetch.h"
 #include "nntp/NNTPLooper.h"
 #include "store/BodySink.h"
@@ -25,7 +26,9 @@ void NNTPLooper::GetBody() {
   try {
     BDirectory news = alldirs->News();
     if (news.InitCheck() != B_OK)
-      throw PLDirectoryError("News directory not found: " + std::to_string(news.InitCheck()));
+      throw PLDirectoryError(translation::Said("AlertText",
+                                               PARCH_TRANSLATE_NOOP("AlertText", "News directory not found: %1"),
+                                               {std::to_string(news.InitCheck())}));
     std::string group = RequiredGroup("Internal: No groupname found in message GET_BODY");
     BDirectory folder = OpenGroupFolder(news, group);
     BodySink sink(folder);
