@@ -15,7 +15,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,6 +57,16 @@ Root& TheRoot() {
   return root;
 }
 
+// Which article, and why: a full disk is the usual cause (the four steps
+// keep 600 000 files, about 5 GB, until the end).
+void SkipIfFailed(benchmark::State& state, const ArticleQueue& queue) {
+  std::optional<ArticleQueue::Failure> failed = queue.Failed();
+  if (!failed) return;
+  const std::string why = "article " + std::to_string(failed->number) + " (" + failed->name +
+                          ") was not stored: " + std::strerror(-failed->status);
+  state.SkipWithError(why.c_str());
+}
+
 std::string Headers(int run, int i, std::string* id) {
   *id = "floor." + std::to_string(run) + "." + std::to_string(i) + "@parchlet.test";
   return "Subject: " + std::string(i % 40 < 20 ? "" : "Re: ") + "Benchmark thread " + std::to_string(i % 40) +
@@ -83,7 +95,7 @@ void BM_StoreArticles(benchmark::State& state) {
     ArticleQueue queue(folder, NNTPLooper::OverviewWriters());
     for (int i = 0; i < articles; ++i) queue.Add(i + 1, std::move(names[i]), std::move(made[i]));
     queue.Finish(false);
-    if (queue.Failed()) state.SkipWithError("an article was not stored");
+    SkipIfFailed(state, queue);
   }
   state.counters["writers"] = NNTPLooper::OverviewWriters();
 }
@@ -113,7 +125,7 @@ void BM_StoreSteps(benchmark::State& state) {
       for (int i = 0; i < kStep; ++i) queue.Add(step * kStep + i + 1, std::move(names[size_t(i)]), std::move(made[size_t(i)]));
       queue.Finish(false);
       seconds[step] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      if (queue.Failed()) state.SkipWithError("an article was not stored");
+      SkipIfFailed(state, queue);
     }
   }
   for (int step = 0; step < kSteps; ++step)
