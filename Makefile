@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Parchlet: `make demo` starts the reader against private servers,
 # `make run` on your own store, `make install` installs it (PREFIX=/usr/local
 # and DESTDIR as usual), `make package` makes a Debian package of it,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: opens main windows and the one preferences
 // window on request, hands the outbox to its own engine, passes the notice
 // that the subscriptions changed on to every window, and shows the About box.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A news link followed as far as it goes without a window: it is read,
 // the server it names is added and the group it names subscribed, each
 // after asking. What is left for a main window to show is the result.

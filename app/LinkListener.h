@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Links handed over by later starts of the program ("parchlet news:..."
 // while it runs): each arrives as one datagram on a local socket of the
 // user's, from processes of the same user only (the kernel vouches for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A news link as a browser or mail program hands it over: news:group,
 // news:message-id, news://host/..., snews://host/... and
 // nntp://host/group[/number]. Parsing is pure and takes the text as

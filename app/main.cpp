@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parchlet: a Usenet news reader.
 #include <cstdio>
 #include <cstdlib>

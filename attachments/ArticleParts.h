@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an article carries besides the text it shows: its MIME parts, and
 // the yEnc and uuencoded files inside its plain text. The text shown
 // leaves those files out; every part can be decoded again, a piece at a

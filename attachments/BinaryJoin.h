@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Joins the parts of a file posted in several articles into one file of a
 // folder: yEnc parts each at the offset their "=ypart" gives, uuencoded
 // ones one after the other; each part's CRC is checked, and the whole

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file posted in several articles: their subjects carry a part counter,
 // "(1/12)", "[01/12]", "yEnc (1/12)", and agree in the rest of the subject
 // and in the author. Gathered, such articles are one file with its parts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decodes an encoded block a piece at a time into a sink, through GMime's
 // yEnc and uudecode steps, counting the bytes and their CRC-32 (the one
 // yEnc and zlib use) as they go.

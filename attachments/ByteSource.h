@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where an article's bytes are read from: the article in memory, or its
 // file, read a piece at a time so that a large one is never in memory
 // whole. GMime reads the same bytes through a stream of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files carried inside the plain text of a body: yEnc blocks (version 1.3:
 // "=ybegin", an "=ypart" for one part of many, the encoded lines, "=yend")
 // and uuencoded ones ("begin 644 name", the lines, "end"). Only a block

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files posted in several articles as a group folder holds them: the sets
 // among the group's records, and for one set which parts have their
 // bodies stored (the files to join) and which are still on the server.

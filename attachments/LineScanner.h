@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lines of a stretch of a ByteSource, each with where it starts, read
 // through a buffer of its own. A line longer than the buffer comes in
 // pieces of the buffer's length.

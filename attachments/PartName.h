@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The name a part is saved under. A name comes from the article, so from
 // anyone: it must never reach outside the folder the user chose, hide the
 // file, or carry bytes a terminal or a file manager would act on.

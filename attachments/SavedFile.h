@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file saved into a folder the user chose: written under no name (or a
 // hidden staged one) and given its name only when all of it is there, so
 // that a failure, a Stop or a kill never leaves half a file under the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding a stored article by its message-id, as a news: link does it on
 // the GUI thread: 10 groups of 10 000 article files each. Each group is
 // asked for the one file named after the id, found in the last group or

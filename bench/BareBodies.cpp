@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A bare client on a plain socket, as a whole process: MODE READER, then
 // every BODY command of the 200 benchmark articles in one write, and
 // each reply read whole. What one connection can give at best. Given a

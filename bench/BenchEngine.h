@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An engine in a temporary home for the benchmarks: its own folders and log,
 // an owner that is never run (its queue is only counted), and a way to wait
 // until a posted batch has been worked off.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A private INN 2 for a benchmark run, seeded once over one connection,
 // and a proxy in front of it that delays every chunk each way.
 #pragma once

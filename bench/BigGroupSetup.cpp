@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The set-up for timing a big group as whole processes: a private INN 2
 // with a group of 200 000 articles (bench.h200k), one of 2 000 with bodies
 // (bench.b2k) and one of a single article (bench.tiny), a delay proxy of

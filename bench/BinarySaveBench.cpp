@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `parchlet-sync save` of a 1 GiB file posted in 32 yEnc parts of 32 MiB
 // (each article about 33 MiB, under the 64 MiB body limit), from the
 // scripted server on loopback: first with every body still on the server

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 200 bodies of a private INN 2, on loopback and through a proxy that
 // delays every chunk by 20 ms each way:
 //  - BM_EngineBodies: one GET_BODY for all of them, pipelined on one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A private INN 2 with 200 articles and the 20 ms-per-direction delay
 // proxy in front of it, for timing whole processes by hand: it makes a
 // home per way of reaching it, with the group subscribed and its headers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // COMPRESS DEFLATE against a private INN 2 through the delay proxy with a
 // bandwidth limit (20 ms each way, 1 MB/s): bytes the server sent on the
 // wire and the time parchlet-sync took, with and without compression, for

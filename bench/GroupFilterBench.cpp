@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preferences window's group-list filter over a large server file:
 // one pass with the 200-byte line reader and a substring test per line.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LIST of 100 000 groups from the scripted server into the sorted server
 // file: the time of the GET_GROUPLIST and the peak memory of the process.
 #include <benchmark/benchmark.h>

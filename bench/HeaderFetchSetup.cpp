@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The set-up for timing header fetches as whole processes: a private INN 2
 // with 2 000 and 20 000 articles in two groups, delay proxies of 20 ms and
 // 100 ms each way, and for every case a pool of fresh homes (parchlet-sync

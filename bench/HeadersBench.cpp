@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GetHeaders for 2 000 new articles from a private INN 2, on loopback and
 // through a proxy that delays every chunk by 20 ms each way: by HEAD with
 // one in flight (lock-step), with fixed windows and with the window grown

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `parchlet-sync get-list` as a whole process against the scripted server:
 // a real-sized list of 1 000 000 groups, a LIST that never ends (cut off
 // by its 512 MiB budget) of long names and of short ones, and a COMPRESS

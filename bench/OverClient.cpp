@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The limit a header fetch can reach: a bare client that connects, selects
 // the group, reads one OVER of the range to its end and quits, storing
 // nothing. Plain sockets, one large receive buffer. With "-" for the range

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a program and writes its exit code and peak resident size (KiB)
 // into a file: `peak_rss RESULT PROGRAM ARGUMENT...`. A program of its own
 // because a child's peak counts the pages of whoever forked it, and this

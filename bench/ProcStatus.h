@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the kernel says of this process's memory, for the benchmarks that
 // report their own peak.
 #pragma once

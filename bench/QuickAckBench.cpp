@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lock-step HEAD against a private INN 2: one command, its whole reply,
 // then the next. nnrpd writes a reply in two pieces and its Nagle holds the
 // second until our delayed ACK (40 ms); re-arming TCP_QUICKACK after each

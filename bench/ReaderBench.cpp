@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reading window's rebuilds, offscreen: the header list of a group of
 // 10 000 and of 100 000 article files (all of them read, threaded and
 // added as one batch of rows, then laid out and painted once), the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What storing a header fetch's articles costs beside the file system's own
 // floor: N article files made in a new folder by the overview fetch's
 // writers (ArticleQueue and NewArticle: the header lines and every

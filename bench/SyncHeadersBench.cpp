@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `parchlet-sync headers` for 2 000 new articles of a private INN 2, on
 // loopback and through the 20 ms-per-direction delay proxy: the whole
 // program as a user runs it from cron, process start included. A plain

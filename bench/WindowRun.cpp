@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reading window as a whole process, offscreen, in the home the
 // environment names (HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME), for timing
 // beside parchlet-sync and for its memory:

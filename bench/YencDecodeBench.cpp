@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // yEnc and uudecode speed: a 64 MiB file of every byte value, encoded in
 // lines of 128 (yEnc) and 45 bytes (uuencode), decoded from memory into a
 // sink that forgets, CRC and all; and the finder's pass over the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a follow-up takes from the article it answers: the subject, the
 // groups, the References header, the message-id and the quoted text.
 // Read from the article file in its group folder; header words and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When a compose window's draft is written, and what goes into it: a few
 // seconds after the last change, and at least every half minute while
 // changes keep coming, so that steady typing is kept too. The times come

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The writer's own editor for an article's body: $VISUAL, else $EDITOR
 // (each a command as the shell reads it), else the desktop's text editor
 // (the default application of text/plain, the one xdg-open starts). It

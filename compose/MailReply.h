@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A reply by mail: the "mailto:" URL (RFC 6068) that hands the desktop's
 // mail program the address, the subject and the quoted text.
 #pragma once

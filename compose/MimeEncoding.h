@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an outgoing article needs to say it is not plain ASCII: encoded
 // words for header texts (RFC 2047, through GMime) and quoted-printable for
 // a body whose lines are too long to go as they are.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the outbox holds, without a window: the outbox window and
 // parchlet-sync list it and remove a pending article through these.
 #pragma once

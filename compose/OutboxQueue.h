@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application's outbox handling: "Send now" (POST_ARTICLE with the
 // file's "messageid") and "Send pending messages" (SEND_PENDING). Both only
 // post batches to an engine, which does the network work in order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The outbox: every article waiting to be posted or already sent, with its
 // server, group, subject and what the server said when it last refused
 // it. A pending article can be opened again in a compose window (which

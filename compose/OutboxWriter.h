@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes one outgoing article file into the outbox. Content and attributes
 // go into a staged file first, which then takes a name that is not taken
 // yet; so the file appears whole and "pending" in one step, and a write

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The outgoing article writer: turns what a compose window holds into an
 // article file in the outbox, state "pending", with the header block the
 // server will receive and the server to post it to.

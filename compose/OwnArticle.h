@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the author can do to an article once posted: take it back (a cancel
 // control message) or put a new one in its place (Supersedes:). Only for
 // articles whose From address is one of the identities'; the new article

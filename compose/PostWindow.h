@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compose window: a new article or a follow-up for one group. "Send
 // now" saves the article to the outbox and has the application post it;
 // "Send later" only saves it. Either way the window then closes; a save

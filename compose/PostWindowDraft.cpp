@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compose window's draft: written a few seconds after the last change,
 // removed once the article is in the outbox or discarded, and offered
 // again by the next start when the program ended without either.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compose window's identity (chosen for the groups, or by the writer
 // in the drop-down), its signature in the body, and the line that says
 // where the article goes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compose window's helpers for the body: the writer's own editor and
 // spell checking as one types.
 #include <set>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where an article to a Newsgroups text goes, checked against the stored
 // group lists before it is saved: each group is subscribed (its folder
 // names the server), listed by a server's stored list (the first server

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Spell checking of an article as it is written, through Enchant 2 (the
 // desktop's shared spell checker, over the system's Hunspell or Aspell
 // dictionaries). A build without Enchant, or a language without a

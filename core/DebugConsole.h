@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Trace lines for an outside console program, when one is listening.
 // Levels: 1 start, 2 an operation's name, 3 a problem, 5 exit.
 #pragma once

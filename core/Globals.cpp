@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/Globals.h"
 
 // One translation unit, so that `debug` is built before `logfile`: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's log: plain text, one line per alert or protocol line.
 // Every thread writes to it; each write is one locked append, so a line is
 // never split by another thread's line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every message code the program's loopers exchange, in one table.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The error family. Each error carries one line of text and is copied by
 // value; the operation that a message or a user action started catches
 // PLException at its top and reports it with Alert.

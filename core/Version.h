@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one version of Parchlet, as the build defines it: what every
 // program's --version prints and what outgoing articles name.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `make package`: a Debian package of what `make install` installs, made by
 # CPack from the build folder. Its paths are under /usr whatever the build's
 # own install prefix. The build's hardening flags (CMakeLists.txt), the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run by CPack on the staged files before it makes the package: the
 # .comment section (the compiler's name and version, of no use to anyone
 # running the programs) leaves every program and module, as dh_strip takes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A date of the Gregorian calendar, with arithmetic through Julian day
 // numbers. Any field values can be stored; IsValid tells whether they form a
 // real date and NextValidDate / PrevValidDate repair them. Long arguments are

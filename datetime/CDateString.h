@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints the parts of a calendar date through %token% patterns: day, mm,
 // mon, month, year, wd, wkd, weekday. A month or weekday outside its name
 // table prints "?".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A text filled from a pattern in which tokens stand between percent signs,
 // such as "%hour24%:%minute%". Literal text is copied and each token goes to
 // the virtual AddToken, so subclasses decide what a token prints.

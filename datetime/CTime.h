@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A span of time, or a time of day, as days, hours, minutes and seconds.
 // The small fields stay normalised (a negative span has a negative day count
 // and non-negative small fields), and the day count saturates at +-24850 so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints the parts of a time span through %token% patterns: days, hour12,
 // hour24, hours, minute, second, ampm.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Calendar questions answered with integer formulas on Julian day numbers.
 // The year comes first in every argument list. Arguments are taken as 32-bit
 // values (saturated), the width of the date fields; the supported years are

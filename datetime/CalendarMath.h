@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calendar formulas on 64-bit values, for CDate and the free functions.
 // Callers pass values that fit in 32 bits (or, for Gregorian, any value:
 // it clamps), so no product can overflow.

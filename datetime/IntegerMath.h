@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small integer helpers shared by the date and time classes.
 // The fields are 32-bit while `long` is 64-bit here, so values are widened for
 // the formulas and narrowed with saturation: no step can overflow.

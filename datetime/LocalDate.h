@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An article's date as the reader shows it, in local time: a compact form
 // for the header list and a full one for the article view. English names,
 // whatever the locale, like the dates the program writes.

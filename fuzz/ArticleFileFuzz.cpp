@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An article file of any bytes with attributes of any bytes, read as the
 // header list and the article view read it: the summary never reads past
 // what it was given, its subject and author are one line of text within

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The header parser over any bytes: a block parsed whole is the block fed
 // line by line, every value is trimmed and unfolded, and a name finds the
 // last field of that name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yEnc and uuencode finder and decoders over any body: no crash, every
 // block found lies inside the body in order, its decoding never writes
 // more than the body could hold, and the text that is left plus the blocks

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A property that does not hold is a finding: it stops the run with the
 // input that broke it, as a crash would.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A temporary folder of the fuzz run, removed when the run ends, for the
 // targets that read files.
 #pragma once

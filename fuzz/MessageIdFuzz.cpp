@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A reply line's message-id becomes an article's file name: whatever the
 // server sends, a name that passes IsSafeName names one entry directly
 // inside the group's folder, and the store never takes one that doesn't.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A news link comes from a browser, a mail or another process: whatever it
 // holds, what the reader yields names one entry directly inside its folder
 // (a group, a server file) and can't end an NNTP command.

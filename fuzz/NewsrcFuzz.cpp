@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A .newsrc comes from another program, or from anywhere the user points
 // import-newsrc at: whatever it holds, the groups read from it have usable
 // names and well-formed ranges, what is written reads back the same, and a

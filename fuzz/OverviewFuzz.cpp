@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A server's overview format and overview lines, whatever they hold: an
 // article number from 1 to 2^31 - 1, and header lines of the kept fields
 // only, each on one line, that the header parser reads back as the same

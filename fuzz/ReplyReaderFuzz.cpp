@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reply reader cuts the same lines, whatever pieces the bytes come in:
 // each input is read once whole and once in random pieces, with the same
 // choice of status or block line for each line handed out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A score file is written by hand, or by anything the user runs: whatever
 // it holds, reading it ends with every problem on a line of the file, each
 // rule it keeps reads back alone as the same rule, and scoring an article

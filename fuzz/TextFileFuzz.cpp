@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A text file of any bytes, read as the group list is read: in pieces of
 // any size, ReadString hands out every byte once and in order, ReadLine
 // gives the lines between the "\n"s, however long, and the group list

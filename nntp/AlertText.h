@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sentences the engine shows the user when a server refuses, a
 // connection fails or a fetch stops: in one place, so that their wording
 // is changed here and nowhere else.

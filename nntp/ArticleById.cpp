@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ARTICLE <message-id>: an article no subscribed group holds (a news: link
 // named it), fetched whole for the window that asked and not stored.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The article of each body asked for, from any RFC 3977 server: ARTICLE by
 // the stored message-id (so that a server that renumbered still gives the
 // right one), by number where none is stored. A server that knows no

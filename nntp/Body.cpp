@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GET_BODY: the session, the group's body sink and the fetch between them
 // (BodyFetch). Each article asked for is reported as retrieved at the end,
 // fetched or not, so that a window waiting for it shows what is there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One GET_BODY on a session: of the articles asked for, those whose body
 // is not here, their group selected only where one is asked for by
 // number, fetched by the pipeline driver into the body sink. Those the

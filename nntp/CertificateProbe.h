@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reaches a server the way its server file says (TLS from the first byte,
 // or STARTTLS on the plain port) only to see its certificate: nothing but
 // CAPABILITIES and STARTTLS is sent, no login. What the user is shown

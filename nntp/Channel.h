@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the pipeline driver and the command families need of a session:
 // send, read a status line, read the lines of a block, log in when a
 // reply asks for it. The session is the one in use; tests give a fake.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One GET_HEADERS on a session: GROUP, what the server says about overview
 // lines (asked in the same write), and the new or older headers by OVER
 // where the server has overview lines, by HEAD otherwise (and from where

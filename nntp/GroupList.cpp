@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LIST: the server's group names, sorted, as the content of its server file.
 #include <algorithm>
 #include <cstring>

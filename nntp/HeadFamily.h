@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // HEAD for each new article number: every header goes to the group fetch
 // sink. A missing article costs only itself; a refusal, an article that
 // can't be stored or a lost connection ends the fetch; a header too large

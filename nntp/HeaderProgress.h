@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Receiving header N of group G", at most ten times a second: each status
 // is a message and a wake-up of the window's thread, and more than a
 // person can read is only cost. The first of a fetch always goes. Beside

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GET_HEADERS: the session, the group's fetch sink and the fetch between
 // them (GroupFetch).
 #include <optional>

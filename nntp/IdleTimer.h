@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Posts one message to a looper once a time has passed, unless it is armed
 // anew or disarmed first: how the engine learns that a kept connection has
 // waited long enough. Its thread starts on the first Arm and ends with it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The NNTP engine: a looper thread with one session to a news server.
 // Windows and the application post it batches (CONNECT, the work,
 // DISCONNECT); it works through them in order and reports progress and

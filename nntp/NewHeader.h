@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the header families share on their way to the group fetch sink:
 // the file name an article gets from its message-id.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OVER (or XOVER) for the range, in chunks: every line of a reply is an
 // article's header, to the group fetch sink. A reply cut off in the middle
 // keeps the articles of its complete lines, and the fetch counts as far as

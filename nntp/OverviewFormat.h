@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a server lays out its overview lines (LIST OVERVIEW.FMT), and what
 // one line of an OVER reply says about its article: the number, the
 // message-id, and the header lines an article file is written with. Pure:

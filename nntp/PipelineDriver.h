@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs one family of pipelined commands (HEAD, OVER, ARTICLE, ...) over a
 // channel: a window of commands in flight, sent several to a write and
 // answered in the order they went out. The family says what to send and

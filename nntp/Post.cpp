@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // POST: one outgoing article of the outbox (OutboxSink), sent and then
 // marked "sent", also when the server has it already from an earlier send.
 #include <cctype>

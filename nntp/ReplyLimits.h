@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How much a server may make the engine wait for, hold and store. Each
 // limit ends the request it hits with an alert that names the server and
 // the limit, and leaves nothing half-stored.

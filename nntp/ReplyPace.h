@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How fast the reply being read comes: the bytes of each receive, kept as
 // long as they can still matter. A reply that has begun (its first byte
 // came) and that brings fewer than `rate` bytes a second over `span`

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cuts NNTP replies out of the bytes a connection delivers: status lines,
 // and the lines of a multi-line block with their dot-stuffing removed. It
 // owns no socket: bytes go in with Feed, and each call says what came out

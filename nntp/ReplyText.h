@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small readings of reply lines shared by the request handlers.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batches that windows and parchlet-sync both hand to the engine, built
 // in one place so that both ask the servers the same way.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one read of a session ends with, as INN's nntp_read_line answers
 // OK, EOF, ERROR, TIMEOUT or LONG: an outcome, and beside it the server's
 // line or the reason the connection can't be read any more. Nothing else

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a session needs to know of the server it talks to, from outside the
 // protocol: how to connect, the login, and what the server was last seen
 // to offer. The session asks for each only when it needs it (a keyring is

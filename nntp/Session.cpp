@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The connection, its reads and where it stands between batches.
 #include "nntp/Session.h"
 

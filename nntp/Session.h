@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One connection to a news server and everything that belongs to it: the
 // greeting, TLS, the login, the capability list, compression, sending and
 // reading. Every read answers an Outcome with the server's line or the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Logging in: when the greeting asks, when a reply asks (480), and before
 // compression where that is safe. A password goes in clear only where the
 // server asked for it; RFC 8054 allows no login once compression runs.

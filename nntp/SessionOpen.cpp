@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a session: connecting, the greeting, TLS, reader mode, the
 // capability list and compression, with as few round trips as what the
 // server was last seen to offer allows.

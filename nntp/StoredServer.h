@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A ServerProfile from the store: the server file's connection settings
 // and login, and what the cache knows of the server.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The group list of one server as the preferences window shows it: the
 // lines of the server file that hold the filter text.
 #pragma once

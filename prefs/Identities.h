@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Adding and changing identities beside the default one (store/Identities.h
 // reads them and picks one for an article), with the checks every saved
 // identity passes.

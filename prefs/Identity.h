@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's identity without a window: the "User" page of the preferences
 // window loads and saves it through these.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preferences window: the server list with its logins, a server's
 // groups with a filter and the subscriptions with the expiry of their old
 // read articles ("Subscribe" page), the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The server list and its logins, without a window: what the preferences
 // window's server box does. Each operation raises the PLException family
 // with the text the user is to see; the caller catches and alerts.

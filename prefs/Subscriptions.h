@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Subscribing and unsubscribing without a window. A subscription is a group
 // folder in the news folder; the caller tells the other windows
 // (READ_SUBSCRIBED) after a change.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the header list shows of one article file, and what threading needs
 // of it: the record the store reads (or keeps in the group's summary
 // index), with the list's cells made from it. Its texts are views into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the article view shows of an article file: its "From: ",
 // "Subject: ", "Date: " and "Organization: " fields (or all of them) in the
 // order of the file, unfolded and decoded (the date in full local time),

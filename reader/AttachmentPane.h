@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parts of the shown article, under its text: a row per part (name,
 // type, size, and whether it is damaged; a double-click opens it), the
 // buttons Open, Save... and Save all..., and the pictures among the parts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A formatted row: one text or bitmap per column, like the kit's
 // CLVEasyItem, but drawn in a text colour of the row's own (the palette's
 // text until one is set) and selected in the softened selection colour of

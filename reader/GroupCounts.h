@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How many articles a group folder holds, and how many of them are unread:
 // what the groups pane shows under "Unread" and "Messages".
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A row of the groups pane: a server's name, or a group's name and counts.
 #pragma once
 

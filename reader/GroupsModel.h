@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The records behind the groups pane: each server, then its subscribed
 // groups with their counts. The pane's rows keep only where their record
 // is; counts change in the record and the row shows them when redrawn.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The records behind the header list: one ArticleSummary per article file
 // of the shown group, and the rows made over them. A row keeps only where
 // its record is; the controller asks the model (RecordOf) for the record of

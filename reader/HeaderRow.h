@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A row of the header list: an article's record, drawn in the read or the
 // unread colour, selected in the softened selection colour (ReaderColours.h);
 // a watched article in bold with its mark in the Status column, a killed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's construction, its message dispatch, the status line,
 // a new article, and closing.
 #include "reader/MainWindow.h"

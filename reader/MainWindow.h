@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reading window: the threaded header list on top, the article view on
 // the left, the subscribed groups on the right and a status line, under
 // the "Application" and "News" menus. Each window has an NNTP engine of its

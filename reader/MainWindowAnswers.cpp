@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one does with the selected article: a follow-up, a reply by mail, a
 // cancel or a new version in its place. Each starts from the whole article:
 // when the file holds only the header lines of the overview, the article

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The article view: showing the selected article, fetching its body on
 // request, and showing the body when it arrives while still selected.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Save binary...": a file posted in several articles, had whole. The
 // bodies still on the server come over one connection of the window's
 // engine; once all have come (or failed), the parts are joined on a

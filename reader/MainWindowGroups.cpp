@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The groups pane: the subscribed groups under their servers, "Get new
 // headers" for all of them, and "Mark selected group read".
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The header list: one row per article file of the selected group, as
 // threads or by a column, narrowed by the filter above it; read from the
 // folder (through its summary index) whenever it is asked to, ordered and

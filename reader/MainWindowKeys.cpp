@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading from the keyboard: paging through the article, going to the next
 // or previous unread one (on into the next group with unread articles at
 // the end of a group), marking the article or its whole thread, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's remembered layout: its frame, the two splitters, the
 // widths of both lists' columns and the header list's order.
 #include <QSplitter>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a news link asks of a main window: a subscribed group selected (its
 // first headers fetched when it was just subscribed), one of its articles
 // selected, or an article by its message-id. An article no group holds is

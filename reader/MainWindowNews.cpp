@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What comes by itself: new headers fetched at the start and every few
 // minutes, in the background on the window's engine as "Get new headers"
 // fetches them, and the desktop told what came while the user is

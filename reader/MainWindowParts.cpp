@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the reader does with the shown article: its parts listed under the
 // text (opened, saved one by one or all together, pictures drawn), the
 // View menu's ways of showing it, saving it as a mail file and printing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scoring from the window: "Watch thread", "Ignore thread", "Kill author"
 // and "Score..." on the selected article write rules into the score file;
 // "Show killed" shows what the rules hide. Whenever the shown group was

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a fetch brought to a group: the articles stored since its last
 // fetched article was counted, each with its subject and whether it is in
 // a watched thread. Only the records the group's index had to read afresh

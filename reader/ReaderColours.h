@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colours of the reading window, all made from the desktop's palette
 // (text, base, selection and link), so that a light and a dark theme both
 // read well: read and unread rows, the selected header row, quoted lines

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The columns of the main window's two lists and which cell shows what,
 // shared by the window, its rows and whoever reads them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A row that keeps no text of its own: each cell is formatted from the
 // record the row stands for when it is drawn, and shortened to the cell's
 // width then. What a hundred thousand rows cost is the records, not cells.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rescoring one group on a thread of its own, so that the window stays
 // responsive however large the group is: progress and the end are posted
 // to the window that asked (kRescoreProgress, kRescoreDone). Deleting the

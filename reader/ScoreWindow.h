@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Score...": a small window that writes one score rule for the article
 // it was opened on. It comes with the article's subject, its author's
 // address and its group filled in; choosing the header puts that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A sentence of the windows with its %1, %2 ... filled in: whole
 // sentences with their places marked, as a translation needs them,
 // instead of fragments put together.

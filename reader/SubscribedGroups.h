@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The subscribed groups as the groups pane lists them: every group folder
 // of the news folder with the server it was subscribed from, sorted by
 // server and then by group.

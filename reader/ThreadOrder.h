@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arranges articles as threads: an answer under the article it answers,
 // one level deeper, or under its nearest ancestor that is there when that
 // article is not. When asked, an article without references whose subject

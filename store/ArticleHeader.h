@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The header block of an article, parsed as RFC 5322 says: a field name is
 // matched without regard to case, its value starts after the colon and any
 // blanks, and a folded field (continuation lines start with a blank) is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file name of an article in its group folder, from its message-id
 // (without angle brackets): the id with every "/" made "_", as it always
 // was. Two ids can give one name ("a/b@c" and "a_b@c"); the second gets

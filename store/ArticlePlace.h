@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where an article is kept, found by its message-id among the subscribed
 // groups: what a news: link to an article opens.
 #pragma once

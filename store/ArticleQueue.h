@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // New article files stored on threads of their own, so that a header fetch
 // goes on reading while the file system works: the engine adds articles in
 // the order of their numbers and asks how far every one of them is stored.

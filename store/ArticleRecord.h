@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the lists need of one article file, as it is read from the file:
 // the cells from its attributes (decoded, with stand-ins when missing),
 // its state, whether its body is stored, its message-id and those of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The store's side of a body fetch: what the stored files say of the
 // articles asked for (a body here already is not asked for again), and
 // each article that comes written beside its file and put in its place

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a request for one article's body needs from the store: the server
 // its group was subscribed from, its number there, and whether the body is
 // here already (then nothing needs to be asked).

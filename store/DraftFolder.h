@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drafts folder: what open compose windows hold, written a few seconds
 // after the last keystroke so that a kill or a crash loses at most those
 // seconds. One file per window, a header of fields and then the body byte

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GMime, set up once for the whole program. GMime and the converters under
 // it keep shared tables and caches that are not for several threads at
 // once: each call that may reach them holds Lock().

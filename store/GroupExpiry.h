@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Expiry: the article files of a group that the user has read and that are
 // older than a number of days are removed, so that a folder stops growing.
 // Only what the user asked for goes: never an unread, pending or sent

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The store's side of a header fetch: which numbers a fetch asks for, each
 // new header whichever command brought it (HEAD, OVER), stored as an
 // article file, and where the next fetch goes on from (the group's

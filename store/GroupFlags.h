@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a server's group list says of posting: LIST gives each group a flag
 // ("y" open for posting, "m" moderated, "n" not for posting here, "x" not
 // for posting at all, "j" and "=other.group" filed elsewhere). The list

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The group folder: one per subscribed newsgroup, directly inside the news
 // folder and named after the group. "PARCH:Server" names the server the
 // group was subscribed from and marks the folder as a group;

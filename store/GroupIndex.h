@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The summary index of one group folder: the ArticleRecord of every article
 // file together with what the file system said of the file when it was
 // read, kept as the file GROUP of the index folder (NewsDirs::Index). The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The store's side of LIST: the group names go to disk as they arrive, in
 // sorted runs of bounded size beside the server file, and become its list
 // (sorted by their bytes, one name a line) only once the whole list came,

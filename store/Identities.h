@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's identities: the default one (the user file, as it always was)
 // and any number of others, each a file of the same form in the
 // identities folder named after its label. Each may name the groups it is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a server's capability list said in reader mode, kept in the cache
 // (NewsDirs::KnownServers, a file named after the server) for the next
 // session, which may then act on it without asking first. Only a saving:

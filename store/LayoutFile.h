@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The remembered layout of the main window: a small text file "layout" in
 // the settings folder, one line per setting, its name and then whole
 // numbers ("frame 10 30 1014 758"). Unknown, damaged or overlong lines are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Readable text from what articles carry: header words (RFC 2047), dates
 // (RFC 5322 with the obsolete forms) and bodies (MIME parts, transfer
 // encodings, charsets), all through GMime and all in UTF-8. Safe to call

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A new article file as a header fetch writes it: the header lines as its
 // content and every attribute the lists read, through the one descriptor
 // of a staged file that goes into place when complete. The values are

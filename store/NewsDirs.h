@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four folders the program keeps everything in: the settings folder
 // ("Parchlet" in the user's settings folder), the server folder inside it,
 // the news folder ("News" in the home folder) and the outbox inside that;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An article file: the article text as content, and typed attributes that
 // describe it so that lists are built from attributes alone. Every reader
 // and writer of these attributes goes through this class.

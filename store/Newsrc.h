@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The .newsrc file that Unix news readers share: one line per group, the
 // group's name, ":" (subscribed) or "!" (not subscribed), and the numbers
 // of the articles read as ranges, "comp.lang.c: 1-120,123,125-130".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The store's side of posting: the outgoing article files of the outbox
 // and their states. Only a pending article goes out; it becomes "sent"
 // once the server took it, or keeps the server's refusal beside it so that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A set of article numbers kept as .newsrc keeps them: sorted ranges that
 // neither overlap nor touch. Article numbers start at 1; 0 and below are
 // no articles and are never in the set.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the reading window does by itself: fetch new headers at the start
 // and every few minutes, tell the desktop what came, and thread answers
 // without References by their subject. Kept as lines of the settings

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names that come from outside (a server's group names and message-ids, a
 // typed server name, an e-mail address in a file name) must name an entry
 // directly inside the folder they are meant for, and nothing else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder the user last saved into, remembered in the settings folder
 // (a file "save-folder" holding the path), so that the next file dialog
 // opens there.

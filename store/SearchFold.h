@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text as the header list's filter compares it: lower case, and Latin
 // letters without their accents ("É" and "é" are "e", "ß" is "ss"), so
 // that what one types finds what the author wrote.

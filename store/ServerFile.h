@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The server file: one per news server in the server folder, named after
 // the server as typed ("host" or "host:port"). Its content is the server's
 // group list; attributes hold the login the engine sends, how to connect

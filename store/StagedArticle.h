@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole article (the server's header block and the body) that takes the
 // place of a stored article file. It is written under a staged name beside
 // that file and put in its place only once complete, with the stored

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file that appears whole or not at all. It is written under a hidden
 // temporary name inside the folder it belongs to and renamed into place
 // when complete; dropped before that, it leaves nothing behind. Files left

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cutting text to a byte limit without splitting a UTF-8 character.
 #pragma once
 

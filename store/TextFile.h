@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file read line by line and written string by string. Lines end with
 // "\n" alone; a CR is just another byte.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user file: an empty file "user" in the settings folder whose three
 // string attributes hold the user's name, organisation and e-mail address.
 // It is the default identity; every further identity is a file of the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Listens for Parchlet's trace lines and prints each with its level and
 // the program that sent it. Runs until interrupted. Datagrams that are not
 // such lines (another program of the user's writing to the socket) are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The catalogue of the windows' texts in the user's language. English is
 // written in the sources and needs none.
 #pragma once

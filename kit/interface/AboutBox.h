@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A message box that does not hold anything up: shown and left open while
 // the application and its windows go on. Asking again brings the same box
 // forward.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A modal message with up to three buttons. Go() blocks the calling thread
 // until a button is pressed and returns its index.
 #pragma once

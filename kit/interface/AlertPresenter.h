@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one seam through which every alert is shown: Qt dialogs in the
 // application, stderr in the command-line tool, a recorder in tests.
 #pragma once

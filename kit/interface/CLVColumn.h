@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A column of a ColumnListView: its label, width, minimum width and flags.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The view that holds a ColumnListView with its column labels and scroll
 // bars; this, not the list, goes into a window's layout.
 #pragma once

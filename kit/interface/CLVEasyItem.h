@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plain multi-column text row: one text per column, drawn in the
 // palette's text colour on its base (a grey between the two when
 // selected), each either in full (clipped by its cell) or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A row of a ColumnListView. Subclasses draw each cell themselves through
 // the view adaptor (DrawItemColumn), so their own colours and truncation
 // apply. Rows are hierarchical: an outline level, and super items whose

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rows of a ColumnListView: the full list, every row in display order,
 // and the visible rows (those whose super items are all expanded), which
 // are what Qt's view shows. The hierarchy is given by position and outline

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Colour arithmetic for colours made from the desktop's palette: mixing
 // two roles, turning a hue, and making sure a text stands out from what it
 // is drawn on. Free of the GUI, so that it is tested and used without one.

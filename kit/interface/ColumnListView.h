@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A list with columns and hierarchical rows, over Qt's tree view. Rows are
 // the program's CLVListItem objects, kept in the order added, and each row
 // draws its own cells through this view (a BView) while Qt paints. The

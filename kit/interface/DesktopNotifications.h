@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Notifications for the freedesktop Notifications service on the session
 // bus (org.freedesktop.Notifications). The call is made without waiting
 // for its answer; without a bus or a service the notification is dropped.

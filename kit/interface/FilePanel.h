@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing where to save: a file name in a folder, or a folder. One seam,
 // as for alerts: the desktop's file dialog in the application, a recorder
 // in tests. The dialog asks itself before a chosen file is replaced.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A frame around the list or text pane of a window that has the keyboard
 // focus, in the palette's highlight colour. Lists whose rows draw
 // themselves and multi-line text panes show no focus of their own, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A font: the measuring side of Qt's QFont, in the units the views use.
 #pragma once
 

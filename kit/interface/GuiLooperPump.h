@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives a looper from the Qt event loop of the GUI thread. Every message
 // posted to the looper (from any thread) makes sure one dispatch event is
 // waiting for this object; its handler runs the looper's DispatchQueued

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Value types and constants shared by the windows and their views.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message a control sends and the looper it goes to. Without a target
 // of its own, a control sends to the window it sits in.
 #pragma once

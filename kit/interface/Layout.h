@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Thin helpers that build Qt layouts in the shape the windows describe:
 // vertical and horizontal groups, fixed and flexible spaces, splitters,
 // borders, tab groups and size limits. Qt does the layout work.

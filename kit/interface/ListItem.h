@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One row of a list view. A list owns the items added to it: emptying the
 // list deletes them, and deleting an item takes it out of its list first,
 // so either way of clearing a list is safe.

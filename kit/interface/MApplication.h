@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: a looper whose messages are handled on the GUI
 // thread, and the owner of the Qt application. Run() runs the Qt event loop
 // until the application quits (B_QUIT_REQUESTED -> QuitRequested -> Quit).

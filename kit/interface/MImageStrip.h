@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures one under the other, each scaled down to the strip's width
 // (never up), in a scrolling area of their own.
 #pragma once

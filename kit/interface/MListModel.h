@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rows of an MListView for Qt's view: the program's own items, shown
 // by their text.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A single-selection list of plain text items (BStringItem) with a
 // vertical scroll bar. It owns its items. The selection message goes out
 // whenever the selected item changes (by the user, Select or DeselectAll;

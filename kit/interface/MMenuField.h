@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A labelled drop-down of texts, one of them chosen. A choice the user
 // makes sends the field's message with the index in "index"; Select does
 // not.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A bar that shows how far a job of several steps has come, as "2 of 3",
 // or only that it goes on, for a job whose end is not known beforehand.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A labelled one-line text field. It commits (sends its message) when the
 // user presses Enter in it, or moves the focus away after changing the text.
 #pragma once

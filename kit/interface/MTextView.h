@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Multi-line plain text: the article view and the compose body. Offsets are
 // byte offsets into the UTF-8 text, as Text() returns it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window: a looper whose messages are handled on the GUI thread, one at a
 // time, and the Qt main window it shows. Closing it (close box or
 // B_QUIT_REQUESTED) asks QuitRequested; Quit hides the window, refuses

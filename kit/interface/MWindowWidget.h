@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt side of an MWindow: a main window whose close box asks the
 // window's looper instead of closing at once.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A menu of items in a column. It owns its items and submenus.
 #pragma once
 

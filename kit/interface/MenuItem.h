@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A menu command: a label, the message it sends and an optional shortcut.
 // A shortcut is the command key (Ctrl) with the character, plus Shift when
 // the modifiers hold B_SHIFT_KEY. Without a target of its own the item

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sends a message to a looper again and again, a span apart: a repeating
 // timer of the GUI thread. It stops when it is deleted. What the message
 // sets off asks the clock (kit/support/Clock.h) whether it is due, so that

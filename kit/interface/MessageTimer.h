@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sends a message to a looper once a span has passed: a one-shot timer of
 // the GUI thread. Starting it again moves the moment on; it stops when it
 // is deleted.

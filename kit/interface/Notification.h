@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A desktop notification: a line that says what happened and a few lines
 // more, shown by the desktop's notification service beside whatever the
 // user is doing. Sent through one seam, as alerts are: freedesktop

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing a text view through the desktop's print dialog (a printer, or a
 // PDF file). One seam: the dialog in the application, a presenter in tests
 // that sets the printer up without asking.

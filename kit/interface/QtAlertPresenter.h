@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows alerts as Qt message boxes, centred on the window they belong to
 // and titled as it is (without one, with the program's name). On the GUI
 // thread the box runs modally (to the window whose handler raised it, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversions between the program's value types and Qt's. Texts from the
 // network or the disk are bytes: valid UTF-8 is read as such, anything else
 // as Latin-1, so no byte is ever dropped on the way to the screen.

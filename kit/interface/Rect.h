@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A rectangle whose edges are pixel positions, both included: the rectangle
 // (0, 0, 9, 9) covers 10 x 10 pixels, and Width() is right - left.
 #pragma once

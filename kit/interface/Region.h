@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A set of rectangles, used to constrain a view's drawing.
 #pragma once
 

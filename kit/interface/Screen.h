@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen a window is on, and how to bring a window onto it: a layout
 // remembered on a larger screen, or on one that has gone since, must not
 // open partly out of sight.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Underlines the misspelt words of a text document as it changes, as a
 // TextSpeller judges them. Tokens that hold an address, a path, a digit or
 // an underscore are no words, nor are words in capitals alone (NNTP).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "kit/interface/StringItem.h"
 
 BStringItem::BStringItem(const char* text, uint32 outlineLevel, bool expanded)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a text view draws over plain text, kept free of the GUI so that the
 // code working out an article's colours and links builds without it.
 #pragma once

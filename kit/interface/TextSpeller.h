@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a text view asks about the words it shows, so that it can underline
 // the misspelt ones and offer better ones. The view finds the words; the
 // speller says which lines count and which words are right.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shortening a text to a width, as the list views show long cells.
 #pragma once
 

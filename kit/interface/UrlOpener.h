@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one seam through which a URL goes to the desktop (its browser, its
 // mail program): the desktop's own URL handler, or a recorder in tests.
 #pragma once

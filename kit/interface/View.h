@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing side of a view, over QPainter. A list item's own drawing code
 // paints through it: colours, fills, strings, font metrics, clipping. It
 // draws only while a paint pass has attached a painter (BeginDrawing);

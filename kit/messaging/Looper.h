@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A looper handles its messages one at a time, in the order posted.
 // Engine loopers run on a thread of their own (Run); window and application
 // loopers are driven by the GUI's event loop through DispatchQueued.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A message: a `what` code and named, typed fields. Messages are values;
 // posting one copies it, so the sender may reuse its own at once.
 #pragma once

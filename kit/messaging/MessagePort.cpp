@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "kit/messaging/MessagePort.h"
 
 bool MessagePort::Push(const BMessage& message) {

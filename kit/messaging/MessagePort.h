@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The queue behind a looper: first in, first out, unbounded, safe to post to
 // from any thread. It is shared, so a messenger that outlives its looper
 // finds the port closed instead of a dangling pointer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A handle for posting to a looper that may be gone: posting to a looper
 // that no longer exists fails quietly instead of touching freed memory.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Messages to another program of the same user, found by its signature.
 // Each message is one datagram on a local socket, so it arrives whole or not
 // at all, and a program that is not running costs one failed system call,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Integer types and status codes shared by the whole program.
 // B_OK is 0; every failure is a negative errno value, so a status can be
 // printed as a number and compared with what the system call said.

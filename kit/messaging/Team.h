@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Processes ("teams"): the caller's own id, and whether another still runs.
 // Files a process leaves half-written are recognised by its id.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Another program run beside this one, for as long as it likes: a thread
 // of its own waits for it and tells a looper when it has ended, so that no
 // window waits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // COMPRESS DEFLATE (RFC 8054) on a connection: raw deflate both ways, each
 // send flushed so that the peer can read a command or reply as soon as it
 // arrives.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Append-only bytes with a read position, the receive buffer of a connection.
 // Every byte appended stays stored until the buffer is destroyed; removing
 // only moves the read position, so the unread bytes are always the last

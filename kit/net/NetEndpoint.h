@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A TCP connection to a news server: connect with a time-out, send, receive
 // with a time-out, close. Every wait is bounded, so an unreachable or silent
 // server can only hold up the engine thread for the time-outs set here.

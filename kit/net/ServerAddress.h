@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A server name as the user typed it, split into the host to resolve and the
 // port: "host", "host:port", "[v6addr]:port", "[v6addr]" or a bare IPv6
 // literal such as "::1" (a bare literal can't carry a port; use brackets).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TLS on a connected, non-blocking socket: the client side of the handshake
 // with SNI and host name verification against the system's trust store, then
 // encrypted sends and receives. Every wait is bounded by the deadline or the

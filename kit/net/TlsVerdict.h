@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the check of a server's certificate found: whether the connection may
 // go on, why not, and the fingerprints the user needs to decide on trust.
 #pragma once

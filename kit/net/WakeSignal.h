@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ends a wait on a socket from another thread: how a Stop the user asks
 // for ends the engine's wait for a silent server at once, not at its
 // time-out. Once signalled it stays so until cleared, and every wait that

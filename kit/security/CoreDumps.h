@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A password in memory must not end up in a core file, nor be read by
 // another process of the same user through /proc or ptrace.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SecretStore's requests through libsecret, on the session bus.
 #pragma once
 #include <chrono>

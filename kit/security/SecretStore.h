@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Secrets in the desktop's keyring: the Secret Service on the session bus,
 // which gnome-keyring and KWallet provide. Each entry is found again by a
 // few text attributes under a schema name. The calls block, at most for the

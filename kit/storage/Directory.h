@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An open folder: create files and folders in it, list its entries.
 // Names given to it are relative to the folder's own descriptor, so a
 // folder that is renamed while open keeps working.

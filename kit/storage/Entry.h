@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A name in a folder, whether or not anything exists under it yet. The
 // folder is held open, so the entry's operations work relative to it.
 #pragma once

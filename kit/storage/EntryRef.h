@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A name in a folder, kept as text: what a BEntry points at, handed around
 // by value (for example in messages) and opened again later.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file opened for its content, with an open mode from StorageDefs.h.
 #pragma once
 

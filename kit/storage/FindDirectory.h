@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the user's folders are: the home folder is $HOME (or the password
 // database's entry when unset), the settings folder $XDG_CONFIG_HOME (only
 // when it is an absolute path, as the XDG rules say) or else ~/.config, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file or folder opened for its attributes. Attribute NAME is the extended
 // attribute "user.NAME" and holds exactly the bytes written, so getfattr and
 // other tools see the same values the program does. The type code is not

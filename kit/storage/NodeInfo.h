@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MIME type of a file or folder, kept in the extended attribute
 // "user.mime_type" as the freedesktop tools expect: the bare text, no NUL.
 #pragma once

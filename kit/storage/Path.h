@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An absolute path held as text, without "." or ".." parts; the disk is not
 // consulted, so the path may name something that does not exist yet.
 #pragma once

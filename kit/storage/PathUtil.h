@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Path text helpers shared by the storage classes; they never touch the disk
 // except to ask for the working folder.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A folder of this process's own under the user's runtime folder
 // ($XDG_RUNTIME_DIR, else the system's temporary folder): only the user
 // can enter it, its files are readable by the user alone, and it goes when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Open modes, name limits and folder names of the storage kit.
 #pragma once
 

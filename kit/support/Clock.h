@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one answer to "what time is it": date cells, the "this week" rule,
 // expiry ages, time-outs and fetch times all ask here, so that a test can
 // set the time and move it on instead of depending on the real day or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sentences in the user's language for code that links no Qt (the engine's
 // alerts): the program hands in a way to look a sentence up in the windows'
 // catalogue; until then, and in the tests, a sentence stays as written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scores the stored articles of one group again, with the rules as they
 // are now: each article file's header block and the numbers stored with
 // it are scored as a fetch scores a new header, the score is written

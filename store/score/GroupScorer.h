@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The score rules that apply to one group, made ready to score many
 // articles: patterns folded and compiled once, each header's text looked
 // up and folded once per article however many rules read it. Safe to use

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A compiled PCRE2 pattern as the score rules use it: caseless, UTF-8
 // (text that is not valid UTF-8 is matched, never refused), compiled to
 // machine code where the library can, and bounded: a match that would

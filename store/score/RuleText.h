@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rule lines the reading window writes for its commands, in the score
 // file's own format, so that they read back as what was meant and can be
 // edited by hand like any other.

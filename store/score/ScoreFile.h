@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The score file, "score" in the settings folder: the rules every fetch,
 // window and rescoring of this process uses. It is read again whenever it
 // changed; the first time a version with lines that can't be read is

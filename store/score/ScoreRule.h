@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One line of the score file as it was read: which header it looks at,
 // how it matches, and what it does to the score of an article it matches.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The score file's content, read: the kill and watch levels and the rules
 // under the group patterns of their sections. A line that can't be read
 // is a problem (its number and why) and is left out; everything else

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/score/ScoredHeader.h"
 
 std::optional<std::string_view> ScoredHeader::Field(std::string_view name) const {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the score rules look at of one article, whichever command brought
 // its header: the header's fields, the subject and author decoded, its
 // message-id, and the numbers the store keeps of it (line count, size in

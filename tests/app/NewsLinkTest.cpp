@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // News links as RFC 5538 writes them, and the forms that must be refused
 // before any of their parts names a file or goes to a server.
 #include "app/NewsLink.h"

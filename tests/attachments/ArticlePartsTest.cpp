@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What real articles carry, listed and saved: MIME attachments (an image,
 // a PDF, parts inside parts), yEnc files whole and in parts with good and
 // bad CRCs, uuencode, and names that try to leave the folder. Each saved

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parts joined into the file they came from: in any order, with parts
 // missing or spoiled, yEnc and uuencode; what is wrong is said, and the
 // file gets its name only when written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Articles whose subjects count parts are gathered into files.
 #include "attachments/BinarySet.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where encoded files stand in a body, and what their control lines say;
 // whatever does not follow the rules stays text.
 #include "attachments/EncodedBlock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A name from an article never leaves the chosen folder, never hides the
 // file and never carries control characters.
 #include "attachments/PartName.h"

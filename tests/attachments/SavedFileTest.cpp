@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A saved file appears whole under its name or not at all, and a file
 // already there is kept unless replacing it was asked for.
 #include "attachments/SavedFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When a draft is written: a few seconds after the last change, and at
 // least every half minute while the changes go on; by the test clock.
 #include "compose/DraftKeeper.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The writer's own editor: which command edits the body, and what comes
 // back when it ends.
 #include "compose/ExternalEditor.h"

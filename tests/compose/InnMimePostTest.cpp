@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A UTF-8 article and a follow-up to it, posted to a real INN 2: what the
 // server stores reads back as the same text through Python's email package
 // and through Parchlet.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A private INN 2 with one group, subscribed, and a name to post under:
 // where the posting tests send what they compose.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An article saved by the program, sent to a real INN 2 and sent once more,
 // as after a kill between the server's 240 and the "sent" mark: the second
 // send must not give the group a second copy.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Follow-ups that thread in every reader: an article, a follow-up to it and
 // a follow-up to that, each answered as the reader answers (the article
 // fetched, then quoted), posted to a real INN 2. The overview INN makes of

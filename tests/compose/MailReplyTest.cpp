@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mailto: URL of a reply by mail.
 #include "compose/MailReply.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Taking back one's own article, or putting a new one in its place.
 #include "compose/OwnArticle.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The groups an article goes to, checked against the stored group lists:
 // subscribed, listed by a server (the first by name), or unknown; not for
 // posting, closed or moderated as the list's flag says.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Spell checking through Enchant: a dictionary of the tests' own (so that
 // no result depends on the machine's), the system's en_US where it is
 // installed, and the lines of an article that are checked at all.

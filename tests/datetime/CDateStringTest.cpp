@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CDateString: the date tokens, checked against the C library's names.
 #include "datetime/CDateString.h"
 

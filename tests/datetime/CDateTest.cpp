@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CDate: construction, queries, repairs, month and weekday steps, operators.
 #include "datetime/CDate.h"
 

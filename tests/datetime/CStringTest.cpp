@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CString: the pattern reader, the empty and unknown tokens, number printing.
 #include "datetime/CString.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CTimeString: the time tokens in the patterns the program and users write.
 #include "datetime/CTimeString.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CTime: normalising, carrying, saturating arithmetic and ordering.
 #include "datetime/CTime.h"
 

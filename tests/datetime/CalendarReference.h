@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A plain proleptic-Gregorian day counter, the reference the integer
 // formulas are checked against: it steps one day at a time from
 // 1 January 1600 (a Saturday) and knows nothing of Julian day formulas.

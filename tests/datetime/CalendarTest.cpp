@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The free calendar functions against a day-by-day count and published dates.
 #include "datetime/Calendar.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list's compact date and the view's full one, in fixed time zones.
 #include "datetime/LocalDate.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The article header date in fixed time zones.
 #include "datetime/Rfc5322Date.h"
 

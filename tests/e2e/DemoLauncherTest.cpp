@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // parchlet-demo as `make demo` runs it, with a stand-in for the reader
 // that writes down what it was given: a throwaway home with the servers'
 // groups subscribed, never the user's own; and nothing left afterwards.

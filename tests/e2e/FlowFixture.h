@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program against private INN 2 servers: the real application
 // object, main window, preferences window and compose windows, offscreen,
 // in a temporary home, driven through their controls and menus.

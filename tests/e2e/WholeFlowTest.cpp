@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a user does from start to finish, through the real windows against
 // private INN 2 servers: subscribe, fetch headers, read, answer, send now,
 // send later and send the pending ones, and what a failed save does.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build folder $1 under /usr into a temporary DESTDIR, as
 # `make install PREFIX=/usr DESTDIR=...` does, and checks the result the way
 # a desktop, a package checker and a user see it.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the Debian package of the build folder $1 with CPack, as
 # `make package` does, and checks what it holds, how its programs are built
 # and that they run from it; lintian, where it is installed, must find no

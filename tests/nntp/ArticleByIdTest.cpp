@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ARTICLE <message-id> for a news: link, against the scripted server: the
 // whole article comes back to the owner, or why it did not.
 #include <gtest/gtest.h>

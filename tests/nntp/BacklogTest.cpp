@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How far back the first fetch of a group goes, as chosen when subscribing.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bodies from any RFC 3977 server, against the scripted server: ARTICLE by
 // message-id first; HEAD and BODY where the server knows no ARTICLE (500,
 // 501); by number in the group where it can't look the message-id up

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ARTICLE when things go wrong: a full disk, a body an interrupted fetch
 // left behind, a server that answers with another article or none.
 #include <gtest/gtest.h>

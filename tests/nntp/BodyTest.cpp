@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ARTICLE in place of the stored header block, against the scripted server.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When COMPRESS DEFLATE is asked for, against the scripted server (which
 // never compresses): only after MODE READER and a stored login, only when
 // CAPABILITIES lists it, and a refusal leaves the connection working in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Connecting and logging in, against the scripted server: the login codes
 // of the old exchange and of RFC 4643, MODE READER, and a login the server
 // asks for later with 480.

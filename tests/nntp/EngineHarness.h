@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An engine in a temporary home, with an owner that keeps every report and
 // a way to wait until a posted batch has been worked off.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Channel from a script, for the pipeline driver and the families
 // without a connection: each command sent queues its scripted answer, and
 // reads take the answers in the order the commands went out, as a server

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A ServerProfile from memory, for sessions tested without a store: what
 // the test sets is what the session finds, and what it remembers is kept.
 #pragma once

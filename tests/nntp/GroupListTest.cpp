@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LIST into the server file, against the scripted server.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The store side of the handler tests: subscribed group folders, article
 // and outgoing files, their attributes read back with plain POSIX calls,
 // and the request messages of a batch.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Header fetches that can not go on: each stops with one alert, keeps the
 // articles that arrived whole, notes how far it got, and the next fetch
 // goes on from there.

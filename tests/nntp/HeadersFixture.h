@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Header retrieval against the scripted server: one group, its GROUP reply
 // and the fetch of its new headers.
 #pragma once

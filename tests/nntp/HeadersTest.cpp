@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GROUP and HEAD into article files, against the scripted server.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // COMPRESS DEFLATE against a real INN 2: headers fetched through it are
 // stored exactly as those fetched without it.
 #include <sys/xattr.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Connecting and logging in against a real INN 2, started by the test.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Headers, a body and a post against a real INN 2, started by the test: the
 // scripted cases checked against an independent server.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When a stored login goes to a real INN 2, with compression on (as it is
 // by default): never in clear unasked, before compression where that is
 // safe, and over a new connection when a compressed session asks for it.

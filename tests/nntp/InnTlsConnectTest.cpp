@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Connecting over TLS to a real INN 2 that serves certificates the test
 // made: implicit TLS on its own port, STARTTLS on the plain one, and the
 // trust the user gives a certificate that fails verification.

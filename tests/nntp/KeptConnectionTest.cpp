@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window's body batches on one connection: kept after each body for the
 // idle time, taken again by the next body, opened anew without a word when
 // the server closed it meanwhile, and closed with QUIT when the idle time

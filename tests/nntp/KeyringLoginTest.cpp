@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Logging in with a password the keyring holds: against a private INN 2
 // with the keyring of a private session, and against the scripted server
 // when the keyring that holds the password has gone.

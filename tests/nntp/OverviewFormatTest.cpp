@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Overview lines read by the server's LIST OVERVIEW.FMT order.
 #include "nntp/OverviewFormat.h"
 

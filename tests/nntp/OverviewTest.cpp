@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Headers from overview lines (OVER), against the scripted server: when
 // the server is asked for them, what the article files hold, and how a
 // fetch stops and goes on.

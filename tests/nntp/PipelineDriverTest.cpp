@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pipeline driver with a fake channel and a family of numbered
 // commands: the window and how it grows with the round trip, what goes out
 // together, a stop, a refusal and a lost connection in the middle, a login

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // POST of an outgoing article, against the scripted server.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A server that never ends a reply, floods, trickles or numbers without
 // end costs bounded time, memory and disk: each request ends with one alert
 // that names the server and the limit, and nothing is stored half.

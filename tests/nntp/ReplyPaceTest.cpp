@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How fast a reply comes, as the session judges it: receipts at given
 // times, and when the reply turns too slow if nothing more comes.
 #include "nntp/ReplyPace.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The socket-free reply reader, fed real reply transcripts cut at every
 // possible point.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Header fetches with score rules: every new header is scored once as it
 // is stored, the same whether HEAD or OVER brought it, against the
 // scripted server and a private INN 2; a killed article is stored read;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The session's reads against the scripted server: every outcome a read
 // can end with, each over every split of the reply's bytes, and the line
 // reader's rules (CR LF across receives, bare LFs, NULs, long transfers,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TLS or STARTTLS chosen for a server, against the scripted server (which speaks
 // no TLS): a server that doesn't offer it or refuses it is an error, and
 // nothing else, the login least of all, is sent in clear.

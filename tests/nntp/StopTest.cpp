@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stopping a header fetch under way leaves the store as a lost connection
 // does, against the scripted server.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Adding, changing and removing identities, and the groups they are for.
 #include "prefs/Identities.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A temporary home with the program's four folders made by NewsDirs and
 // set as `alldirs` for the test, and an alert recorder. Used by the prefs
 // and compose tests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an accessibility tool gets from the windows: every control, list
 // and pane it can reach has a name, the lists and text panes a description
 // too, and a header row tells its status in words, not by colour alone.

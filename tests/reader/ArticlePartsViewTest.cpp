@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parts of an article in the reading window: rows under the text,
 // pictures drawn, Open, Save..., Save all...; the View menu's ways of
 // showing an article, remembered; saving it as a mail file and printing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the header list reads of one article file: cells from attributes,
 // with their stand-ins when missing, and the article it answers.
 #include "reader/ArticleSummary.h"

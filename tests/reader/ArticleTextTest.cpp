@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the article view shows of an article file.
 #include "reader/ArticleText.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The formatted row: what it keeps, and what it draws, read back from the
 // pixels of a list rendered offscreen.
 #include "reader/CLVEasyFormatItem.h"

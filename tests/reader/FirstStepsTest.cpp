@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the reading window says to someone who does not know it yet: how to
 // begin on an empty store, and how to get a body that is still on the server.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The header list's order and filter, driven through the column labels,
 // the threads button and the filter field of a real window, and a picture
 // of a busy group sorted and filtered.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole flow against a private INN 2, which offers OVER: headers from
 // its overview lines, then a body; the list, the threads and the counts
 // come out as they do from HEAD replies of the same articles.

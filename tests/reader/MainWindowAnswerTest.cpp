@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Answers that start from the whole article: a follow-up, a reply by mail,
 // a cancel and a new version of an article whose file holds only the
 // overview's header lines. The window asks for the article as a

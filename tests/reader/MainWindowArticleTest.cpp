@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The header list and the article view of a main window whose engine is a
 // recorder: threads, cells and colours of the rows, what selecting and
 // double-clicking an article show and ask for, and a body that arrives.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Main windows with their own engines, against a scripted server and a
 // private INN 2: the store is filled by the engine, the window shows it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's fetches beyond "Get new headers" against a scripted
 // server: older headers of the selected group, and the progress of a
 // fetch over many groups with its Stop.

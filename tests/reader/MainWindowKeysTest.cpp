@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a group with the keyboard only: Space pages and moves on to the
 // next unread article, N and P go to the next and previous unread one, M
 // turns an article read or unread again, T marks its thread read, "/"

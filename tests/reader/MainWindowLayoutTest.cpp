@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's layout across starts: what the user arranged comes
 // back, further windows open offset, and the default columns fit.
 #include <gtest/gtest.h>

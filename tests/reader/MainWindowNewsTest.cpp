@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // New articles that come by themselves: "Fetch new headers at start" and
 // "every N minutes" (off until chosen), the timed one driven by the test
 // clock, never two at once and done by one window for all; the group rows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scoring from the reading window, offscreen: "Watch thread", "Ignore
 // thread", "Kill author" and "Score..." on the selected article, chosen
 // from the News menu, write their rules; the group is scored again in the

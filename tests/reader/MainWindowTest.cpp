@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window offscreen: how it is built, its menus, the groups pane
 // and its commands, the compose windows it opens, and closing. Its engine
 // is a recorder here, so the batches it posts are seen exactly.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reading window in the desktop's colours: under two palettes that
 // differ in every role no pixel of it stays the same (nothing is painted in
 // a colour of its own), and under a light and a dark Fusion palette its

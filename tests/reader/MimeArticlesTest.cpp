@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real-world articles fetched by the engine, from the scripted server and
 // from a private INN 2: what the store keeps of them, the list's cells and
 // the article view's text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reading window's colours made from a palette: readable on what they
 // are drawn on in light and dark themes alike, told apart from each other,
 // and on the light default what they always were.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A temporary home for the reading window's tests: the program's folders,
 // subscriptions, article files as the engine leaves them, and a recorder
 // that stands in for the window's engine and keeps the batches it is sent.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading rows of a list from its picture: the colour a cell's text is
 // drawn in, the colour behind it, and whether the text ends in "...".
 #pragma once

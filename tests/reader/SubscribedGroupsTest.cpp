@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The subscribed groups in the pane's order, and their article counts.
 #include "reader/SubscribedGroups.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window over the group summary index: the same counts and the
 // same header list whether the index is there, kept from before, or can
 // not be kept at all; and what another program changed in the files shows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Threading: which article goes under which, in what order, and that every
 // article is placed exactly once whatever its references say.
 #include "reader/ThreadOrder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows in the user's language: the catalogue of LANGUAGE is
 // installed and the main window's menus, columns and status come out in
 // German; English needs none; and the German catalogue is complete, each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding a stored article by its message-id: by the attribute, whatever
 // the file is called, and only in group folders.
 #include "store/ArticlePlace.h"

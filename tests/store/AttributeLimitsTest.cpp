@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every attribute of an article written with far too long values, on a
 // real ext4: that file system keeps all attributes of a file in one 4 KiB
 // block, and one value too many used to go missing without a word.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The body sink fed as the article family feeds it: what the stored file
 // says, and an article that replaces it only when it came whole.
 #include "store/BodySink.h"

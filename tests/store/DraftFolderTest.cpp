@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drafts folder: a draft comes back as it was written, is written
 // whole and for its owner's eyes only, and the next start finds the ones
 // a process that is gone left behind.

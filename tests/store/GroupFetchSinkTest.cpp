@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The group fetch sink fed as the header families feed it: which numbers
 // a fetch asks for, every header stored whole, and the group's number
 // moving only over what was dealt with and stored, never backwards.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The posting flags of a server's group list, kept beside the list.
 #include "store/GroupFlags.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The group summary index: what it keeps, that it reads again exactly the
 // files that changed (whoever changed them), and that an index that can
 // not be trusted, or kept, costs time and never a wrong record.

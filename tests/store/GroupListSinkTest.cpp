@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The group list sink as LIST feeds it: the names sorted by their bytes
 // however many runs they fill, the stored list and its login kept until
 // the new list is whole, and nothing left behind by a list that did not

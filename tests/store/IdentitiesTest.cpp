@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The identities: the default one is the user file as it always was; the
 // others are chosen by group pattern; signatures come from a file, the
 // text, or ~/.signature; the spelling language from the identity or the

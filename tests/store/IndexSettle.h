@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The summary index trusts a file only once its change time lies a while
 // before the index's own moment of listing (a second). Tests shorten that
 // while and wait it out, instead of waiting a second.

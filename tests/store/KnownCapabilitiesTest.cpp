@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a server offered, kept in the cache for the next session: it reads
 // back as written, and anything else there reads as nothing known.
 #include "store/KnownCapabilities.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a killed process left half-written under staged names: files and
 // folders of processes that no longer run go the next time the folder is
 // written (a group list, a body, a subscription); a running process's stay.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Header words, dates and bodies made readable: the cases real articles
 // bring that the article fixture does not show one by one.
 #include "store/MimeText.h"

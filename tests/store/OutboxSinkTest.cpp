@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The outbox sink as posting uses it: only a pending outgoing file goes
 // out, its lines as a piece reader gives them, and it ends sent or with
 // the server's refusal beside it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the reading window does by itself, kept beside its layout.
 #include "store/ReadingSettings.h"
 

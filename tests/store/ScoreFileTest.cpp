@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The score file of the settings folder: read again when it changes, its
 // broken lines alerted once per version, rules added by the window in the
 // group's section with the rest of the file kept; and rescoring a stored

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The score rules: every field and match a rule can name against one
 // article as a fetch stores it (encoded words decoded, accents folded),
 // how several rules add up, which groups a section names, and the lines

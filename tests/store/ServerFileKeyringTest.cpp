@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a server's password lives: in the keyring of a private session
 // when one answers (the file then holds the name only), in the file when
 // none does, and what happens when a keyring that held it has gone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Installs itself as the alert presenter for its lifetime; answers every
 // alert at once with a chosen button and keeps what was shown.
 #pragma once

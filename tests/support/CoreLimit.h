@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What /proc says of a running process's core file limit: "0 0" (soft,
 // hard), "unlimited unlimited", or "?" when it can't be read.
 #pragma once

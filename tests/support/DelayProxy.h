@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A TCP proxy on 127.0.0.1 that holds every chunk it forwards for a fixed
 // delay, in each direction: what a distant server costs in round trips, on
 // loopback. Throughput is unlimited unless a rate is given; the bytes it

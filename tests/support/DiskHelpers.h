@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plain POSIX views of the disk, so the tests check the storage classes
 // against the file system itself and not against each other.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // yEnc (1.3) and uuencode written here, independently of the decoders
 // under test, with zlib's CRC-32 as the reference: the files that a
 // binaries group carries, whole or in parts, good or spoiled.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A looper of its own thread that keeps the messages it gets, so that a
 // test can wait (bounded) for what a thread sends it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Articles as real newsreaders and mailers write them: encoded words in Q
 // and B in the usual charsets, bodies in quoted-printable, base64 and 8bit,
 // a multipart/alternative, obsolete and unreadable dates, broken words. With

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyring of the test's own session (tests/support/with-keyring), and
 // ways to make it vanish for a while, as when the user's keyring is gone.
 #pragma once

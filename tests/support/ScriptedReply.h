@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the scripted server answers to one command (or sends as greeting):
 // bytes, maybe cut into pieces with pauses between them, and what happens
 // after them (keep the connection, close it, read an article).

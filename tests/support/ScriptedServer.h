@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A news server that follows a script, for exact protocol tests: it listens
 // on 127.0.0.1 at a free port from construction on, greets every
 // connection, answers each command line by the first rule that matches it,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small file system of its own (tmpfs) mounted over a folder for one
 // test, so that "the disk is full" happens for real. Mounting needs root;
 // without it, or where the kernel refuses, Usable() is false and Why()

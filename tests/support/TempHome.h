@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fresh home per test (tools/innsite/TempHome.h, which the demo runs
 // too), and a test base with its own home.
 #pragma once

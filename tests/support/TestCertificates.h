@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A test CA and server certificates made with OpenSSL in a folder of their
 // own, as PEM files a TLS server (the in-process one or INN) can load and
 // SSL_CERT_FILE can point at.

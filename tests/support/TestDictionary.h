@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Hunspell dictionary of the tests' own, so that no spelling result
 // depends on the dictionaries of the machine: a few words in the language
 // kTestLanguage, in a folder that Enchant is pointed at (ENCHANT_CONFIG_DIR)

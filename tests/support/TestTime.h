@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time for tests that run the programs or convert to local time: the zone
 // the process converts in, and the time of day a child program starts at.
 // (In the test's own process, kit/support/Clock.h's TestClock sets "now".)

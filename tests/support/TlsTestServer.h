@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small TLS server on a free port of 127.0.0.1, in a thread of the test:
 // each connection gets the handshake with the given certificate, then the
 // greeting, then every line it sends back. With `startTls`, a connection

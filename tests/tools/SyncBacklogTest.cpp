@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How far back parchlet-sync fetches: the backlog chosen at subscribe, and
 // headers --older N for a group already read, against the scripted server.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // parchlet-sync body when the body can't be had: the line on stderr and
 // the exit code.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // parchlet-sync against a server that never ends a reply: the run ends
 // with the limit's line on stderr, and its memory stays small.
 #include <gtest/gtest.h>

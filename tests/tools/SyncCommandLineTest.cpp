@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // parchlet-sync's command line and the subcommands that need no server.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // While parchlet-sync waits for a password, it writes no core file whatever
 // the limit it was started with, and it is not dumpable: other processes of
 // the same user can't read its memory either.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // NNTPSERVER, as tin and slrn read it: the server of add-server and
 // get-list without a HOST while none is added yet, said on stderr.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // expire from the command line: which groups, how old, what it says, and
 // what it refuses.
 #include <fcntl.h>

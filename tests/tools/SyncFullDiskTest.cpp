@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // get-list onto a server folder that is full, for real: the new list does
 // not fit, and the old one with its login must come through whole.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // parchlet-sync headers when the server goes away in the middle of a
 // group: the run says so and fails, and the next run goes on from there.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // parchlet-sync identity: the default identity as it always was, further
 // identities with the groups they are for, and the articles they sign; and
 // posting to groups as the stored group lists describe them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole flow through parchlet-sync against a private INN 2: add the
 // server, fetch the list, subscribe a seeded thread, fetch headers and a
 // body, post a new article and a follow-up, send them, and find both on

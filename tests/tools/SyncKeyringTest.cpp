@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // parchlet-sync login and remove-server with the keyring of a private
 // session, and login when the keyring that held the password has gone.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // parchlet-sync killed with SIGKILL at a spread of moments during headers,
 // body, bodies, subscribe, import-newsrc, post and send: whatever moment it
 // dies at, the store shows only whole articles and whole groups, each

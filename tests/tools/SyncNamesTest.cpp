@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names with control characters in them, from a server or typed: refused
 // where they come in, and shown escaped on a terminal where older versions
 // let them in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The .newsrc exchange for real: a .newsrc comes in against a private
 // INN 2, headers are fetched, an article is read, and the .newsrc that
 // goes out is read by tin, which must count the same unread articles.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // import-newsrc and export-newsrc on a home without a server: what gets
 // subscribed and marked, what is reported, and a file written whole.
 #include <gtest/gtest.h>

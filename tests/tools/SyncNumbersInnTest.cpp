@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where header fetches start and go on, against a private INN 2: a group
 // whose numbers start high, a number noted beyond the server's (a server
 // renumbered lower, or one bogus reply), and a .newsrc range beyond it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // parchlet-sync refuses what the windows ask about: an address that is no
 // address, and removing stored articles without being told to.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // parchlet-sync save against the scripted server: a file posted in three
 // yEnc parts, saved while one part is missing and again once a repost
 // brings it; attachments of single articles; what is refused.

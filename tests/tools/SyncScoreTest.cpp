@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // score from the command line: checking the rules file, scoring stored
 // groups again, and the header fetch applying the rules as the window's
 // does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // parchlet-sync's batches against the scripted server: what it sends, what
 // it stores, and how it reports.
 #include <gtest/gtest.h>

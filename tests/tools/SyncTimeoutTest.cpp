@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --timeout bounds a whole run: a server that stops in the middle of a
 // reply holds it no longer than the limit; what came is kept, and the exit
 // code says the limit ended it.

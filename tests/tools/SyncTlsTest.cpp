@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // parchlet-sync and TLS: add-server's choice of how to connect (and of
 // compression), the news schemes (nntp://, news://, nntps://, snews://) in
 // names, and trusting a certificate that fails verification, by asking

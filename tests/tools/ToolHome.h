@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A temporary home for parchlet-sync runs, with the paths of its folders.
 #pragma once
 

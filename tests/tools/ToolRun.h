@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs parchlet-sync (or another program) as a child process with the test's environment (its
 // temporary HOME and XDG_CONFIG_HOME), feeding `input` to its stdin and
 // collecting what it prints. A child that takes longer than the watchdog

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every program says the one version the build defines, the same that
 // outgoing articles name, and refuses an option it doesn't know.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the demo's two news servers carry: their groups (some subscribed in
 // the demo's home, some left for the Subscribe page) and a few dozen
 // articles in threads, some of which arrive only after the first fetch.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo's news: two private INN 2 servers on loopback ports with the
 // groups and threads of DemoNews, and a home made ready for the reader
 // (identity, both servers, their group lists, subscriptions, a first fetch

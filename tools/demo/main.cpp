@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // parchlet-demo: the reader against two private news servers, in a
 // throwaway home, so that a newcomer can look around without setting
 // anything up. Nothing of the user's own store (~/News, ~/.config) is read

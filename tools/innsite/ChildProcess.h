@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A program started for the private INN (innd, ctlinnd, makedbz), optionally as
 // another user, in its own process group, with a listening socket handed
 // over the way systemd's socket activation does it. Every wait is bounded.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the configuration, database and folders of a private INN 2
 // instance under one root, so that nothing of the system's INN is read or
 // touched: every path of inn.conf points inside the root.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A private INN 2 news server for the tests and the demo: its own configuration, spool,
 // database and run folders in a new temporary folder, listening on a free
 // port of 127.0.0.1, started by the test and stopped (and its folder

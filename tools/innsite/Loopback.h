@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sockets on 127.0.0.1 for the private INN and the test peers.
 #pragma once
 

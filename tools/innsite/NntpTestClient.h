@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A plain NNTP client over POSIX sockets for the private INN and the tests.
 // It shares no code with kit/net, so a fault there can't hide one here.
 // Every read waits at most the time-out.

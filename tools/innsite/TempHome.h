@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A throwaway home folder: HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME and
 // XDG_DATA_HOME point into a new temporary folder while the object lives, and everything is
 // put back (and the folder removed) when it goes. The session bus is

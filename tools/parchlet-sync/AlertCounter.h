@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows every alert as a line on stderr and counts them: the tool's exit
 // code says whether anything went wrong. Installed for the tool's lifetime.
 #pragma once

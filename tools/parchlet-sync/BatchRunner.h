@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs batches on one engine: post the requests, then Finish() waits until
 // the engine has worked through all of them and its owner has handled
 // every report.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lines of fields for the tool's lists: one for people, with columns of
 // fixed width, and one for scripts, with fields separated by tabs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads parchlet-sync's command line and runs the subcommand it names.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The subcommands of parchlet-sync, one function each. Each raises the
 // PLException family for what the user is to hear, or UsageError for a
 // command line that makes no sense.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tool's output. Data goes to stdout; errors go to stderr; progress is
 // one live line on stderr that only a terminal gets, rewritten in place and
 // cleared before anything else is printed. Used from several threads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // subscribe, unsubscribe, subscriptions, headers, body, bodies.
 #include <algorithm>
 #include <cstdint>

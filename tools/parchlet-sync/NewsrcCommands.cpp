@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // import-newsrc, export-newsrc, expire.
 #include <algorithm>
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // identity, post, outbox, send.
 #include <algorithm>
 #include <iostream>

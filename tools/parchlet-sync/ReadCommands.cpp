@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // list, mark-read, mark-unread: reading a group from the command line.
 #include <algorithm>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --timeout: a bound on a whole run. When it passes, the engine is asked
 // to stop (what came so far stays, as after any stop) and nothing more is
 // sent; a run still going a short grace later ends there, as a kill

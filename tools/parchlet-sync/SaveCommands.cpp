@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // save: the attachments of articles, and whole files posted in several
 // articles, written into a folder.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // score: the stored articles scored again, or the rules only read.
 #include <cstring>
 

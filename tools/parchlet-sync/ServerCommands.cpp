@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // servers, add-server, trust, remove-server, login, get-list, groups.
 #include <algorithm>
 #include <cstdio>

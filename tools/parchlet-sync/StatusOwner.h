@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's owner in the tool: shows each SET_STATUS on the console's
 // live line, counts the completion reports, and wakes the tool when the
 // end of a batch comes back from the engine. By then every report of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine as the tool runs it: the program's NNTPLooper, plus one
 // private code that marks the end of a batch. When the engine reaches it,
 // every request before it is done, and it tells its owner so.

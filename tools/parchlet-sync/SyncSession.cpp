@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/parchlet-sync/SyncSession.h"
 
 #include "core/PLException.h"

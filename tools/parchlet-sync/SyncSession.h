@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every subcommand works with: the console, the alert counter and,
 // for the subcommands that talk to a server, one engine with its owner.
 #pragma once

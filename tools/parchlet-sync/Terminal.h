@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The few things the tool asks of the terminal it runs in.
 #pragma once
 

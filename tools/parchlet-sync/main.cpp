@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // parchlet-sync: Parchlet's work without windows, for scripts and cron.
 #include "kit/security/CoreDumps.h"
 #include "tools/parchlet-sync/CommandLine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real application object in a temporary home and working folder,
 // offscreen, with every alert going to a recorder. Helpers drive windows
 // the way a user would: clicks, typing, Enter. (The shared TestApplication

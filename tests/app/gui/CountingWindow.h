@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows that count the READ_SUBSCRIBED notices reaching them and keep
 // the last one, then handle it as their kind of window does.
 #pragma once

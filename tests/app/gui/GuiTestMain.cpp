@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One Qt application for the whole run, offscreen unless the caller chose
 // a platform; the application objects of the tests come and go on it.
 #include <gtest/gtest.h>

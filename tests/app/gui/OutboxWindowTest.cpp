@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The outbox window on the real application: an article the server
 // refused shows with the refusal, is opened again, corrected and sent.
 #include "compose/OutboxWindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preferences window's choice of how to reach a server and whether to
 // compress, the warning
 // for a password sent in clear, and "Trust certificate" against a TLS

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing in the compose window as Usenet writers expect, offscreen: the
 // draft kept as one types and offered by the next start, the writer's own
 // editor, spelling as one types, the identity chosen for the groups with

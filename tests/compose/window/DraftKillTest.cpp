@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader killed with SIGKILL at a spread of moments while a compose
 // window is typed into: whatever the moment, the drafts folder holds at
 // most one draft, whole (what had been typed up to some keystroke, with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The typist of the drafts kill test: opens a compose window in the home
 // its environment names and types into it, first a long paste, then short
 // pieces with a pause after every third. After each pause, once the draft

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the drafts kill test's typist types, known to both sides.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compose window, offscreen: what it shows for a new article and for a
 // follow-up, and what "Send now", "Send later" and closing leave behind.
 #include <gtest/gtest.h>

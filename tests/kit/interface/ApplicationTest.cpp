@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application looper: dispatch on the GUI thread, its platform
 // messages, its window list and its event loop.
 #include <QCoreApplication>

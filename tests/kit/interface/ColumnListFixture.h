@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window with a hierarchical ColumnListView of three columns (disclosure,
 // "Name" which tells its items of width changes, "Count"), and a row type
 // that records how the kit calls it and fills its "Name" cell.

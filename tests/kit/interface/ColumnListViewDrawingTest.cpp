@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rows draw themselves through the view adaptor: the pixels on screen are
 // the items' own, cells follow the columns and the outline, and items hear
 // of column changes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rows of a ColumnListView: hierarchy, collapsing, batches, ownership,
 // and the messages its selection and invocation send.
 #include <QHeaderView>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Desktop notifications over D-Bus: what the freedesktop Notifications
 // service receives, on a session bus of the test's own (dbus-daemon) with
 // a stand-in service on it; and that without a service nothing waits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plain list: batch filling, deleting its items, and the selection and
 // invocation messages a user's clicks and keys send.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text control commits on Enter, and on leaving the field only after
 // the user changed it.
 #include <QApplication>

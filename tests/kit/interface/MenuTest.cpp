@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu items: shortcuts on the command key, and where their messages go.
 #include <QApplication>
 #include <QKeySequence>

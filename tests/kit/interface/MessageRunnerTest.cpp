@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The repeating timer: its message comes again and again, and no more once
 // the runner is gone.
 #include "kit/interface/MessageRunner.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Alerts through the Qt presenter: an engine thread waits for the button,
 // and a window's alert runs modally on the GUI thread.
 #include <QAbstractButton>

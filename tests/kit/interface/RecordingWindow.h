@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window that keeps a copy of every message it handles.
 #pragma once
 

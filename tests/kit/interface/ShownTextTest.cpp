@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A server's text on the screen: control characters are shown as their
 // visible symbols, in list rows, in their measured width and in labels, so
 // that a name can neither hide nor pass for another.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text view's spelling as a speller judges it: which tokens hold
 // words, the underline, the context menu's better words and "Add to
 // dictionary"; its edits by byte offset; and the drop-down field.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shortening texts to a width, as the list cells show them.
 #include <QApplication>
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window handles its messages on the GUI thread one at a time, also while
 // one of its handlers waits in an alert's nested loop; a closed window
 // drops what is posted to it.

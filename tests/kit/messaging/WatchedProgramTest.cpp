@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Programs run beside this one, their end reported to a looper.
 #include "kit/messaging/WatchedProgram.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // COMPRESS DEFLATE under the endpoint. A peer that sends back what it gets
 // returns a valid deflate stream, the endpoint's own, so what comes back
 // inflated must be exactly what was sent, over plain TCP and over TLS.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The private INN instance that the end-to-end tests talk to, checked with
 // a plain socket client.
 #include "tests/support/InnServer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scripted server is what the engine's protocol tests stand on, so its
 // own behaviour is checked here with a plain client.
 #include "tests/support/ScriptedServer.h"

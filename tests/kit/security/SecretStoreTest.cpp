@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyring seam: against gnome-keyring in a private session for what it
 // stores, and without a bus (or with one that leads nowhere) for the
 // answer "not available".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock's seam: a test sets the time of day and moves it on, and the
 // forward clock moves with it, so a deadline comes sooner; without a test
 // clock, a program started with PARCHLET_TEST_NOW begins its day there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Waiting for the event loop in tests. Every wait has a watchdog, so that a
 // broken loop fails the test instead of hanging it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Installs itself as the notification sender for its lifetime and keeps
 // what would have been shown, so that no test reaches the desktop's own
 // notification service. The test application installs one for every test.

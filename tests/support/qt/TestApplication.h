@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one application object of a test binary, on Qt's offscreen platform.
 // Including this header is enough: a gtest environment creates the
 // application before the first test and deletes it after the last.

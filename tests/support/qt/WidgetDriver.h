@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Driving widgets as a user would: typing, keys, clicks, and the buttons of
 // an alert. Uses QTest where it is built, synthetic events otherwise.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of widgets: to check pixels, and to look at by eye.
 #pragma once
 
