@@ -17,13 +17,16 @@ PACKAGES := g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
             libssl-dev zlib1g-dev libgmime-3.0-dev libsecret-1-dev libpcre2-dev python3 \
             librsvg2-bin desktop-file-utils appstream groff-base dpkg-dev \
             dbus gnome-keyring libsecret-tools tzdata locales shared-mime-info \
-            libenchant-2-dev hunspell-en-us hunspell-de-de qt6-l10n-tools
+            libenchant-2-dev hunspell-en-us hunspell-de-de qt6-l10n-tools qt6-tools-dev \
+            qt6-translations-l10n
 # dbus, gnome-keyring and libsecret-tools let the tests run a private
 # keyring of their own; tzdata and locales the suite under other time
 # zones and locales (make test-matrix); shared-mime-info the types that
 # attachments get from their names; Enchant and two Hunspell dictionaries
 # check the compose window's spelling (the tests also bring a dictionary
-# of their own); qt6-l10n-tools keeps the translations (lupdate, lrelease).
+# of their own); qt6-l10n-tools and qt6-tools-dev keep the translations
+# (lupdate, lrelease and their CMake functions), qt6-translations-l10n
+# brings Qt's own words for its dialog buttons.
 # Only `make test-sanitize` and `make fuzz` need these: clang's sanitizers
 # see more (enum values, stack use after return) and bring libFuzzer.
 CLANG_PACKAGES := clang libclang-rt-14-dev
