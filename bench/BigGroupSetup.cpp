@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchBodies.h"
 #include "tests/support/DelayProxy.h"
 #include "tests/support/InnServer.h"
 
@@ -48,13 +49,6 @@ bool Run(const std::string& command) {
 }
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-
-std::string BodyOf(int number) {
-  std::string body = "> Quoted line of the article this answers, number " + std::to_string(number) + ".\n";
-  for (int line = 1; line <= 40; ++line)
-    body += "Body line " + std::to_string(line) + " of benchmark article " + std::to_string(number) + ", some words.\n";
-  return body;
-}
 
 // As header_fetch_setup's groups: threads of forty subjects, a References
 // chain, a header the overview does not carry.

@@ -16,6 +16,7 @@
 #include <iostream>
 #include <string>
 
+#include "bench/BenchBodies.h"
 #include "tests/support/DelayProxy.h"
 #include "tests/support/InnServer.h"
 
@@ -23,13 +24,6 @@ namespace {
 
 constexpr int kArticles = 200;
 constexpr char kGroup[] = "bench.bodies";
-
-std::string BodyOf(int number) {
-  std::string body = "> Quoted line of the article this answers, number " + std::to_string(number) + ".\n";
-  for (int line = 1; line <= 40; ++line)
-    body += "Body line " + std::to_string(line) + " of benchmark article " + std::to_string(number) + ", some words.\n";
-  return body;
-}
 
 bool Seed(InnServer& inn) {
   return inn.PostEach(kArticles, [&](int i) {
